@@ -1,0 +1,224 @@
+#include "persistence/TClassSaveStream.h"
+
+#include "persistence/AsciiCase.h"
+#include "persistence/Exceptions.h"
+#include "persistence/Kwobjecttools.h"
+#include "persistence/NumberText.h"
+
+#include <string>
+
+AnsiString QuoteString(std::string_view value)
+{
+    AnsiString result;
+    result.reserve(value.size() + 2);
+    bool runOpen = false;
+    for (char c : value) {
+        if (c == '\'') {
+            if (runOpen) {
+                result += '\'';
+                runOpen = false;
+            }
+            result += "#39";
+        } else {
+            if (!runOpen) {
+                result += '\'';
+                runOpen = true;
+            }
+            result += c;
+        }
+    }
+    if (runOpen)
+        result += '\'';
+    return result;
+}
+
+TClassSaveStream::TClassSaveStream(const QString& fileName, std::uint16_t mode)
+    : TFileStream(fileName, mode)
+{
+    InitFormatState();
+}
+
+TClassSaveStream::TClassSaveStream()
+{
+    InitFormatState();
+}
+
+TClassSaveStream::~TClassSaveStream() = default;
+
+void TClassSaveStream::InitFormatState()
+{
+    IndentLevel = 0;
+    SuppressAssign = false;
+    Errors.clear();
+    LastLexCode = 0;
+}
+
+void TClassSaveStream::WriteString(std::string_view text)
+{
+    for (char c : text) {
+        if (Write(&c, 1) != 1)
+            throw EWriteError("Schreibfehler im Datenstrom");
+    }
+}
+
+void TClassSaveStream::NewLine()
+{
+    const char cr = '\r';
+    const char lf = '\n';
+    const char blank = ' ';
+    WriteBuffer(&cr, 1);
+    WriteBuffer(&lf, 1);
+    for (std::int32_t i = 0; i < IndentLevel + 1; ++i)
+        WriteBuffer(&blank, 1);
+}
+
+void TClassSaveStream::BeginClass(const TObject& object)
+{
+    WriteString(upperAscii(object.ClassName()) + "(");
+    IndentLevel += 2;
+    NewLine();
+}
+
+void TClassSaveStream::EndClass(const TObject&)
+{
+    IndentLevel -= 2;
+    NewLine();
+    WriteString(");");
+}
+
+void TClassSaveStream::WriteObject(const TObject& object)
+{
+    BeginClass(object);
+    WriteProperties(object);
+    EndClass(object);
+}
+
+void TClassSaveStream::WriteProperties(const TObject& object)
+{
+    WritePropertiesOfKinds(object, TTypeKinds::all());
+}
+
+namespace {
+
+AnsiString ordinalIdentifier(const TTypeInfo& type, std::int64_t ordinal)
+{
+    if (ordinal >= 0 && ordinal < static_cast<std::int64_t>(type.Identifiers.size()))
+        return type.Identifiers[static_cast<std::size_t>(ordinal)];
+    return std::to_string(ordinal);
+}
+
+AnsiString setText(const TTypeInfo& type, std::int64_t mask)
+{
+    AnsiString text;
+    if (!type.CompType)
+        return text;
+    for (int n = 0; n < 32; ++n) {
+        if ((mask >> n) & 1) {
+            text += ordinalIdentifier(*type.CompType, n);
+            text += '|';
+        }
+    }
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void TClassSaveStream::WritePropertiesOfKinds(const TObject& object, TTypeKinds kinds)
+{
+    for (const TKwPropertyInfo& entry : GetPropertyList(&object, kinds)) {
+        const TPropInfo info = entry.propInfo();
+        if (IsReadOnlyProperty(info))
+            continue;
+        const TTypeInfo& type = *info.PropType;
+        const AnsiString typeName = upperAscii(type.Name);
+        AnsiString value;
+        switch (type.Kind) {
+        case tkInteger:
+            value = std::to_string(GetOrdPropValue(&object, info));
+            break;
+        case tkChar:
+        case tkWChar:
+            value = AnsiString(1, static_cast<char>(GetOrdPropValue(&object, info) & 0xFF));
+            break;
+        case tkEnumeration:
+            value = ordinalIdentifier(type, GetOrdPropValue(&object, info));
+            break;
+        case tkFloat:
+            value = FloatToStrGeneral(GetFloatPropValue(&object, info));
+            break;
+        case tkString:
+        case tkLString:
+        case tkWString:
+            if (typeName == "TCOMPONENTNAME")
+                continue;
+            value = QuoteString(GetStrPropValue(&object, info));
+            break;
+        case tkSet:
+            value = setText(type, GetOrdPropValue(&object, info));
+            break;
+        case tkMethod: {
+            const TMethod m = GetMethodPropValue(&object, info);
+            value = object.ClassInfo()->methodName(m.Code);
+            break;
+        }
+        case tkInterface:
+            value = "INTERFACE";
+            break;
+        case tkInt64:
+            value = std::to_string(GetInt64PropValue(&object, info));
+            break;
+        case tkUnknown:
+            value = "UNKNOWN";
+            break;
+        case tkClass: {
+            const TObject* held = GetObjectPropValue(&object, info);
+            if (!held)
+                continue;
+            WriteString(info.Name + "=");
+            WriteObject(*held);
+            NewLine();
+            continue;
+        }
+        case tkVariant:
+        case tkArray:
+        case tkRecord:
+        case tkDynArray:
+            continue;
+        }
+        WriteString(info.Name + "=" + typeName + "(" + value + ");");
+        NewLine();
+    }
+}
+
+void TClassSaveStream::WriteList(std::span<TObject* const> list, const TClassInfo& itemClass, std::string_view name)
+{
+    WriteString(AnsiString(name) + "(");
+    IndentLevel += 2;
+    NewLine();
+    for (TObject* item : list) {
+        if (!item || !item->InheritsFrom(itemClass))
+            throw EInvalidCast("Ungültige Typumwandlung: " + (item ? item->ClassName() : AnsiString("nil"))
+                               + " ist kein " + itemClass.ClassName);
+        if (TPublishedCode code = item->ClassInfo()->findMethod("SaveToStream"))
+            reinterpret_cast<TSaveToStreamCode>(code)(item, *this);
+        else
+            WriteObject(*item);
+        NewLine();
+    }
+    IndentLevel -= 2;
+    NewLine();
+    WriteString(");");
+    NewLine();
+}
+
+void TClassSaveStream::WriteBinHeader(std::int64_t count)
+{
+    WriteString("BINDATA(LEN=" + std::to_string(count) + "'");
+}
+
+void TClassSaveStream::WriteBinFooter()
+{
+    WriteString("');");
+}

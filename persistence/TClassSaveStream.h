@@ -1,0 +1,102 @@
+#pragma once
+
+#include "persistence/TFileStream.h"
+#include "persistence/TypeInfo.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+
+class TClassSaveStream;
+
+// Signatures of the published SaveToStream/LoadFromStream methods that list items may offer.
+using TSaveToStreamCode = void (*)(TObject* self, TClassSaveStream& stream);
+using TLoadFromStreamCode = bool (*)(TObject* self, TClassSaveStream& stream);
+
+// The quoted form of a string value: runs in single quotes, each apostrophe as #39 outside them.
+AnsiString QuoteString(std::string_view value);
+
+// Writes and reads objects as layout text through their published properties.
+//
+// Writing produces the exact bytes of the layout text format (CR LF, indentation by IndentLevel,
+// upper-case class and type names). Reading never raises for a format error: the readers return false
+// and add a line to Errors. Conversion errors of numbers after '#' or LEN=, exceptions of string and set
+// setters and stream errors do leave the reader; the load operations above it catch them.
+class TClassSaveStream : public TFileStream
+{
+public:
+    TClassSaveStream(const QString& fileName, std::uint16_t mode);
+    ~TClassSaveStream() override;
+
+    // Writer
+    virtual void WriteString(std::string_view text);
+    void NewLine();
+    void BeginClass(const TObject& object);
+    void EndClass(const TObject& object);
+    void WriteObject(const TObject& object);
+    void WriteProperties(const TObject& object);
+    void WritePropertiesOfKinds(const TObject& object, TTypeKinds kinds);
+    // Every item must be an itemClass (or descendant); another object raises EInvalidCast.
+    void WriteList(std::span<TObject* const> list, const TClassInfo& itemClass, std::string_view name);
+    void WriteBinHeader(std::int64_t count);
+    void WriteBinFooter();
+
+    // Lexer
+    char ReadChar();
+    char NextNonBlank();
+    AnsiString ReadWord();
+    AnsiString ReadUntil(char stop);
+    AnsiString ReadQuotedRun();
+    std::int32_t ReadNumber();
+    bool ExpectWord(std::string_view word);
+    bool ExpectChar(char c);
+    void AddError(const QString& message);
+
+    // Structure
+    bool ReadClassHeader(const TObject& object);
+    bool ReadClassHeader(std::string_view className);
+    bool ReadClassFooter();
+    bool ReadProperties(TObject* object);
+    bool ReadPropertiesUntil(TObject* object, std::string_view stopWord);
+    bool ReadPropertiesUntilForeign(TObject* object);
+    bool ReadValue(TObject* object, const TPropInfo& info);
+    // Reads a named list, creating blank items of itemClass and handing each one read to append.
+    bool ReadList(const TClassInfo& itemClass,
+                  std::string_view name,
+                  const std::function<void(std::unique_ptr<TObject>)>& append);
+    bool ReadBinHeader(std::int32_t& count);
+    bool ReadBinFooter();
+
+    // Back to the state of a new stream: IndentLevel 0, no errors, reader state cleared.
+    void InitFormatState();
+
+    std::int32_t IndentLevel = 0;
+    bool SuppressAssign = false;
+    QStringList Errors;
+    std::int32_t LastLexCode = 0;
+
+    static constexpr std::int32_t LexEndOfData = 4;
+    static constexpr std::int32_t LexMisplacedSign = 2;
+
+protected:
+    TClassSaveStream();
+
+private:
+    enum class Until
+    {
+        BlockEnd,
+        StopWord,
+        ForeignWord,
+    };
+    bool readEntries(TObject* object, Until mode, std::string_view stopWord);
+    bool readString(AnsiString& text);
+    bool readSet(TObject* object, const TPropInfo& info);
+    bool readNestedObject(TObject* object, const TPropInfo& info);
+    bool closeValue();
+    bool atEnd();
+    void unread(std::int64_t count = 1);
+    void addExpected(std::string_view token);
+};

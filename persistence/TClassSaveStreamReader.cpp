@@ -1,0 +1,454 @@
+// The reading side of TClassSaveStream: lexer, value readers, entry loops and lists.
+#include "persistence/TClassSaveStream.h"
+
+#include "persistence/AsciiCase.h"
+#include "persistence/Exceptions.h"
+#include "persistence/Kwobjecttools.h"
+#include "persistence/NumberText.h"
+#include "persistence/Windows1252.h"
+
+namespace {
+
+constexpr bool isSeparator(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+constexpr bool isWordChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return c == '$' || c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
+        || (c >= 'a' && c <= 'z') || u == 196 || u == 214 || u == 220 || u == 228 || u == 246 || u == 252;
+}
+
+QString quoted(const AnsiString& s)
+{
+    return QLatin1Char('"') + ansiToUnicode(s) + QLatin1Char('"');
+}
+
+} // namespace
+
+bool TClassSaveStream::atEnd()
+{
+    return Position() >= GetSize();
+}
+
+void TClassSaveStream::unread(std::int64_t count)
+{
+    Seek(-count, soCurrent);
+}
+
+char TClassSaveStream::ReadChar()
+{
+    if (atEnd())
+        return 0;
+    char c = 0;
+    ReadBuffer(&c, 1);
+    return c;
+}
+
+char TClassSaveStream::NextNonBlank()
+{
+    while (!atEnd()) {
+        const char c = ReadChar();
+        if (!isSeparator(c))
+            return c;
+    }
+    LastLexCode = LexEndOfData;
+    return 0;
+}
+
+AnsiString TClassSaveStream::ReadWord()
+{
+    AnsiString word;
+    while (true) {
+        if (atEnd()) {
+            if (word.empty())
+                LastLexCode = LexEndOfData;
+            return word;
+        }
+        const char c = ReadChar();
+        if (word.empty() && isSeparator(c))
+            continue;
+        if (!isWordChar(c)) {
+            unread();
+            return word;
+        }
+        word += c;
+    }
+}
+
+AnsiString TClassSaveStream::ReadUntil(char stop)
+{
+    AnsiString text;
+    bool skipping = true;
+    while (true) {
+        if (atEnd()) {
+            LastLexCode = LexEndOfData;
+            return {};
+        }
+        const char c = ReadChar();
+        if (skipping && isSeparator(c))
+            continue;
+        skipping = false;
+        if (c == stop) {
+            unread();
+            return text;
+        }
+        text += c;
+    }
+}
+
+AnsiString TClassSaveStream::ReadQuotedRun()
+{
+    AnsiString text;
+    while (true) {
+        if (atEnd()) {
+            LastLexCode = LexEndOfData;
+            return {};
+        }
+        const char c = ReadChar();
+        if (c == '\'') {
+            unread();
+            return text;
+        }
+        text += c;
+    }
+}
+
+std::int32_t TClassSaveStream::ReadNumber()
+{
+    AnsiString digits;
+    while (!atEnd()) {
+        const char c = ReadChar();
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if (c == '+' || c == '-') {
+            if (!digits.empty()) {
+                LastLexCode = LexMisplacedSign;
+                return 0;
+            }
+            digits += c;
+        } else {
+            unread();
+            break;
+        }
+    }
+    std::int32_t value = 0;
+    if (digits.empty() || !TryStrToInt(digits, value))
+        throw EConvertError("'" + digits + "' ist kein gültiger Integerwert");
+    return value;
+}
+
+void TClassSaveStream::AddError(const QString& message)
+{
+    Errors.append(QString::number(Errors.size()) + QStringLiteral(" :  ") + message);
+}
+
+void TClassSaveStream::addExpected(std::string_view token)
+{
+    AddError(quoted(AnsiString(token)) + QStringLiteral(" erwartet."));
+}
+
+bool TClassSaveStream::ExpectWord(std::string_view word)
+{
+    if (sameTextAscii(ReadWord(), word))
+        return true;
+    addExpected(word);
+    return false;
+}
+
+bool TClassSaveStream::ExpectChar(char c)
+{
+    if (asciiLower(NextNonBlank()) == asciiLower(c))
+        return true;
+    addExpected(std::string_view(&c, 1));
+    return false;
+}
+
+bool TClassSaveStream::ReadClassHeader(const TObject& object)
+{
+    return ReadClassHeader(object.ClassName());
+}
+
+bool TClassSaveStream::ReadClassHeader(std::string_view className)
+{
+    return ExpectWord(className) && ExpectChar('(');
+}
+
+bool TClassSaveStream::ReadClassFooter()
+{
+    return ExpectChar(')') && ExpectChar(';');
+}
+
+bool TClassSaveStream::ReadProperties(TObject* object)
+{
+    return readEntries(object, Until::BlockEnd, {});
+}
+
+bool TClassSaveStream::ReadPropertiesUntil(TObject* object, std::string_view stopWord)
+{
+    return readEntries(object, Until::StopWord, stopWord);
+}
+
+bool TClassSaveStream::ReadPropertiesUntilForeign(TObject* object)
+{
+    return readEntries(object, Until::ForeignWord, {});
+}
+
+bool TClassSaveStream::readEntries(TObject* object, Until mode, std::string_view stopWord)
+{
+    while (true) {
+        const AnsiString name = ReadWord();
+        if (name.empty()) {
+            if (mode != Until::BlockEnd)
+                Errors.clear();
+            return true;
+        }
+        if (mode == Until::StopWord && sameTextAscii(name, stopWord)) {
+            unread(static_cast<std::int64_t>(name.size()));
+            Errors.clear();
+            return true;
+        }
+        if (mode == Until::ForeignWord && !HasProperty(object, name)) {
+            unread(static_cast<std::int64_t>(name.size()));
+            return true;
+        }
+        if (!ExpectChar('='))
+            return false;
+        if (!HasProperty(object, name)) {
+            AddError(QStringLiteral("Die folgende Eigenschaft existiert nicht : ") + quoted(name));
+            return false;
+        }
+        const TPropInfo info = GetPropInfoByName(object, name);
+        if (mode == Until::BlockEnd && sameTextAscii(info.PropType->Name, "TComponentName"))
+            SuppressAssign = true;
+        if (!ExpectWord(info.PropType->Name)) {
+            AddError(ansiToUnicode(info.Name)
+                     + QStringLiteral(" : Diese Eigenschaft hat den falschen Typ. Es sollte seien ")
+                     + quoted(info.PropType->Name));
+        }
+        const bool ok = ExpectChar('(') && ReadValue(object, info);
+        SuppressAssign = false;
+        if (!ok)
+            return false;
+    }
+}
+
+bool TClassSaveStream::closeValue()
+{
+    return ExpectChar(')') && ExpectChar(';');
+}
+
+bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
+{
+    const TTypeInfo& type = *info.PropType;
+    // Ordinal, float and method setters that raise make the value fail; string and set setters are
+    // left to raise out of the reader.
+    auto assign = [&](auto&& write) -> bool {
+        if (SuppressAssign)
+            return true;
+        try {
+            write();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    switch (type.Kind) {
+    case tkInteger: {
+        std::int32_t v = 0;
+        if (!TryStrToInt(ReadWord(), v))
+            return false;
+        if (!assign([&] { SetOrdPropValue(object, info, v); }))
+            return false;
+        return closeValue();
+    }
+    case tkInt64: {
+        std::int64_t v = 0;
+        if (!TryStrToInt64(ReadWord(), v))
+            return false;
+        if (!assign([&] { SetInt64PropValue(object, info, v); }))
+            return false;
+        return closeValue();
+    }
+    case tkFloat: {
+        double v = 0;
+        if (!TryStrToFloatAnySeparator(ReadUntil(')'), v))
+            return false;
+        if (!assign([&] { SetFloatPropValue(object, info, v); }))
+            return false;
+        return closeValue();
+    }
+    case tkEnumeration: {
+        const AnsiString word = ReadWord();
+        for (std::size_t i = 0; i < type.Identifiers.size(); ++i) {
+            if (sameTextAscii(type.Identifiers[i], word)) {
+                if (!assign([&] { SetOrdPropValue(object, info, static_cast<std::int64_t>(i)); }))
+                    return false;
+                return closeValue();
+            }
+        }
+        return false;
+    }
+    case tkChar:
+    case tkWChar: {
+        const auto c = static_cast<unsigned char>(NextNonBlank());
+        if (!assign([&] { SetOrdPropValue(object, info, c); }))
+            return false;
+        return closeValue();
+    }
+    case tkString:
+    case tkLString:
+    case tkWString: {
+        AnsiString text;
+        const bool ok = readString(text);
+        if (!SuppressAssign)
+            SetStrPropValue(object, info, ok ? text : AnsiString());
+        return ok;
+    }
+    case tkSet:
+        return readSet(object, info);
+    case tkMethod: {
+        const AnsiString word = ReadWord();
+        if (!word.empty()) {
+            const TMethod m = GetPublishedMethod(object, word);
+            if (!assign([&] { SetMethodPropValue(object, info, m); }))
+                return false;
+        }
+        return closeValue();
+    }
+    case tkClass:
+        return readNestedObject(object, info);
+    default:
+        AddError(QStringLiteral("Folgende Eigenschaft konnte nicht gelesen werden ") + quoted(info.Name));
+        return false;
+    }
+}
+
+bool TClassSaveStream::readString(AnsiString& text)
+{
+    text.clear();
+    while (true) {
+        const char c = NextNonBlank();
+        if (c == '#') {
+            text += static_cast<char>(ReadNumber() & 0xFF);
+        } else if (c == '\'') {
+            text += ReadQuotedRun();
+            if (!ExpectChar('\''))
+                return false;
+        } else if (c == ')') {
+            return ExpectChar(';');
+        } else {
+            return false;
+        }
+    }
+}
+
+bool TClassSaveStream::readSet(TObject* object, const TPropInfo& info)
+{
+    const TTypeInfo* elements = info.PropType->CompType;
+    std::int64_t bits = 0;
+    char c = 0;
+    do {
+        const AnsiString word = ReadWord();
+        if (!word.empty()) {
+            bool found = false;
+            if (elements) {
+                for (std::size_t n = 0; n < elements->Identifiers.size() && n < 32; ++n) {
+                    if (sameTextAscii(elements->Identifiers[n], word)) {
+                        bits |= std::int64_t(1) << n;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) {
+                AddError(QStringLiteral("Ungültiges Mengenobjekt: ") + quoted(word) + QStringLiteral(" in ")
+                         + ansiToUnicode(info.Name));
+            }
+        }
+        c = NextNonBlank();
+    } while (c == '|');
+    if (!SuppressAssign)
+        SetOrdPropValue(object, info, bits);
+    return c == ')' && ExpectChar(';');
+}
+
+bool TClassSaveStream::readNestedObject(TObject* object, const TPropInfo& info)
+{
+    // The '(' that opens the nested block has just been read.
+    const std::int64_t blockStart = Position();
+    TObject* held = object ? GetObjectPropValue(object, info) : nullptr;
+    if (ReadProperties(held)) {
+        closeValue(); // a mismatch is only reported
+        return true;
+    }
+    // The nested entries failed: skip the rest of the block from its start, counting parentheses and
+    // passing over quoted runs, then consume its ')' and ';' so that the enclosing block reads on.
+    Seek(blockStart, soBeginning);
+    int depth = 0;
+    while (true) {
+        if (atEnd())
+            return false;
+        const char c = ReadChar();
+        if (c == '\'') {
+            ReadQuotedRun();
+            if (atEnd())
+                return false;
+            ReadChar();
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) {
+                unread();
+                break;
+            }
+            --depth;
+        }
+    }
+    closeValue();
+    return true;
+}
+
+bool TClassSaveStream::ReadList(const TClassInfo& itemClass,
+                                std::string_view name,
+                                const std::function<void(std::unique_ptr<TObject>)>& append)
+{
+    if (!ExpectWord(name) || !ExpectChar('('))
+        return false;
+    if (!itemClass.CreateBlank)
+        throw EInvalidCast("Die Klasse " + itemClass.ClassName + " kann nicht erzeugt werden");
+    auto blank = [&] { return std::unique_ptr<TObject>(itemClass.CreateBlank()); };
+    std::unique_ptr<TObject> item = blank();
+    if (TPublishedCode code = itemClass.findMethod("LoadFromStream")) {
+        auto load = reinterpret_cast<TLoadFromStreamCode>(code);
+        while (load(item.get(), *this)) {
+            append(std::move(item));
+            item = blank();
+        }
+    } else {
+        while (ReadClassHeader(*item)) {
+            if (ReadPropertiesUntilForeign(item.get())) {
+                append(std::move(item));
+                item = blank();
+                ReadClassFooter();
+            }
+        }
+    }
+    return ExpectChar(')') && ExpectChar(';');
+}
+
+bool TClassSaveStream::ReadBinHeader(std::int32_t& count)
+{
+    if (!ExpectWord("BINDATA") || !ExpectChar('(') || !ExpectWord("LEN") || !ExpectChar('='))
+        return false;
+    LastLexCode = 0;
+    count = ReadNumber();
+    return LastLexCode == 0 && ExpectChar('\'');
+}
+
+bool TClassSaveStream::ReadBinFooter()
+{
+    return ExpectChar('\'') && ExpectChar(')') && ExpectChar(';');
+}

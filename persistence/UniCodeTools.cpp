@@ -1,0 +1,48 @@
+#include "persistence/UniCodeTools.h"
+
+#include "persistence/Exceptions.h"
+#include "persistence/NumberText.h"
+#include "persistence/TStringParser.h"
+
+#include <cstdio>
+
+AnsiString WideStringToUnicodeNotation(const QString& text)
+{
+    AnsiString out;
+    out.reserve(static_cast<std::size_t>(text.size()) * 6);
+    char token[8];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            out += ';';
+        std::snprintf(token, sizeof token, "$%04X", static_cast<unsigned>(text.at(i).unicode()));
+        out += token;
+    }
+    return out;
+}
+
+bool TryUnicodeNotationToWideString(const AnsiString& notation, QString& result)
+{
+    result.clear();
+    TStringParser parser;
+    parser.SetText(notation);
+    AnsiString token;
+    while (parser.NextToken(token)) {
+        if (token.empty())
+            continue;
+        std::int32_t unit = 0;
+        if (!TryStrToInt(token, unit) || unit < 0 || unit > 65535) {
+            result.clear();
+            return false;
+        }
+        result.append(QChar(static_cast<char16_t>(unit)));
+    }
+    return true;
+}
+
+QString UnicodeNotationToWideString(const AnsiString& notation)
+{
+    QString result;
+    if (!TryUnicodeNotationToWideString(notation, result))
+        throw EConvertError("'" + notation + "' ist keine g\xc3\xbcltige Unicode-Zeichenumschreibung");
+    return result;
+}
