@@ -36,9 +36,10 @@ import sys
 
 # --- the environment of a fresh panel ------------------------------------------------------------
 
-# Font of a panel nobody has given a font: the platform's default control font, 8 points, no style.
-FONT_NAME = "MS Sans Serif"
-FONT_SIZE = 8
+# Font of a panel nobody has given a font: the fontconfig alias every Linux desktop resolves,
+# 10 points, no style.
+FONT_NAME = "Sans Serif"
+FONT_SIZE = 10
 FONT_STYLE = ()  # names out of fsBold, fsItalic, fsUnderline, fsStrikeOut
 
 # Panel options of a fresh panel; none of the styles changes them.
