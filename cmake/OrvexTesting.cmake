@@ -9,6 +9,8 @@ function(orvex_add_test name)
     cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    # Tests compare against plenty of literal texts; the implicit ASCII casts keep them readable.
+    target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII -UQT_NO_CAST_TO_ASCII)
     target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                                ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -31,9 +31,14 @@ public:
     {
         using T = std::remove_cvref_t<decltype(std::declval<C&>().*Field)>;
         TPropInfo p = makeProp(std::move(name), type);
-        setFamily<T>(p,
-                     [](const TObject* o) -> T { return static_cast<const C*>(o)->*Field; },
-                     [](TObject* o, const T& v) { static_cast<C*>(o)->*Field = v; });
+        setFamily<T>(
+            p,
+            [](const TObject* o) -> T {
+                return static_cast<const C*>(o)->*Field;
+            },
+            [](TObject* o, const T& v) {
+                static_cast<C*>(o)->*Field = v;
+            });
         return add(std::move(p));
     }
 
@@ -44,11 +49,21 @@ public:
         using T = std::remove_cvref_t<decltype((std::declval<const C&>().*Getter)())>;
         TPropInfo p = makeProp(std::move(name), type);
         if constexpr (std::is_null_pointer_v<decltype(Setter)>) {
-            setFamily<T>(p, [](const TObject* o) -> T { return (static_cast<const C*>(o)->*Getter)(); }, nullptr);
+            setFamily<T>(
+                p,
+                [](const TObject* o) -> T {
+                    return (static_cast<const C*>(o)->*Getter)();
+                },
+                nullptr);
         } else {
-            setFamily<T>(p,
-                         [](const TObject* o) -> T { return (static_cast<const C*>(o)->*Getter)(); },
-                         [](TObject* o, const T& v) { (static_cast<C*>(o)->*Setter)(v); });
+            setFamily<T>(
+                p,
+                [](const TObject* o) -> T {
+                    return (static_cast<const C*>(o)->*Getter)();
+                },
+                [](TObject* o, const T& v) {
+                    (static_cast<C*>(o)->*Setter)(v);
+                });
         }
         return add(std::move(p));
     }
@@ -70,7 +85,9 @@ public:
     // The list reader may create blank instances: C must offer a static createBlank().
     TClassInfoBuilder& blankCreatable()
     {
-        m_info.CreateBlank = []() -> TObject* { return C::createBlank().release(); };
+        m_info.CreateBlank = []() -> TObject* {
+            return C::createBlank().release();
+        };
         return *this;
     }
 
@@ -106,9 +123,13 @@ private:
             if constexpr (hasSetter)
                 p.SetProc.Str = +set;
         } else if constexpr (std::is_floating_point_v<T>) {
-            p.GetProc.Float = [](const TObject* o) -> double { return static_cast<double>(G{}(o)); };
+            p.GetProc.Float = [](const TObject* o) -> double {
+                return static_cast<double>(G{}(o));
+            };
             if constexpr (hasSetter)
-                p.SetProc.Float = [](TObject* o, double v) { S{}(o, static_cast<T>(v)); };
+                p.SetProc.Float = [](TObject* o, double v) {
+                    S{}(o, static_cast<T>(v));
+                };
         } else if constexpr (std::is_same_v<T, TMethod>) {
             p.GetProc.Method = +get;
             if constexpr (hasSetter)
@@ -116,14 +137,22 @@ private:
         } else if constexpr (std::is_pointer_v<T>) {
             using Pointee = std::remove_pointer_t<T>;
             static_assert(std::is_base_of_v<TObject, Pointee>, "object properties hold TObject descendants");
-            p.GetProc.Obj = [](const TObject* o) -> TObject* { return G{}(o); };
+            p.GetProc.Obj = [](const TObject* o) -> TObject* {
+                return G{}(o);
+            };
             if constexpr (hasSetter)
-                p.SetProc.Obj = [](TObject* o, TObject* v) { S{}(o, static_cast<T>(v)); };
+                p.SetProc.Obj = [](TObject* o, TObject* v) {
+                    S{}(o, static_cast<T>(v));
+                };
         } else {
             static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "unsupported property type");
-            p.GetProc.Ord = [](const TObject* o) -> std::int64_t { return static_cast<std::int64_t>(G{}(o)); };
+            p.GetProc.Ord = [](const TObject* o) -> std::int64_t {
+                return static_cast<std::int64_t>(G{}(o));
+            };
             if constexpr (hasSetter)
-                p.SetProc.Ord = [](TObject* o, std::int64_t v) { S{}(o, static_cast<T>(v)); };
+                p.SetProc.Ord = [](TObject* o, std::int64_t v) {
+                    S{}(o, static_cast<T>(v));
+                };
         }
     }
 

@@ -88,8 +88,7 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value)
     if (negative) {
         if (m > 9223372036854775808ull)
             return false;
-        value = m == 9223372036854775808ull ? std::numeric_limits<std::int64_t>::min()
-                                            : -static_cast<std::int64_t>(m);
+        value = m == 9223372036854775808ull ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(m);
     } else {
         if (m > 9223372036854775807ull)
             return false;
@@ -163,7 +162,9 @@ AnsiString FloatToStrGeneral(double value, char decimalSeparator)
 
 bool TryStrToFloatAnySeparator(std::string_view text, double& value)
 {
-    auto isBlank = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    auto isBlank = [](char c) {
+        return c == ' ' || c == '\r' || c == '\n';
+    };
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))

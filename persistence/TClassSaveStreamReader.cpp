@@ -18,7 +18,7 @@ constexpr bool isWordChar(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return c == '$' || c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')
-        || (c >= 'a' && c <= 'z') || u == 196 || u == 214 || u == 220 || u == 228 || u == 246 || u == 252;
+           || (c >= 'a' && c <= 'z') || u == 196 || u == 214 || u == 220 || u == 228 || u == 246 || u == 252;
 }
 
 QString quoted(const AnsiString& s)
@@ -260,7 +260,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
         std::int32_t v = 0;
         if (!TryStrToInt(ReadWord(), v))
             return false;
-        if (!assign([&] { SetOrdPropValue(object, info, v); }))
+        if (!assign([&] {
+                SetOrdPropValue(object, info, v);
+            }))
             return false;
         return closeValue();
     }
@@ -268,7 +270,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
         std::int64_t v = 0;
         if (!TryStrToInt64(ReadWord(), v))
             return false;
-        if (!assign([&] { SetInt64PropValue(object, info, v); }))
+        if (!assign([&] {
+                SetInt64PropValue(object, info, v);
+            }))
             return false;
         return closeValue();
     }
@@ -276,7 +280,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
         double v = 0;
         if (!TryStrToFloatAnySeparator(ReadUntil(')'), v))
             return false;
-        if (!assign([&] { SetFloatPropValue(object, info, v); }))
+        if (!assign([&] {
+                SetFloatPropValue(object, info, v);
+            }))
             return false;
         return closeValue();
     }
@@ -284,7 +290,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
         const AnsiString word = ReadWord();
         for (std::size_t i = 0; i < type.Identifiers.size(); ++i) {
             if (sameTextAscii(type.Identifiers[i], word)) {
-                if (!assign([&] { SetOrdPropValue(object, info, static_cast<std::int64_t>(i)); }))
+                if (!assign([&] {
+                        SetOrdPropValue(object, info, static_cast<std::int64_t>(i));
+                    }))
                     return false;
                 return closeValue();
             }
@@ -294,7 +302,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
     case tkChar:
     case tkWChar: {
         const auto c = static_cast<unsigned char>(NextNonBlank());
-        if (!assign([&] { SetOrdPropValue(object, info, c); }))
+        if (!assign([&] {
+                SetOrdPropValue(object, info, c);
+            }))
             return false;
         return closeValue();
     }
@@ -313,7 +323,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
         const AnsiString word = ReadWord();
         if (!word.empty()) {
             const TMethod m = GetPublishedMethod(object, word);
-            if (!assign([&] { SetMethodPropValue(object, info, m); }))
+            if (!assign([&] {
+                    SetMethodPropValue(object, info, m);
+                }))
                 return false;
         }
         return closeValue();
@@ -419,7 +431,9 @@ bool TClassSaveStream::ReadList(const TClassInfo& itemClass,
         return false;
     if (!itemClass.CreateBlank)
         throw EInvalidCast("Die Klasse " + itemClass.ClassName + " kann nicht erzeugt werden");
-    auto blank = [&] { return std::unique_ptr<TObject>(itemClass.CreateBlank()); };
+    auto blank = [&] {
+        return std::unique_ptr<TObject>(itemClass.CreateBlank());
+    };
     std::unique_ptr<TObject> item = blank();
     if (TPublishedCode code = itemClass.findMethod("LoadFromStream")) {
         auto load = reinterpret_cast<TLoadFromStreamCode>(code);

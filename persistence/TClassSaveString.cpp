@@ -9,16 +9,14 @@
 
 Q_LOGGING_CATEGORY(lcClassSaveString, "orvex.persistence")
 
-const char* const TClassSaveString::SetSizeRefusedMessage
-    = "Warnung gr\xc3\xb6\xc3\x9f"
-      "e kann in einem String nicht explizit gesetzt werden !";
+const char* const TClassSaveString::SetSizeRefusedMessage = "Warnung gr\xc3\xb6\xc3\x9f"
+                                                            "e kann in einem String nicht explizit gesetzt werden !";
 
 TClassSaveString::TClassSaveString() = default;
 
 TClassSaveString::TClassSaveString(AnsiString text)
     : Text(std::move(text))
-{
-}
+{}
 
 void TClassSaveString::SetSize(std::int64_t)
 {
@@ -28,7 +26,8 @@ void TClassSaveString::SetSize(std::int64_t)
 
 std::int32_t TClassSaveString::Read(void* buffer, std::int32_t count)
 {
-    if (count < 0 || Position < 0 || static_cast<std::int64_t>(Position) + count > static_cast<std::int64_t>(Text.size()))
+    if (count < 0 || Position < 0
+        || static_cast<std::int64_t>(Position) + count > static_cast<std::int64_t>(Text.size()))
         throw ERangeError("Bereichsüberschreitung beim Lesen aus dem String");
     std::memcpy(buffer, Text.data() + Position, static_cast<std::size_t>(count));
     Position += count;

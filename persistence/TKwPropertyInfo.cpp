@@ -9,8 +9,7 @@ TKwPropertyInfo::TKwPropertyInfo(const TPropInfo& info)
     , Default(info.Default)
     , NameIndex(info.NameIndex)
     , Name(info.Name)
-{
-}
+{}
 
 TPropInfo TKwPropertyInfo::propInfo() const
 {

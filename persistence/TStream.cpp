@@ -11,8 +11,7 @@ std::int64_t TStream::GetSize()
 }
 
 void TStream::SetSize(std::int64_t)
-{
-}
+{}
 
 std::int64_t TStream::Position()
 {

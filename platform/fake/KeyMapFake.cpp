@@ -77,16 +77,26 @@ std::uint32_t KeyMapFake::mapVirtualKey(std::uint32_t code, std::uint32_t mapTyp
     case 0xA4:
     case 0xA5:
         return 0x38;
-    case 0x60: return 0x52; // keypad 0
-    case 0x61: return 0x4F;
-    case 0x62: return 0x50;
-    case 0x63: return 0x51;
-    case 0x64: return 0x4B;
-    case 0x65: return 0x4C;
-    case 0x66: return 0x4D;
-    case 0x67: return 0x47;
-    case 0x68: return 0x48;
-    case 0x69: return 0x49; // keypad 9
+    case 0x60:
+        return 0x52; // keypad 0
+    case 0x61:
+        return 0x4F;
+    case 0x62:
+        return 0x50;
+    case 0x63:
+        return 0x51;
+    case 0x64:
+        return 0x4B;
+    case 0x65:
+        return 0x4C;
+    case 0x66:
+        return 0x4D;
+    case 0x67:
+        return 0x47;
+    case 0x68:
+        return 0x48;
+    case 0x69:
+        return 0x49; // keypad 9
     default:
         return 0;
     }
