@@ -184,7 +184,11 @@ bool TryStrToFloatAnySeparator(std::string_view text, double& value)
         if (c == ',' || c == '.') {
             c = '.';
             ++separators;
-        } else if (!((c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-')) {
+        } else if (c == '+' || c == '-') {
+            // A sign past the leading one belongs to an exponent; from_chars would take "--5" as -5.
+            if (i == start || (s[i - 1] != 'e' && s[i - 1] != 'E'))
+                return false;
+        } else if (!((c >= '0' && c <= '9') || c == 'e' || c == 'E')) {
             return false; // no "inf", "nan", hex floats or thousands separators
         }
     }
