@@ -3,7 +3,9 @@
 #include "persistence/AsciiCase.h"
 #include "persistence/Exceptions.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -169,8 +171,13 @@ void SetFloatPropValue(TObject* object, const TPropInfo& info, double value)
         readOnlyWrite(info);
     if (!info.SetProc.Float)
         wrongFamily(info);
-    if (info.PropType && info.PropType->FloatType == ftSingle)
+    if (info.PropType && info.PropType->FloatType == ftSingle) {
+        // Out of the single range the value would become infinite, which the writer saves as a text no
+        // reader accepts; refuse it like an overflow instead.
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+            throw ERangeError("Gleitkommaüberlauf bei " + info.Name);
         value = static_cast<double>(static_cast<float>(value));
+    }
     info.SetProc.Float(object, value);
 }
 
