@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -173,10 +172,12 @@ void SetFloatPropValue(TObject* object, const TPropInfo& info, double value)
         wrongFamily(info);
     if (info.PropType && info.PropType->FloatType == ftSingle) {
         // Out of the single range the value would become infinite, which the writer saves as a text no
-        // reader accepts; refuse it like an overflow instead.
-        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        // reader accepts; refuse it like an overflow instead. A value that rounds to the largest single
+        // (as its own 15-digit text does) is still in range.
+        const float rounded = static_cast<float>(value);
+        if (std::isinf(rounded) && std::isfinite(value))
             throw ERangeError("Gleitkommaüberlauf bei " + info.Name);
-        value = static_cast<double>(static_cast<float>(value));
+        value = static_cast<double>(rounded);
     }
     info.SetProc.Float(object, value);
 }
