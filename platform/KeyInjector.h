@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/PlatformResult.h"
+
+#include <cstdint>
+#include <vector>
+
+// Synthesised system keyboard input: the keyboard's stand-in for keybd_event. Events go to whatever
+// window has the input focus, exactly as if typed on the hardware keyboard.
+//
+// Contract of every implementation:
+// - Modifier keys (VirtualKey::isModifier) stay down until the caller sends their key-up, or until
+//   releaseHeldKeys(). Every other key-down types one keystroke (down and up); its key-up is accepted
+//   and does nothing. On X11 a key left down would auto-repeat.
+// - The left Alt key (164, and 18) is held only logically: the real key is pressed just before the next
+//   non-modifier key and released right after it. A real Alt held while the user clicks the keyboard
+//   makes window managers start a window move instead of a click. heldKeys() still lists it.
+// - The right Alt key (165) is AltGr: the keymap's level-3 shift key.
+// - Control with left Alt held behave as AltGr for a key that has an AltGr character, as on Windows.
+// - Left Alt held while keypad digits (96-105) are sent enters a character by its code when Alt is
+//   released ("0" first: Windows-1252 code; otherwise ASCII codes 32-126), as Windows does.
+// Calls may come from any thread, one at a time (the caller serialises them).
+class KeyInjector
+{
+public:
+    virtual ~KeyInjector() = default;
+
+    // One key event: flags KeyEventFlag::KeyDown (0) or KeyEventFlag::KeyUp (2); with
+    // KeyEventFlag::ScanCode the scan code selects the key. extraInfo is accepted and ignored.
+    // A virtual key that the keymap has no key for is dropped (and logged).
+    virtual void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) = 0;
+
+    // Types one character whether or not the keymap has a key for it: the X11 implementation maps it
+    // temporarily onto a spare key (both shift levels, so a held Shift does not change it), waits for
+    // clients to see the new mapping, types it and restores the key later. Held modifiers stay as they
+    // are. Fails for 0, surrogates and code points above U+10FFFF.
+    virtual PlatformResult typeCharacter(char32_t character) = 0;
+
+    // The virtual keys held down at the moment, in the order they were pressed.
+    virtual std::vector<std::uint8_t> heldKeys() const = 0;
+
+    // Releases every key held down (the program calls this on exit and on SIGTERM) and restores any
+    // spare key still mapped.
+    virtual void releaseHeldKeys() = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/PlatformResult.h"
+#include "platform/WindowHandle.h"
+
+#include <cstdint>
+
+// Key messages posted straight to one window, bypassing the keyboard focus: the stand-in for posting
+// WM_KEYDOWN, WM_KEYUP and WM_CHAR. On X11 these are synthetic key events (XSendEvent); some programs
+// ignore synthetic input (xterm by default), and the result does not say whether the target used it.
+class KeyMessageSender
+{
+public:
+    virtual ~KeyMessageSender() = default;
+
+    // A key press of the virtual key with the modifiers of the shift-state byte (1 Shift, 2 Control,
+    // 4 Alt, 6 exactly = AltGr, 8 right Alt = AltGr). Nothing is sent for a key the keymap lacks.
+    virtual PlatformResult postKeyDown(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) = 0;
+    virtual PlatformResult postKeyUp(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) = 0;
+
+    // One typed character (press and release). The key and its modifiers come from the keymap, because
+    // the receiver derives the character from them; shiftState is passed for the record only. Control
+    // characters 8, 9, 13 and 27 become BackSpace, Tab, Return and Escape; a character without a key is
+    // sent on a temporarily mapped spare key.
+    virtual PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) = 0;
+};

@@ -1,0 +1,62 @@
+#include "platform/Platform.h"
+
+#include "platform/KeyMap.h"
+#include "platform/PlatformLog.h"
+#include "platform/dbus/ControlTextAtspi.h"
+#include "platform/fake/ControlTextFake.h"
+#include "platform/fake/KeyInjectorFake.h"
+#include "platform/fake/KeyMessageSenderFake.h"
+#include "platform/fake/WindowSystemFake.h"
+#include "platform/x11/KeyInjectorX11.h"
+#include "platform/x11/KeyMapX11.h"
+#include "platform/x11/KeyMessageSenderX11.h"
+#include "platform/x11/WindowSystemX11.h"
+#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11Session.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+PlatformServices createFakes()
+{
+    PlatformServices services;
+    services.keyInjector = std::make_unique<KeyInjectorFake>();
+    services.windowSystem = std::make_unique<WindowSystemFake>();
+    services.keyMessageSender = std::make_unique<KeyMessageSenderFake>();
+    services.controlText = std::make_unique<ControlTextFake>();
+    return services;
+}
+
+bool runsOnX11()
+{
+    if (qGuiApp)
+        return QGuiApplication::platformName() == QLatin1String("xcb");
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+} // namespace
+
+PlatformServices createPlatformServices(PlatformChoice choice)
+{
+    if (choice == PlatformChoice::Fake || !runsOnX11())
+        return createFakes();
+    std::shared_ptr<X11Session> session = X11Session::open();
+    if (!session) {
+        qCWarning(lcPlatform) << "no X display; keys go nowhere";
+        return createFakes();
+    }
+    auto keyboard = std::make_shared<X11Keyboard>(session);
+    installKeyMap(std::make_unique<KeyMapX11>(keyboard));
+
+    PlatformServices services;
+    services.realDesktop = true;
+    services.keyInjector = std::make_unique<KeyInjectorX11>(keyboard);
+    services.windowSystem = std::make_unique<WindowSystemX11>(session);
+    services.keyMessageSender = std::make_unique<KeyMessageSenderX11>(keyboard);
+    auto windows = std::make_shared<WindowSystemX11>(session);
+    services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {
+        return windows->windowInfo(window).processId;
+    });
+    return services;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ControlText.h"
+#include "platform/KeyInjector.h"
+#include "platform/KeyMessageSender.h"
+#include "platform/WindowSystem.h"
+
+#include <memory>
+
+// The desktop facilities of one program run. The members may be used and destroyed independently.
+struct PlatformServices
+{
+    std::unique_ptr<KeyInjector> keyInjector;
+    std::unique_ptr<WindowSystem> windowSystem;
+    std::unique_ptr<KeyMessageSender> keyMessageSender;
+    std::unique_ptr<ControlText> controlText;
+    // True for the X11 set, false for the fakes.
+    bool realDesktop = false;
+};
+
+enum class PlatformChoice
+{
+    // The X11 set when the program runs on X11 (Qt's xcb platform, or no GUI application and a
+    // DISPLAY), else the fakes.
+    Automatic,
+    Fake,
+};
+
+// Creates the facilities. The X11 set also installs the live keymap through installKeyMap(); the fakes
+// leave the installed keymap alone. Cheap: no accessibility bus work happens here.
+PlatformServices createPlatformServices(PlatformChoice choice = PlatformChoice::Automatic);

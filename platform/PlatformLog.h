@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The platform layer's log category ("orvex.platform").
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)

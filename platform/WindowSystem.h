@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/PlatformResult.h"
+#include "platform/WindowHandle.h"
+
+#include <QString>
+
+struct WindowInfo
+{
+    qint64 processId = 0; // 0 when the window does not say
+    QString title;
+    QString className; // the class part of WM_CLASS
+};
+
+// The desktop's windows as the focus tracking needs them: which window is in front, which one holds
+// the keyboard focus, and bringing a remembered window back to the front.
+class WindowSystem
+{
+public:
+    virtual ~WindowSystem() = default;
+
+    // The window the user works in (the window manager's active window), 0 when there is none.
+    virtual WindowHandle foregroundWindow() = 0;
+
+    // The window that receives keyboard input, which may be a child of the foreground window; 0 when the
+    // focus follows the pointer or nothing has it.
+    virtual WindowHandle focusWindow() = 0;
+
+    // False once the window has been destroyed (handles of gone windows are harmless elsewhere too).
+    virtual bool isWindow(WindowHandle window) = 0;
+
+    // Asks the window manager to activate the window (as a pager would). Ok means the request was sent;
+    // the activation itself happens asynchronously.
+    virtual PlatformResult activateWindow(WindowHandle window) = 0;
+
+    virtual WindowInfo windowInfo(WindowHandle window) = 0;
+};

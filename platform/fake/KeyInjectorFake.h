@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/KeyInjector.h"
+
+#include <QStringList>
+
+// Records every call in order, so that tests compare exact event sequences. Held keys follow the
+// KeyInjector contract: modifiers stay held until their key-up, other keys are not held.
+class KeyInjectorFake : public KeyInjector
+{
+public:
+    struct Call
+    {
+        enum class Kind
+        {
+            Key,
+            Character,
+            ReleaseHeld,
+        };
+        Kind kind = Kind::Key;
+        std::uint8_t vk = 0;
+        std::uint8_t scan = 0;
+        std::uint32_t flags = 0;
+        std::uintptr_t extraInfo = 0;
+        char32_t character = 0;
+
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+
+    void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
+    PlatformResult typeCharacter(char32_t character) override;
+    std::vector<std::uint8_t> heldKeys() const override;
+    void releaseHeldKeys() override;
+
+    const std::vector<Call>& calls() const
+    {
+        return m_calls;
+    }
+    // The calls as short lines: "16 down", "65 up", "164 down scan=56", "char U+20AC", "release held".
+    QStringList log() const;
+    void clear()
+    {
+        m_calls.clear();
+    }
+    // What typeCharacter answers from now on.
+    void setTypeCharacterResult(const PlatformResult& result)
+    {
+        m_typeCharacterResult = result;
+    }
+
+private:
+    std::vector<Call> m_calls;
+    std::vector<std::uint8_t> m_held;
+    PlatformResult m_typeCharacterResult;
+};

@@ -1,0 +1,43 @@
+#include "platform/fake/WindowSystemFake.h"
+
+WindowHandle WindowSystemFake::foregroundWindow()
+{
+    return m_foreground;
+}
+
+WindowHandle WindowSystemFake::focusWindow()
+{
+    return m_focus;
+}
+
+bool WindowSystemFake::isWindow(WindowHandle window)
+{
+    return m_windows.contains(window);
+}
+
+PlatformResult WindowSystemFake::activateWindow(WindowHandle window)
+{
+    m_activations.push_back(window);
+    if (!m_windows.contains(window))
+        return PlatformResult::failed(QStringLiteral("no such window"));
+    m_foreground = window;
+    m_focus = window;
+    return PlatformResult::success();
+}
+
+WindowInfo WindowSystemFake::windowInfo(WindowHandle window)
+{
+    return m_info.value(window);
+}
+
+void WindowSystemFake::addWindow(WindowHandle window, const WindowInfo& info)
+{
+    m_windows.insert(window);
+    m_info.insert(window, info);
+}
+
+void WindowSystemFake::removeWindow(WindowHandle window)
+{
+    m_windows.remove(window);
+    m_info.remove(window);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+// A desktop whose windows tests set up. activateWindow() on an existing window makes it the
+// foreground and focus window, as a window manager would, and is recorded.
+class WindowSystemFake : public WindowSystem
+{
+public:
+    WindowHandle foregroundWindow() override;
+    WindowHandle focusWindow() override;
+    bool isWindow(WindowHandle window) override;
+    PlatformResult activateWindow(WindowHandle window) override;
+    WindowInfo windowInfo(WindowHandle window) override;
+
+    // Adds a window (it exists from now on).
+    void addWindow(WindowHandle window, const WindowInfo& info = {});
+    void removeWindow(WindowHandle window);
+    void setForegroundWindow(WindowHandle window)
+    {
+        m_foreground = window;
+    }
+    void setFocusWindow(WindowHandle window)
+    {
+        m_focus = window;
+    }
+    const std::vector<WindowHandle>& activations() const
+    {
+        return m_activations;
+    }
+
+private:
+    QSet<WindowHandle> m_windows;
+    QHash<WindowHandle, WindowInfo> m_info;
+    WindowHandle m_foreground = 0;
+    WindowHandle m_focus = 0;
+    std::vector<WindowHandle> m_activations;
+};

@@ -1,0 +1,361 @@
+#include "platform/x11/X11Keyboard.h"
+
+#include "platform/PlatformLog.h"
+#include "platform/VirtualKeyTable.h"
+#include "platform/VirtualKeys.h"
+#include "platform/x11/X11Session.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <thread>
+#include <tuple>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+
+// Clients load a changed keymap when they read the change notice; a key typed on a freshly mapped spare
+// keycode before they did is read with the old mapping (an empty key or the previous character).
+constexpr auto kSpareSettle = std::chrono::milliseconds(25);
+// A spare key keeps its character this long after its last use, so that a client still reading its
+// input queue looks the key up with the right mapping.
+constexpr int kSpareRestoreMs = 1500;
+constexpr std::size_t kMaxSpares = 4;
+
+using KeyboardPtr = std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)>;
+
+void freeKeyboard(XkbDescPtr xkb)
+{
+    XkbFreeKeyboard(xkb, 0, True);
+}
+
+} // namespace
+
+X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
+    : m_session(std::move(session))
+    , m_restoreTimer(std::make_unique<QTimer>())
+{
+    m_restoreTimer->setSingleShot(true);
+    m_restoreTimer->setInterval(kSpareRestoreMs);
+    QObject::connect(m_restoreTimer.get(), &QTimer::timeout, m_restoreTimer.get(), [this] {
+        std::lock_guard lock(m_session->mutex());
+        restoreSpareKeys();
+    });
+    std::lock_guard lock(m_session->mutex());
+    m_session->takeKeyboardChange();
+    reload();
+}
+
+X11Keyboard::~X11Keyboard()
+{
+    std::lock_guard lock(m_session->mutex());
+    restoreSpareKeys();
+}
+
+void X11Keyboard::update()
+{
+    if (m_session->takeKeyboardChange())
+        reload();
+}
+
+void X11Keyboard::reload()
+{
+    Display* display = m_session->display();
+    KeyboardPtr xkb(
+        XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask | XkbVirtualModsMask, XkbUseCoreKbd),
+        freeKeyboard);
+    m_keys.clear();
+    m_characters.clear();
+    m_keycodeForVk.fill(0);
+    if (!xkb) {
+        qCWarning(lcPlatform) << "cannot read the XKB keymap; no key can be typed";
+        return;
+    }
+    XkbGetNames(display, XkbKeyNamesMask, xkb.get());
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    m_groupState = static_cast<unsigned>(XkbBuildCoreState(0, state.group));
+
+    const int minKey = xkb->min_key_code;
+    const int maxKey = xkb->max_key_code;
+    m_keys.resize(static_cast<std::size_t>(maxKey) + 1);
+
+    auto keycodeWithLevel1 = [&](KeySym sym) -> unsigned {
+        for (int kc = minKey; kc <= maxKey; ++kc) {
+            const int groups = XkbKeyNumGroups(xkb.get(), kc);
+            for (int g = 0; g < groups; ++g) {
+                if (XkbKeyGroupWidth(xkb.get(), kc, g) > 0 && XkbKeySymEntry(xkb.get(), kc, 0, g) == sym)
+                    return static_cast<unsigned>(kc);
+            }
+        }
+        return 0;
+    };
+    auto modifierOf = [&](KeySym sym) -> unsigned {
+        const unsigned kc = keycodeWithLevel1(sym);
+        return kc ? xkb->map->modmap[kc] : 0u;
+    };
+    m_level3Mask = modifierOf(XK_ISO_Level3_Shift);
+    if (!m_level3Mask)
+        m_level3Mask = modifierOf(XK_Mode_switch);
+    m_altMask = modifierOf(XK_Alt_L);
+    if (!m_altMask)
+        m_altMask = Mod1Mask;
+
+    auto shiftStateForMask = [&](unsigned mask) -> int {
+        int shiftState = 0;
+        if (mask & ShiftMask) {
+            shiftState |= 1;
+            mask &= ~static_cast<unsigned>(ShiftMask);
+        }
+        if (m_level3Mask && (mask & m_level3Mask) == m_level3Mask) {
+            shiftState |= 6;
+            mask &= ~m_level3Mask;
+        }
+        return mask == 0 ? shiftState : -1;
+    };
+
+    for (int kc = minKey; kc <= maxKey; ++kc) {
+        Key& key = m_keys[static_cast<std::size_t>(kc)];
+        if (xkb->names && xkb->names->keys) {
+            const char* name = xkb->names->keys[kc].name;
+            key.name.assign(name, strnlen(name, XkbKeyNameLength));
+        }
+        const int groups = XkbKeyNumGroups(xkb.get(), kc);
+        for (int g = 0; g < groups && key.empty; ++g) {
+            for (int l = 0; l < XkbKeyGroupWidth(xkb.get(), kc, g); ++l) {
+                if (XkbKeySymEntry(xkb.get(), kc, l, g) != NoSymbol)
+                    key.empty = false;
+            }
+        }
+        if (groups == 0)
+            continue;
+        // A group number beyond the key's groups wraps around, the XKB default.
+        const int group = state.group < groups ? state.group : state.group % groups;
+        XkbKeyTypePtr type = XkbKeyKeyType(xkb.get(), kc, group);
+        const int width = XkbKeyGroupWidth(xkb.get(), kc, group);
+        for (int l = 0; l < width; ++l) {
+            Level level;
+            level.keysym = static_cast<std::uint32_t>(XkbKeySymEntry(xkb.get(), kc, l, group));
+            level.character = level.keysym ? xkb_keysym_to_utf32(level.keysym) : 0;
+            if (l == 0) {
+                level.shiftState = 0;
+            } else {
+                // The fewest modifiers that select this level, among those the key delivery can hold.
+                int best = -1;
+                for (int i = 0; i < type->map_count; ++i) {
+                    const XkbKTMapEntryRec& entry = type->map[i];
+                    if (!entry.active || entry.level != l)
+                        continue;
+                    const int s = shiftStateForMask(entry.mods.mask);
+                    if (s >= 0 && (best < 0 || std::popcount(entry.mods.mask) < std::popcount(level.modifierMask))) {
+                        best = s;
+                        level.modifierMask = entry.mods.mask;
+                    }
+                }
+                level.shiftState = best;
+            }
+            key.levels.push_back(level);
+        }
+        if (key.levels.empty())
+            continue;
+        // The keypad keys give their digits (and the decimal key) with Num Lock on, as on Windows.
+        std::uint8_t vk = 0;
+        const std::uint32_t level1 = key.levels[0].keysym;
+        if (level1 >= XK_KP_Space && level1 <= XK_KP_Equal && key.levels.size() > 1) {
+            const std::uint8_t numLockVk = VirtualKeyTable::virtualKeyForKeysym(key.levels[1].keysym);
+            if (numLockVk >= VirtualKey::Numpad0 && numLockVk <= 111)
+                vk = numLockVk;
+        }
+        if (vk == 0)
+            vk = VirtualKeyTable::virtualKeyForKeysym(level1);
+        if (vk == 0)
+            vk = VirtualKeyTable::virtualKeyForKeyPosition(key.name);
+        key.vk = vk;
+    }
+
+    // Drop spare keys that a new keymap took over.
+    m_spares.erase(std::remove_if(m_spares.begin(),
+                                  m_spares.end(),
+                                  [this](const Spare& s) {
+                                      return s.keycode >= m_keys.size() || m_keys[s.keycode].levels.empty()
+                                             || m_keys[s.keycode].levels[0].keysym != xkb_utf32_to_keysym(s.character);
+                                  }),
+                   m_spares.end());
+
+    for (int kc = maxKey; kc >= minKey; --kc) {
+        const Key& key = m_keys[static_cast<std::size_t>(kc)];
+        if (key.vk != 0 && !isSpareInUse(static_cast<std::uint32_t>(kc)))
+            m_keycodeForVk[key.vk] = static_cast<std::uint32_t>(kc);
+    }
+    // Modifiers name physical keys; see KeyboardLookup.
+    auto setModifier = [&](std::uint8_t vk, std::initializer_list<KeySym> syms) {
+        for (KeySym sym : syms) {
+            if (const unsigned kc = keycodeWithLevel1(sym)) {
+                m_keycodeForVk[vk] = kc;
+                return;
+            }
+        }
+        m_keycodeForVk[vk] = 0;
+    };
+    setModifier(VirtualKey::Shift, {XK_Shift_L, XK_Shift_R});
+    setModifier(VirtualKey::LeftShift, {XK_Shift_L, XK_Shift_R});
+    setModifier(VirtualKey::RightShift, {XK_Shift_R, XK_Shift_L});
+    setModifier(VirtualKey::Control, {XK_Control_L, XK_Control_R});
+    setModifier(VirtualKey::LeftControl, {XK_Control_L, XK_Control_R});
+    setModifier(VirtualKey::RightControl, {XK_Control_R, XK_Control_L});
+    setModifier(VirtualKey::Alt, {XK_Alt_L, XK_Meta_L});
+    setModifier(VirtualKey::LeftAlt, {XK_Alt_L, XK_Meta_L});
+    setModifier(VirtualKey::RightAlt, {XK_ISO_Level3_Shift, XK_Mode_switch, XK_Alt_R});
+    setModifier(VirtualKey::LeftWin, {XK_Super_L, XK_Super_R});
+    setModifier(VirtualKey::RightWin, {XK_Super_R, XK_Super_L});
+
+    // Like VkKeyScan: a character on the plain or Shift level of any key wins over one on an AltGr
+    // level; among those the lower keycode, then the lower level.
+    std::unordered_map<char32_t, std::tuple<int, int, int>> ranks;
+    for (int kc = minKey; kc <= maxKey; ++kc) {
+        const Key& key = m_keys[static_cast<std::size_t>(kc)];
+        if (key.vk == 0 || m_keycodeForVk[key.vk] != static_cast<std::uint32_t>(kc))
+            continue;
+        for (int l = 0; l < static_cast<int>(key.levels.size()); ++l) {
+            const Level& level = key.levels[static_cast<std::size_t>(l)];
+            if (level.character == 0 || level.shiftState < 0)
+                continue;
+            const std::tuple<int, int, int> rank{(level.shiftState & 6) ? 1 : 0, kc, l};
+            const auto it = ranks.find(level.character);
+            if (it != ranks.end() && it->second <= rank)
+                continue;
+            ranks[level.character] = rank;
+            m_characters[level.character] = CharacterKey{static_cast<std::uint32_t>(kc),
+                                                         key.vk,
+                                                         static_cast<std::uint8_t>(level.shiftState),
+                                                         level.modifierMask};
+        }
+    }
+}
+
+bool X11Keyboard::isSpareInUse(std::uint32_t keycode) const
+{
+    return std::any_of(m_spares.begin(), m_spares.end(), [keycode](const Spare& s) {
+        return s.keycode == keycode;
+    });
+}
+
+std::uint32_t X11Keyboard::keycodeForVirtualKey(std::uint8_t vk) const
+{
+    return m_keycodeForVk[vk];
+}
+
+bool X11Keyboard::hasAltGrCharacter(std::uint32_t keycode, bool shifted) const
+{
+    if (keycode >= m_keys.size())
+        return false;
+    const int wanted = shifted ? 7 : 6;
+    const auto& levels = m_keys[keycode].levels;
+    return std::any_of(levels.begin(), levels.end(), [wanted](const Level& l) {
+        return l.shiftState == wanted && l.character != 0;
+    });
+}
+
+std::optional<X11Keyboard::CharacterKey> X11Keyboard::keyForCharacter(char32_t character) const
+{
+    const auto it = m_characters.find(character);
+    if (it == m_characters.end())
+        return std::nullopt;
+    CharacterKey key = it->second;
+    key.modifierMask |= m_groupState;
+    return key;
+}
+
+std::uint8_t X11Keyboard::virtualKeyForKeycode(std::uint32_t keycode) const
+{
+    return keycode < m_keys.size() ? m_keys[keycode].vk : 0;
+}
+
+unsigned X11Keyboard::modifierMaskForShiftState(std::uint8_t shiftState) const
+{
+    unsigned mask = m_groupState;
+    if (shiftState & 1)
+        mask |= ShiftMask;
+    if ((shiftState & 6) == 6) {
+        // Control+Alt is AltGr for a character; the X client needs the level-3 modifier for it.
+        mask |= m_level3Mask;
+    } else {
+        if (shiftState & 2)
+            mask |= ControlMask;
+        if (shiftState & 4)
+            mask |= m_altMask;
+    }
+    if (shiftState & 8)
+        mask |= m_level3Mask;
+    return mask;
+}
+
+std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
+{
+    const KeySym sym = xkb_utf32_to_keysym(character);
+    if (sym == NoSymbol)
+        return 0;
+    for (Spare& s : m_spares) {
+        if (s.character == character) {
+            s.lastUse = ++m_useCounter;
+            scheduleRestore();
+            return s.keycode;
+        }
+    }
+    Spare* slot = nullptr;
+    if (m_spares.size() < kMaxSpares) {
+        // The highest keycodes are the least likely to be bound to anything later.
+        for (std::size_t kc = m_keys.size(); kc-- > 8;) {
+            if (m_keys[kc].empty && !isSpareInUse(static_cast<std::uint32_t>(kc))) {
+                m_spares.push_back({static_cast<std::uint32_t>(kc), 0, 0});
+                slot = &m_spares.back();
+                break;
+            }
+        }
+    }
+    if (!slot && !m_spares.empty()) {
+        slot = &*std::min_element(m_spares.begin(), m_spares.end(), [](const Spare& a, const Spare& b) {
+            return a.lastUse < b.lastUse;
+        });
+    }
+    if (!slot) {
+        qCWarning(lcPlatform) << "the keymap has no free keycode to type" << Qt::hex << static_cast<quint32>(character);
+        return 0;
+    }
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(m_session->display(), static_cast<int>(slot->keycode), 2, syms, 1);
+    XSync(m_session->display(), False);
+    slot->character = character;
+    slot->lastUse = ++m_useCounter;
+    const std::uint32_t keycode = slot->keycode;
+    std::this_thread::sleep_for(kSpareSettle);
+    update();
+    scheduleRestore();
+    return keycode;
+}
+
+void X11Keyboard::restoreSpareKeys()
+{
+    if (m_spares.empty())
+        return;
+    for (const Spare& s : m_spares) {
+        KeySym syms[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(m_session->display(), static_cast<int>(s.keycode), 2, syms, 1);
+    }
+    m_spares.clear();
+    XSync(m_session->display(), False);
+}
+
+void X11Keyboard::scheduleRestore()
+{
+    QTimer* timer = m_restoreTimer.get();
+    QMetaObject::invokeMethod(timer, [timer] {
+        timer->start();
+    });
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/KeyEventPlanner.h"
+
+#include <QDeadlineTimer>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QTimer;
+class X11Session;
+
+// The live keyboard mapping of the display, read through XKB and reloaded whenever the server says it
+// changed (setxkbmap, a layout switch, a group change). Shared by the X11 key map, the injector and the
+// key message sender. Also manages the spare keycodes on which characters without a key are typed.
+// Callers hold the session's mutex and call update() before a series of queries.
+class X11Keyboard : public KeyboardLookup
+{
+public:
+    struct CharacterKey
+    {
+        std::uint32_t keycode = 0;
+        std::uint8_t vk = 0;
+        std::uint8_t shiftState = 0; // 1 Shift, 6 AltGr, 7 Shift+AltGr
+        unsigned modifierMask = 0;   // the X modifier state that selects the level
+    };
+
+    explicit X11Keyboard(std::shared_ptr<X11Session> session);
+    ~X11Keyboard() override;
+
+    X11Session& session() const
+    {
+        return *m_session;
+    }
+
+    // Reloads the mapping when the server reported a change since the last call.
+    void update();
+
+    std::uint32_t keycodeForVirtualKey(std::uint8_t vk) const override;
+    bool hasAltGrCharacter(std::uint32_t keycode, bool shifted) const override;
+
+    std::optional<CharacterKey> keyForCharacter(char32_t character) const;
+    std::uint8_t virtualKeyForKeycode(std::uint32_t keycode) const;
+    // The X modifier state for a shift-state byte (1 Shift, 2 Control, 4 Alt, 6 = AltGr, 8 right Alt),
+    // including the current keyboard group.
+    unsigned modifierMaskForShiftState(std::uint8_t shiftState) const;
+
+    // A spare keycode that types the character on both of its levels; 0 when the keymap has no free
+    // keycode. A newly mapped key is used only after clients had time to load the new mapping; the key
+    // is restored some time after its last use (or by restoreSpareKeys()).
+    std::uint32_t spareKeyFor(char32_t character);
+    void restoreSpareKeys();
+
+private:
+    struct Level
+    {
+        std::uint32_t keysym = 0;
+        char32_t character = 0;
+        int shiftState = -1; // -1: reached only through modifiers the key delivery does not use
+        unsigned modifierMask = 0;
+    };
+    struct Key
+    {
+        std::vector<Level> levels;
+        std::uint8_t vk = 0;
+        std::string name;
+        bool empty = true; // no symbol in any group: usable as a spare
+    };
+    struct Spare
+    {
+        std::uint32_t keycode = 0;
+        char32_t character = 0;
+        std::uint64_t lastUse = 0;
+    };
+
+    void reload();
+    bool isSpareInUse(std::uint32_t keycode) const;
+    void scheduleRestore();
+
+    std::shared_ptr<X11Session> m_session;
+    std::vector<Key> m_keys; // indexed by keycode
+    std::array<std::uint32_t, 256> m_keycodeForVk{};
+    std::unordered_map<char32_t, CharacterKey> m_characters;
+    unsigned m_level3Mask = 0;
+    unsigned m_altMask = 0;
+    unsigned m_groupState = 0;
+    std::vector<Spare> m_spares;
+    std::uint64_t m_useCounter = 0;
+    std::unique_ptr<QTimer> m_restoreTimer;
+};

@@ -1,0 +1,7 @@
+#include <QTest>
+class TestControlTextAtspi : public QObject
+{
+    Q_OBJECT
+};
+QTEST_GUILESS_MAIN(TestControlTextAtspi)
+#include "TestControlTextAtspi.moc"

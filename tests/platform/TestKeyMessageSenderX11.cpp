@@ -1,0 +1,7 @@
+#include <QTest>
+class TestKeyMessageSenderX11 : public QObject
+{
+    Q_OBJECT
+};
+QTEST_GUILESS_MAIN(TestKeyMessageSenderX11)
+#include "TestKeyMessageSenderX11.moc"

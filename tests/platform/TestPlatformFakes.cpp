@@ -1,0 +1,7 @@
+#include <QTest>
+class TestPlatformFakes : public QObject
+{
+    Q_OBJECT
+};
+QTEST_GUILESS_MAIN(TestPlatformFakes)
+#include "TestPlatformFakes.moc"

@@ -1,0 +1,111 @@
+#include "KeyTargetWindow.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+KeyTargetWindow::KeyTargetWindow(const QString& logPath, const QString& textPath, QWidget* parent)
+    : QWidget(parent)
+    , m_log(logPath)
+    , m_textPath(textPath)
+{
+    m_edit = new QPlainTextEdit(this);
+    m_edit->setObjectName(QStringLiteral("targetPlainTextEdit"));
+    m_edit->setAccessibleName(QStringLiteral("target text"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_edit);
+    resize(480, 240);
+    m_edit->setFocus();
+
+    if (!m_log.open(QIODevice::Append | QIODevice::Text))
+        qWarning("orvex-keytarget: cannot open the log file %s", qPrintable(logPath));
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QPlainTextEdit::textChanged, this, &KeyTargetWindow::saveText);
+    qApp->installNativeEventFilter(this);
+    saveText();
+}
+
+KeyTargetWindow::~KeyTargetWindow()
+{
+    qApp->removeNativeEventFilter(this);
+}
+
+void KeyTargetWindow::logReady()
+{
+    QJsonObject line;
+    line[QStringLiteral("event")] = QStringLiteral("ready");
+    line[QStringLiteral("window")] = static_cast<qint64>(winId());
+    line[QStringLiteral("pid")] = QCoreApplication::applicationPid();
+    writeLine(line);
+}
+
+bool KeyTargetWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        auto* key = static_cast<xcb_key_press_event_t*>(message);
+        m_lastRawKeycode = key->detail;
+        m_lastRawSynthetic = (event->response_type & 0x80) != 0;
+    }
+    return false;
+}
+
+bool KeyTargetWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QJsonObject line;
+        line[QStringLiteral("event")] =
+            event->type() == QEvent::KeyPress ? QStringLiteral("press") : QStringLiteral("release");
+        line[QStringLiteral("keycode")] = static_cast<qint64>(key->nativeScanCode());
+        line[QStringLiteral("keysym")] = static_cast<qint64>(key->nativeVirtualKey());
+        line[QStringLiteral("state")] = static_cast<qint64>(key->nativeModifiers());
+        line[QStringLiteral("text")] = key->text();
+        line[QStringLiteral("autorepeat")] = key->isAutoRepeat();
+        line[QStringLiteral("synthetic")] = m_lastRawKeycode == key->nativeScanCode() && m_lastRawSynthetic;
+        writeLine(line);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool KeyTargetWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        QJsonObject line;
+        line[QStringLiteral("event")] =
+            event->type() == QEvent::WindowActivate ? QStringLiteral("activate") : QStringLiteral("deactivate");
+        writeLine(line);
+    }
+    return QWidget::event(event);
+}
+
+void KeyTargetWindow::writeLine(const QJsonObject& line)
+{
+    if (!m_log.isOpen())
+        return;
+    m_log.write(QJsonDocument(line).toJson(QJsonDocument::Compact));
+    m_log.write("\n");
+    m_log.flush();
+}
+
+void KeyTargetWindow::saveText()
+{
+    if (m_textPath.isEmpty())
+        return;
+    QSaveFile file(m_textPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("orvex-keytarget: cannot write the text file %s", qPrintable(m_textPath));
+        return;
+    }
+    file.write(m_edit->toPlainText().toUtf8());
+    file.commit();
+}
