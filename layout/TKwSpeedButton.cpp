@@ -178,6 +178,7 @@ void TKwSpeedButton::setDown(bool down)
         return;
     m_down = down;
     m_state = down ? bsExclusive : bsUp;
+    syncEnabledState();
     update();
     if (down)
         tellGroup();
@@ -669,6 +670,7 @@ void TKwSpeedButton::groupButtonPressed(int groupIndex, TKwSpeedButton* sender)
     if (sender->m_down && m_down) {
         m_down = false;
         m_state = bsUp;
+        syncEnabledState();
         update();
     }
     m_allowAllUp = sender->m_allowAllUp;

@@ -865,6 +865,7 @@ void TestKwSpeedButton::disabledLook()
     // Enabled again, a grouped down button is exclusive and an independent one up.
     button->setGroupIndex(1);
     button->setDown(true);
+    QCOMPARE(button->state(), bsDisabled);
     button->setEnabled(true);
     QCOMPARE(button->state(), bsExclusive);
     TKwSpeedButton* independent = makeButton({100, 10, 40, 30});
