@@ -1,5 +1,9 @@
 #include "layout/OrvexShared.h"
 
+#include "layout/TLetterPanel.h"
+#include "persistence/AtomicFile.h"
+#include "persistence/TClassSaveString.h"
+
 #include "persistence/NumberText.h"
 #include "persistence/TStringParser.h"
 
@@ -18,4 +22,68 @@ bool StrToIntegerArray(const AnsiString& text, std::vector<std::int32_t>& values
         values.push_back(v);
     }
     return true;
+}
+
+bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel)
+{
+    try {
+        const std::int64_t start = stream.Position();
+        TOXLayoutOptionContainer read;
+        if (stream.ReadClassHeader(read)) {
+            if (!stream.ReadProperties(&read) || !stream.ReadClassFooter())
+                return false;
+            if (!panel.LoadLayoutFromStream(stream))
+                return false;
+            options = read;
+            return true;
+        }
+        // A text without option block: the layout alone, with default options.
+        stream.SetPosition(start);
+        if (!panel.LoadLayoutFromStream(stream))
+            return false;
+        TOXLayoutOptionContainer::Reset(&options);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool LoadLayoutFile(const QString& fileName,
+                    TOXLayoutOptionContainer& options,
+                    TLetterPanel& panel,
+                    QStringList* errors)
+{
+    try {
+        TClassSaveStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+        const bool ok = LoadLayoutWithOptions(stream, options, panel);
+        if (!ok && errors)
+            *errors = stream.Errors;
+        return ok;
+    } catch (const std::exception& e) {
+        if (errors)
+            *errors = QStringList{QString::fromUtf8(e.what())};
+        return false;
+    }
+}
+
+bool SaveLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel)
+{
+    try {
+        stream.WriteObject(options);
+        return panel.SaveLayoutToStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SaveLayoutFile(const QString& fileName, TOXLayoutOptionContainer& options, TLetterPanel& panel)
+{
+    try {
+        TClassSaveString text;
+        if (!SaveLayoutWithOptions(text, options, panel))
+            return false;
+        return WriteFileAtomically(fileName, text.Text);
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -15,3 +15,19 @@
 // is no integer, keeping the integers before it; an empty token does not convert, a trailing ';' adds
 // no token.
 bool StrToIntegerArray(const AnsiString& text, std::vector<std::int32_t>& values);
+
+#include <QStringList>
+class TClassSaveStream;
+class TLetterPanel;
+
+// Whole layout files: the option block, then the panel's layout. All four report success and never
+// raise. A failed load leaves both the panel's layout and the options as they were; a failed save
+// leaves an existing file intact.
+bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel);
+// errors (when given) receives the reader's complaints when the load fails.
+bool LoadLayoutFile(const QString& fileName,
+                    TOXLayoutOptionContainer& options,
+                    TLetterPanel& panel,
+                    QStringList* errors = nullptr);
+bool SaveLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel);
+bool SaveLayoutFile(const QString& fileName, TOXLayoutOptionContainer& options, TLetterPanel& panel);

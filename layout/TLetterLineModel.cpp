@@ -169,6 +169,13 @@ std::unique_ptr<TLetterModel> TLetterLineModel::TakeLetterAt(int row, int index)
     return std::unique_ptr<TLetterModel>(key);
 }
 
+void TLetterLineModel::ExchangeLetters(int rowA, int indexA, int rowB, int indexB)
+{
+    if (!GetLetter(rowA, indexA) || !GetLetter(rowB, indexB))
+        return;
+    std::swap(column(rowA)[static_cast<std::size_t>(indexA)], column(rowB)[static_cast<std::size_t>(indexB)]);
+}
+
 std::vector<std::unique_ptr<TLetterModel>> TLetterLineModel::TakeAllLetters()
 {
     std::vector<std::unique_ptr<TLetterModel>> keys;

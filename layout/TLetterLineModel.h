@@ -49,6 +49,8 @@ public:
 
     // Removes a key from its row without freeing it; nil when there is no key at that place.
     std::unique_ptr<TLetterModel> TakeLetterAt(int row, int index);
+    // Exchanges the keys at two places (both must hold a key).
+    void ExchangeLetters(int rowA, int indexA, int rowB, int indexB);
     // Empties the model, handing every key over instead of freeing it.
     std::vector<std::unique_ptr<TLetterModel>> TakeAllLetters();
     // Copies the nine options of another model.

@@ -1,0 +1,282 @@
+#pragma once
+
+#include "layout/LetterPanelBasic.h"
+#include "layout/TLetterLineModel.h"
+#include "persistence/StandardTypes.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TClassSaveStream;
+class TImageList;
+class TLetterControl;
+class TLetterSpeedButton;
+struct NationalRows;
+
+// Events of the panel. As on the rest of the layout library, each event has one handler; the sender
+// is the panel, or the key button for the toggle events.
+using TNotifyEvent = std::function<void(QObject* sender)>;
+using TLetterClickEvent = std::function<void(QObject* sender, TLetterModel* letterModel, bool controlButton)>;
+using TActionButtonClickEvent =
+    std::function<void(QObject* sender, TLetterModel* letterModel, TLetterSpeedButton* button)>;
+using TLetterSpeedButtonEvent = std::function<void(QObject* sender, TLetterSpeedButton* button)>;
+using TLetterLayoutChangeLayout = std::function<void(QObject* sender, TLetterPanelStyle style)>;
+using TGetStrProc = std::function<void(const QString& s)>;
+
+// The keyboard panel of both programs: it owns one layout and shows it as rows of key controls that
+// fill its client area; it keeps the modifier modes and the text typed so far, turns clicks on keys
+// into events, offers the editing operations of the editor, generates the built-in layouts and reads
+// and writes its layout as layout text.
+//
+// Keys are owned by the layout. A key control never outlives its key: when the layout is emptied while
+// controls still show its keys (a new built-in style before the next rebuild), the panel keeps those
+// keys until the controls are cleared.
+class TLetterPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TLetterPanel(QWidget* parent = nullptr);
+    ~TLetterPanel() override;
+
+    TLetterLineModel* LetterLineModel() const
+    {
+        return m_model.get();
+    }
+    // The key controls in build order: TLetterSpeedButton or TLetterControl.
+    const std::vector<QWidget*>& LetterButtons() const
+    {
+        return m_letterButtons;
+    }
+
+    // Properties
+    TColor ActiveColorToggle() const
+    {
+        return m_activeColorToggle;
+    }
+    void SetActiveColorToggle(TColor color)
+    {
+        m_activeColorToggle = color;
+    }
+    TColor ActiveColorToggleAction() const
+    {
+        return m_activeColorToggleAction;
+    }
+    void SetActiveColorToggleAction(TColor color)
+    {
+        m_activeColorToggleAction = color;
+    }
+    Qt::MouseButtons ClickButtons() const
+    {
+        return m_clickButtons;
+    }
+    void SetClickButtons(Qt::MouseButtons buttons)
+    {
+        m_clickButtons = buttons;
+    }
+    TLetterPanelStyle Style() const
+    {
+        return m_style;
+    }
+    // Stores the style and generates its layout; the key controls follow at the next rebuild.
+    void SetStyle(TLetterPanelStyle style);
+    bool Shift() const
+    {
+        return m_shift;
+    }
+    void SetShift(bool on);
+    bool Control() const
+    {
+        return m_control;
+    }
+    void SetControl(bool on);
+    bool AltL() const
+    {
+        return m_altL;
+    }
+    void SetAltL(bool on);
+    bool AltR() const
+    {
+        return m_altR;
+    }
+    void SetAltR(bool on);
+    QLineEdit* SimpleEdit() const
+    {
+        return m_simpleEdit;
+    }
+    void SetSimpleEdit(QLineEdit* edit)
+    {
+        m_simpleEdit = edit;
+    }
+    const QString& KeyboardLayoutFilename() const
+    {
+        return m_keyboardLayoutFilename;
+    }
+    // Stores the name, then regenerates the layout of the current Style and rebuilds; opens no file.
+    void SetKeyboardLayoutFilename(const QString& fileName);
+    const TImageList* ImageList16() const
+    {
+        return m_imageList16;
+    }
+    void SetImageList16(const TImageList* list)
+    {
+        m_imageList16 = list;
+    }
+    const TImageList* ImageList32() const
+    {
+        return m_imageList32;
+    }
+    void SetImageList32(const TImageList* list)
+    {
+        m_imageList32 = list;
+    }
+    // The panel's colour (the layout's background colour).
+    TColor Color() const
+    {
+        return m_color;
+    }
+    void SetColor(TColor color);
+
+    bool AutoFill = true;
+    bool AutoUpperCaption = false;
+    bool Transparent = true;
+    bool UniCode = false;
+    AnsiString CurrentText;
+    std::int32_t MarginLeft = 0;
+    std::int32_t MarginTop = 0;
+    std::int32_t MarginWidth = 0;
+    std::int32_t MarginHeight = 0;
+
+    // Events, in declaration order
+    TNotifyEvent OnLetterClick;
+    TLetterClickEvent OnLetterNoneClick;
+    TLetterClickEvent OnLetterClickEx;
+    TLetterClickEvent OnLetterDoubleClickEx;
+    TLetterClickEvent OnBeforeLetterClickEx;
+    TLetterClickEvent OnToggleClick;
+    TLetterClickEvent OnToggleActionClick;
+    TNotifyEvent OnModeChanged;
+    TNotifyEvent OnEnterClick;
+    TNotifyEvent OnBackSpaceClick;
+    TNotifyEvent OnTabClick;
+    TActionButtonClickEvent OnActionButtonClick;
+    TLetterSpeedButtonEvent OnCreateLetterButton;
+    TLetterLayoutChangeLayout OnSetInternalLayout;
+    TGetStrProc OnLoadExternalLayout;
+    TGetStrProc OnSaveExternalLayout;
+
+    // Structure and key layout
+    // Copies the panel's options into the layout (after the panel was set up, e.g. from a form).
+    void Loaded();
+    // Repaints and refreshes every caption.
+    void Update();
+    // Builds one control per key and lays the rows out to fill the client area; a layout without
+    // rows keeps the controls already built.
+    void RebuildLetterButtons();
+    void ClearLetterButtons();
+
+    // Modes, captions and clicks
+    virtual void RefreshCaptions();
+    void ReleaseShiftButtons();
+    void ReleaseControlButtons();
+    void ReleaseAltLButtons();
+    void ReleaseAltRButtons();
+    void ReleaseToggleButtons();
+
+    // Editing operations (all keys passed belong to this panel's layout)
+    void MoveLetterBefore(TLetterModel* letter, TLetterModel* target);
+    void MoveLetterAfter(TLetterModel* letter, TLetterModel* target);
+    virtual void SwapLetters(TLetterModel* a, TLetterModel* b);
+    void DeleteLetter(TLetterModel* letter);
+    void DeleteLine(int row);
+    // The control built for the key; nil when the key is in no row or the controls do not match.
+    QWidget* FindLetterButton(const TLetterModel* letter) const;
+    std::unique_ptr<TLetterModel> CreateLetter(const AnsiString& letter,
+                                               const AnsiString& shiftLetter,
+                                               const AnsiString& altRLetter,
+                                               const AnsiString& altLLetter) const;
+    std::unique_ptr<TLetterModel>
+    CreateCaptionLetter(const AnsiString& caption, const AnsiString& value, TLetterType letterType) const;
+    std::unique_ptr<TLetterModel> CreateKeyCodeLetter(const AnsiString& caption, int virtualKeyCode) const;
+    std::unique_ptr<TLetterModel> CreateGlyphKeyCodeLetter(int virtualKeyCode, int glyphIndex) const;
+    // Gives every key the font's name, size and styles; nothing for nil. No rebuild.
+    void ApplyFontToLetters(const QFont* font);
+
+    // Built-in layouts
+    virtual void BuildStyleLayout();
+    virtual void BuildStandardGerman();
+    virtual void BuildStandardUK();
+    virtual void BuildStandardUS();
+    virtual void BuildStandardFrench();
+
+    // Layout text. None of these raises: each reports success. A failed read leaves the panel's layout,
+    // options and controls as they were.
+    bool SaveLayoutToStream(TClassSaveStream& stream);
+    bool LoadLayoutFromStream(TClassSaveStream& stream);
+    bool LoadLayoutFromFile(const QString& fileName);
+    bool SaveLayoutToFile(const QString& fileName);
+
+    // The panel's default font: every key of a generated layout gets it.
+    static QFont DefaultFont();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    enum class ClickHandler
+    {
+        Simple,
+        Control,
+        Toggle,
+        ToggleAction,
+        Action,
+    };
+    static ClickHandler handlerFor(TLetterType type);
+    void buttonClicked(TLetterSpeedButton* button, ClickHandler handler);
+    void simpleKeyClick(TLetterSpeedButton* button);
+    void noneCellClick(TLetterControl* cell);
+    void controlKeyClick(TLetterSpeedButton* button);
+    void toggleClick(TLetterSpeedButton* button);
+    void toggleActionClick(TLetterSpeedButton* button);
+    void actionClick(TLetterSpeedButton* button);
+    void doubleClick(TLetterModel* key);
+    void addValue(const AnsiString& value);
+    void releaseButtonsOfType(TLetterType type);
+
+    std::unique_ptr<TLetterModel> newKey() const;
+    void emptyLayoutForNewKeys();
+    void addKey(int row, std::unique_ptr<TLetterModel> key);
+    void buildStandardLayout(const NationalRows& rows);
+    void copyOptionsToModel(TLetterLineModel& model) const;
+    void takeOptionsFrom(const TLetterLineModel& model);
+    bool readLayout(TClassSaveStream& stream, std::unique_ptr<TLetterLineModel>& result);
+    void writeLayout(TClassSaveStream& stream);
+    void installLayout(std::unique_ptr<TLetterLineModel> model);
+
+    std::unique_ptr<TLetterLineModel> m_model;
+    std::vector<QWidget*> m_letterButtons;
+    // Keys that left the layout while controls still show them; freed with the controls.
+    std::vector<std::unique_ptr<TLetterModel>> m_retiredLetters;
+    // Grows whenever the key controls are cleared: a click in progress stops when it changed.
+    unsigned m_buttonGeneration = 0;
+
+    TColor m_activeColorToggle = 11801620;
+    TColor m_activeColorToggleAction = 0x008000;
+    Qt::MouseButtons m_clickButtons = Qt::LeftButton;
+    TLetterPanelStyle m_style = lpsTypewriter;
+    bool m_shift = false;
+    bool m_control = false;
+    bool m_altL = false;
+    bool m_altR = false;
+    QPointer<QLineEdit> m_simpleEdit;
+    QString m_keyboardLayoutFilename;
+    const TImageList* m_imageList16 = nullptr;
+    const TImageList* m_imageList32 = nullptr;
+    TColor m_color = clBtnFace;
+};

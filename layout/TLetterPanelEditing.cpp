@@ -1,0 +1,188 @@
+// TLetterPanel: the editing operations of the layout editor and the key factories.
+#include "layout/TLetterPanel.h"
+#include "persistence/AsciiCase.h"
+#include "persistence/Windows1252.h"
+
+namespace {
+
+TFontStyles fontStylesOf(const QFont& font)
+{
+    TFontStyles s = 0;
+    if (font.bold())
+        s |= fontStyleBit(fsBold);
+    if (font.italic())
+        s |= fontStyleBit(fsItalic);
+    if (font.underline())
+        s |= fontStyleBit(fsUnderline);
+    if (font.strikeOut())
+        s |= fontStyleBit(fsStrikeOut);
+    return s;
+}
+
+void giveFont(TLetterModel& key, const QFont& font)
+{
+    key.LetterFontName = unicodeToAnsi(font.family());
+    key.LetterFontSize = font.pointSize();
+    key.LetterFontStyle = fontStylesOf(font);
+}
+
+} // namespace
+
+void TLetterPanel::MoveLetterBefore(TLetterModel* letter, TLetterModel* target)
+{
+    if (!letter || !target)
+        return;
+    int letterIndex, letterRow, targetIndex, targetRow;
+    m_model->FindLetter(letter, letterIndex, letterRow);
+    m_model->FindLetter(target, targetIndex, targetRow);
+    // A target outside the layout has no place to take the key: moving there would lose it.
+    if (!m_model->GetLetter(letterRow, letterIndex) || targetRow < 0)
+        return;
+    auto moved = m_model->TakeLetterAt(letterRow, letterIndex);
+    m_model->InsertLetter(targetRow, targetIndex, std::move(moved));
+    RebuildLetterButtons();
+}
+
+void TLetterPanel::MoveLetterAfter(TLetterModel* letter, TLetterModel* target)
+{
+    if (!letter || !target)
+        return;
+    int letterIndex, letterRow, targetIndex, targetRow;
+    m_model->FindLetter(letter, letterIndex, letterRow);
+    m_model->FindLetter(target, targetIndex, targetRow);
+    if (!m_model->GetLetter(letterRow, letterIndex) || targetRow < 0)
+        return;
+    const int destination = targetIndex + 1;
+    auto moved = m_model->TakeLetterAt(letterRow, letterIndex);
+    if (destination < m_model->LetterCount(targetRow))
+        m_model->InsertLetter(targetRow, destination, std::move(moved));
+    else
+        m_model->AddLetter(targetRow, std::move(moved));
+    RebuildLetterButtons();
+}
+
+void TLetterPanel::SwapLetters(TLetterModel* a, TLetterModel* b)
+{
+    if (!a || !b)
+        return;
+    int indexA, rowA, indexB, rowB;
+    m_model->FindLetter(a, indexA, rowA);
+    m_model->FindLetter(b, indexB, rowB);
+    // Both keys must have a place: putting one where the other has none would lose it.
+    if (rowA < 0 || rowB < 0)
+        return;
+    m_model->ExchangeLetters(rowA, indexA, rowB, indexB);
+    RebuildLetterButtons();
+}
+
+void TLetterPanel::DeleteLetter(TLetterModel* letter)
+{
+    ClearLetterButtons();
+    m_model->DeleteLetter(letter);
+    m_model->RemoveEmptyLines();
+    RebuildLetterButtons();
+}
+
+void TLetterPanel::DeleteLine(int row)
+{
+    if (row < 0 || row >= m_model->LineCount())
+        return;
+    ClearLetterButtons();
+    m_model->DeleteColumn(row);
+    RebuildLetterButtons();
+}
+
+QWidget* TLetterPanel::FindLetterButton(const TLetterModel* letter) const
+{
+    if (!letter)
+        return nullptr;
+    int index, row;
+    m_model->FindLetter(letter, index, row);
+    if (row < 0)
+        return nullptr;
+    std::size_t position = static_cast<std::size_t>(index);
+    for (int r = 0; r < row; ++r)
+        position += static_cast<std::size_t>(m_model->LetterCount(r));
+    return position < m_letterButtons.size() ? m_letterButtons[position] : nullptr;
+}
+
+std::unique_ptr<TLetterModel> TLetterPanel::newKey() const
+{
+    auto key = std::make_unique<TLetterModel>();
+    key->LetterColor = clBlack;
+    key->Color = clBtnFace;
+    key->Lines = m_model.get();
+    giveFont(*key, font());
+    return key;
+}
+
+std::unique_ptr<TLetterModel> TLetterPanel::CreateLetter(const AnsiString& letter,
+                                                         const AnsiString& shiftLetter,
+                                                         const AnsiString& altRLetter,
+                                                         const AnsiString& altLLetter) const
+{
+    auto key = newKey();
+    key->LetterType = ltSimpleKey;
+    const AnsiString caption = AutoUpperCaption ? upperAscii(letter) : letter;
+    key->Caption = caption;
+    key->LetterValue = letter;
+    key->ShiftCaption = shiftLetter;
+    key->ShiftValue = shiftLetter;
+    if (!altLLetter.empty() && AutoFill) {
+        key->AltLCaption = altLLetter;
+        key->AltLValue = altLLetter;
+    } else if (AutoFill) {
+        key->AltLCaption = caption;
+        key->AltLValue = letter;
+    }
+    if (!altRLetter.empty()) {
+        key->AltRCaption = altRLetter;
+        key->AltRValue = altRLetter;
+    } else if (AutoFill) {
+        key->AltRCaption = caption;
+        key->AltRValue = letter;
+    }
+    if (AutoFill) {
+        key->ControlCaption = caption;
+        key->ControlValue = letter;
+    }
+    return key;
+}
+
+std::unique_ptr<TLetterModel>
+TLetterPanel::CreateCaptionLetter(const AnsiString& caption, const AnsiString& value, TLetterType letterType) const
+{
+    auto key = newKey();
+    key->LetterType = letterType;
+    key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = caption;
+    key->LetterValue = key->ShiftValue = key->AltLValue = key->AltRValue = key->ControlValue = value;
+    return key;
+}
+
+std::unique_ptr<TLetterModel> TLetterPanel::CreateKeyCodeLetter(const AnsiString& caption, int virtualKeyCode) const
+{
+    auto key = newKey();
+    key->LetterType = ltKeyCodeOnly;
+    key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = caption;
+    key->SetVirtualKeyCode(static_cast<std::uint8_t>(virtualKeyCode));
+    return key;
+}
+
+std::unique_ptr<TLetterModel> TLetterPanel::CreateGlyphKeyCodeLetter(int virtualKeyCode, int glyphIndex) const
+{
+    auto key = newKey();
+    key->LetterType = ltKeyCodeOnly;
+    key->SetVirtualKeyCode(static_cast<std::uint8_t>(virtualKeyCode));
+    key->InternalGlyphIndex = glyphIndex;
+    return key;
+}
+
+void TLetterPanel::ApplyFontToLetters(const QFont* font)
+{
+    if (!font)
+        return;
+    for (int r = 0; r < m_model->LineCount(); ++r) {
+        for (int i = 0; i < m_model->LetterCount(r); ++i)
+            giveFont(*m_model->GetLetter(r, i), *font);
+    }
+}

@@ -1,0 +1,429 @@
+// The keyboard panel: key layout geometry, modifier modes and captions, click events and their order.
+#include "layout/LetterPanel.h"
+#include "persistence/TClassSaveString.h"
+#include "platform/KeyMap.h"
+#include "platform/fake/KeyMapFake.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TLetterType)
+
+namespace {
+
+// Builds a panel whose layout has the given rows of (caption, type, width) keys.
+struct KeySpec
+{
+    const char* caption;
+    TLetterType type = ltSimpleKey;
+    int width = 1;
+};
+
+// Shows the panel at its size, so that no resize event is still pending that would rebuild the key
+// controls behind a test's back.
+void showAt(TLetterPanel& panel, int w, int h)
+{
+    panel.resize(w, h);
+    panel.show();
+    QCoreApplication::processEvents();
+}
+
+void setRows(TLetterPanel& panel, const std::vector<std::vector<KeySpec>>& rows)
+{
+    TLetterLineModel& m = *panel.LetterLineModel();
+    panel.ClearLetterButtons();
+    m.Clear();
+    for (const auto& row : rows) {
+        const int r = m.AddLine();
+        for (const KeySpec& k : row) {
+            auto key = panel.CreateCaptionLetter(k.caption, k.caption, k.type);
+            key->WidthScale = k.width;
+            m.AddLetter(r, std::move(key));
+        }
+    }
+    panel.RebuildLetterButtons();
+}
+
+TLetterSpeedButton* buttonAt(TLetterPanel& panel, int index)
+{
+    return qobject_cast<TLetterSpeedButton*>(panel.LetterButtons().at(static_cast<std::size_t>(index)));
+}
+
+// Records every event of a panel as a short text, in the order raised.
+struct EventLog
+{
+    QStringList events;
+    void attach(TLetterPanel& p)
+    {
+        auto flag = [](bool b) {
+            return b ? QStringLiteral("(True)") : QStringLiteral("(False)");
+        };
+        p.OnLetterClick = [this](QObject*) {
+            events << "OnLetterClick";
+        };
+        p.OnLetterNoneClick = [=, this](QObject*, TLetterModel*, bool f) {
+            events << "OnLetterNoneClick" + flag(f);
+        };
+        p.OnLetterClickEx = [=, this](QObject*, TLetterModel*, bool f) {
+            events << "OnLetterClickEx" + flag(f);
+        };
+        p.OnBeforeLetterClickEx = [=, this](QObject*, TLetterModel*, bool f) {
+            events << "OnBeforeLetterClickEx" + flag(f);
+        };
+        p.OnToggleClick = [=, this](QObject*, TLetterModel*, bool on) {
+            events << "OnToggleClick" + flag(on);
+        };
+        p.OnToggleActionClick = [=, this](QObject*, TLetterModel*, bool on) {
+            events << "OnToggleActionClick" + flag(on);
+        };
+        p.OnModeChanged = [this](QObject*) {
+            events << "OnModeChanged";
+        };
+        p.OnEnterClick = [this](QObject*) {
+            events << "OnEnterClick";
+        };
+        p.OnBackSpaceClick = [this](QObject*) {
+            events << "OnBackSpaceClick";
+        };
+        p.OnTabClick = [this](QObject*) {
+            events << "OnTabClick";
+        };
+        p.OnActionButtonClick = [this](QObject*, TLetterModel*, TLetterSpeedButton*) {
+            events << "OnActionButtonClick";
+        };
+        p.OnLetterDoubleClickEx = [this](QObject*, TLetterModel*, bool) {
+            events << "OnLetterDoubleClickEx";
+        };
+    }
+};
+
+} // namespace
+
+class TestLetterPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installKeyMap(std::make_unique<KeyMapFake>());
+    }
+
+    void newPanel()
+    {
+        TLetterPanel panel;
+        QCOMPARE(panel.Style(), lpsTypewriter);
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
+        QVERIFY(panel.LetterButtons().empty());
+        QCOMPARE(panel.ActiveColorToggle(), 11801620);
+        QCOMPARE(panel.ClickButtons(), Qt::MouseButtons(Qt::LeftButton));
+        QCOMPARE(panel.focusPolicy(), Qt::NoFocus);
+    }
+
+    void workedGeometryExample()
+    {
+        TLetterPanel panel;
+        showAt(panel, 600, 200);
+        panel.MarginLeft = 2;
+        panel.MarginTop = 3;
+        panel.MarginWidth = 4;
+        panel.MarginHeight = 5;
+        setRows(panel, {{{"1"}, {"2"}, {"3", ltSimpleKey, 2}}, {{"x"}}, {{"y"}}, {{"z1"}, {"z2"}}});
+        QCOMPARE(buttonAt(panel, 0)->geometry(), QRect(2, 3, 144, 42));
+        QCOMPARE(buttonAt(panel, 1)->geometry(), QRect(152, 3, 144, 42));
+        QCOMPARE(buttonAt(panel, 2)->geometry(), QRect(302, 3, 294, 42));
+        QCOMPARE(buttonAt(panel, 5)->geometry().top(), 153);
+        QCOMPARE(buttonAt(panel, 5)->height(), 42);
+        QCOMPARE(buttonAt(panel, 6)->geometry().right() + 1, 600 - 4);
+        for (QWidget* w : panel.LetterButtons())
+            QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+    }
+
+    void layoutRules()
+    {
+        TLetterPanel panel;
+        showAt(panel, 600, 100);
+        setRows(panel, {{{"a"}, {"b", ltSimpleKey, 4}, {"c"}}, {}, {{"d"}}});
+        // 100 / 3 rows: 33 each, the last row takes the rest.
+        QCOMPARE(buttonAt(panel, 0)->height(), 33);
+        QCOMPARE(buttonAt(panel, 3)->geometry().top(), 66);
+        QCOMPARE(buttonAt(panel, 3)->height(), 34);
+        QCOMPARE(buttonAt(panel, 1)->width(), 400); // four units of 100
+        QCOMPARE(buttonAt(panel, 2)->geometry().right() + 1, 600);
+        QCOMPARE(panel.LetterButtons().size(), std::size_t(4)); // the empty row builds nothing
+
+        // Halves round to even: 602 / 4 = 150.5 -> 150, 606 / 4 = 151.5 -> 152.
+        showAt(panel, 602, 100);
+        setRows(panel, {{{"a"}, {"b"}, {"c"}, {"d"}}});
+        QCOMPARE(buttonAt(panel, 1)->x(), 150);
+        showAt(panel, 606, 100);
+        QCOMPARE(buttonAt(panel, 1)->x(), 152);
+
+        // A layout without rows keeps the controls it had.
+        const std::size_t before = panel.LetterButtons().size();
+        panel.ClearLetterButtons();
+        panel.RebuildLetterButtons();
+        setRows(panel, {{{"a"}}});
+        panel.LetterLineModel()->SetColCount(0);
+        panel.RebuildLetterButtons();
+        QCOMPARE(panel.LetterButtons().size(), std::size_t(1));
+        Q_UNUSED(before);
+    }
+
+    void noneCellAndToggleColours()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 50);
+        QList<QPair<QObject*, TLetterSpeedButton*>> created;
+        panel.OnCreateLetterButton = [&](QObject* sender, TLetterSpeedButton* b) {
+            created.append({sender, b});
+        };
+        panel.SetActiveColorToggle(clNone);
+        setRows(panel, {{{"gap", ltNone}, {"t", ltToggle}, {"ta", ltToggleAction}}});
+        QVERIFY(qobject_cast<TLetterControl*>(panel.LetterButtons()[0]));
+        QCOMPARE(created[0].first, panel.LetterButtons()[0]);
+        QCOMPARE(created[0].second, nullptr);
+        QCOMPARE(created[1].first, &panel);
+        QCOMPARE(buttonAt(panel, 1)->ActiveColor(), clBtnFace);
+        QCOMPARE(buttonAt(panel, 2)->ActiveColor(), 0x008000);
+    }
+
+    void eventOrder_data()
+    {
+        QTest::addColumn<TLetterType>("type");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList simple = {"OnBeforeLetterClickEx(False)", "OnLetterClickEx(False)", "OnLetterClick"};
+        const QStringList control = {"OnBeforeLetterClickEx(True)", "OnLetterClickEx(True)", "OnLetterClick"};
+        const QStringList mode = {
+            "OnBeforeLetterClickEx(True)", "OnModeChanged", "OnLetterClickEx(True)", "OnLetterClick"};
+        auto with = [&](const char* event) {
+            return QStringList{"OnBeforeLetterClickEx(True)", event, "OnLetterClickEx(True)", "OnLetterClick"};
+        };
+        // clang-format off
+        QTest::newRow("ltSimpleKey")          << ltSimpleKey << simple;
+        QTest::newRow("ltSpace")              << ltSpace << simple;
+        QTest::newRow("ltNone")               << ltNone << QStringList{"OnLetterNoneClick(False)", "OnLetterClick"};
+        QTest::newRow("ltShift")              << ltShift << mode;
+        QTest::newRow("ltAltL")               << ltAltL << mode;
+        QTest::newRow("ltAltR")               << ltAltR << mode;
+        QTest::newRow("ltControl")            << ltControl << mode;
+        QTest::newRow("ltTab")                << ltTab << with("OnTabClick");
+        QTest::newRow("ltEnter")              << ltEnter << with("OnEnterClick");
+        QTest::newRow("ltBackSpace")          << ltBackSpace << with("OnBackSpaceClick");
+        QTest::newRow("ltMultipleSimpleKeys") << ltMultipleSimpleKeys << control;
+        QTest::newRow("ltUniCodeKey")         << ltUniCodeKey << control;
+        QTest::newRow("ltMultipleUniCodeKeys")<< ltMultipleUniCodeKeys << control;
+        QTest::newRow("ltESC")                << ltESC << control;
+        QTest::newRow("ltKeyCodeOnly")        << ltKeyCodeOnly << control;
+        QTest::newRow("ltMultipleKeyCodes")   << ltMultipleKeyCodes << control;
+        QTest::newRow("ltInternalAction")     << ltInternalAction << control;
+        QTest::newRow("ltToggle")             << ltToggle << QStringList{"OnToggleClick(True)"};
+        QTest::newRow("ltToggleAction")       << ltToggleAction << QStringList{"OnToggleActionClick(True)"};
+        QTest::newRow("ltAction")             << ltAction << QStringList{"OnActionButtonClick"};
+        // clang-format on
+    }
+
+    // A real mouse click on each kind of key raises the panel's events in their fixed order.
+    void eventOrder()
+    {
+        QFETCH(TLetterType, type);
+        QFETCH(QStringList, expected);
+        TLetterPanel panel;
+        showAt(panel, 200, 60);
+        setRows(panel, {{{"k", type}}});
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        EventLog log;
+        log.attach(panel);
+        QTest::mouseClick(panel.LetterButtons()[0], Qt::LeftButton);
+        QCOMPARE(log.events, expected);
+    }
+
+    void clickButtonsAreHonoured()
+    {
+        TLetterPanel panel;
+        showAt(panel, 200, 60);
+        setRows(panel, {{{"a"}}});
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseClick(panel.LetterButtons()[0], Qt::RightButton);
+        QCOMPARE(panel.CurrentText, AnsiString());
+
+        panel.SetClickButtons(Qt::LeftButton | Qt::RightButton);
+        panel.RebuildLetterButtons();
+        QTest::mouseClick(panel.LetterButtons()[0], Qt::RightButton);
+        QCOMPARE(panel.CurrentText, AnsiString("a"));
+    }
+
+    void modesAndCaptions()
+    {
+        TLetterPanel panel;
+        showAt(panel, 400, 100);
+        setRows(panel, {{{"Shift", ltShift}, {"Shift2", ltShift}, {"AltGr", ltAltR}, {"Strg", ltControl}}, {}});
+        auto q = panel.CreateLetter("q", "Q", "@", "");
+        q->AltLCaption = "L";
+        q->AltLValue = "l";
+        q->ControlCaption = "";
+        panel.LetterLineModel()->AddLetter(1, std::move(q));
+        panel.RebuildLetterButtons();
+        TLetterSpeedButton* shift1 = buttonAt(panel, 0);
+        TLetterSpeedButton* shift2 = buttonAt(panel, 1);
+        TLetterSpeedButton* altGr = buttonAt(panel, 2);
+        TLetterSpeedButton* key = buttonAt(panel, 4);
+        QCOMPARE(key->caption(), QString("q"));
+
+        shift1->click();
+        QVERIFY(panel.Shift());
+        QVERIFY(shift1->Active() && !shift2->Active());
+        QCOMPARE(key->caption(), QString("Q"));
+        shift2->click();
+        QVERIFY(panel.Shift() && shift1->Active() && shift2->Active());
+        altGr->click();
+        QCOMPARE(key->caption(), QString("@")); // AltR wins over Shift for captions
+        key->click();
+        QCOMPARE(panel.CurrentText, AnsiString("Q@")); // but every mode on adds its value
+        shift1->click();                               // turns Shift off and releases both Shift keys
+        QVERIFY(!panel.Shift() && !shift1->Active() && !shift2->Active());
+
+        panel.SetAltL(true);
+        panel.SetControl(true);
+        panel.RefreshCaptions();
+        QCOMPARE(key->caption(), QString()); // Control wins, also when empty
+
+        panel.SetShift(true); // from code: no frame changes
+        QVERIFY(!shift1->Active());
+        shift1->click();
+        shift2->click();
+        panel.SetShift(false);
+        QVERIFY(!shift1->Active() && !shift2->Active());
+    }
+
+    void unicodeCaptions()
+    {
+        TLetterPanel panel;
+        showAt(panel, 400, 50);
+        setRows(panel,
+                {{{"$0041;$00E4", ltShift},
+                  {"Umschalt", ltShift},
+                  {"65", ltShift},
+                  {"$20AC", ltUniCodeKey},
+                  {"$12345", ltUniCodeKey},
+                  {"x", ltSimpleKey}}});
+        panel.UniCode = true;
+        panel.RefreshCaptions();
+        QVERIFY(buttonAt(panel, 0)->uniCode());
+        QCOMPARE(buttonAt(panel, 0)->uniCodeCaption(), QString::fromUtf8("Aä"));
+        QVERIFY(!buttonAt(panel, 1)->uniCode());
+        QCOMPARE(buttonAt(panel, 1)->caption(), QString("Umschalt"));
+        QCOMPARE(buttonAt(panel, 2)->uniCodeCaption(), QString("A"));
+        QCOMPARE(buttonAt(panel, 3)->uniCodeCaption(), QString::fromUtf8("€"));
+        // An invalid notation on a Unicode key shows the raw caption and the keys after it still
+        // get theirs.
+        QVERIFY(!buttonAt(panel, 4)->uniCode());
+        QCOMPARE(buttonAt(panel, 4)->caption(), QString("$12345"));
+        QCOMPARE(buttonAt(panel, 5)->caption(), QString("x"));
+        buttonAt(panel, 4)->click(); // and clicking it is harmless
+    }
+
+    void textCollection()
+    {
+        TLetterPanel panel;
+        showAt(panel, 400, 50);
+        QLineEdit edit;
+        panel.SetSimpleEdit(&edit);
+        setRows(panel, {{{"a"}, {"b"}, {"c"}, {"<-", ltBackSpace}, {"mu", ltMultipleSimpleKeys}}});
+        for (int i : {0, 1, 2})
+            buttonAt(panel, i)->click();
+        QCOMPARE(panel.CurrentText, AnsiString("abc"));
+        QCOMPARE(edit.text(), QString("abc"));
+        edit.setCursorPosition(2);
+        buttonAt(panel, 3)->click();
+        QCOMPARE(edit.text(), QString("ac"));
+        QCOMPARE(panel.CurrentText, AnsiString("ab"));
+        edit.setText("abc");
+        edit.setSelection(1, 2);
+        buttonAt(panel, 3)->click();
+        QCOMPARE(edit.text(), QString("a"));
+        buttonAt(panel, 4)->click(); // not a character key: nothing collected
+        QCOMPARE(panel.CurrentText, AnsiString("a"));
+
+        panel.CurrentText.clear();
+        int backspaces = 0;
+        panel.OnBackSpaceClick = [&](QObject*) {
+            ++backspaces;
+        };
+        buttonAt(panel, 3)->click();
+        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(backspaces, 1);
+    }
+
+    void togglesFormOneGroup()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 50);
+        setRows(panel, {{{"t1", ltToggle}, {"t2", ltToggle}, {"ta", ltToggleAction}}});
+        QList<bool> states;
+        panel.OnToggleClick = [&](QObject* sender, TLetterModel*, bool on) {
+            QCOMPARE(sender, panel.LetterButtons()[0] == sender ? panel.LetterButtons()[0] : panel.LetterButtons()[1]);
+            states << on;
+        };
+        buttonAt(panel, 0)->click();
+        QVERIFY(buttonAt(panel, 0)->Active());
+        buttonAt(panel, 1)->click();
+        QVERIFY(!buttonAt(panel, 0)->Active() && buttonAt(panel, 1)->Active());
+        buttonAt(panel, 1)->click();
+        QVERIFY(!buttonAt(panel, 0)->Active() && !buttonAt(panel, 1)->Active());
+        QCOMPARE(states, (QList<bool>{true, true, false}));
+
+        bool actionState = false;
+        panel.OnToggleActionClick = [&](QObject*, TLetterModel*, bool on) {
+            actionState = on;
+        };
+        buttonAt(panel, 2)->click();
+        QVERIFY(actionState && buttonAt(panel, 2)->Active());
+        buttonAt(panel, 2)->click();
+        QVERIFY(!actionState);
+    }
+
+    void clickThatRebuildsStopsSafely()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 50);
+        setRows(panel, {{{"a"}, {"b"}}});
+        int clicks = 0;
+        panel.OnBeforeLetterClickEx = [&](QObject*, TLetterModel*, bool) {
+            panel.SetStyle(lpsSimple);
+            panel.RebuildLetterButtons();
+        };
+        panel.OnLetterClick = [&](QObject*) {
+            ++clicks;
+        };
+        buttonAt(panel, 0)->click();
+        QCOMPARE(clicks, 0); // the rebuild freed the clicked key: the click ends there
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void activeFrameIsDrawn()
+    {
+        TLetterPanel panel;
+        showAt(panel, 100, 60);
+        setRows(panel, {{{"Shift", ltShift}}, {{"gap", ltNone}}});
+        TLetterSpeedButton* shift = buttonAt(panel, 0);
+        const QColor blue(0, 0, 255);
+        QVERIFY(shift->grab().toImage().pixelColor(1, 1) != blue);
+        shift->click();
+        QCOMPARE(shift->grab().toImage().pixelColor(1, 1), blue);
+        shift->click();
+        QVERIFY(shift->grab().toImage().pixelColor(1, 1) != blue);
+
+        auto* cell = qobject_cast<TLetterControl*>(panel.LetterButtons()[1]);
+        cell->SetActive(true);
+        const QImage img = cell->grab().toImage();
+        QCOMPARE(img.pixelColor(1, 1), blue);
+        QVERIFY(img.pixelColor(img.width() / 2, img.height() / 2) != blue);
+    }
+};
+
+QTEST_MAIN(TestLetterPanel)
+#include "TestLetterPanel.moc"
