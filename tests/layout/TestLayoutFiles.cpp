@@ -1,0 +1,352 @@
+// Reading and writing layouts: the panel's line-model block, whole layout files with their option
+// block, failure without loss, and the layout-roundtrip tool.
+#include "layout/LetterPanel.h"
+#include "layout/OrvexShared.h"
+#include "persistence/Exceptions.h"
+#include "persistence/TClassSaveString.h"
+#include "persistence/UniCodeTools.h"
+#include "platform/KeyMap.h"
+#include "platform/fake/KeyMapFake.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray saveWhole(TLetterPanel& panel, TOXLayoutOptionContainer& options)
+{
+    TClassSaveString s;
+    return SaveLayoutWithOptions(s, options, panel) ? QByteArray::fromStdString(s.Text) : QByteArray();
+}
+
+// A layout with every key type, a bitmap picture, built-in pictures, Unicode captions and values,
+// umlauts, quotes and line breaks in values, colours, fonts and widths.
+void fillMixedLayout(TLetterPanel& panel)
+{
+    TLetterLineModel& m = *panel.LetterLineModel();
+    panel.ClearLetterButtons();
+    m.Clear();
+    int row = m.AddLine();
+    for (int t = ltNone; t <= ltToggle; ++t) {
+        auto key = panel.CreateCaptionLetter("k" + std::to_string(t), "v", TLetterType(t));
+        if (t == ltUniCodeKey || t == ltMultipleUniCodeKeys) {
+            key->Caption = WideStringToUnicodeNotation(QString::fromUtf8("€→"));
+            key->LetterValue = WideStringToUnicodeNotation(QString::fromUtf8("ŧ"));
+        }
+        if (t == ltMultipleKeyCodes)
+            key->ActionName = "1b0D";
+        if (t % 7 == 0)
+            row = m.AddLine();
+        m.AddLetter(row, std::move(key));
+    }
+    row = m.AddLine();
+    auto umlaut = panel.CreateLetter("\xe4", "\xc4", "\x80", "'");
+    umlaut->ShiftCaption = "it's \"quoted\"";
+    umlaut->ControlValue = "two\r\nlines";
+    umlaut->LetterColor = 0x0000FF;
+    umlaut->Color = 0x00FFFF;
+    umlaut->LetterFontStyle = fontStyleBit(fsBold) | fontStyleBit(fsItalic);
+    umlaut->WidthScale = 3;
+    m.AddLetter(row, std::move(umlaut));
+    auto pictured = panel.CreateCaptionLetter("pic", "", ltSimpleKey);
+    QImage img(5, 3, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->Assign(img);
+    pictured->SetLetterGlyph(std::move(glyph));
+    m.AddLetter(row, std::move(pictured));
+    m.AddLetter(row, panel.CreateGlyphKeyCodeLetter(37, 19));
+    panel.UniCode = true;
+    panel.MarginLeft = 2;
+    panel.SetColor(0x102030);
+}
+
+} // namespace
+
+class TestLayoutFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installKeyMap(std::make_unique<KeyMapFake>());
+    }
+
+    void saveLoadSaveIsByteIdentical()
+    {
+        TLetterPanel panel;
+        panel.resize(800, 300);
+        fillMixedLayout(panel);
+        TOXLayoutOptionContainer options;
+        options.Align = alBottom;
+        options.ActAsApplicationBar = true;
+        options.AspectRatio = 3.25f;
+        const QByteArray first = saveWhole(panel, options);
+        QVERIFY(first.contains("TBITMAP("));
+        QVERIFY(first.contains("'it'#39's \"quoted\"'"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mixed.vxl");
+        QVERIFY(SaveLayoutFile(path, options, panel));
+        QCOMPARE(readAll(path), first); // the in-memory text is the file's text
+
+        TLetterPanel back;
+        back.resize(800, 300);
+        TOXLayoutOptionContainer readOptions;
+        QVERIFY(LoadLayoutFile(path, readOptions, back));
+        QCOMPARE(readOptions.Align, alBottom);
+        QVERIFY(readOptions.ActAsApplicationBar);
+        QCOMPARE(readOptions.AspectRatio, 3.25f);
+        QVERIFY(back.UniCode);
+        QCOMPARE(back.MarginLeft, 2);
+        QCOMPARE(back.Color(), 0x102030);
+        QCOMPARE(saveWhole(back, readOptions), first);
+    }
+
+    void textWithoutOptionBlock()
+    {
+        TLetterPanel source;
+        source.SetStyle(lpsSimple);
+        TClassSaveString s;
+        QVERIFY(source.SaveLayoutToStream(s));
+        QVERIFY(s.Text.starts_with("TLETTERLINEMODEL("));
+
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        options.Align = alLeft;
+        options.AspectRatio = 2;
+        TClassSaveString r(s.Text);
+        QVERIFY(LoadLayoutWithOptions(r, options, panel));
+        QCOMPARE(options.Align, alNone);
+        QCOMPARE(options.AspectRatio, 0.0f);
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
+    }
+
+    void builtinLayoutSeparators()
+    {
+        // The keyboard's built-in layouts put the option block's ");" on a line of its own, use any
+        // letter case and lay out separators freely.
+        const AnsiString text = "TOXLayoutOptionContainer(\r\n ActAsApplicationBar=BOOLEAN(True);\r\n"
+                                "Align=TALIGN(alTop);AspectRatio=SINGLE(2,5);\r\n);\r\n"
+                                "TLetterLineModel(\r\nAutoFill=BOOLEAN(False);\n"
+                                "newletterline(\r\n  TLETTERMODEL(Caption=STRING('a');LetterValue=STRING('a');"
+                                "LetterType=TLETTERTYPE(ltSimpleKey););\r\n);\r\n"
+                                "NEWLETTERLINE(\r\n);\r\n"
+                                "NEWLETTERLINE(TLETTERMODEL(Caption=STRING('b');WidthScale=INTEGER(-2););"
+                                "TLETTERMODEL(Caption=STRING('c');WidthScale=INTEGER(0);););\r\n);";
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        TClassSaveString r(text);
+        QVERIFY(LoadLayoutWithOptions(r, options, panel));
+        QVERIFY(options.ActAsApplicationBar);
+        QCOMPARE(options.Align, alTop);
+        QCOMPARE(options.AspectRatio, 2.5f);
+        const TLetterLineModel& m = *panel.LetterLineModel();
+        QCOMPARE(m.LineCount(), 3);
+        QCOMPARE(m.LetterCount(1), 0);
+        QCOMPARE(m.GetLetter(2, 0)->WidthScale, 1);
+        QCOMPARE(m.GetLetter(2, 1)->WidthScale, 1);
+        QCOMPARE(m.GetLetter(2, 1)->Lines, &m);
+        QVERIFY(!panel.AutoFill);
+    }
+
+    // A failed load changes neither the panel's layout nor the options.
+    void failedLoadsLoseNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("unknown option entry")
+            << QByteArray("TOXLAYOUTOPTIONCONTAINER(Bogus=BOOLEAN(True););TLETTERLINEMODEL(NEWLETTERLINE(););");
+        QTest::newRow("damaged line model after complete options")
+            << QByteArray("TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alRight););TLETTERLINEMODEL(NEWLETTERLINE("
+                          "TLETTERMODEL(Caption=STRING('x'));");
+        QTest::newRow("option block class only") << QByteArray("TOXLAYOUTOPTIONCONTAINER(");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\x02\xff((((;;");
+        QTest::newRow("# without digits") << QByteArray("TLETTERLINEMODEL(NEWLETTERLINE(TLETTERMODEL(Caption=STRING(#"
+                                                        "););););");
+        QTest::newRow("truncated after a key")
+            << QByteArray("TLETTERLINEMODEL(NEWLETTERLINE(TLETTERMODEL(Caption=STRING('x'););");
+    }
+
+    void failedLoadsLoseNothing()
+    {
+        QFETCH(QByteArray, text);
+        TLetterPanel panel;
+        panel.resize(400, 100);
+        panel.SetStyle(lpsIntegerNumbersOnly);
+        panel.RebuildLetterButtons();
+        TOXLayoutOptionContainer options;
+        options.Align = alLeft;
+        const QByteArray before = saveWhole(panel, options);
+        const std::size_t controls = panel.LetterButtons().size();
+
+        TClassSaveString r(text.toStdString());
+        QVERIFY(!LoadLayoutWithOptions(r, options, panel));
+        QCOMPARE(options.Align, alLeft);
+        QCOMPARE(panel.Style(), lpsIntegerNumbersOnly);
+        QCOMPARE(panel.LetterButtons().size(), controls);
+        QCOMPARE(saveWhole(panel, options), before);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("broken.vxl");
+        QVERIFY(writeAll(path, text));
+        QStringList errors;
+        QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
+        QVERIFY(!panel.LoadLayoutFromFile(path));
+        QCOMPARE(saveWhole(panel, options), before);
+    }
+
+    void missingFile()
+    {
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        const QByteArray before = saveWhole(panel, options);
+        QVERIFY(!LoadLayoutFile("/nonexistent/x.vxl", options, panel));
+        QVERIFY(!panel.LoadLayoutFromFile("/nonexistent/x.vxl"));
+        QCOMPARE(saveWhole(panel, options), before);
+    }
+
+    void failedSaveKeepsTheFile()
+    {
+        struct FailingKey : TLetterModel
+        {
+            void SaveToStream(TClassSaveStream&) const override
+            {
+                throw EWriteError("disk full");
+            }
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.vxl");
+        QVERIFY(writeAll(path, "old content"));
+        TLetterPanel panel;
+        panel.LetterLineModel()->AddLetter(0, std::make_unique<FailingKey>());
+        TOXLayoutOptionContainer options;
+        QVERIFY(!SaveLayoutFile(path, options, panel));
+        QVERIFY(!panel.SaveLayoutToFile(path));
+        QCOMPARE(readAll(path), QByteArray("old content"));
+        QVERIFY(!SaveLayoutFile(dir.filePath("no/such/dir/x.vxl"), options, panel));
+    }
+
+    void rowsAndEvents()
+    {
+        TLetterPanel source;
+        source.SetStyle(lpsIntegerNumbersOnly);
+        source.UniCode = true;
+        QStringList saved;
+        source.OnSaveExternalLayout = [&](const QString& s) {
+            saved << s;
+        };
+        TClassSaveString text;
+        QVERIFY(source.SaveLayoutToStream(text));
+        QVERIFY(source.LetterLineModel()->UniCode); // saving copies the option into the layout
+
+        TLetterPanel panel;
+        QStringList loaded;
+        panel.OnLoadExternalLayout = [&](const QString& s) {
+            loaded << s;
+        };
+        TClassSaveString r(text.Text);
+        QVERIFY(panel.LoadLayoutFromStream(r));
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 3); // the extra row is removed again
+        QCOMPARE(panel.Style(), lpsOwner);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("block.vxl");
+        QVERIFY(source.SaveLayoutToFile(path));
+        panel.SetStyle(lpsSimple);
+        QVERIFY(panel.LoadLayoutFromFile(path));
+        QCOMPARE(panel.Style(), lpsSimple); // the file load keeps the style
+        QCOMPARE(loaded, (QStringList{QString(), path}));
+        QCOMPARE(saved, (QStringList{QString(), path}));
+    }
+
+    void blockWithoutRowsKeepsOldControlsAlive()
+    {
+        TLetterPanel panel;
+        panel.resize(300, 100);
+        panel.SetStyle(lpsIntegerNumbersOnly);
+        panel.RebuildLetterButtons();
+        auto* first = qobject_cast<TLetterSpeedButton*>(panel.LetterButtons()[0]);
+        TClassSaveString r("TLETTERLINEMODEL(AutoFill=BOOLEAN(True););");
+        QVERIFY(panel.LoadLayoutFromStream(r));
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 0);
+        QCOMPARE(panel.LetterButtons().size(), std::size_t(11));
+        // The old controls still refer to live keys: clicking one is safe.
+        QCOMPARE(first->LetterModel()->Caption, AnsiString("1"));
+        first->click();
+        QCOMPARE(panel.CurrentText, AnsiString("1"));
+    }
+
+    void styleSwitchKeepsShownKeysAlive()
+    {
+        TLetterPanel panel;
+        panel.resize(300, 100);
+        panel.SetStyle(lpsIntegerNumbersOnly);
+        panel.RebuildLetterButtons();
+        auto* first = qobject_cast<TLetterSpeedButton*>(panel.LetterButtons()[0]);
+        panel.SetStyle(lpsStandardFrench); // the model changes, the controls stay until a rebuild
+        QCOMPARE(first->LetterModel()->Caption, AnsiString("1"));
+        first->click();
+        QCOMPARE(panel.CurrentText, AnsiString("1"));
+        panel.RebuildLetterButtons();
+        QCOMPARE(panel.LetterButtons().size(), std::size_t(80));
+    }
+
+    void roundtripTool_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char* style : {"lpsSimple", "lpsStandardGerman", "lpsStandardFrench", "lpsFloatNumbersOnly"})
+            QTest::newRow(style) << QStringLiteral(ORVEX_TEST_DATA_DIR "/styles/%1.vxl").arg(QLatin1String(style));
+    }
+
+    void roundtripTool()
+    {
+        QFETCH(QString, input);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.vxl");
+        QProcess p;
+        p.start(QStringLiteral(ORVEX_BIN_DIR "/layout-roundtrip"), {input, out});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(readAll(out), readAll(input));
+    }
+
+    void roundtripToolFailures()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("broken.vxl");
+        QVERIFY(writeAll(broken, "TLETTERLINEMODEL(Bogus=STRING('x'););"));
+        const QString out = dir.filePath("out.vxl");
+        QProcess p;
+        p.start(QStringLiteral(ORVEX_BIN_DIR "/layout-roundtrip"), {broken, out});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(p.readAllStandardError().contains("erwartet."));
+
+        QProcess q;
+        q.start(QStringLiteral(ORVEX_BIN_DIR "/layout-roundtrip"),
+                {QStringLiteral(ORVEX_TEST_DATA_DIR "/styles/lpsSimple.vxl"), dir.filePath("missing/dir/out.vxl")});
+        QVERIFY(q.waitForFinished(30000));
+        QCOMPARE(q.exitCode(), 2);
+    }
+};
+
+QTEST_MAIN(TestLayoutFiles)
+#include "TestLayoutFiles.moc"
