@@ -8,6 +8,7 @@ packages=(
     xvfb xauth x11-utils x11-xkb-utils xkb-data openbox dbus dbus-bin
     fonts-dejavu-core
     clang libclang-rt-14-dev
+    libxkbcommon-dev at-spi2-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,257 @@
+#include "platform/KeyMap.h"
+#include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
+
+#include "KeyTargetProcess.h"
+#include "KeyboardLayoutSwitch.h"
+
 #include <QTest>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+struct KeyLogEntry
+{
+    QString event;
+    int keycode;
+    int state;
+    bool autorepeat;
+    QString text;
+};
+
+QList<KeyLogEntry> keyLog(const KeyTargetProcess& target)
+{
+    QList<KeyLogEntry> entries;
+    for (const QJsonObject& e : target.events()) {
+        const QString type = e.value(QStringLiteral("event")).toString();
+        if (type == QLatin1String("press") || type == QLatin1String("release"))
+            entries.append({type,
+                            e.value(QStringLiteral("keycode")).toInt(),
+                            e.value(QStringLiteral("state")).toInt(),
+                            e.value(QStringLiteral("autorepeat")).toBool(),
+                            e.value(QStringLiteral("text")).toString()});
+    }
+    return entries;
+}
+
+} // namespace
+
 class TestKeyInjectorX11 : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void typesKeysWithModifiers();
+    void everyKeyIsReleased();
+    void leftAltIsHeldOnlyAroundTheKey();
+    void altGrOnGermanLayout();
+    void charactersWithoutKey();
+    void altKeypadCodeEntry();
+    void releaseHeldKeys();
+
+private:
+    void key(std::uint8_t vk, bool up = false)
+    {
+        m_services.keyInjector->sendKeyEvent(vk, 0, up ? KeyEventFlag::KeyUp : KeyEventFlag::KeyDown, 0);
+    }
+    void tap(std::uint8_t vk)
+    {
+        key(vk);
+        key(vk, true);
+    }
+
+    PlatformServices m_services;
+    std::unique_ptr<KeyTargetProcess> m_target;
 };
-QTEST_GUILESS_MAIN(TestKeyInjectorX11)
+
+void TestKeyInjectorX11::initTestCase()
+{
+    m_services = createPlatformServices();
+    QVERIFY(m_services.realDesktop);
+}
+
+void TestKeyInjectorX11::init()
+{
+    QVERIFY(setKeyboardLayout(QStringLiteral("us")));
+    QTRY_COMPARE(currentKeyMap().vkKeyScan(0xFC), -1);
+    m_target = std::make_unique<KeyTargetProcess>();
+    QVERIFY2(m_target->start(), qPrintable(m_target->errorString()));
+    QTRY_VERIFY(m_target->isActive());
+}
+
+void TestKeyInjectorX11::cleanup()
+{
+    m_services.keyInjector->releaseHeldKeys();
+    m_target.reset();
+}
+
+void TestKeyInjectorX11::typesKeysWithModifiers()
+{
+    key(VirtualKey::Shift);
+    tap('H');
+    key(VirtualKey::Shift, true);
+    for (char c : {'E', 'L', 'L', 'O'})
+        tap(static_cast<std::uint8_t>(c));
+    tap(VirtualKey::Space);
+    tap('X');
+    tap(VirtualKey::BackSpace);
+    tap(VirtualKey::Tab);
+    tap('1');
+    tap(VirtualKey::Return);
+    QTRY_COMPARE(m_target->text(), QStringLiteral("Hello \t1\n"));
+}
+
+void TestKeyInjectorX11::everyKeyIsReleased()
+{
+    // Only key-downs: the injector releases each key itself, so nothing repeats.
+    for (char c : {'A', 'B', 'C'})
+        key(static_cast<std::uint8_t>(c));
+    QTRY_COMPARE(m_target->text(), QStringLiteral("abc"));
+    QTest::qWait(600); // longer than the X server's auto-repeat delay
+    const QList<KeyLogEntry> log = keyLog(*m_target);
+    QCOMPARE(log.size(), 6);
+    for (int i = 0; i < log.size(); i += 2) {
+        QCOMPARE(log.at(i).event, QStringLiteral("press"));
+        QCOMPARE(log.at(i + 1).event, QStringLiteral("release"));
+        QCOMPARE(log.at(i + 1).keycode, log.at(i).keycode);
+        QVERIFY(!log.at(i).autorepeat);
+    }
+    QVERIFY(m_services.keyInjector->heldKeys().empty());
+}
+
+void TestKeyInjectorX11::leftAltIsHeldOnlyAroundTheKey()
+{
+    key(VirtualKey::LeftAlt);
+    QCOMPARE(m_services.keyInjector->heldKeys(), std::vector<std::uint8_t>{VirtualKey::LeftAlt});
+    tap('F');
+    tap('G');
+    key(VirtualKey::LeftAlt, true);
+    tap('H');
+    // The edit types Alt+letter as the letter, as no shortcut takes it.
+    QTRY_COMPARE(m_target->text(), QStringLiteral("fgh"));
+
+    const int alt = static_cast<int>(currentKeyMap().mapVirtualKey(VirtualKey::LeftAlt, 0) + 8);
+    const int f = static_cast<int>(currentKeyMap().mapVirtualKey('F', 0) + 8);
+    const int g = static_cast<int>(currentKeyMap().mapVirtualKey('G', 0) + 8);
+    QStringList seen;
+    for (const KeyLogEntry& e : keyLog(*m_target))
+        seen << QStringLiteral("%1 %2%3").arg(e.event).arg(e.keycode).arg((e.state & Mod1Mask) ? QStringLiteral(" alt")
+                                                                                               : QString());
+    const QString press = QStringLiteral("press %1");
+    const QString release = QStringLiteral("release %1");
+    const QStringList expected{press.arg(alt),
+                               press.arg(f) + QStringLiteral(" alt"),
+                               release.arg(f) + QStringLiteral(" alt"),
+                               release.arg(alt) + QStringLiteral(" alt"),
+                               press.arg(alt),
+                               press.arg(g) + QStringLiteral(" alt"),
+                               release.arg(g) + QStringLiteral(" alt"),
+                               release.arg(alt) + QStringLiteral(" alt")};
+    QCOMPARE(seen.mid(0, expected.size()), expected);
+    QVERIFY(m_services.keyInjector->heldKeys().empty());
+}
+
+void TestKeyInjectorX11::altGrOnGermanLayout()
+{
+    QVERIFY(setKeyboardLayout(QStringLiteral("de")));
+    QTRY_COMPARE(currentKeyMap().vkKeyScan('@'), 0x651);
+    // As the key delivery types a character of shift state 6: right Alt (AltGr) around the key.
+    key(VirtualKey::RightAlt);
+    tap('Q');
+    key(VirtualKey::RightAlt, true);
+    // Control with left Alt act as AltGr, as on Windows.
+    key(VirtualKey::Control);
+    key(VirtualKey::LeftAlt);
+    tap('E');
+    key(VirtualKey::LeftAlt, true);
+    key(VirtualKey::Control, true);
+    // Shift + AltGr (state 7).
+    key(VirtualKey::Shift);
+    key(VirtualKey::RightAlt);
+    tap('Y'); // '›' is on Shift+AltGr+Y of the German layout
+    key(VirtualKey::RightAlt, true);
+    key(VirtualKey::Shift, true);
+    tap(0xBA); // ü
+    QTRY_COMPARE(m_target->text(), QStringLiteral("@€›ü"));
+}
+
+void TestKeyInjectorX11::charactersWithoutKey()
+{
+    QCOMPARE(currentKeyMap().vkKeyScan(0x80), -1);
+    // Shift held does not change a character typed on a spare key.
+    key(VirtualKey::Shift);
+    QVERIFY(m_services.keyInjector->typeCharacter(U'€').ok());
+    key(VirtualKey::Shift, true);
+    QVERIFY(m_services.keyInjector->typeCharacter(U'ŧ').ok());
+    QVERIFY(m_services.keyInjector->typeCharacter(U'€').ok());
+    QVERIFY(m_services.keyInjector->typeCharacter(U'ü').ok());
+    QVERIFY(m_services.keyInjector->typeCharacter(U'😀').ok());
+    tap('A');
+    QTRY_COMPARE(m_target->text(), QStringLiteral("€ŧ€ü😀a"));
+    QVERIFY(!m_services.keyInjector->typeCharacter(0).ok());
+    QVERIFY(!m_services.keyInjector->typeCharacter(0xD800).ok());
+
+    // A spare key has no place in the key map while it is borrowed, and is empty again later.
+    QCOMPARE(currentKeyMap().vkKeyScan(0x80), -1);
+    int spare = 0;
+    for (const KeyLogEntry& e : keyLog(*m_target)) {
+        if (e.event == QLatin1String("press") && e.text == QStringLiteral("€")) {
+            spare = e.keycode;
+            break;
+        }
+    }
+    QVERIFY(spare > 0);
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    // XGetKeyboardMapping asks the server each time (the XKB client cache would keep the old map).
+    const auto firstSymbol = [&] {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(spare), 1, &perKeycode);
+        const KeySym first = (syms && perKeycode > 0) ? syms[0] : NoSymbol;
+        XFree(syms);
+        return first;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(firstSymbol(), KeySym(NoSymbol), 5000);
+    XCloseDisplay(display);
+}
+
+void TestKeyInjectorX11::altKeypadCodeEntry()
+{
+    // The Windows way of entering a character by its code still works: Alt + 0 1 2 8 is the euro sign.
+    key(VirtualKey::LeftAlt);
+    for (int digit : {0, 1, 2, 8})
+        tap(static_cast<std::uint8_t>(VirtualKey::Numpad0 + digit));
+    key(VirtualKey::LeftAlt, true);
+    tap(VirtualKey::Numpad0 + 7); // without Alt a keypad digit is a key (Num Lock is off: Home)
+    tap('B');
+    QTRY_COMPARE(m_target->text(), QStringLiteral("b€"));
+}
+
+void TestKeyInjectorX11::releaseHeldKeys()
+{
+    key(VirtualKey::Shift);
+    key(VirtualKey::RightControl);
+    key(VirtualKey::LeftAlt);
+    QCOMPARE(m_services.keyInjector->heldKeys(),
+             (std::vector<std::uint8_t>{VirtualKey::Shift, VirtualKey::RightControl, VirtualKey::LeftAlt}));
+    m_services.keyInjector->releaseHeldKeys();
+    QVERIFY(m_services.keyInjector->heldKeys().empty());
+
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    QCOMPARE(int(state.mods), 0);
+    XCloseDisplay(display);
+    tap('A');
+    QTRY_COMPARE(m_target->text(), QStringLiteral("a"));
+}
+
+QTEST_MAIN(TestKeyInjectorX11)
 #include "TestKeyInjectorX11.moc"

@@ -53,8 +53,9 @@ bool KeyTargetWindow::nativeEventFilter(const QByteArray& eventType, void* messa
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         auto* key = static_cast<xcb_key_press_event_t*>(message);
-        m_lastRawKeycode = key->detail;
-        m_lastRawSynthetic = (event->response_type & 0x80) != 0;
+        m_rawKeys.append({key->detail, type == XCB_KEY_PRESS, (event->response_type & 0x80) != 0});
+        if (m_rawKeys.size() > 256)
+            m_rawKeys.removeFirst();
     }
     return false;
 }
@@ -71,7 +72,7 @@ bool KeyTargetWindow::eventFilter(QObject* watched, QEvent* event)
         line[QStringLiteral("state")] = static_cast<qint64>(key->nativeModifiers());
         line[QStringLiteral("text")] = key->text();
         line[QStringLiteral("autorepeat")] = key->isAutoRepeat();
-        line[QStringLiteral("synthetic")] = m_lastRawKeycode == key->nativeScanCode() && m_lastRawSynthetic;
+        line[QStringLiteral("synthetic")] = takeSynthetic(key->nativeScanCode(), event->type() == QEvent::KeyPress);
         writeLine(line);
     }
     return QWidget::eventFilter(watched, event);
@@ -86,6 +87,17 @@ bool KeyTargetWindow::event(QEvent* event)
         writeLine(line);
     }
     return QWidget::event(event);
+}
+
+bool KeyTargetWindow::takeSynthetic(quint32 keycode, bool press)
+{
+    // Qt hands key events on after it has read later raw events, so match them up in order.
+    while (!m_rawKeys.isEmpty()) {
+        const RawKey raw = m_rawKeys.takeFirst();
+        if (raw.keycode == keycode && raw.press == press)
+            return raw.synthetic;
+    }
+    return false;
 }
 
 void KeyTargetWindow::writeLine(const QJsonObject& line)

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QFile>
+#include <QList>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -33,7 +34,13 @@ private:
     QPlainTextEdit* m_edit = nullptr;
     QFile m_log;
     QString m_textPath;
-    // The send_event flag of the last raw key event, matched to Qt's key event by keycode.
-    quint32 m_lastRawKeycode = 0;
-    bool m_lastRawSynthetic = false;
+    bool takeSynthetic(quint32 keycode, bool press);
+
+    struct RawKey
+    {
+        quint32 keycode;
+        bool press;
+        bool synthetic; // the send_event flag: the key came from XSendEvent
+    };
+    QList<RawKey> m_rawKeys; // raw key events not yet matched to a Qt key event
 };
