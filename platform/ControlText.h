@@ -17,7 +17,8 @@ struct ControlTextContent
 // The text of the control that has the keyboard focus in another program: the stand-in for WM_GETTEXT,
 // EM_GETSEL, WM_SETTEXT and EM_SETSEL. On Linux this works only where the program exposes its text
 // through the accessibility bus; otherwise every call answers NotSupported and changes nothing.
-// Calls are bounded by short time-outs and may block the caller for at most about a second.
+// Calls are bounded by short time-outs: one call blocks its caller for at most about a second, the
+// first one up to two seconds more while the accessibility bus is started.
 class ControlText
 {
 public:

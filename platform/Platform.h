@@ -26,6 +26,7 @@ enum class PlatformChoice
     Fake,
 };
 
-// Creates the facilities. The X11 set also installs the live keymap through installKeyMap(); the fakes
-// leave the installed keymap alone. Cheap: no accessibility bus work happens here.
+// Creates the facilities; call it after the QGuiApplication exists (the X11 set uses a timer). The X11 set also
+// installs the live keymap through installKeyMap(); the fakes leave the installed keymap alone. Cheap: no accessibility
+// bus work happens here.
 PlatformServices createPlatformServices(PlatformChoice choice = PlatformChoice::Automatic);
