@@ -64,26 +64,51 @@ void drawPageDown(QPainter& p)
 {
     arrow(p, 270, true, true);
 }
+// A thin horizontal arrow across the design grid at height y, pointing right or left, with a stop bar
+// at its tip.
+void barArrow(QPainter& p, double y, bool right)
+{
+    p.save();
+    if (!right) {
+        p.translate(32, 0);
+        p.scale(-1, 1);
+    }
+    p.drawRect(QRectF(3, y - 1.5, 20, 3));
+    p.drawPolygon(QPolygonF({QPointF(19, y - 6), QPointF(27, y), QPointF(19, y + 6)}));
+    p.drawRect(QRectF(27, y - 7, 2.5, 14));
+    p.restore();
+}
+
+// An arrow to a corner: Home points to the top left, End to the bottom right.
+void cornerArrow(QPainter& p, bool home)
+{
+    p.save();
+    if (!home) {
+        p.translate(32, 32);
+        p.rotate(180);
+    }
+    p.drawRect(QRectF(4, 4, 24, 3));
+    p.drawRect(QRectF(4, 4, 3, 24));
+    p.translate(11, 11);
+    p.rotate(45);
+    p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(7, -6), QPointF(7, 6)}));
+    p.drawRect(QRectF(6, -1.75, 14, 3.5));
+    p.restore();
+}
+
 void drawHome(QPainter& p)
 {
-    arrow(p, 45, false, true);
+    cornerArrow(p, true);
 }
 void drawEnd(QPainter& p)
 {
-    arrow(p, 225, false, true);
+    cornerArrow(p, false);
 }
 
 void drawTab(QPainter& p)
 {
-    p.save();
-    p.translate(0, -6);
-    arrow(p, 180, false, true);
-    p.restore();
-    p.save();
-    p.translate(0, 8);
-    p.scale(1, 1);
-    arrow(p, 0, false, true);
-    p.restore();
+    barArrow(p, 10, true);
+    barArrow(p, 22, false);
 }
 
 void drawShift(QPainter& p)

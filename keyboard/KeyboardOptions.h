@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The keyboard's options: the "Options" section of the settings key "KwOrvex". The user's own file is
+// read when it has that section, otherwise the system-wide file (the default user's options); a
+// missing value takes its default. The keyboard never writes these values.
+struct KeyboardOptions
+{
+    bool StupidEdit = false;
+    bool RepeatedSimulation = false;
+    bool UseUniCode = false;
+    int SimulateKind = 5;
+    int PostMessageDelay = 150;
+    int FocusIntervall = 800;
+    bool AutoBringToFront = true;
+    bool KeyboardMoveAble = false;
+    bool KeyboardResizeAble = false;
+    int Left = 0;
+    int Top = 0;
+    int Width = 640;
+    int ClientHeight = 180;
+    int ScreenAlign = 0;
+    bool AutoUpperCaption = false;
+    bool StartSmall = false;
+    bool Smallest = true;
+    int SmallFormClientWidth = 160;
+    int SmallFormClientHeight = 32;
+    int SmallFormLeft = 160;
+    int SmallFormTop = 32;
+    int SmallestFormClientWidth = 160;
+    int SmallestFormClientHeight = 32;
+    int SmallestFormLeft = 160;
+    int SmallestFormTop = 32;
+    QString SmallestFormCaption;
+    bool AutoActivate = false;
+    bool RealControls = true;
+    bool LeftMoveButtonsVisible = true;
+    bool ActAsApplicationBar = false;
+    bool SpeakOnClick = false;
+    bool SoundOnClick = false;
+    QString SoundOnClickName;
+    int SpeakOnClickModule = 0;
+    int Transparency = 255;
+    QString KeyboardLayoutFilename;
+    int LetterStyle = 5;
+
+    // Which file the values came from (empty when neither file has the section).
+    QString Source;
+    // One line per value that was present but could not be read; it keeps its default.
+    QStringList Problems;
+
+    // Reads the options. readLayoutChoice: also read "KeyboardLayoutFilename" and "LetterStyle" (only
+    // done when no command-line argument chose the layout).
+    static KeyboardOptions read(bool readLayoutChoice);
+    // The user's settings file and the system-wide one.
+    static QString userFile();
+    static QString systemFile();
+};
