@@ -81,6 +81,9 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice)
     o.SmallestFormCaption = QCoreApplication::translate("KeyboardOptions", "Tastatur");
     QSettings user(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kKey));
     QSettings system(QSettings::IniFormat, QSettings::SystemScope, QLatin1String(kKey));
+    // One file answers for all values: Qt would otherwise take each missing user value from the
+    // system file, and see the system file's section as the user's.
+    user.setFallbacksEnabled(false);
     QSettings* settings = nullptr;
     if (user.childGroups().contains(QLatin1String(kSection)))
         settings = &user;

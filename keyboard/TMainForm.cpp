@@ -267,11 +267,13 @@ void TMainForm::applyBorderStyle()
     const bool visible = isVisible();
     const QRect bounds = geometry();
     setWindowFlags(flags);
-    if (m_options.KeyboardMoveAble && !m_options.KeyboardResizeAble)
-        setFixedSize(bounds.size());
-    else
-        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setGeometry(bounds);
+    // A window that may be moved but not resized keeps the size the keyboard gives it.
+    m_fixedSize = m_options.KeyboardMoveAble && !m_options.KeyboardResizeAble;
+    if (!m_fixedSize) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    setBounds(bounds);
     if (visible)
         show();
 }
@@ -474,9 +476,11 @@ QRect TMainForm::availableScreen() const
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
-void TMainForm::setClientHeight(int height)
+void TMainForm::setBounds(const QRect& bounds)
 {
-    resize(width(), height);
+    if (m_fixedSize)
+        setFixedSize(bounds.size());
+    setGeometry(bounds);
 }
 
 void TMainForm::SetScreenAlign(int align)
@@ -485,19 +489,19 @@ void TMainForm::SetScreenAlign(int align)
     const QRect screen = availableScreen();
     switch (align) {
     case alTop:
-        setGeometry(screen.left(), screen.top(), screen.width(), m_storedClientHeight);
+        setBounds({screen.left(), screen.top(), screen.width(), m_storedClientHeight});
         break;
     case alBottom:
-        setGeometry(screen.left(), screen.bottom() + 1 - m_storedClientHeight, screen.width(), m_storedClientHeight);
+        setBounds({screen.left(), screen.bottom() + 1 - m_storedClientHeight, screen.width(), m_storedClientHeight});
         break;
     case alLeft:
-        setGeometry(screen.left(), screen.top(), m_storedWidth, screen.height());
+        setBounds({screen.left(), screen.top(), m_storedWidth, screen.height()});
         break;
     case alRight:
-        setGeometry(screen.right() + 1 - m_storedWidth, screen.top(), m_storedWidth, screen.height());
+        setBounds({screen.right() + 1 - m_storedWidth, screen.top(), m_storedWidth, screen.height()});
         break;
     default:
-        setGeometry(m_storedLeft, m_storedTop, m_storedWidth, m_storedClientHeight);
+        setBounds({m_storedLeft, m_storedTop, m_storedWidth, m_storedClientHeight});
         break;
     }
 }
@@ -512,25 +516,25 @@ void TMainForm::ApplyLayoutPlacement()
             const QRect screen = availableScreen();
             switch (m_currentAlign) {
             case alLeft:
-                resize(static_cast<int>(std::nearbyint(height() * r)), height());
+                setBounds({x(), y(), static_cast<int>(std::nearbyint(height() * r)), height()});
                 break;
             case alRight: {
                 const int w = static_cast<int>(std::nearbyint(height() * r));
-                setGeometry(screen.right() + 1 - w, y(), w, height());
+                setBounds({screen.right() + 1 - w, y(), w, height()});
                 break;
             }
             case alBottom: {
                 const int h = static_cast<int>(std::nearbyint(width() / r));
-                setGeometry(x(), screen.bottom() + 1 - h, width(), h);
+                setBounds({x(), screen.bottom() + 1 - h, width(), h});
                 break;
             }
             default:
-                resize(width(), static_cast<int>(std::nearbyint(width() / r)));
+                setBounds({x(), y(), width(), static_cast<int>(std::nearbyint(width() / r))});
                 break;
             }
         }
     } else {
-        setGeometry(m_storedLeft, m_storedTop, m_storedWidth, m_storedClientHeight);
+        setBounds({m_storedLeft, m_storedTop, m_storedWidth, m_storedClientHeight});
     }
     ArrangeSideButtons();
     // Docking as an application bar (m_appBarActive) is done by the application-bar marker, which

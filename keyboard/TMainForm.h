@@ -173,7 +173,8 @@ private:
     void SpeedButton3Click();
     void sideButtonReleased(TKwSpeedButton* button, Qt::MouseButton mouseButton);
     QRect availableScreen() const;
-    void setClientHeight(int height);
+    // Every placement goes through here, so that a window of fixed size takes its new size.
+    void setBounds(const QRect& bounds);
 
     PlatformServices& m_platform;
     QStringList m_arguments;
@@ -206,4 +207,5 @@ private:
     bool m_appBarActive = false;
     bool m_logonMode = false;
     int m_transparency = 255;
+    bool m_fixedSize = false;
 };

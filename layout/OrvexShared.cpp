@@ -26,26 +26,27 @@ bool StrToIntegerArray(const AnsiString& text, std::vector<std::int32_t>& values
 
 bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel)
 {
+    // The options are in place while the panel reads the layout (its load event lets the keyboard
+    // place itself by them), and go back to what they were when the layout fails to load.
+    const TOXLayoutOptionContainer previous = options;
     try {
         const std::int64_t start = stream.Position();
         TOXLayoutOptionContainer read;
         if (stream.ReadClassHeader(read)) {
             if (!stream.ReadProperties(&read) || !stream.ReadClassFooter())
                 return false;
-            if (!panel.LoadLayoutFromStream(stream))
-                return false;
             options = read;
-            return true;
+        } else {
+            // A text without option block: the layout alone, with default options.
+            stream.SetPosition(start);
+            TOXLayoutOptionContainer::Reset(&options);
         }
-        // A text without option block: the layout alone, with default options.
-        stream.SetPosition(start);
-        if (!panel.LoadLayoutFromStream(stream))
-            return false;
-        TOXLayoutOptionContainer::Reset(&options);
-        return true;
+        if (panel.LoadLayoutFromStream(stream))
+            return true;
     } catch (const std::exception&) {
-        return false;
     }
+    options = previous;
+    return false;
 }
 
 bool LoadLayoutFile(const QString& fileName,

@@ -1,0 +1,512 @@
+// Key delivery: the key-event sequences of every key type, the modifier tables, the message kinds,
+// repeated delivery and the hook points, against the recording platform fakes.
+#include "keyboard/KeyDelivery.h"
+#include "keyboard/LetterModelKeyboard.h"
+#include "keyboard/PlugInHookPoints.h"
+#include "layout/TLetterPanel.h"
+#include "platform/KeyMap.h"
+#include "platform/fake/ControlTextFake.h"
+#include "platform/fake/KeyInjectorFake.h"
+#include "platform/fake/KeyMapFake.h"
+#include "platform/fake/KeyMessageSenderFake.h"
+#include "platform/fake/WindowSystemFake.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TLetterType)
+
+namespace {
+
+// One log for key events and hook calls, so that their order shows.
+QStringList* g_log = nullptr;
+
+class RecordingInjector : public KeyInjectorFake
+{
+public:
+    void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extra) override
+    {
+        KeyInjectorFake::sendKeyEvent(vk, scan, flags, extra);
+        *g_log << log().last();
+    }
+    PlatformResult typeCharacter(char32_t c) override
+    {
+        const PlatformResult r = KeyInjectorFake::typeCharacter(c);
+        *g_log << log().last();
+        return r;
+    }
+    void releaseHeldKeys() override
+    {
+        KeyInjectorFake::releaseHeldKeys();
+        *g_log << QStringLiteral("release held");
+    }
+};
+
+class RecordingHooks : public PlugInHookPoints
+{
+public:
+    void NotifyBeforeFocusChange(TLetterModel*) override
+    {
+        *g_log << QStringLiteral("hook13");
+    }
+    void NotifyAfterFocusChange(TLetterModel*) override
+    {
+        *g_log << QStringLiteral("hook14");
+    }
+    QString FilterLetterText(TLetterModel*, const QString& text) override
+    {
+        *g_log << QStringLiteral("hook20 ") + text;
+        return replaceText.isNull() ? text : replaceText;
+    }
+    void NotifyAfterTextKey(TLetterModel*) override
+    {
+        *g_log << QStringLiteral("hook21");
+    }
+    void NotifyBeforeKeyEvents(TLetterModel*, std::uint8_t vk, std::uint8_t flag) override
+    {
+        *g_log << QStringLiteral("hook22 %1 %2").arg(vk).arg(flag);
+    }
+    void NotifyAfterKeyEvents(TLetterModel*, std::uint8_t vk, std::uint8_t flag) override
+    {
+        *g_log << QStringLiteral("hook23 %1 %2").arg(vk).arg(flag);
+    }
+    std::uint8_t FilterVirtualKey(std::uint8_t vk) override
+    {
+        return vk == replaceFrom ? replaceTo : vk;
+    }
+    QString replaceText;
+    std::uint8_t replaceFrom = 0;
+    std::uint8_t replaceTo = 0;
+};
+
+struct Fixture
+{
+    Fixture()
+    {
+        g_log = &log;
+        delivery.wait = [this](int ms) {
+            log << QStringLiteral("wait %1").arg(ms);
+        };
+        windows.addWindow(100);
+        windows.addWindow(101);
+    }
+    ~Fixture()
+    {
+        g_log = nullptr;
+    }
+
+    std::unique_ptr<TLetterModel> key(TLetterType type, const char* value = "", const char* shift = "")
+    {
+        auto k = std::make_unique<TLetterModel>();
+        k->LetterType = type;
+        k->LetterValue = value;
+        k->ShiftValue = shift;
+        return k;
+    }
+    QStringList deliver(TLetterModel& k)
+    {
+        log.clear();
+        delivery.SimulateLetter(&k, k.LetterType != ltSimpleKey && k.LetterType != ltSpace);
+        return log;
+    }
+
+    QStringList log;
+    TLetterPanel panel;
+    QLineEdit edit;
+    RecordingInjector injector;
+    KeyMessageSenderFake messages;
+    ControlTextFake controlText;
+    WindowSystemFake windows;
+    RecordingHooks hooks;
+    KeyDelivery delivery{panel, edit, injector, messages, controlText, windows, hooks};
+};
+
+struct Modes
+{
+    bool shift = false, altL = false, altR = false, control = false;
+};
+
+void setModes(TLetterPanel& panel, const Modes& m)
+{
+    panel.SetShift(m.shift);
+    panel.SetAltL(m.altL);
+    panel.SetAltR(m.altR);
+    panel.SetControl(m.control);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Modes)
+
+class TestKeyDelivery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        auto keyMap = std::make_unique<KeyMapFake>();
+        keyMap->setMapping('@', 0x0651); // AltGr+Q, as on a German keyboard
+        installKeyMap(std::move(keyMap));
+    }
+
+    void systemSequences_data()
+    {
+        QTest::addColumn<TLetterType>("type");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<Modes>("modes");
+        QTest::addColumn<bool>("realControls");
+        QTest::addColumn<QStringList>("expected");
+        const Modes none;
+        Modes shift;
+        shift.shift = true;
+        Modes altR;
+        altR.altR = true;
+        Modes control;
+        control.control = true;
+        // clang-format off
+        QTest::newRow("letter") << ltSimpleKey << QByteArray("a") << none << true
+            << QStringList{"hook20 a", "hook22 65 0", "65 down", "hook23 65 0"};
+        QTest::newRow("capital by real Shift") << ltSimpleKey << QByteArray("A") << none << true
+            << QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "65 down", "16 up scan=42", "hook23 65 0"};
+        QTest::newRow("capital, Shift mode on") << ltSimpleKey << QByteArray("A") << shift << true
+            << QStringList{"hook20 A", "hook22 65 0", "65 down", "hook23 65 0"};
+        QTest::newRow("small letter, Shift mode on") << ltSimpleKey << QByteArray("a") << shift << true
+            << QStringList{"hook20 a", "hook22 65 0", "16 up scan=42", "65 down", "16 down scan=42", "hook23 65 0"};
+        QTest::newRow("capital without real controls") << ltSimpleKey << QByteArray("A") << none << false
+            << QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "65 down", "16 up scan=42", "165 up scan=56",
+                           "17 up scan=29", "hook23 65 0"};
+        QTest::newRow("AltGr character") << ltSimpleKey << QByteArray("@") << none << true
+            << QStringList{"hook20 @", "hook22 81 0", "165 down scan=56", "81 down", "165 up scan=56", "hook23 81 0"};
+        // The modifier table holds: with AltR on, the held AltGr types the character.
+        QTest::newRow("AltGr character, AltR mode on") << ltSimpleKey << QByteArray("@") << altR << true
+            << QStringList{"hook20 @", "hook22 81 0", "81 down", "hook23 81 0"};
+        QTest::newRow("character without a key") << ltSimpleKey << QByteArray("\xe4") << none << true
+            << QStringList{QString::fromUtf8("hook20 ä"), "hook22 0 0", "char U+00E4", "hook23 0 0"};
+        QTest::newRow("character without a key, Shift on") << ltSimpleKey << QByteArray("\x80") << shift << true
+            << QStringList{QString::fromUtf8("hook20 €"), "hook22 0 0", "16 up scan=42", "char U+20AC",
+                           "16 down scan=42", "hook23 0 0"};
+        QTest::newRow("Control mode keeps real keys") << ltSimpleKey << QByteArray("A") << control << true
+            << QStringList{"hook20 A", "hook22 65 0", "65 down", "hook23 65 0"};
+        QTest::newRow("empty value") << ltSimpleKey << QByteArray("") << none << true << QStringList{};
+        QTest::newRow("several characters") << ltMultipleSimpleKeys << QByteArray("aB\xe4") << none << true
+            << QStringList{"hook22 0 0", "65 down", "16 down scan=42", "66 down", "16 up scan=42", "char U+00E4",
+                           "hook23 0 0"};
+        QTest::newRow("several, empty") << ltMultipleSimpleKeys << QByteArray("") << none << true
+            << QStringList{"hook22 0 0", "hook23 0 0"};
+        QTest::newRow("unicode key") << ltUniCodeKey << QByteArray("$20AC;$0061") << none << true
+            << QStringList{QString::fromUtf8("hook20 €a"), "hook22 0 0", "char U+20AC", "65 down", "wait 20",
+                           "hook23 0 0", "hook21"};
+        QTest::newRow("unicode key, invalid notation typed as written") << ltUniCodeKey << QByteArray("x$") << none << true
+            << QStringList{"hook20 x$", "hook22 0 0", "88 down", "wait 20", "16 down scan=42", "52 down", "wait 20",
+                           "16 up scan=42", "hook23 0 0", "hook21"};
+        QTest::newRow("several unicode") << ltMultipleUniCodeKeys << QByteArray("$0061;$0167") << none << true
+            << QStringList{"hook22 0 0", "hook20 a", "65 down", "wait 20", "hook23 0 0", "hook21",
+                           "hook22 0 0", QString::fromUtf8("hook20 ŧ"), "char U+0167", "hook23 0 0", "hook21"};
+        QTest::newRow("tab") << ltTab << QByteArray() << shift << true << QStringList{"hook22 9 0", "9 down", "hook23 9 0"};
+        QTest::newRow("enter") << ltEnter << QByteArray() << none << true << QStringList{"hook22 13 0", "13 down", "hook23 13 0"};
+        QTest::newRow("space") << ltSpace << QByteArray(" ") << none << true << QStringList{"hook22 32 0", "32 down", "hook23 32 0"};
+        QTest::newRow("backspace") << ltBackSpace << QByteArray() << none << true << QStringList{"hook22 8 0", "8 down", "hook23 8 0"};
+        QTest::newRow("escape") << ltESC << QByteArray() << none << true << QStringList{"hook22 27 0", "27 down", "hook23 27 0"};
+        QTest::newRow("key codes") << ltMultipleKeyCodes << QByteArray() << none << true
+            << QStringList{"hook22 0 0", "27 down", "13 down", "hook23 0 0"};
+        QTest::newRow("key codes, modes as real keys") << ltMultipleKeyCodes << QByteArray() << shift << false
+            << QStringList{"hook22 0 0", "16 down scan=42", "164 up scan=56", "165 up scan=56", "17 up scan=29",
+                           "27 down", "13 down", "16 up scan=42", "165 up scan=56", "17 up scan=29", "hook23 0 0"};
+        QTest::newRow("action") << ltAction << QByteArray("cp") << none << true << QStringList{};
+        QTest::newRow("toggle") << ltToggle << QByteArray() << none << true << QStringList{};
+        QTest::newRow("none") << ltNone << QByteArray() << none << true << QStringList{};
+        // clang-format on
+    }
+
+    void systemSequences()
+    {
+        QFETCH(TLetterType, type);
+        QFETCH(QByteArray, value);
+        QFETCH(Modes, modes);
+        QFETCH(bool, realControls);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        setModes(f.panel, modes);
+        f.delivery.RealControls = realControls;
+        auto k = f.key(type, value.constData());
+        if (type == ltMultipleKeyCodes)
+            k->ActionName = "1b0D";
+        QCOMPARE(f.deliver(*k), expected);
+    }
+
+    void modifierToggles()
+    {
+        Fixture f;
+        auto shift = f.key(ltShift);
+        f.panel.SetShift(true);
+        QCOMPARE(f.deliver(*shift), (QStringList{"hook22 16 0", "16 down scan=42", "hook23 16 0"}));
+        f.panel.SetShift(false);
+        QCOMPARE(f.deliver(*shift),
+                 (QStringList{"hook22 16 2", "160 up scan=42", "161 up scan=54", "16 up scan=42", "hook23 16 2"}));
+
+        auto altL = f.key(ltAltL), altR = f.key(ltAltR), ctrl = f.key(ltControl);
+        f.panel.SetAltL(true);
+        QCOMPARE(f.deliver(*altL), (QStringList{"hook22 164 0", "164 down scan=56", "hook23 164 0"}));
+        f.panel.SetAltR(true);
+        QCOMPARE(f.deliver(*altR), (QStringList{"hook22 165 0", "165 down scan=56", "hook23 165 0"}));
+        f.panel.SetControl(false);
+        QCOMPARE(f.deliver(*ctrl), (QStringList{"hook22 17 2", "17 up scan=29", "hook23 17 2"}));
+
+        f.delivery.RealControls = false;
+        QVERIFY(f.deliver(*shift).isEmpty());
+        QVERIFY(f.deliver(*altR).isEmpty());
+    }
+
+    void keyCodeKey()
+    {
+        Fixture f;
+        auto k = f.key(ltKeyCodeOnly);
+        k->SetVirtualKeyCode(112);
+        QCOMPARE(f.deliver(*k), (QStringList{"hook22 112 0", "112 down", "hook23 112 0"}));
+        f.delivery.RealControls = false;
+        f.panel.SetAltL(true);
+        QCOMPARE(f.deliver(*k),
+                 (QStringList{"hook22 112 0",
+                              "16 up scan=42",
+                              "164 down scan=56",
+                              "165 up scan=56",
+                              "17 up scan=29",
+                              "112 down",
+                              "16 up scan=42",
+                              "165 up scan=56",
+                              "17 up scan=29",
+                              "164 up scan=56",
+                              "hook23 112 0"}));
+        // A plug-in may replace the virtual key of any event.
+        f.hooks.replaceFrom = 112;
+        f.hooks.replaceTo = 113;
+        f.delivery.RealControls = true;
+        QVERIFY(f.deliver(*k).contains("113 down"));
+    }
+
+    void modifierTables_data()
+    {
+        QTest::addColumn<int>("need");
+        QTest::addColumn<Modes>("modes");
+        QTest::addColumn<QStringList>("adjust");
+        QTest::addColumn<QStringList>("restore");
+        Modes none, s, ar, al, c;
+        s.shift = true;
+        ar.altR = true;
+        al.altL = true;
+        c.control = true;
+        // clang-format off
+        QTest::newRow("shift needed")   << 1 << none << QStringList{"16 down scan=42"} << QStringList{"16 up scan=42"};
+        QTest::newRow("shift held")     << 0 << s    << QStringList{"16 up scan=42"} << QStringList{"16 down scan=42"};
+        QTest::newRow("altgr needed")   << 6 << none << QStringList{"165 down scan=56"} << QStringList{"165 up scan=56"};
+        QTest::newRow("altgr held")     << 6 << ar   << QStringList{} << QStringList{};
+        QTest::newRow("altr held, plain") << 0 << ar << QStringList{"165 up scan=56"}
+                                          << QStringList{"165 down scan=56", "165 down scan=56"};
+        QTest::newRow("right alt bit")  << 8 << none << QStringList{"165 down scan=56"} << QStringList{"165 up scan=56"};
+        QTest::newRow("alt and control") << 7 << none
+            << QStringList{"16 down scan=42", "164 down scan=56", "17 down scan=29"}
+            << QStringList{"16 up scan=42", "164 up scan=56", "17 up scan=29"};
+        QTest::newRow("altl held")      << 0 << al   << QStringList{"164 up scan=56"} << QStringList{"164 down scan=56"};
+        QTest::newRow("control held")   << 0 << c    << QStringList{"17 up scan=29"} << QStringList{"17 down scan=29"};
+        // clang-format on
+    }
+
+    void modifierTables()
+    {
+        QFETCH(int, need);
+        QFETCH(Modes, modes);
+        QFETCH(QStringList, adjust);
+        QFETCH(QStringList, restore);
+        Fixture f;
+        setModes(f.panel, modes);
+        f.delivery.AdjustModifiers(std::uint8_t(need));
+        QCOMPARE(f.log, adjust);
+        f.log.clear();
+        f.delivery.RestoreModifiers(std::uint8_t(need));
+        QCOMPARE(f.log, restore);
+    }
+
+    void pressAndReleaseModifiers()
+    {
+        Fixture f;
+        f.delivery.PressModifiers(7);
+        QCOMPARE(f.log, (QStringList{"16 down scan=42", "164 down scan=56", "17 down scan=29"}));
+        f.log.clear();
+        f.delivery.PressModifiers(6);
+        QCOMPARE(f.log, QStringList{"165 down scan=56"});
+        f.log.clear();
+        f.delivery.ReleaseModifiers();
+        // Left Alt that the delivery pressed goes up with the others.
+        QCOMPARE(f.log, (QStringList{"16 up scan=42", "165 up scan=56", "17 up scan=29", "164 up scan=56"}));
+        f.log.clear();
+        f.delivery.ReleaseModifiers();
+        QCOMPARE(f.log, (QStringList{"16 up scan=42", "165 up scan=56", "17 up scan=29"}));
+        QVERIFY(f.injector.heldKeys().empty());
+    }
+
+    void closeReleasesEverything()
+    {
+        Fixture f;
+        f.delivery.PressModifiers(1 | 8 | 2);
+        f.log.clear();
+        f.delivery.ReleaseAllModifiers();
+        QCOMPARE(f.log,
+                 (QStringList{"16 up scan=42",
+                              "165 up scan=56",
+                              "17 up scan=29",
+                              "161 up scan=54",
+                              "16 up scan=42",
+                              "164 up scan=56",
+                              "release held"}));
+        QVERIFY(f.injector.heldKeys().empty());
+    }
+
+    void modifierState()
+    {
+        Fixture f;
+        QCOMPARE(int(f.delivery.GetModifierState()), 0);
+        setModes(f.panel, {true, true, false, false});
+        QCOMPARE(int(f.delivery.GetModifierState()), 7);
+        setModes(f.panel, {false, false, true, true});
+        QCOMPARE(int(f.delivery.GetModifierState()), 10);
+    }
+
+    void messageKinds()
+    {
+        Fixture f;
+        f.delivery.CurrentFocusHandle = 101;
+        f.controlText.setControl(101, "xy");
+        auto capital = f.key(ltSimpleKey, "A");
+        auto small = f.key(ltSimpleKey, "a");
+        auto tab = f.key(ltTab);
+        auto missing = f.key(ltSimpleKey, "\xe4");
+        auto codes = f.key(ltMultipleKeyCodes);
+        codes->ActionName = "1B0D";
+
+        f.delivery.SimulateKind = VKBSK_KEYDOWN;
+        QCOMPARE(f.deliver(*capital),
+                 (QStringList{"16 down scan=42", "16 up scan=42", "165 up scan=56", "17 up scan=29"}));
+        QCOMPARE(f.messages.log(), QStringList{"keydown 65 shift=1"});
+        f.messages.clear();
+        f.delivery.SimulateKind = VKBSK_KEYDOWNUP;
+        f.deliver(*small);
+        QCOMPARE(f.messages.log(), (QStringList{"keydown 65 shift=0", "keyup 65 shift=0"}));
+        f.messages.clear();
+        f.deliver(*missing); // a character without a key is not sent
+        f.deliver(*codes);
+        QVERIFY(f.messages.log().isEmpty());
+        f.delivery.SimulateKind = VKBSK_CHAR;
+        f.deliver(*small);
+        f.deliver(*tab);
+        f.deliver(*missing);
+        QCOMPARE(f.messages.log(),
+                 (QStringList{"char U+0061 shift=0", "char U+0009 shift=0", "char U+00E4 shift=255"}));
+        f.delivery.SimulateKind = VKBSK_SETTEXT;
+        f.edit.setText(QString::fromUtf8("Grüße"));
+        f.deliver(*codes);
+        QCOMPARE(f.controlText.log(), QStringList{QString::fromUtf8("settext Grüße")});
+        QCOMPARE(f.controlText.control(101).text, QString::fromUtf8("Grüße"));
+    }
+
+    void repeatedDelivery()
+    {
+        Fixture f;
+        f.delivery.CurrentFocusHandle = 101;
+        f.controlText.setControl(101, "old");
+        f.delivery.RepeatedSimulation = true;
+        f.delivery.SimulateKind = VKBSK_KEYDOWN;
+        f.edit.setText(QString::fromUtf8("aäB"));
+        f.edit.setSelection(1, 1);
+        auto k = f.key(ltSimpleKey, "B");
+        f.deliver(*k);
+        QCOMPARE(f.controlText.log(), (QStringList{"settext ", "setsel 1 2"}));
+        QCOMPARE(f.messages.log(), (QStringList{"keydown 65 shift=0", "keydown 66 shift=1"}));
+        QVERIFY(f.log.contains("wait 150"));
+
+        f.controlText.clear();
+        f.messages.clear();
+        f.delivery.SimulateKind = VKBSK_CHAR;
+        f.deliver(*k);
+        QCOMPARE(f.controlText.log(), QStringList{"settext "});
+        QCOMPARE(f.messages.log(),
+                 (QStringList{"char U+0061 shift=0", "char U+00E4 shift=255", "char U+0042 shift=1"}));
+
+        // Without a key (text delivery of the automation interface) kind 5 sends nothing.
+        f.delivery.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        f.log.clear();
+        f.delivery.SimulateLetter(nullptr, false);
+        QVERIFY(f.log.isEmpty());
+    }
+
+    void activationAndActions()
+    {
+        Fixture f;
+        f.windows.setForegroundWindow(101);
+        f.delivery.AutoActivate = true;
+        f.delivery.CurrentWindowHandle = 100;
+        int delivered = 0, internal = 0;
+        f.delivery.onKeyDelivered = [&](TLetterModel*) {
+            ++delivered;
+        };
+        f.delivery.onInternalAction = [&](TLetterModel*, bool) {
+            ++internal;
+        };
+        auto a = f.key(ltSimpleKey, "a");
+        QCOMPARE(f.deliver(*a), (QStringList{"hook13", "hook14", "hook20 a", "hook22 65 0", "65 down", "hook23 65 0"}));
+        QCOMPARE(f.windows.activations(), std::vector<WindowHandle>{100});
+        QCOMPARE(delivered, 1);
+
+        f.delivery.AutoActivate = false;
+        auto action = f.key(ltInternalAction);
+        QVERIFY(f.deliver(*action).isEmpty());
+        QCOMPARE(internal, 1);
+        QCOMPARE(delivered, 1); // no sound or speech after an internal action
+    }
+
+    void mirrorTargetText()
+    {
+        Fixture f;
+        f.delivery.AutoActivate = true;
+        f.delivery.CurrentFocusHandle = 101;
+        f.controlText.setControl(101, "hello", 1, 3);
+        f.delivery.MirrorTargetText();
+        QCOMPARE(f.edit.text(), QString("hello"));
+        QCOMPARE(f.edit.selectedText(), QString("el"));
+        f.delivery.CurrentFocusHandle = 0;
+        f.delivery.MirrorTargetText();
+        QCOMPARE(f.edit.text(), QString());
+        f.delivery.StupidEdit = true;
+        f.edit.setText("kept");
+        f.delivery.CurrentFocusHandle = 101;
+        f.delivery.MirrorTargetText();
+        QCOMPARE(f.edit.text(), QString("kept"));
+    }
+
+    void keyboardKeyFields()
+    {
+        Fixture f;
+        auto k = f.key(ltSimpleKey, "a", "A");
+        k->AltLValue = "l";
+        k->AltRValue = "r";
+        k->ControlValue = "";
+        setModes(f.panel, {true, false, false, true});
+        QCOMPARE(ValueForModifiers(*k, f.panel), AnsiString("A")); // an empty Control value does not replace
+        setModes(f.panel, {true, true, true, false});
+        QCOMPARE(ValueForModifiers(*k, f.panel), AnsiString("r")); // the last that applies wins
+
+        k->LetterType = ltMultipleKeyCodes;
+        k->ActionName = "1b0Dzz7";
+        QCOMPARE(KeyCodeCount(*k), 3);
+        QCOMPARE(int(KeyCodeAt(*k, 0)), 27);
+        QCOMPARE(int(KeyCodeAt(*k, 1)), 13);
+        QCOMPARE(int(KeyCodeAt(*k, 2)), 0); // not a hex pair
+        QCOMPARE(int(KeyCodeAt(*k, 3)), 0);
+        QCOMPARE(int(KeyCodeAt(*k, -1)), 0);
+        k->LetterType = ltKeyCodeOnly;
+        QCOMPARE(KeyCodeCount(*k), 0);
+    }
+};
+
+QTEST_MAIN(TestKeyDelivery)
+#include "TestKeyDelivery.moc"
