@@ -31,7 +31,8 @@ bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& o
     const TOXLayoutOptionContainer previous = options;
     try {
         const std::int64_t start = stream.Position();
-        TOXLayoutOptionContainer read;
+        // Entries missing from the block keep the values the options had.
+        TOXLayoutOptionContainer read = options;
         if (stream.ReadClassHeader(read)) {
             if (!stream.ReadProperties(&read) || !stream.ReadClassFooter())
                 return false;

@@ -3,6 +3,7 @@
 // What the editor and the keyboard must agree on beyond the key model: layout options, internal
 // actions, the meaning of action keys' fields, integer lists and the whole-file load and save.
 #include "layout/ActionKeyFields.h"
+#include "layout/TLetterLineModel.h" // ResetLineModelDefaults
 #include "layout/TOXInternalActionUserInfo.h"
 #include "layout/TOXLayoutOptionContainer.h"
 

@@ -74,7 +74,8 @@ void TLetterControl::mouseReleaseEvent(QMouseEvent* event)
 
 void TLetterControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // The double click takes the place of the second click.
+    m_pressed = false;
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
-    m_pressed = event->button() == Qt::LeftButton;
 }

@@ -189,6 +189,16 @@ std::vector<std::unique_ptr<TLetterModel>> TLetterLineModel::TakeAllLetters()
     return keys;
 }
 
+void TLetterLineModel::TakeLinesFrom(TLetterLineModel& other)
+{
+    const int first = LineCount();
+    takeColumnsFrom(other);
+    for (int r = first; r < LineCount(); ++r) {
+        for (TObject* item : column(r))
+            static_cast<TLetterModel*>(item)->Lines = this;
+    }
+}
+
 void TLetterLineModel::AssignOptions(const TLetterLineModel& other)
 {
     MarginWidth = other.MarginWidth;

@@ -53,6 +53,9 @@ public:
     void ExchangeLetters(int rowA, int indexA, int rowB, int indexB);
     // Empties the model, handing every key over instead of freeing it.
     std::vector<std::unique_ptr<TLetterModel>> TakeAllLetters();
+    // Takes over the rows and keys of another model, appended after this model's rows; the keys then
+    // belong to this model. The other model ends without rows.
+    void TakeLinesFrom(TLetterLineModel& other);
     // Copies the nine options of another model.
     void AssignOptions(const TLetterLineModel& other);
 

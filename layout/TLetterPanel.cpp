@@ -17,7 +17,36 @@ TLetterPanel::TLetterPanel(QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setFont(DefaultFont());
+    m_model->OnBeforeFree = [this](TListList*, TObject* item) {
+        detachControlsOf(item);
+    };
     BuildStyleLayout();
+}
+
+void TLetterPanel::retireLetter(std::unique_ptr<TLetterModel> key)
+{
+    if (!key)
+        return;
+    key->Lines = nullptr;
+    m_retiredLetters.push_back(std::move(key));
+}
+
+void TLetterPanel::retireAllLetters()
+{
+    for (auto& key : m_model->TakeAllLetters())
+        retireLetter(std::move(key));
+}
+
+void TLetterPanel::detachControlsOf(const TObject* key)
+{
+    if (!key)
+        return;
+    for (QWidget* control : m_letterButtons) {
+        if (auto* b = qobject_cast<TLetterSpeedButton*>(control); b && b->LetterModel() == key)
+            b->SetLetterModel(nullptr);
+        else if (auto* c = qobject_cast<TLetterControl*>(control); c && c->LetterModel() == key)
+            c->SetLetterModel(nullptr);
+    }
 }
 
 TLetterPanel::~TLetterPanel()
@@ -31,6 +60,9 @@ TLetterPanel::~TLetterPanel()
         else if (auto* c = qobject_cast<TLetterControl*>(control))
             c->SetLetterModel(nullptr);
     }
+    m_letterButtons.clear();
+    // The layout frees its keys after this body: nothing is left to detach then.
+    m_model->OnBeforeFree = nullptr;
 }
 
 QFont TLetterPanel::DefaultFont()
@@ -91,9 +123,24 @@ void TLetterPanel::paintEvent(QPaintEvent*)
     p.fillRect(rect(), colorFromTColor(m_color, palette()));
 }
 
+namespace {
+
+// Keeps keys alive until control returns to the event loop, like the controls deleted with them.
+class RetiredLetters : public QObject
+{
+public:
+    explicit RetiredLetters(std::vector<std::unique_ptr<TLetterModel>> keys)
+        : m_keys(std::move(keys))
+    {}
+
+private:
+    std::vector<std::unique_ptr<TLetterModel>> m_keys;
+};
+
+} // namespace
+
 void TLetterPanel::ClearLetterButtons()
 {
-    ++m_buttonGeneration;
     for (auto it = m_letterButtons.rbegin(); it != m_letterButtons.rend(); ++it) {
         QWidget* control = *it;
         if (!control)
@@ -110,8 +157,25 @@ void TLetterPanel::ClearLetterButtons()
         control->deleteLater();
     }
     m_letterButtons.clear();
-    m_retiredLetters.clear();
+    if (!m_retiredLetters.empty()) {
+        auto* holder = new RetiredLetters(std::move(m_retiredLetters));
+        m_retiredLetters.clear();
+        holder->deleteLater();
+    }
 }
+
+namespace {
+
+// A control's rectangle in widget coordinates; sizes below 0 become 0.
+QRect clampedRect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height)
+{
+    auto fit = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 24), 1 << 24));
+    };
+    return QRect(fit(left), fit(top), std::max(0, fit(width)), std::max(0, fit(height)));
+}
+
+} // namespace
 
 TLetterPanel::ClickHandler TLetterPanel::handlerFor(TLetterType type)
 {
@@ -143,25 +207,28 @@ void TLetterPanel::RebuildLetterButtons()
 
     for (int i = 0; i < rows; ++i) {
         const int count = m_model->LetterCount(i);
-        int sum = 0;
+        // 64-bit sums: widths come from layout files and may be any integer.
+        std::int64_t sum = 0;
         for (int j = 0; j < count; ++j) {
-            const int scale = m_model->GetLetter(i, j)->WidthScale;
+            const std::int64_t scale = m_model->GetLetter(i, j)->WidthScale;
             sum += scale > 0 ? scale : 1;
         }
         // Halves round to the even integer (602 / 4 gives 150, 606 / 4 gives 152).
-        const int unit = sum > 0 ? static_cast<int>(std::nearbyint(static_cast<double>(clientWidth) / sum)) : 0;
-        int x = 0;
+        const std::int64_t unit =
+            sum > 0 ? static_cast<std::int64_t>(std::nearbyint(static_cast<double>(clientWidth) / sum)) : 0;
+        std::int64_t x = 0;
         for (int j = 0; j < count; ++j) {
             TLetterModel* key = m_model->GetLetter(i, j);
-            int w = key->WidthScale * unit - MarginWidth - MarginLeft;
-            int h = rowHeight - MarginHeight - MarginTop;
-            const int left = x + MarginLeft;
-            const int top = i * rowHeight + MarginTop;
+            std::int64_t w = key->WidthScale * unit - MarginWidth - MarginLeft;
+            std::int64_t h = rowHeight - MarginHeight - MarginTop;
+            const std::int64_t left = x + MarginLeft;
+            const std::int64_t top = static_cast<std::int64_t>(i) * rowHeight + MarginTop;
             x += key->WidthScale * unit;
             if (j == count - 1)
                 w = clientWidth - left - MarginWidth;
             if (i == rows - 1)
                 h = clientHeight - top - MarginHeight;
+            const QRect bounds = clampedRect(left, top, w, h);
 
             if (key->LetterType == ltNone) {
                 auto* cell = new TLetterControl(this);
@@ -171,7 +238,7 @@ void TLetterPanel::RebuildLetterButtons()
                     doubleClick(cell->LetterModel());
                 });
                 cell->SetLetterModel(key);
-                cell->setGeometry(left, top, std::max(0, w), std::max(0, h));
+                cell->setGeometry(bounds);
                 cell->SetColor(key->Color);
                 cell->SetFontColor(key->LetterColor);
                 connect(cell, &TLetterControl::clicked, this, [this, cell] {
@@ -203,7 +270,7 @@ void TLetterPanel::RebuildLetterButtons()
                 doubleClick(button->LetterModel());
             });
             button->SetLetterModel(key);
-            button->setGeometry(left, top, std::max(0, w), std::max(0, h));
+            button->setGeometry(bounds);
             button->setColor(key->Color);
             button->setFontColor(key->LetterColor);
             if (key->InternalGlyphIndex >= 0)

@@ -33,9 +33,10 @@ using TGetStrProc = std::function<void(const QString& s)>;
 // into events, offers the editing operations of the editor, generates the built-in layouts and reads
 // and writes its layout as layout text.
 //
-// Keys are owned by the layout. A key control never outlives its key: when the layout is emptied while
-// controls still show its keys (a new built-in style before the next rebuild), the panel keeps those
-// keys until the controls are cleared.
+// Keys are owned by the layout. A key control never refers to a freed key: keys the panel removes
+// (a new built-in style or layout, deleted keys and rows) are kept until the controls are cleared and
+// freed with them when control returns to the event loop, so a click in progress may still use its
+// key; a key the layout frees on its own first detaches the controls that show it.
 class TLetterPanel : public QWidget
 {
     Q_OBJECT
@@ -258,13 +259,16 @@ private:
     bool readLayout(TClassSaveStream& stream, std::unique_ptr<TLetterLineModel>& result);
     void writeLayout(TClassSaveStream& stream);
     void installLayout(std::unique_ptr<TLetterLineModel> model);
+    void retireLetter(std::unique_ptr<TLetterModel> key);
+    void retireAllLetters();
+    // Called before the layout frees a key itself: no control may keep showing it.
+    void detachControlsOf(const TObject* key);
 
     std::unique_ptr<TLetterLineModel> m_model;
     std::vector<QWidget*> m_letterButtons;
-    // Keys that left the layout while controls still show them; freed with the controls.
+    // Keys that left the layout while controls may still show them, or a click may still be handling
+    // them: they are freed together with the controls, when control returns to the event loop.
     std::vector<std::unique_ptr<TLetterModel>> m_retiredLetters;
-    // Grows whenever the key controls are cleared: a click in progress stops when it changed.
-    unsigned m_buttonGeneration = 0;
 
     TColor m_activeColorToggle = 11801620;
     TColor m_activeColorToggleAction = 0x008000;

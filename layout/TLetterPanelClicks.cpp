@@ -158,17 +158,9 @@ void TLetterPanel::addValue(const AnsiString& value)
 
 void TLetterPanel::simpleKeyClick(TLetterSpeedButton* button)
 {
-    // A handler may rebuild the key controls (a key that switches the layout); the keys of the old
-    // controls may then be gone, so the click stops as soon as the controls were cleared.
-    const unsigned generation = m_buttonGeneration;
-    const auto rebuilt = [&] {
-        return generation != m_buttonGeneration;
-    };
     if (TLetterModel* k = button->LetterModel()) {
         if (OnBeforeLetterClickEx)
             OnBeforeLetterClickEx(this, k, false);
-        if (rebuilt())
-            return;
         if (m_shift || m_altL || m_altR || m_control) {
             if (m_shift)
                 addValue(k->ShiftValue);
@@ -183,8 +175,6 @@ void TLetterPanel::simpleKeyClick(TLetterSpeedButton* button)
         }
         if (OnLetterClickEx)
             OnLetterClickEx(this, k, false);
-        if (rebuilt())
-            return;
     }
     if (OnLetterClick)
         OnLetterClick(this);
@@ -192,17 +182,9 @@ void TLetterPanel::simpleKeyClick(TLetterSpeedButton* button)
 
 void TLetterPanel::noneCellClick(TLetterControl* cell)
 {
-    // A handler may rebuild the key controls (a key that switches the layout); the keys of the old
-    // controls may then be gone, so the click stops as soon as the controls were cleared.
-    const unsigned generation = m_buttonGeneration;
-    const auto rebuilt = [&] {
-        return generation != m_buttonGeneration;
-    };
     if (TLetterModel* k = cell->LetterModel()) {
         if (OnLetterNoneClick)
             OnLetterNoneClick(this, k, false);
-        if (rebuilt())
-            return;
     }
     if (OnLetterClick)
         OnLetterClick(this);
@@ -210,17 +192,9 @@ void TLetterPanel::noneCellClick(TLetterControl* cell)
 
 void TLetterPanel::controlKeyClick(TLetterSpeedButton* button)
 {
-    // A handler may rebuild the key controls (a key that switches the layout); the keys of the old
-    // controls may then be gone, so the click stops as soon as the controls were cleared.
-    const unsigned generation = m_buttonGeneration;
-    const auto rebuilt = [&] {
-        return generation != m_buttonGeneration;
-    };
     if (TLetterModel* k = button->LetterModel()) {
         if (OnBeforeLetterClickEx)
             OnBeforeLetterClickEx(this, k, true);
-        if (rebuilt())
-            return;
         switch (k->LetterType) {
         case ltShift:
             SetShift(button->Active());
@@ -261,12 +235,8 @@ void TLetterPanel::controlKeyClick(TLetterSpeedButton* button)
         default:
             break;
         }
-        if (rebuilt())
-            return;
         if (OnLetterClickEx)
             OnLetterClickEx(this, k, true);
-        if (rebuilt())
-            return;
     }
     if (OnLetterClick)
         OnLetterClick(this);

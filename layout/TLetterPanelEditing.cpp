@@ -77,8 +77,11 @@ void TLetterPanel::SwapLetters(TLetterModel* a, TLetterModel* b)
 
 void TLetterPanel::DeleteLetter(TLetterModel* letter)
 {
+    int index, row;
+    m_model->FindLetter(letter, index, row);
     ClearLetterButtons();
-    m_model->DeleteLetter(letter);
+    if (row >= 0)
+        retireLetter(m_model->TakeLetterAt(row, index));
     m_model->RemoveEmptyLines();
     RebuildLetterButtons();
 }
@@ -88,6 +91,8 @@ void TLetterPanel::DeleteLine(int row)
     if (row < 0 || row >= m_model->LineCount())
         return;
     ClearLetterButtons();
+    while (m_model->LetterCount(row) > 0)
+        retireLetter(m_model->TakeLetterAt(row, 0));
     m_model->DeleteColumn(row);
     RebuildLetterButtons();
 }

@@ -48,6 +48,8 @@ bool TLetterPanel::readLayout(TClassSaveStream& stream, std::unique_ptr<TLetterL
 {
     // The layout is read into a model of its own and only taken over when all of it was read.
     auto model = std::make_unique<TLetterLineModel>();
+    // Entries missing from the text keep the values the panel's layout has.
+    model->AssignOptions(*m_model);
     if (!stream.ReadClassHeader(*model) || !stream.ReadPropertiesUntilForeign(model.get()))
         return false;
     int row = model->AddLine();
@@ -74,11 +76,12 @@ bool TLetterPanel::readLayout(TClassSaveStream& stream, std::unique_ptr<TLetterL
 
 void TLetterPanel::installLayout(std::unique_ptr<TLetterLineModel> model)
 {
-    // A layout without rows builds no controls and leaves the old ones on screen: their keys stay
-    // alive with them.
-    for (auto& key : m_model->TakeAllLetters())
-        m_retiredLetters.push_back(std::move(key));
-    m_model = std::move(model);
+    // The panel keeps its one layout object, which others hold on to; it takes over the rows read. A
+    // layout without rows builds no controls and leaves the old ones on screen: their keys stay alive
+    // with them.
+    retireAllLetters();
+    m_model->TakeLinesFrom(*model);
+    m_model->AssignOptions(*model);
     takeOptionsFrom(*m_model);
     RebuildLetterButtons();
 }

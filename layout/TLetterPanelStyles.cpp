@@ -138,8 +138,7 @@ AnsiString uiText(const char* text)
 void TLetterPanel::emptyLayoutForNewKeys()
 {
     // Controls built for the old keys stay until the next rebuild; their keys live as long.
-    for (auto& key : m_model->TakeAllLetters())
-        m_retiredLetters.push_back(std::move(key));
+    retireAllLetters();
     m_model->SetRowCount(0);
     m_model->SetColCount(0);
 }

@@ -100,6 +100,9 @@ void TListList::DeleteRow(int row)
     if (row >= m_rowCount - 1)
         return;
     for (auto& col : m_columns) {
+        // A column left short by AddColumn has nothing at that row.
+        if (static_cast<std::size_t>(row) >= col->size())
+            continue;
         TObject* item = (*col)[static_cast<std::size_t>(row)];
         if (OwnsObjects && item) {
             // Every freed item is announced, here as in SetRowCount and DeleteColumn.
@@ -109,8 +112,12 @@ void TListList::DeleteRow(int row)
             delete item;
         }
     }
-    for (int r = row + 1; r < m_rowCount; ++r)
-        MoveRow(r, r - 1);
+    for (auto& col : m_columns) {
+        for (std::size_t r = static_cast<std::size_t>(row) + 1; r < col->size(); ++r) {
+            (*col)[r - 1] = (*col)[r];
+            (*col)[r] = nullptr;
+        }
+    }
     SetRowCount(m_rowCount - 1);
 }
 
@@ -149,6 +156,13 @@ TObject* TListList::GetItem(int column, int row) const
         return nullptr;
     const TList& col = *m_columns[static_cast<std::size_t>(column)];
     return static_cast<std::size_t>(row) < col.size() ? col[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void TListList::takeColumnsFrom(TListList& other)
+{
+    for (auto& col : other.m_columns)
+        m_columns.push_back(std::move(col));
+    other.m_columns.clear();
 }
 
 TList& TListList::column(int index)

@@ -54,6 +54,8 @@ protected:
     void insertColumn(int index);
     // Removes one slot of a column, freeing its item as the ownership rules say.
     void freeSlot(TList& list, std::size_t index);
+    // Appends every column of other to this list, leaving other without columns; nothing is freed.
+    void takeColumnsFrom(TListList& other);
 
 private:
     std::vector<std::unique_ptr<TList>> m_columns;

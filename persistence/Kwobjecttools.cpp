@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -161,6 +162,10 @@ void SetOrdPropValue(TObject* object, const TPropInfo& info, std::int64_t value)
     }
     if (!info.SetProc.Ord)
         wrongFamily(info);
+    // An enumeration holds only its identifiers' ordinals: anything else could not be written back.
+    if (info.PropType && info.PropType->Kind == tkEnumeration
+        && (value < info.PropType->MinValue || value > info.PropType->MaxValue))
+        throw ERangeError("value " + std::to_string(value) + " is outside " + info.PropType->Name);
     info.SetProc.Ord(object, truncateOrdinal(info.PropType, value));
 }
 
@@ -170,6 +175,8 @@ void SetFloatPropValue(TObject* object, const TPropInfo& info, double value)
         readOnlyWrite(info);
     if (!info.SetProc.Float)
         wrongFamily(info);
+    if (!std::isfinite(value))
+        throw EConvertError("property " + info.Name + " takes no infinite or undefined number");
     if (info.PropType && info.PropType->FloatType == ftSingle) {
         // Out of the single range the value would become infinite, which the writer saves as a text no
         // reader accepts; refuse it like an overflow instead. A value that rounds to the largest single

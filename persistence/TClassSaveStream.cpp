@@ -5,6 +5,7 @@
 #include "persistence/Kwobjecttools.h"
 #include "persistence/NumberText.h"
 
+#include <cmath>
 #include <string>
 
 AnsiString QuoteString(std::string_view value)
@@ -142,12 +143,21 @@ void TClassSaveStream::WritePropertiesOfKinds(const TObject& object, TTypeKinds 
         case tkWChar:
             value = AnsiString(1, static_cast<char>(GetOrdPropValue(&object, info) & 0xFF));
             break;
-        case tkEnumeration:
-            value = ordinalIdentifier(type, GetOrdPropValue(&object, info));
+        case tkEnumeration: {
+            // A value without identifier would make a text that cannot be read back.
+            const std::int64_t ordinal = GetOrdPropValue(&object, info);
+            if (ordinal < 0 || ordinal >= static_cast<std::int64_t>(type.Identifiers.size()))
+                throw ERangeError("value " + std::to_string(ordinal) + " of " + info.Name + " has no identifier");
+            value = type.Identifiers[static_cast<std::size_t>(ordinal)];
             break;
-        case tkFloat:
-            value = FloatToStrGeneral(GetFloatPropValue(&object, info));
+        }
+        case tkFloat: {
+            const double f = GetFloatPropValue(&object, info);
+            if (!std::isfinite(f))
+                throw EConvertError("value of " + info.Name + " is no finite number");
+            value = FloatToStrGeneral(f);
             break;
+        }
         case tkString:
         case tkLString:
         case tkWString:

@@ -3,6 +3,7 @@
 #include "persistence/Exceptions.h"
 #include "persistence/NumberText.h"
 #include "persistence/TStringParser.h"
+#include "persistence/Windows1252.h"
 
 #include <cstdio>
 
@@ -43,6 +44,8 @@ QString UnicodeNotationToWideString(const AnsiString& notation)
 {
     QString result;
     if (!TryUnicodeNotationToWideString(notation, result))
-        throw EConvertError("'" + notation + "' ist keine g\xc3\xbcltige Unicode-Zeichenumschreibung");
+        throw EConvertError(QStringLiteral("'%1' ist keine gültige Unicode-Zeichenumschreibung")
+                                .arg(ansiToUnicode(notation))
+                                .toStdString());
     return result;
 }

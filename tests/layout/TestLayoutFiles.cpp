@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -210,6 +211,38 @@ private slots:
         QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
         QVERIFY(!panel.LoadLayoutFromFile(path));
         QCOMPARE(saveWhole(panel, options), before);
+    }
+
+    // Entries missing from a text keep the values they had (here: the panel's and the options').
+    void missingEntriesKeepTheirValues()
+    {
+        TLetterPanel panel;
+        panel.LetterLineModel()->AutoFill = false;
+        panel.LetterLineModel()->MarginLeft = 9;
+        TOXLayoutOptionContainer options;
+        options.AspectRatio = 2;
+        options.ActAsApplicationBar = true;
+        TClassSaveString r("TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alTop););TLETTERLINEMODEL(MarginTop=INTEGER(4););");
+        QVERIFY(LoadLayoutWithOptions(r, options, panel));
+        QCOMPARE(options.Align, alTop);
+        QCOMPARE(options.AspectRatio, 2.0f);
+        QVERIFY(options.ActAsApplicationBar);
+        QVERIFY(!panel.AutoFill);
+        QCOMPARE(panel.MarginLeft, 9);
+        QCOMPARE(panel.MarginTop, 4);
+    }
+
+    void unwritableValuesFailTheSave()
+    {
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        options.AspectRatio = std::numeric_limits<float>::quiet_NaN();
+        TClassSaveString s;
+        QVERIFY(!SaveLayoutWithOptions(s, options, panel));
+        options.AspectRatio = 0;
+        panel.LetterLineModel()->GetLetter(0, 0)->LetterType = static_cast<TLetterType>(25);
+        TClassSaveString t;
+        QVERIFY(!SaveLayoutWithOptions(t, options, panel));
     }
 
     void missingFile()

@@ -385,23 +385,90 @@ private slots:
         QVERIFY(!actionState);
     }
 
-    void clickThatRebuildsStopsSafely()
+    // A handler that rebuilds the controls (a key that switches the layout) does not cut the click
+    // short: the clicked key lives until control returns to the event loop.
+    void clickThatRebuildsCompletes()
     {
         TLetterPanel panel;
         showAt(panel, 300, 50);
         setRows(panel, {{{"a"}, {"b"}}});
-        int clicks = 0;
+        QStringList events;
         panel.OnBeforeLetterClickEx = [&](QObject*, TLetterModel*, bool) {
             panel.SetStyle(lpsSimple);
             panel.RebuildLetterButtons();
         };
+        panel.OnLetterClickEx = [&](QObject*, TLetterModel* k, bool) {
+            events << QString::fromStdString(k->Caption);
+        };
+        panel.OnLetterClick = [&](QObject*) {
+            events << "OnLetterClick";
+        };
+        buttonAt(panel, 0)->click();
+        QCOMPARE(events, (QStringList{"a", "OnLetterClick"}));
+        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void cellDoubleClick()
+    {
+        TLetterPanel panel;
+        showAt(panel, 200, 50);
+        setRows(panel, {{{"gap", ltNone}, {"a"}}});
+        int clicks = 0;
+        TLetterModel* reported = nullptr;
         panel.OnLetterClick = [&](QObject*) {
             ++clicks;
         };
-        buttonAt(panel, 0)->click();
-        QCOMPARE(clicks, 0); // the rebuild freed the clicked key: the click ends there
-        QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
+        panel.OnLetterDoubleClickEx = [&](QObject*, TLetterModel* k, bool) {
+            reported = k;
+        };
+        // What a real double click delivers: press, release, double click, release.
+        QWidget* cell = panel.LetterButtons()[0];
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QTest::mouseDClick(cell, Qt::LeftButton);
+        QTest::mouseRelease(cell, Qt::LeftButton);
+        QCOMPARE(reported, panel.LetterLineModel()->GetLetter(0, 0));
+        QCOMPARE(clicks, 1); // the double click takes the place of the second click
+    }
+
+    // The layout object stays the one the panel was made with; keys the controls still show stay
+    // alive and report no row; keys the layout frees on its own take their controls' keys away first.
+    void keysOutliveNothingTheyAreShownBy()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 50);
+        TLetterLineModel* model = panel.LetterLineModel();
+        setRows(panel, {{{"a"}, {"b"}}});
+        TLetterSpeedButton* a = buttonAt(panel, 0);
+        TLetterModel* oldKey = a->LetterModel();
+
+        TClassSaveString empty("TLETTERLINEMODEL(MarginTop=INTEGER(3););");
+        QVERIFY(panel.LoadLayoutFromStream(empty));
+        QCOMPARE(panel.LetterLineModel(), model);
+        QCOMPARE(model->LineCount(), 0);
+        QCOMPARE(panel.MarginTop, 3);
+        QCOMPARE(a->LetterModel(), oldKey); // the old controls stay, with live keys
+        QCOMPARE(oldKey->Line(), -1);
+        panel.DeleteLetter(oldKey); // not in the layout: nothing happens
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        setRows(panel, {{{"x"}, {"y"}}, {{"z"}}});
+        TLetterSpeedButton* x = buttonAt(panel, 0);
+        model->DeleteColumn(0); // freed by the layout itself
+        QCOMPARE(x->LetterModel(), nullptr);
+        panel.RefreshCaptions();
+        x->click(); // a control without key does nothing
+        QCOMPARE(panel.CurrentText, AnsiString());
+    }
+
+    void hugeWidthsStayInRange()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 50);
+        setRows(panel, {{{"a", ltSimpleKey, 2147483647}, {"b", ltSimpleKey, 2147483647}}});
+        QCOMPARE(panel.LetterButtons().size(), std::size_t(2));
+        QCOMPARE(buttonAt(panel, 1)->geometry().right() + 1, 300);
     }
 
     void activeFrameIsDrawn()

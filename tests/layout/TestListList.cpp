@@ -93,6 +93,21 @@ private slots:
         QVERIFY(rec.freed.isEmpty());
     }
 
+    void deleteRowWithShortColumn()
+    {
+        int alive = 0;
+        TListList list;
+        list.OwnsObjects = true;
+        list.SetColCount(1);
+        list.SetRowCount(3);
+        list.SetItem(0, 1, new Tracked(1, &alive));
+        list.AddColumn(); // 0 items: the grid's invariant does not hold for it
+        list.DeleteRow(0);
+        QCOMPARE(list.RowCount(), 2);
+        QCOMPARE(static_cast<Tracked*>(list.GetItem(0, 0))->id, 1);
+        QCOMPARE(alive, 1);
+    }
+
     void boundsOfItems()
     {
         TListList list;
