@@ -74,7 +74,8 @@ public:
         return property<Getter, nullptr>(std::move(name), type);
     }
 
-    // A published method. Fn is a free function whose first parameter is C* (or C&).
+    // A published method. Fn is a free function with exactly the signature its callers cast the code
+    // back to (TSaveToStreamCode, TLoadFromStreamCode): calling through another type is undefined.
     template <auto Fn>
     TClassInfoBuilder& method(AnsiString name)
     {

@@ -18,6 +18,11 @@ TClassSaveString::TClassSaveString(AnsiString text)
     : Text(std::move(text))
 {}
 
+std::int64_t TClassSaveString::GetSize()
+{
+    return static_cast<std::int64_t>(Text.size());
+}
+
 void TClassSaveString::SetSize(std::int64_t)
 {
     // A library class shows no dialogs: the refusal is logged and nothing changes.

@@ -10,6 +10,9 @@ public:
     TClassSaveString();
     explicit TClassSaveString(AnsiString text);
 
+    // The length of Text (what seeking to the end would give, without the seeks: the reader asks for
+    // it before every character).
+    std::int64_t GetSize() override;
     // Refused: the size of a string stream is the length of its text.
     void SetSize(std::int64_t newSize) override;
     // Raises ERangeError when the position or count would leave Text (also for negative values).
