@@ -7,5 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 "$root/scripts/build-fuzz.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
+# Renderings of the panels and windows that the screenshot tests take, kept for a person to look at.
+export ORVEX_ARTIFACTS_DIR="$root/build/artifacts"
+mkdir -p "$ORVEX_ARTIFACTS_DIR"
 cd "$root/build"
 ctest --output-on-failure -j "$jobs" "$@"
