@@ -4,6 +4,7 @@
 #include "keyboard/PlugInHookPoints.h"
 #include "layout/TLetterModel.h"
 #include "layout/TLetterPanel.h"
+#include "persistence/TStringParser.h"
 #include "persistence/UniCodeTools.h"
 #include "persistence/Windows1252.h"
 #include "platform/ControlText.h"
@@ -15,6 +16,8 @@
 
 #include <QLineEdit>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,28 @@ QString unicodeKeyText(const AnsiString& value)
     if (TryUnicodeNotationToWideString(value, decoded))
         return decoded;
     return ansiToUnicode(value);
+}
+
+// The items of a multiple-Unicode key: its value cut at ';', each item in Unicode notation standing for
+// its character (an item that is no valid notation is typed as written). A character outside the
+// basic plane, written as two items (one per surrogate), is one item here.
+std::vector<QString> multipleUnicodeItems(const AnsiString& value)
+{
+    std::vector<QString> items;
+    TStringParser parser;
+    parser.SetText(value);
+    AnsiString token;
+    while (parser.NextToken(token)) {
+        QString decoded;
+        if (!TryUnicodeNotationToWideString(token, decoded))
+            decoded = ansiToUnicode(token);
+        if (decoded.size() == 1 && decoded.at(0).isLowSurrogate() && !items.empty() && items.back().size() == 1
+            && items.back().at(0).isHighSurrogate())
+            items.back().append(decoded);
+        else
+            items.push_back(decoded);
+    }
+    return items;
 }
 
 } // namespace
@@ -289,6 +314,22 @@ void KeyDelivery::typeCharacter(char32_t character, bool unicodeWait)
         typeUnmapped(character);
 }
 
+void KeyDelivery::sendKeyCodes(const std::vector<std::uint8_t>& codes)
+{
+    // A modifier among the codes (Control of Control+C, the Windows key) goes down with the sequence
+    // and up after it, in reverse order, unless it was held already: nothing else would release it.
+    const std::vector<std::uint8_t> held = m_injector.heldKeys();
+    std::vector<std::uint8_t> pressed;
+    for (std::uint8_t code : codes) {
+        keyDown(code);
+        if (VirtualKey::isModifier(code) && std::find(held.begin(), held.end(), code) == held.end()
+            && std::find(pressed.begin(), pressed.end(), code) == pressed.end())
+            pressed.push_back(code);
+    }
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it)
+        keyUp(*it);
+}
+
 void KeyDelivery::setModifiersToModes()
 {
     modifierEvent(VirtualKey::Shift, m_panel.Shift());
@@ -341,11 +382,9 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
         return;
     }
     case ltMultipleUniCodeKeys: {
-        // Each character of the notation is one part, passed to the hooks on its own.
-        for (uint part : unicodeKeyText(ValueForModifiers(key, m_panel)).toUcs4()) {
+        for (const QString& item : multipleUnicodeItems(ValueForModifiers(key, m_panel))) {
             m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
-            const QString text =
-                m_hooks.FilterLetterText(&key, QString::fromUcs4(reinterpret_cast<const char32_t*>(&part), 1));
+            const QString text = m_hooks.FilterLetterText(&key, item);
             for (uint character : text.toUcs4())
                 typeCharacter(character, true);
             m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
@@ -402,22 +441,25 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
         m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
         if (!RealControls)
             setModifiersToModes();
-        keyDown(vk);
+        sendKeyCodes({vk});
         if (!RealControls)
             ReleaseModifiers();
         m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
         return;
     }
-    case ltMultipleKeyCodes:
+    case ltMultipleKeyCodes: {
         m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
         if (!RealControls)
             setModifiersToModes();
+        std::vector<std::uint8_t> codes;
         for (int i = 0; i < KeyCodeCount(key); ++i)
-            keyDown(KeyCodeAt(key, i));
+            codes.push_back(KeyCodeAt(key, i));
+        sendKeyCodes(codes);
         if (!RealControls)
             ReleaseModifiers();
         m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
         return;
+    }
     default:
         return;
     }
@@ -442,10 +484,12 @@ void KeyDelivery::MirrorTargetText()
 void KeyDelivery::activateTarget(TLetterModel* key)
 {
     m_hooks.NotifyBeforeFocusChange(key);
-    m_windows.activateWindow(CurrentWindowHandle);
-    // The window manager activates asynchronously: keys sent before it did would go elsewhere.
-    for (int i = 0; i < 30 && m_windows.foregroundWindow() != CurrentWindowHandle; ++i)
-        wait(10);
+    // The window manager activates asynchronously: keys sent before it did would go elsewhere. A window
+    // that is gone, or a request that failed, is not waited for.
+    if (m_windows.isWindow(CurrentWindowHandle) && m_windows.activateWindow(CurrentWindowHandle).ok()) {
+        for (int i = 0; i < 30 && m_windows.foregroundWindow() != CurrentWindowHandle; ++i)
+            wait(10);
+    }
     m_hooks.NotifyAfterFocusChange(key);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class ControlText;
 class KeyInjector;
@@ -91,6 +92,7 @@ private:
     // Types one character: mapped when it is in the code page and the keymap has a key for it.
     void typeCharacter(char32_t character, bool unicodeWait);
     void setModifiersToModes();
+    void sendKeyCodes(const std::vector<std::uint8_t>& codes);
     void deliverMessages(TLetterModel* key);
     void deliverRepeated();
     void activateTarget(TLetterModel* key);

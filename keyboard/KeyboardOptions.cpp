@@ -1,6 +1,7 @@
 #include "keyboard/KeyboardOptions.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSettings>
 
 #include <algorithm>
@@ -16,17 +17,26 @@ public:
     Reader(QSettings& settings, QStringList& problems)
         : m_settings(settings)
         , m_problems(problems)
-    {}
+    {
+        // Value names are found in any letter case, as registry value names are.
+        for (const QString& key : m_settings.childKeys())
+            m_keys.insert(key.toLower(), key);
+    }
 
     void read(const char* name, bool& value)
     {
-        const QVariant v = m_settings.value(QLatin1String(name));
+        const QVariant v = find(name);
         if (!v.isValid())
             return;
+        // Any integer other than 0 is true, as a Boolean read from a number.
         const QString text = v.toString().trimmed().toLower();
-        if (text == QLatin1String("1") || text == QLatin1String("true"))
+        bool isNumber = false;
+        const int number = text.toInt(&isNumber);
+        if (isNumber)
+            value = number != 0;
+        else if (text == QLatin1String("true"))
             value = true;
-        else if (text == QLatin1String("0") || text == QLatin1String("false"))
+        else if (text == QLatin1String("false"))
             value = false;
         else
             complain(name, v.toString());
@@ -34,7 +44,7 @@ public:
 
     void read(const char* name, int& value)
     {
-        const QVariant v = m_settings.value(QLatin1String(name));
+        const QVariant v = find(name);
         if (!v.isValid())
             return;
         bool ok = false;
@@ -47,12 +57,20 @@ public:
 
     void read(const char* name, QString& value)
     {
-        const QVariant v = m_settings.value(QLatin1String(name));
-        if (v.isValid())
-            value = v.toString();
+        const QVariant v = find(name);
+        if (!v.isValid())
+            return;
+        // An unquoted value with commas comes back as a list: it was one text.
+        value = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
     }
 
 private:
+    QVariant find(const char* name) const
+    {
+        const auto it = m_keys.constFind(QString::fromLatin1(name).toLower());
+        return it == m_keys.constEnd() ? QVariant() : m_settings.value(*it);
+    }
+
     void complain(const char* name, const QString& text)
     {
         m_problems << QStringLiteral("%1: \"%2\" = \"%3\" ist kein gültiger Wert; der Standardwert gilt.")
@@ -61,6 +79,7 @@ private:
 
     QSettings& m_settings;
     QStringList& m_problems;
+    QHash<QString, QString> m_keys;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class TLetterModel;
 
@@ -14,6 +15,24 @@ class PlugInHookPoints
 {
 public:
     virtual ~PlugInHookPoints() = default;
+
+    // Rebuilds the hook lists and starts the always-running services (every time the keyboard window
+    // is shown); clears them and stops those services (when it is destroyed).
+    virtual void BuildServiceHooks()
+    {}
+    virtual void ClearServiceHooks()
+    {}
+    // 24: layouts that plug-ins supply, as (layout text, display name, unique id).
+    struct ProvidedLayout
+    {
+        QString LayoutText;
+        QString DisplayName;
+        QString UniqueId;
+    };
+    virtual std::vector<ProvidedLayout> AskLayoutProviders()
+    {
+        return {};
+    }
 
     virtual void NotifyAfterLetterClick(TLetterModel*) // 11
     {}

@@ -5,7 +5,9 @@
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "layout/TKwSpeedButton.h"
+#include "persistence/AsciiCase.h"
 #include "persistence/TClassSaveString.h"
+#include "persistence/Windows1252.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -94,6 +96,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
 TMainForm::~TMainForm()
 {
     m_timer1.stop();
+    m_hooks.ClearServiceHooks();
     m_currentLayoutIndex = -1;
     m_builtInLayouts.clear();
     m_layoutList.clear();
@@ -211,7 +214,7 @@ void TMainForm::ReadOptions()
     SetScreenAlign(m_screenAlign);
     m_letterPanel->AutoUpperCaption = m_autoUpperCaption;
 
-    m_delivery->AutoActivate = o.AutoActivate;
+    SetAutoActivate(o.AutoActivate);
     m_delivery->RealControls = o.RealControls;
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
     m_actAsApplicationBar = o.ActAsApplicationBar;
@@ -228,8 +231,11 @@ void TMainForm::ReadOptions()
             PostLayoutSelection(n - (lpsStandardFrench + 1));
         } else {
             m_letterPanel->SetStyle(static_cast<TLetterPanelStyle>(n));
-            if (n == lpsOwner)
+            if (n == lpsOwner && QFileInfo(o.KeyboardLayoutFilename).isFile())
                 LoadLayoutFile(o.KeyboardLayoutFilename);
+            else if (n == lpsOwner)
+                qCWarning(lcKeyboard).noquote()
+                    << tr("Die Layoutdatei \"%1\" gibt es nicht.").arg(o.KeyboardLayoutFilename);
             RefreshLayout();
         }
         RememberLayoutText();
@@ -297,9 +303,12 @@ void TMainForm::SetAutoActivate(bool value)
 {
     m_delivery->AutoActivate = value;
     setAttribute(Qt::WA_X11DoNotAcceptFocus, !value);
-    setWindowFlag(Qt::WindowDoesNotAcceptFocus, !value);
+    // Changing the widget's flags would recreate (and hide) a shown window: a live window gets the
+    // flag on its native window.
     if (QWindow* w = windowHandle())
         w->setFlag(Qt::WindowDoesNotAcceptFocus, !value);
+    else
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !value);
 }
 
 // --- layout list and layout command ---------------------------------------------------------------
@@ -324,8 +333,11 @@ void TMainForm::RegisterBuiltInLayouts()
 
 void TMainForm::BuildLayoutList()
 {
-    // Plug-in layout providers add their layouts here once the plug-in host exists.
     m_layoutList = m_builtInLayouts;
+    for (const PlugInHookPoints::ProvidedLayout& p : m_hooks.AskLayoutProviders()) {
+        const QString name = p.DisplayName.isEmpty() ? tr("<unbekannter Layoutname>") : p.DisplayName;
+        m_layoutList.push_back({name, unicodeToAnsi(p.LayoutText), p.UniqueId});
+    }
 }
 
 void TMainForm::PostLayoutSelection(int index)
@@ -375,12 +387,13 @@ void TMainForm::WMLayoutCommand(const TLayoutCommandEvent& command)
             loadLayoutText(command.Text, false);
             break;
         case TLayoutCommandEvent::LoadListed:
-            loadLayoutText(command.Text, true);
-            m_currentLayoutIndex = command.Argument;
+            // The index names the layout shown: a text that fails to load leaves the old one shown.
+            if (loadLayoutText(command.Text, true))
+                m_currentLayoutIndex = command.Argument;
             break;
         case TLayoutCommandEvent::LoadFile: {
             m_currentLayoutIndex = -1;
-            const QString fileName = QString::fromLocal8Bit(command.Text.c_str());
+            const QString fileName = ansiToUnicode(command.Text);
             if (QFileInfo(fileName).isFile())
                 LoadLayoutFile(fileName);
             break;
@@ -400,11 +413,13 @@ void TMainForm::WMLayoutCommand(const TLayoutCommandEvent& command)
     }
 }
 
-void TMainForm::loadLayoutText(const AnsiString& text, bool remember)
+bool TMainForm::loadLayoutText(const AnsiString& text, bool remember)
 {
     TClassSaveString stream(text);
-    if (!LoadLayoutFromStream(stream, remember))
-        qCWarning(lcKeyboard) << "the layout text could not be loaded";
+    if (LoadLayoutFromStream(stream, remember))
+        return true;
+    qCWarning(lcKeyboard) << "the layout text could not be loaded";
+    return false;
 }
 
 bool TMainForm::LoadLayoutFromStream(TClassSaveStream& stream, bool remember)
@@ -451,19 +466,37 @@ void TMainForm::RefreshLayout()
 {
     m_letterPanel->RebuildLetterButtons();
     RefreshToggleStates();
+    // The swap toggles show whether the mouse buttons are swapped; reading that comes with the
+    // mouse-button action.
+    UpdateSwapMouseToggles(false);
+}
+
+void TMainForm::UpdateSwapMouseToggles(bool active)
+{
+    for (QWidget* control : m_letterPanel->LetterButtons()) {
+        auto* button = qobject_cast<TLetterSpeedButton*>(control);
+        if (button && button->LetterModel() && button->LetterModel()->LetterType == ltToggleAction
+            && lowerAscii(button->LetterModel()->ActionName) == InternalAction::SwapMouseButtons)
+            button->SetActive(active);
+    }
+    m_letterPanel->update();
 }
 
 void TMainForm::RefreshToggleStates()
 {
-    for (QWidget* control : m_letterPanel->LetterButtons()) {
-        auto* button = qobject_cast<TLetterSpeedButton*>(control);
-        if (!button || !button->LetterModel())
-            continue;
-        bool active = button->Active();
-        const bool changed = m_hooks.QueryToggleState(button->LetterModel(), active);
-        button->ApplyModelLook();
-        if (changed)
-            button->SetActive(active);
+    try {
+        for (QWidget* control : m_letterPanel->LetterButtons()) {
+            auto* button = qobject_cast<TLetterSpeedButton*>(control);
+            if (!button || !button->LetterModel())
+                continue;
+            bool active = button->Active();
+            const bool changed = m_hooks.QueryToggleState(button->LetterModel(), active);
+            button->ApplyModelLook();
+            if (changed)
+                button->SetActive(active);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcKeyboard) << "refreshing the toggle states stopped:" << e.what();
     }
     m_letterPanel->update();
 }
@@ -514,22 +547,26 @@ void TMainForm::ApplyLayoutPlacement()
         const double r = m_layoutOptions.AspectRatio;
         if (r > 0) {
             const QRect screen = availableScreen();
+            // A ratio far from 1 would give sizes beyond any screen (and beyond int).
+            const auto size = [](double v) {
+                return static_cast<int>(std::clamp(std::nearbyint(v), 1.0, 100000.0));
+            };
             switch (m_currentAlign) {
             case alLeft:
-                setBounds({x(), y(), static_cast<int>(std::nearbyint(height() * r)), height()});
+                setBounds({x(), y(), size(height() * r), height()});
                 break;
             case alRight: {
-                const int w = static_cast<int>(std::nearbyint(height() * r));
+                const int w = size(height() * r);
                 setBounds({screen.right() + 1 - w, y(), w, height()});
                 break;
             }
             case alBottom: {
-                const int h = static_cast<int>(std::nearbyint(width() / r));
+                const int h = size(width() / r);
                 setBounds({x(), screen.bottom() + 1 - h, width(), h});
                 break;
             }
             default:
-                setBounds({x(), y(), width(), static_cast<int>(std::nearbyint(width() / r))});
+                setBounds({x(), y(), width(), size(width() / r)});
                 break;
             }
         }
@@ -615,7 +652,13 @@ void TMainForm::Timer1Timer()
     }
     if (m_autoBringToFront)
         KeepOnTop();
-    m_timer1.start();
+    StartFocusTimer();
+}
+
+void TMainForm::StartFocusTimer()
+{
+    if (m_timer1.interval() > 0)
+        m_timer1.start();
 }
 
 // --- clicks ---------------------------------------------------------------------------------------
@@ -628,7 +671,7 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
         m_timer1.stop();
         m_delivery->MirrorTargetText();
         if (running)
-            m_timer1.start();
+            StartFocusTimer();
     }
 }
 
@@ -638,42 +681,63 @@ void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool contr
     m_timer1.stop();
     m_delivery->SimulateLetter(key, controlButton);
     if (running)
-        m_timer1.start();
+        StartFocusTimer();
     m_hooks.NotifyAfterLetterClick(key);
 }
 
 void TMainForm::ExecuteInternalAction(TLetterModel* key, bool controlButton)
 {
+    // Giving up the application bar before hook 15 comes with the application-bar marker.
     if (!m_hooks.AskBeforeAction(key, controlButton))
         return;
-    if (key->ActionName == InternalAction::CloseKeyboard) {
-        close();
-        return;
-    }
-    if (key->ActionName == InternalAction::ChangeLayout) {
+    const AnsiString& action = key->ActionName;
+    const QRect screen = availableScreen();
+    if (action == InternalAction::CloseKeyboard) {
+        // Posted: the click that asked for it finishes first.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else if (action == InternalAction::HideKeyboard) {
+        hide();
+    } else if (action == InternalAction::MinimizeKeyboard) {
+        showMinimized();
+    } else if (action == InternalAction::MaximizeKeyboard) {
+        showMaximized();
+    } else if (action == InternalAction::NormalizeKeyboard) {
+        showNormal();
+    } else if (action == InternalAction::MoveLeft) {
+        move(screen.left(), y());
+    } else if (action == InternalAction::MoveTop) {
+        move(x(), screen.top());
+    } else if (action == InternalAction::MoveRight) {
+        move(screen.right() + 1 - width(), y());
+    } else if (action == InternalAction::MoveBottom) {
+        move(x(), screen.bottom() + 1 - height());
+    } else if (action == InternalAction::ChangeLayout) {
         const TChangeLayoutFields f = ReadChangeLayoutAction(*key);
+        auto post = [this](std::uint16_t command, std::uint16_t argument, AnsiString text) {
+            QCoreApplication::postEvent(this, new TLayoutCommandEvent(command, argument, std::move(text)));
+        };
         switch (f.What) {
         case TChangeLayoutFields::Style:
-            QCoreApplication::postEvent(
-                this,
-                new TLayoutCommandEvent(TLayoutCommandEvent::SetStyle, static_cast<std::uint16_t>(f.StyleNumber), {}));
+            if (f.StyleNumber >= 0 && f.StyleNumber <= 0xFFFF)
+                post(TLayoutCommandEvent::SetStyle, static_cast<std::uint16_t>(f.StyleNumber), {});
             break;
         case TChangeLayoutFields::File:
-            QCoreApplication::postEvent(this, new TLayoutCommandEvent(TLayoutCommandEvent::LoadFile, 0, f.Text));
+            post(TLayoutCommandEvent::LoadFile, 0, f.Text);
             break;
         case TChangeLayoutFields::Builtin:
-            QCoreApplication::postEvent(this, new TLayoutCommandEvent(TLayoutCommandEvent::LoadText, 0xFFFF, f.Text));
+            post(TLayoutCommandEvent::LoadText, 0xFFFF, f.Text);
             break;
         case TChangeLayoutFields::Self:
-            QCoreApplication::postEvent(this, new TLayoutCommandEvent(TLayoutCommandEvent::ReloadRemembered, 0, {}));
+            post(TLayoutCommandEvent::ReloadRemembered, 0, {});
             break;
         case TChangeLayoutFields::Nothing:
             break;
         }
-        return;
+    } else {
+        // Small mode, the layout dialogs, Ctrl+Alt+Del and the mouse buttons come with the windows
+        // and desktop facilities they need; until then plug-ins are told, as for any other name.
+        m_hooks.NotifyPlugInAction(key, controlButton);
     }
-    // The other internal actions come with the keyboard's action handling; plug-ins see them already.
-    m_hooks.NotifyPlugInAction(key, controlButton);
 }
 
 void TMainForm::LetterPanelLoadExternalLayout(const QString&)
@@ -702,8 +766,9 @@ void TMainForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     KeepOnTop();
     m_speedButton2->setToolTip(tr("Rechtsklick = ENDE"));
-    m_speedButton1->setToolTip(tr("Rechtsklick zum Ändern des Layouts"));
-    m_speedButton3->setToolTip(tr("Rechtsklick zum Ändern des Layouts"));
+    // The hint "Rechtsklick zum Ändern des Layouts" of the other two buttons comes with the action
+    // window that their right click opens.
+    m_hooks.BuildServiceHooks();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

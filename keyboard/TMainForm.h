@@ -54,6 +54,9 @@ public:
     void ArrangeSideButtons();
     void KeepOnTop();
     void Timer1Timer();
+    // Starts the focus timer; an interval of 0 leaves it off (it would run without pause).
+    void StartFocusTimer();
+    void UpdateSwapMouseToggles(bool active);
     WindowHandle ProbeFocusWindow();
 
     // Option accessors of the host and automation interfaces
@@ -143,6 +146,10 @@ public:
     {
         return m_logonMode;
     }
+    bool ActAsApplicationBar() const
+    {
+        return m_actAsApplicationBar;
+    }
     const KeyboardOptions& Options() const
     {
         return m_options;
@@ -162,7 +169,7 @@ private:
     void applyBorderStyle();
     void applyTransparency();
     void WMLayoutCommand(const class TLayoutCommandEvent& command);
-    void loadLayoutText(const AnsiString& text, bool remember);
+    bool loadLayoutText(const AnsiString& text, bool remember);
     void LetterPanelBeforeLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLoadExternalLayout(const QString& fileName);

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,8 +20,25 @@ int g_signalPipe[2] = {-1, -1};
 void onTerminationSignal(int)
 {
     // Only async-signal-safe work here: the GUI thread releases the held keys when it reads the byte.
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// SIGTERM, SIGINT and SIGHUP end the keyboard like closing it: no modifier stays pressed in the
+// program it typed into.
+bool catchTerminationSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    return true;
 }
 
 } // namespace
@@ -32,17 +51,12 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     PlatformServices platform = createPlatformServices();
-    RegisterLayoutPropertyTranslators();
-
-    // SIGTERM and SIGINT end the keyboard like closing it: no modifier stays pressed in the target.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
-        struct sigaction action = {};
-        action.sa_handler = onTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
+    if (!platform.realDesktop) {
+        std::fprintf(stderr,
+                     "vexpad: Kein X11-Desktop gefunden (DISPLAY und die Qt-Plattform xcb werden gebraucht); "
+                     "die Tasten werden nirgendwohin geschickt.\n");
     }
+    RegisterLayoutPropertyTranslators();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -50,23 +64,28 @@ int main(int argc, char** argv)
     try {
         mainForm = std::make_unique<TMainForm>(platform, arguments);
     } catch (const std::exception& e) {
+        std::fprintf(stderr, "vexpad: %s\n", e.what());
         QMessageBox::critical(nullptr, QStringLiteral("Orvex"), QString::fromUtf8(e.what()));
         return 1;
     }
 
-    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, mainForm.get(), [&mainForm] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-        mainForm->close();
-    });
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (catchTerminationSignals()) {
+        signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, mainForm.get(), [&mainForm] {
+            char byte;
+            while (::read(g_signalPipe[0], &byte, 1) > 0) {
+            }
+            mainForm->close();
+        });
+    }
 
     mainForm->ReadOptions();
     mainForm->ArrangeSideButtons();
     // Small mode at start-up needs the small windows, which this keyboard does not have yet: the
     // keyboard window is shown instead.
     mainForm->show();
-    mainForm->Timer1().start();
+    mainForm->StartFocusTimer();
     QCoreApplication::processEvents();
     const int result = QApplication::exec();
     mainForm.reset();

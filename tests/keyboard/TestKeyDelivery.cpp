@@ -213,6 +213,17 @@ private slots:
         QTest::newRow("key codes, modes as real keys") << ltMultipleKeyCodes << QByteArray() << shift << false
             << QStringList{"hook22 0 0", "16 down scan=42", "164 up scan=56", "165 up scan=56", "17 up scan=29",
                            "27 down", "13 down", "16 up scan=42", "165 up scan=56", "17 up scan=29", "hook23 0 0"};
+        // A modifier sent as a key code goes up after the sequence: nothing else would release it.
+        QTest::newRow("control and C as codes") << ltMultipleKeyCodes << QByteArray("1143") << none << true
+            << QStringList{"hook22 0 0", "17 down scan=29", "67 down", "17 up scan=29", "hook23 0 0"};
+        QTest::newRow("windows key as code") << ltMultipleKeyCodes << QByteArray("5B") << none << true
+            << QStringList{"hook22 0 0", "91 down", "91 up", "hook23 0 0"};
+        QTest::newRow("several unicode, bad and empty items") << ltMultipleUniCodeKeys << QByteArray("$0041;;x") << none << true
+            << QStringList{"hook22 0 0", "hook20 A", "16 down scan=42", "65 down", "wait 20", "16 up scan=42", "hook23 0 0",
+                           "hook21", "hook22 0 0", "hook20 ", "hook23 0 0", "hook21", "hook22 0 0", "hook20 x", "88 down",
+                           "wait 20", "hook23 0 0", "hook21"};
+        QTest::newRow("several unicode, surrogate pair") << ltMultipleUniCodeKeys << QByteArray("$D83D;$DE00") << none << true
+            << QStringList{"hook22 0 0", QString::fromUtf8("hook20 😀"), "char U+1F600", "hook23 0 0", "hook21"};
         QTest::newRow("action") << ltAction << QByteArray("cp") << none << true << QStringList{};
         QTest::newRow("toggle") << ltToggle << QByteArray() << none << true << QStringList{};
         QTest::newRow("none") << ltNone << QByteArray() << none << true << QStringList{};
@@ -230,9 +241,13 @@ private slots:
         setModes(f.panel, modes);
         f.delivery.RealControls = realControls;
         auto k = f.key(type, value.constData());
-        if (type == ltMultipleKeyCodes)
-            k->ActionName = "1b0D";
+        if (type == ltMultipleKeyCodes) {
+            k->ActionName = value.isEmpty() ? "1b0D" : value.toStdString();
+            k->LetterValue.clear();
+        }
         QCOMPARE(f.deliver(*k), expected);
+        if (realControls && !modes.shift && !modes.altL && !modes.altR && !modes.control)
+            QVERIFY(f.injector.heldKeys().empty());
     }
 
     void modifierToggles()

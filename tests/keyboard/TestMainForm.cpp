@@ -7,6 +7,10 @@
 #include "platform/KeyMap.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMapFake.h"
+#include "platform/fake/WindowSystemFake.h"
+
+#include <QLineEdit>
+#include <QWindow>
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +105,8 @@ private slots:
         QCOMPARE(form->geometry(), QRect(30, 40, 500, 150));
         QCOMPARE(int(form->GetSimulateKind()), 3);
         QCOMPARE(form->Timer1().interval(), 0);
+        form->StartFocusTimer();
+        QVERIFY(!form->Timer1().isActive()); // it would run without pause
         QVERIFY(form->windowOpacity() < 1.0);
         QVERIFY(!form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(form->findChild<QWidget*>("sideButtonsWidget")->isHidden());
@@ -119,6 +125,52 @@ private slots:
         auto mine = start();
         QCOMPARE(mine->width(), 640);
         QCOMPARE(mine->y(), 7);
+    }
+
+    void valuesAsTheRegistryReadsThem()
+    {
+        writeOptions("simulatekind=3\nREALCONTROLS=0\nAutoBringToFront=2\nKeyboardLayoutFilename=/a, b/c.vxl\n");
+        auto form = start();
+        QCOMPARE(int(form->GetSimulateKind()), 3);
+        QVERIFY(!form->Delivery().RealControls);
+        QVERIFY(form->Options().AutoBringToFront);
+        QCOMPARE(form->Options().KeyboardLayoutFilename, QString("/a, b/c.vxl"));
+    }
+
+    void autoActivateKeepsTheWindowShown()
+    {
+        writeOptions("AutoActivate=1\n");
+        auto form = start();
+        QVERIFY(form->GetAutoActivate());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        form->show();
+        form->SetAutoActivate(true);
+        form->SetAutoActivate(true);
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        form->SetAutoActivate(false);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    }
+
+    void focusTimerRemembersTheTarget()
+    {
+        writeOptions("AutoActivate=1\nStupidEdit=1\n");
+        auto form = start();
+        auto* windows = static_cast<WindowSystemFake*>(m_platform.windowSystem.get());
+        windows->addWindow(500);
+        windows->addWindow(501);
+        windows->setForegroundWindow(500);
+        windows->setFocusWindow(501);
+        form->Edit()->setText("stale");
+        form->Timer1Timer();
+        QCOMPARE(form->GetCurrentWindowHandle(), WindowHandle(500));
+        QCOMPARE(form->GetCurrentFocusHandle(), WindowHandle(501));
+        QCOMPARE(form->Edit()->text(), QString()); // a new focus control empties the mirror
+        // The keyboard's own window is never remembered as the target.
+        windows->setForegroundWindow(static_cast<WindowHandle>(form->winId()));
+        form->Timer1Timer();
+        QCOMPARE(form->GetCurrentWindowHandle(), WindowHandle(500));
     }
 
     void unreadableValuesKeepTheirDefault()
@@ -192,7 +244,7 @@ private slots:
         auto bar = start({"logonbar"});
         QVERIFY(bar->LogonMode());
         QCOMPARE(bar->CurrentLayoutIndex(), 2);
-        QVERIFY(!bar->Options().ActAsApplicationBar);
+        QVERIFY(!bar->ActAsApplicationBar()); // docking was asked for the logon layout only
 
         auto byId = start({QString::fromLatin1(BuiltInLayoutId::Standard1)});
         QCOMPARE(byId->CurrentLayoutIndex(), 0);
@@ -202,6 +254,8 @@ private slots:
         auto nothing = start({"/no/such/file.vxl"});
         QCOMPARE(nothing->CurrentLayoutIndex(), -1);
         QCOMPARE(nothing->LetterPanel()->Style(), lpsTypewriter);
+        auto directory = start({QDir::tempPath()}); // a folder is no layout file: tried as an id
+        QCOMPARE(directory->CurrentLayoutIndex(), -1);
     }
 
     void commandLineFile()
@@ -246,6 +300,8 @@ private slots:
         QCOMPARE(keyCount(*form), 62);
         post(TLayoutCommandEvent::LoadText, 0xFFFF, "garbage");
         QCOMPARE(keyCount(*form), 62);
+        post(TLayoutCommandEvent::LoadListed, 1, "garbage"); // a failed load names no listed layout
+        QCOMPARE(form->CurrentLayoutIndex(), -1);
         post(77, 0);
 
         QVERIFY(!form->SetLayoutByUniqueId(QString::fromLatin1(BuiltInLayoutId::Logon).toLower()));
