@@ -441,14 +441,19 @@ bool TMainForm::LoadLayoutFromStream(TClassSaveStream& stream, bool remember)
 
 bool TMainForm::LoadLayoutFile(const QString& fileName)
 {
+    QString why;
     try {
         TClassSaveStream stream(fileName, fmOpenRead);
-        return LoadLayoutFromStream(stream, true);
+        if (LoadLayoutFromStream(stream, true))
+            return true;
+        // A file that opens but holds no layout: say so, with the reader's first complaints.
+        why = stream.Errors.isEmpty() ? tr("Die Datei enthält kein gültiges Layout.")
+                                      : stream.Errors.mid(0, 5).join(QStringLiteral("; "));
     } catch (const std::exception& e) {
-        qCWarning(lcKeyboard).noquote()
-            << tr("Das Layout \"%1\" konnte nicht geladen werden: %2").arg(fileName, QString::fromUtf8(e.what()));
-        return false;
+        why = QString::fromUtf8(e.what());
     }
+    qCWarning(lcKeyboard).noquote() << tr("Das Layout \"%1\" konnte nicht geladen werden: %2").arg(fileName, why);
+    return false;
 }
 
 bool TMainForm::SaveLayoutFile(const QString& fileName)
