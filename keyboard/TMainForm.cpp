@@ -648,7 +648,9 @@ void TMainForm::Timer1Timer()
         if (foreground != 0 && foreground != own) {
             m_delivery->CurrentWindowHandle = foreground;
             const WindowHandle c = ProbeFocusWindow();
-            if (c != 0 && c != m_delivery->CurrentFocusHandle) {
+            // A click on the keyboard gives it the input focus a moment before the window manager
+            // names it the active window: the keyboard's own window is never the target's focus.
+            if (c != 0 && c != own && c != m_delivery->CurrentFocusHandle) {
                 m_delivery->CurrentFocusHandle = c;
                 if (m_delivery->StupidEdit)
                     m_edit->clear();
