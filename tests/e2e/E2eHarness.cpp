@@ -1,0 +1,760 @@
+#include "E2eHarness.h"
+
+#include "KeyTargetProcess.h"
+#include "layout/TLetterLineModel.h"
+#include "layout/TLetterModel.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+
+#include <poll.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace e2e {
+
+namespace {
+
+// Reading windows of other processes races with their destruction: such errors are expected.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+QByteArray windowProperty(Display* d, Window w, const char* name, Atom type, int* format = nullptr)
+{
+    const Atom atom = XInternAtom(d, name, False);
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, atom, 0, 1024, False, type, &actualType, &actualFormat, &count, &after, &data)
+            != Success
+        || !data)
+        return {};
+    QByteArray result;
+    if (actualFormat == 32)
+        result = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(count * sizeof(long)));
+    else if (actualFormat == 8)
+        result = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(count));
+    if (format)
+        *format = actualFormat;
+    XFree(data);
+    return result;
+}
+
+long firstCardinal(Display* d, Window w, const char* name, Atom type)
+{
+    int format = 0;
+    const QByteArray data = windowProperty(d, w, name, type, &format);
+    if (format != 32 || data.size() < static_cast<int>(sizeof(long)))
+        return 0;
+    return *reinterpret_cast<const long*>(data.constData());
+}
+
+void collectClients(Display* d, Window w, int depth, QList<Window>& out)
+{
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
+        out.append(w);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return;
+    }
+    if (depth == 0)
+        return;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        collectClients(d, children[i], depth - 1, out);
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+// --- XConnection ----------------------------------------------------------------------------------
+
+XConnection::XConnection()
+{
+    XSetErrorHandler(ignoreXError);
+    m_display = XOpenDisplay(nullptr);
+}
+
+XConnection::~XConnection()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+XWindow XConnection::findWindow(qint64 pid, const QByteArray& wmClass, const QString& titlePrefix) const
+{
+    if (!m_display)
+        return 0;
+    QList<Window> clients;
+    // Root, the window manager's frames, their clients.
+    collectClients(m_display, DefaultRootWindow(m_display), 3, clients);
+    for (Window w : clients) {
+        if (firstCardinal(m_display, w, "_NET_WM_PID", XA_CARDINAL) != pid)
+            continue;
+        XClassHint hint{};
+        if (!XGetClassHint(m_display, w, &hint))
+            continue;
+        const bool classMatches = wmClass == hint.res_class || wmClass == hint.res_name;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        if (classMatches && isViewable(w) && title(w).startsWith(titlePrefix))
+            return w;
+    }
+    return 0;
+}
+
+QRect XConnection::geometry(XWindow window) const
+{
+    if (!m_display || !window)
+        return {};
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+bool XConnection::isViewable(XWindow window) const
+{
+    XWindowAttributes attributes{};
+    return m_display && window && XGetWindowAttributes(m_display, window, &attributes)
+           && attributes.map_state == IsViewable;
+}
+
+QString XConnection::title(XWindow window) const
+{
+    if (!m_display)
+        return {};
+    const QByteArray netName =
+        windowProperty(m_display, window, "_NET_WM_NAME", XInternAtom(m_display, "UTF8_STRING", False));
+    if (!netName.isEmpty())
+        return QString::fromUtf8(netName);
+    return QString::fromLatin1(windowProperty(m_display, window, "WM_NAME", XA_STRING));
+}
+
+QByteArray XConnection::pixelHash(XWindow window, bool* uniform) const
+{
+    const QRect g = geometry(window);
+    if (g.isEmpty())
+        return {};
+    XImage* image = XGetImage(m_display,
+                              window,
+                              0,
+                              0,
+                              static_cast<unsigned>(g.width()),
+                              static_cast<unsigned>(g.height()),
+                              AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    bool same = true;
+    const unsigned long first = XGetPixel(image, 0, 0);
+    for (int y = 0; y < image->height; ++y) {
+        const char* line = image->data + static_cast<qsizetype>(y) * image->bytes_per_line;
+        hash.addData(QByteArrayView(line, image->bytes_per_line));
+        // Sampling every pixel of a few lines is enough to tell a drawn keyboard from a blank window.
+        if (same && y % 8 == 0) {
+            for (int x = 0; x < image->width && same; ++x)
+                same = XGetPixel(image, x, y) == first;
+        }
+    }
+    XDestroyImage(image);
+    if (uniform)
+        *uniform = same;
+    return hash.result();
+}
+
+QSize XConnection::screenSize() const
+{
+    if (!m_display)
+        return {};
+    return QSize(DisplayWidth(m_display, DefaultScreen(m_display)), DisplayHeight(m_display, DefaultScreen(m_display)));
+}
+
+QByteArray XConnection::screenHash(const QRect& rect) const
+{
+    if (!m_display || rect.isEmpty())
+        return {};
+    XImage* image = XGetImage(m_display,
+                              DefaultRootWindow(m_display),
+                              rect.x(),
+                              rect.y(),
+                              static_cast<unsigned>(rect.width()),
+                              static_cast<unsigned>(rect.height()),
+                              AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return {};
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayView(image->data, static_cast<qsizetype>(image->bytes_per_line) * image->height),
+        QCryptographicHash::Sha1);
+    XDestroyImage(image);
+    return hash;
+}
+
+QImage XConnection::grabScreen() const
+{
+    const QSize size = screenSize();
+    if (size.isEmpty())
+        return {};
+    XImage* image = XGetImage(m_display,
+                              DefaultRootWindow(m_display),
+                              0,
+                              0,
+                              static_cast<unsigned>(size.width()),
+                              static_cast<unsigned>(size.height()),
+                              AllPlanes,
+                              ZPixmap);
+    if (!image)
+        return {};
+    QImage result(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+XWindow XConnection::activeWindow() const
+{
+    if (!m_display)
+        return 0;
+    return static_cast<XWindow>(
+        firstCardinal(m_display, DefaultRootWindow(m_display), "_NET_ACTIVE_WINDOW", XA_WINDOW));
+}
+
+bool XConnection::ping(XWindow window, int timeoutMs) const
+{
+    if (!m_display || !window)
+        return false;
+    const Window root = DefaultRootWindow(m_display);
+    const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    const Atom netWmPing = XInternAtom(m_display, "_NET_WM_PING", False);
+    if (!m_rootSelected) {
+        // The answer goes to the root window for the window manager; we listen there too.
+        XSelectInput(m_display, root, StructureNotifyMask);
+        m_rootSelected = true;
+    }
+    const long serial = ++m_pingSerial;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(netWmPing);
+    event.xclient.data.l[1] = serial; // the "timestamp" the answer carries back
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        while (XPending(m_display) > 0) {
+            XEvent answer{};
+            XNextEvent(m_display, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols
+                && answer.xclient.data.l[0] == static_cast<long>(netWmPing) && answer.xclient.data.l[1] == serial)
+                return true;
+        }
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100)));
+    }
+    return false;
+}
+
+bool XConnection::waitUntilPointerFree(int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const int status = XGrabPointer(
+            m_display, DefaultRootWindow(m_display), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabPointer(m_display, CurrentTime);
+            XSync(m_display, False);
+            return true;
+        }
+        QThread::msleep(1);
+    }
+    return false;
+}
+
+XWindow XConnection::inputFocus() const
+{
+    Window focus = 0;
+    int revert = 0;
+    if (!m_display)
+        return 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus == PointerRoot ? 0 : static_cast<XWindow>(focus);
+}
+
+void XConnection::movePointer(QPoint screenPos) const
+{
+    XTestFakeMotionEvent(m_display, -1, screenPos.x(), screenPos.y(), CurrentTime);
+    XSync(m_display, False);
+}
+
+void XConnection::button(int button, bool press) const
+{
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), press ? True : False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XConnection::click(QPoint screenPos, int buttonNumber) const
+{
+    XTestFakeMotionEvent(m_display, -1, screenPos.x(), screenPos.y(), CurrentTime);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(buttonNumber), True, CurrentTime);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(buttonNumber), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+bool XConnection::tapKeysym(unsigned long keysym) const
+{
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+    if (keycode == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
+QList<int> XConnection::keysDown() const
+{
+    QList<int> down;
+    if (!m_display)
+        return down;
+    char keys[32] = {};
+    XQueryKeymap(m_display, keys);
+    for (int i = 0; i < 256; ++i) {
+        if (keys[i / 8] & (1 << (i % 8)))
+            down.append(i);
+    }
+    return down;
+}
+
+unsigned long XConnection::keysymOfKeycode(int keycode) const
+{
+    int perKeycode = 0;
+    KeySym* syms = XGetKeyboardMapping(m_display, static_cast<KeyCode>(keycode), 1, &perKeycode);
+    if (!syms)
+        return 0;
+    const unsigned long sym = perKeycode > 0 ? syms[0] : 0;
+    XFree(syms);
+    return sym;
+}
+
+QStringList XConnection::keyNames(const QList<int>& keycodes) const
+{
+    QStringList names;
+    for (int keycode : keycodes) {
+        const char* name = XKeysymToString(keysymOfKeycode(keycode));
+        names << QStringLiteral("%1(%2)").arg(name ? QLatin1String(name) : QLatin1String("?")).arg(keycode);
+    }
+    return names;
+}
+
+// --- helpers --------------------------------------------------------------------------------------
+
+bool setKeyboardLayout(const QString& layout)
+{
+    return QProcess::execute(QStringLiteral("setxkbmap"),
+                             {QStringLiteral("-layout"), layout, QStringLiteral("-option"), QString()})
+           == 0;
+}
+
+bool writeKeyboardOptions(const QStringList& values)
+{
+    const QString dir = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CONFIG_HOME"),
+                                                                       QDir::homePath() + QStringLiteral("/.config"));
+    const QString fileName = dir + QStringLiteral("/KwOrvex.ini");
+    if (values.isEmpty())
+        return !QFile::exists(fileName) || QFile::remove(fileName);
+    QDir().mkpath(dir);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    file.write("[Options]\n");
+    for (const QString& v : values)
+        file.write(v.toUtf8() + '\n');
+    return true;
+}
+
+// --- VexpadProcess --------------------------------------------------------------------------------
+
+VexpadProcess::VexpadProcess(QString program)
+    : m_program(std::move(program))
+{}
+
+VexpadProcess::~VexpadProcess()
+{
+    if (isRunning() && !terminate(5000) && m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
+bool VexpadProcess::start(const QStringList& arguments, int timeoutMs)
+{
+    if (!m_x.isOpen()) {
+        m_error = QStringLiteral("cannot open the X display");
+        return false;
+    }
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(m_program);
+    m_process->setArguments(arguments);
+    // For a closer look at a failure: logging rules for vexpad alone.
+    if (qEnvironmentVariableIsSet("ORVEX_E2E_VEXPAD_LOG_RULES")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), qEnvironmentVariable("ORVEX_E2E_VEXPAD_LOG_RULES"));
+        m_process->setProcessEnvironment(env);
+    }
+    m_stderr.clear();
+    m_window = 0;
+    m_mappedNs = m_paintedNs = -1;
+    m_clock.start();
+    m_process->start();
+    if (!m_process->waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("%1 did not start: %2").arg(m_program, m_process->errorString());
+        return false;
+    }
+    m_pid = m_process->processId();
+    return waitUntilReady(timeoutMs);
+}
+
+bool VexpadProcess::waitUntilReady(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QRect lastGeometry;
+    QByteArray lastHash;
+    int stablePolls = 0;
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        if (m_process->state() == QProcess::NotRunning) {
+            m_error = QStringLiteral("vexpad ended (exit code %1) before its window was ready; stderr:\n%2")
+                          .arg(m_process->exitCode())
+                          .arg(standardError());
+            return false;
+        }
+        if (!m_window)
+            m_window = m_x.findWindow(m_pid, QByteArrayLiteral("vexpad"), QStringLiteral("Tastatur"));
+        if (m_window) {
+            if (m_mappedNs < 0)
+                m_mappedNs = m_clock.nsecsElapsed();
+            bool uniform = true;
+            const QByteArray hash = m_x.pixelHash(m_window, &uniform);
+            const QRect geometry = m_x.geometry(m_window);
+            if (!hash.isEmpty() && !uniform) {
+                if (m_paintedNs < 0)
+                    m_paintedNs = m_clock.nsecsElapsed();
+                stablePolls = geometry == lastGeometry && hash == lastHash ? stablePolls + 1 : 0;
+                if (stablePolls >= 3) {
+                    m_geometry = geometry;
+                    return true;
+                }
+            }
+            lastGeometry = geometry;
+            lastHash = hash;
+        }
+        // Another process's window: X sends us nothing to wait on, so poll briefly.
+        QThread::msleep(m_paintedNs < 0 ? 2 : 15);
+    }
+    m_error = QStringLiteral("the keyboard window of vexpad did not become ready (window 0x%1); stderr:\n%2")
+                  .arg(m_window, 0, 16)
+                  .arg(standardError());
+    return false;
+}
+
+bool VexpadProcess::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+bool VexpadProcess::terminate(int timeoutMs, int signal)
+{
+    if (!isRunning())
+        return m_process && m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+    ::kill(static_cast<pid_t>(m_pid), signal);
+    return waitForExit(timeoutMs);
+}
+
+bool VexpadProcess::waitForExit(int timeoutMs)
+{
+    if (!m_process)
+        return false;
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(timeoutMs))
+        return false;
+    standardError();
+    return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
+}
+
+QRect VexpadProcess::panelArea() const
+{
+    return m_geometry.adjusted(SideBarWidth, 0, 0, 0);
+}
+
+QPoint VexpadProcess::middleSideButton() const
+{
+    // Three side buttons share the window's height.
+    const int h = m_geometry.height() / 3;
+    return m_geometry.topLeft() + QPoint((SideBarWidth - 1) / 2, h + h / 2);
+}
+
+QString VexpadProcess::standardError()
+{
+    if (m_process) {
+        QCoreApplication::processEvents();
+        m_stderr += QString::fromLocal8Bit(m_process->readAllStandardError());
+        m_process->readAllStandardOutput();
+    }
+    return m_stderr;
+}
+
+// --- target log -----------------------------------------------------------------------------------
+
+QList<TargetKeyEvent> targetKeyEvents(const KeyTargetProcess& target)
+{
+    QList<TargetKeyEvent> result;
+    for (const QJsonObject& e : target.events()) {
+        const QString type = e.value(QStringLiteral("event")).toString();
+        if (type != QLatin1String("press") && type != QLatin1String("release"))
+            continue;
+        TargetKeyEvent k;
+        k.press = type == QLatin1String("press");
+        k.keycode = e.value(QStringLiteral("keycode")).toInt();
+        k.keysym = static_cast<unsigned long>(e.value(QStringLiteral("keysym")).toInteger());
+        k.state = e.value(QStringLiteral("state")).toInt();
+        k.text = e.value(QStringLiteral("text")).toString();
+        k.autorepeat = e.value(QStringLiteral("autorepeat")).toBool();
+        k.synthetic = e.value(QStringLiteral("synthetic")).toBool();
+        result.append(k);
+    }
+    return result;
+}
+
+QList<TargetKeyEvent> characterPresses(const KeyTargetProcess& target)
+{
+    QList<TargetKeyEvent> result;
+    for (const TargetKeyEvent& k : targetKeyEvents(target)) {
+        // Shift_L .. Hyper_R, and the ISO lock and level keys (ISO_Level3_Shift is 0xfe03).
+        const bool modifier = (k.keysym >= 0xffe1 && k.keysym <= 0xffee) || (k.keysym >= 0xfe01 && k.keysym <= 0xfe13);
+        if (k.press && !modifier)
+            result.append(k);
+    }
+    return result;
+}
+
+int countTargetEvents(const KeyTargetProcess& target, const QString& type)
+{
+    int n = 0;
+    for (const QJsonObject& e : target.events()) {
+        if (e.value(QStringLiteral("event")).toString() == type)
+            ++n;
+    }
+    return n;
+}
+
+// --- KeyboardSession ------------------------------------------------------------------------------
+
+KeyboardSession::KeyboardSession(const QString& vexpadProgram)
+    : m_target(std::make_unique<KeyTargetProcess>())
+    , m_vexpad(std::make_unique<VexpadProcess>(vexpadProgram))
+{}
+
+KeyboardSession::~KeyboardSession()
+{
+    // The keyboard first: it releases what it holds while the target still listens.
+    m_vexpad.reset();
+    m_target.reset();
+}
+
+bool KeyboardSession::start(const QStringList& vexpadArguments, const QString& keymap, const QStringList& options)
+{
+    if (!m_x.isOpen()) {
+        m_error = QStringLiteral("cannot open the X display");
+        return false;
+    }
+    if (!setKeyboardLayout(keymap)) {
+        m_error = QStringLiteral("setxkbmap %1 failed").arg(keymap);
+        return false;
+    }
+    if (!writeKeyboardOptions(options)) {
+        m_error = QStringLiteral("cannot write the options file");
+        return false;
+    }
+    if (!m_target->start()) {
+        m_error = m_target->errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(10000);
+    while (!(m_target->isActive() && m_x.activeWindow() == m_target->window()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    if (!m_target->isActive()) {
+        m_error = QStringLiteral("the target program did not become active");
+        return false;
+    }
+    if (!m_vexpad->start(vexpadArguments)) {
+        m_error = m_vexpad->errorString();
+        return false;
+    }
+    // The keyboard must not have taken the focus by appearing.
+    const QString problem = focusProblem();
+    if (!problem.isEmpty()) {
+        m_error = QStringLiteral("after vexpad started: ") + problem;
+        return false;
+    }
+    return true;
+}
+
+void KeyboardSession::reportFailure(const QString& name) const
+{
+    qInfo().noquote() << "vexpad stderr:" << m_vexpad->standardError();
+    for (const QJsonObject& e : m_target->events())
+        qInfo().noquote() << "target:" << QJsonDocument(e).toJson(QJsonDocument::Compact);
+    qInfo().noquote() << "keys down:" << m_x.keyNames(m_x.keysDown()).join(QLatin1Char(' '));
+    qInfo().noquote() << QStringLiteral("input focus 0x%1, active window 0x%2, target 0x%3, keyboard 0x%4")
+                             .arg(m_x.inputFocus(), 0, 16)
+                             .arg(m_x.activeWindow(), 0, 16)
+                             .arg(m_target->window(), 0, 16)
+                             .arg(m_vexpad->window(), 0, 16);
+    const QString dir = qEnvironmentVariable("ORVEX_E2E_ARTIFACTS");
+    if (dir.isEmpty())
+        return;
+    QString fileName = name;
+    fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    m_x.grabScreen().save(QDir(dir).filePath(fileName + QStringLiteral(".png")));
+}
+
+bool KeyboardSession::clickKey(const TLetterLineModel& model, const TLetterModel* key)
+{
+    const QRect rect = keyRect(model, key, m_vexpad->panelArea());
+    if (rect.isEmpty())
+        return false;
+    // As a hand does: the pointer arrives, vexpad sees it there, then the button goes down and up.
+    m_x.movePointer(rect.center());
+    if (!waitUntilKeyboardIdle())
+        return false;
+    m_x.button(1, true);
+    m_x.button(1, false);
+    // openbox holds each press in its click-to-focus grab until it lets it through to vexpad; only
+    // then can vexpad's answer to a ping tell that it has handled the click.
+    return m_x.waitUntilPointerFree() && waitUntilKeyboardIdle();
+}
+
+bool KeyboardSession::clickKeyWithoutWaiting(const TLetterLineModel& model, const TLetterModel* key)
+{
+    const QRect rect = keyRect(model, key, m_vexpad->panelArea());
+    if (rect.isEmpty())
+        return false;
+    m_x.click(rect.center());
+    return true;
+}
+
+bool KeyboardSession::waitUntilKeyboardIdle(int timeoutMs) const
+{
+    // The first answer may leave before the click's handler ran (same batch of events); the second
+    // cannot.
+    return m_x.ping(m_vexpad->window(), timeoutMs) && m_x.ping(m_vexpad->window(), timeoutMs);
+}
+
+QString KeyboardSession::focusProblem() const
+{
+    const int deactivations = countTargetEvents(*m_target, QStringLiteral("deactivate"));
+    if (deactivations > 0)
+        return QStringLiteral("the target lost the focus %1 time(s)").arg(deactivations);
+    if (!m_target->isActive())
+        return QStringLiteral("the target is not active");
+    const XWindow active = m_x.activeWindow();
+    if (active != m_target->window())
+        return QStringLiteral("the active window is 0x%1 (\"%2\"), not the target 0x%3")
+            .arg(active, 0, 16)
+            .arg(m_x.title(active))
+            .arg(m_target->window(), 0, 16);
+    return {};
+}
+
+// --- key geometry ---------------------------------------------------------------------------------
+
+QRect keyRect(const TLetterLineModel& model, const TLetterModel* key, const QRect& panelArea)
+{
+    // By position in the rows: keys made by hand need not point back to their layout.
+    int index = -1, row = -1;
+    for (int r = 0; r < model.LineCount() && row < 0; ++r) {
+        for (int j = 0; j < model.LetterCount(r); ++j) {
+            if (model.GetLetter(r, j) == key) {
+                row = r;
+                index = j;
+                break;
+            }
+        }
+    }
+    const int rows = model.LineCount();
+    if (row < 0 || rows <= 0)
+        return {};
+    const int rowHeight = static_cast<int>(static_cast<double>(panelArea.height()) / rows);
+    const int count = model.LetterCount(row);
+    int sum = 0;
+    for (int j = 0; j < count; ++j) {
+        const int scale = model.GetLetter(row, j)->WidthScale;
+        sum += scale > 0 ? scale : 1;
+    }
+    // Halves round to the even unit.
+    const int unit = static_cast<int>(std::nearbyint(static_cast<double>(panelArea.width()) / sum));
+    int x = 0;
+    for (int j = 0; j < index; ++j)
+        x += model.GetLetter(row, j)->WidthScale * unit;
+    const int left = x + model.MarginLeft;
+    int width = key->WidthScale * unit - model.MarginWidth - model.MarginLeft;
+    if (index == count - 1)
+        width = panelArea.width() - left - model.MarginWidth;
+    const int top = row * rowHeight + model.MarginTop;
+    int height = rowHeight - model.MarginHeight - model.MarginTop;
+    if (row == rows - 1)
+        height = panelArea.height() - top - model.MarginHeight;
+    return QRect(panelArea.left() + left, panelArea.top() + top, width, height);
+}
+
+TLetterModel* findKeyByCaption(const TLetterLineModel& model, const QByteArray& caption)
+{
+    for (int row = 0; row < model.LineCount(); ++row) {
+        for (int j = 0; j < model.LetterCount(row); ++j) {
+            TLetterModel* key = model.GetLetter(row, j);
+            if (QByteArray::fromStdString(key->Caption) == caption)
+                return key;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace e2e

@@ -1,0 +1,261 @@
+#pragma once
+
+// What the end-to-end tests and the benchmarks need to drive the real vexpad from outside: their own
+// X connection for real pointer clicks (XTEST), window lookup and pixel reads; the vexpad process; and
+// where a key of a layout lands on the keyboard window. X11 headers stay in E2eHarness.cpp: their
+// macros clash with Qt.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class KeyTargetProcess;
+class TLetterLineModel;
+class TLetterModel;
+struct _XDisplay;
+
+namespace e2e {
+
+using XWindow = unsigned long;
+
+// X modifier bits as the key target logs them in "state".
+namespace XMod {
+inline constexpr int Shift = 1 << 0;
+inline constexpr int Control = 1 << 2;
+inline constexpr int Mod1 = 1 << 3; // Alt
+inline constexpr int Mod5 = 1 << 7; // ISO_Level3_Shift (AltGr) on the usual keymaps
+// The bits that a typed character may carry; the rest (Num Lock, the group) vary with the keymap.
+inline constexpr int Relevant = Shift | Control | Mod1 | Mod5;
+} // namespace XMod
+
+// A connection of our own to the test's X server ($DISPLAY). X errors (a window that went away while
+// it was read) are ignored: the calls then report nothing found.
+class XConnection
+{
+public:
+    XConnection();
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    bool isOpen() const
+    {
+        return m_display != nullptr;
+    }
+
+    // The mapped top-level client window of a process (_NET_WM_PID) with that WM_CLASS whose title
+    // starts with titlePrefix; 0 when there is none (yet).
+    XWindow findWindow(qint64 pid, const QByteArray& wmClass, const QString& titlePrefix) const;
+    // Position on the screen and size; empty when the window is gone or not viewable.
+    QRect geometry(XWindow window) const;
+    bool isViewable(XWindow window) const;
+    QString title(XWindow window) const;
+    // A hash of the window's pixels; *uniform tells whether every pixel has one colour (nothing drawn).
+    // Empty when the pixels cannot be read (window gone, not viewable).
+    QByteArray pixelHash(XWindow window, bool* uniform = nullptr) const;
+    QSize screenSize() const;
+    // The screen's pixels, for a picture of what went wrong.
+    QImage grabScreen() const;
+    // A hash of the screen's pixels in that rectangle.
+    QByteArray screenHash(const QRect& rect) const;
+    // _NET_ACTIVE_WINDOW of the root window (the window manager's active window), 0 when unset.
+    XWindow activeWindow() const;
+    // The X input focus window (0 for None and PointerRoot).
+    XWindow inputFocus() const;
+
+    // Sends the window's owner a _NET_WM_PING and waits for its answer. A Qt program answers on its GUI
+    // thread, after the events that reached it before the ping: the answer tells that it has handled
+    // them (twice in a row: also what those events set off on that thread). False after the timeout.
+    bool ping(XWindow window, int timeoutMs = 10000) const;
+
+    // Waits until no client holds the pointer grabbed (a window manager's click-to-focus grab that
+    // still holds back a press, a program's implicit grab between press and release): by then the
+    // pointer events sent so far have reached their windows. Probes with a grab of its own.
+    bool waitUntilPointerFree(int timeoutMs = 5000) const;
+
+    // Real pointer input through XTEST: move to the screen position, then press and release.
+    void click(QPoint screenPos, int button = 1) const;
+    void movePointer(QPoint screenPos) const;
+    void button(int button, bool press) const;
+    // Types one key of the current keymap by XTEST, by its keysym (e.g. 0x61 for "a").
+    bool tapKeysym(unsigned long keysym) const;
+
+    // The keycodes that the server has down at this moment (XQueryKeymap).
+    QList<int> keysDown() const;
+    // The names of those keys' first keysyms, for messages ("Shift_L", "ISO_Level3_Shift").
+    QStringList keyNames(const QList<int>& keycodes) const;
+    // The keysym on the first level of a keycode, read fresh from the server (0: NoSymbol).
+    unsigned long keysymOfKeycode(int keycode) const;
+
+private:
+    _XDisplay* m_display = nullptr;
+    mutable bool m_rootSelected = false;
+    mutable long m_pingSerial = 0;
+};
+
+// Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
+bool setKeyboardLayout(const QString& layout);
+
+// Writes $XDG_CONFIG_HOME/KwOrvex.ini with the given [Options] values (each "Name=value"); no values
+// removes the file, so every option takes its default.
+bool writeKeyboardOptions(const QStringList& values);
+
+// The real vexpad, started with arguments and watched from outside. The process is ended (SIGTERM,
+// then SIGKILL) when this object goes.
+class VexpadProcess
+{
+public:
+    explicit VexpadProcess(QString program);
+    ~VexpadProcess();
+
+    // Starts vexpad and waits (up to timeoutMs) until its keyboard window is mapped, drawn, and has
+    // kept its place and pixels for three polls 15 ms apart (the first layout comes by a posted
+    // command and may move the window). False with errorString() set otherwise.
+    bool start(const QStringList& arguments, int timeoutMs = 20000);
+    // SIGTERM (or SIGINT) and wait for the exit; true when it ended by itself with exit code 0.
+    bool terminate(int timeoutMs = 10000, int signal = 15);
+    // Waits for the process to end by itself; true on a normal exit with code 0.
+    bool waitForExit(int timeoutMs = 10000);
+    bool isRunning() const;
+
+    qint64 processId() const
+    {
+        return m_pid;
+    }
+    XWindow window() const
+    {
+        return m_window;
+    }
+    // The keyboard window on the screen, as it was when it became ready.
+    QRect geometry() const
+    {
+        return m_geometry;
+    }
+    // The area of the key panel on the screen: the window right of the side bar (41 pixels).
+    QRect panelArea() const;
+    // The middle of the three side buttons (small mode; a right click ends the keyboard).
+    QPoint middleSideButton() const;
+    // Everything vexpad wrote to stderr so far.
+    QString standardError();
+    QString errorString() const
+    {
+        return m_error;
+    }
+
+    // Nanoseconds from the start until the window was first mapped and first drawn; -1 when not seen.
+    qint64 mappedAfterNs() const
+    {
+        return m_mappedNs;
+    }
+    qint64 paintedAfterNs() const
+    {
+        return m_paintedNs;
+    }
+
+    // The width of the side bar left of the key panel.
+    static constexpr int SideBarWidth = 41;
+
+private:
+    bool waitUntilReady(int timeoutMs);
+
+    QString m_program;
+    std::unique_ptr<QProcess> m_process;
+    XConnection m_x;
+    qint64 m_pid = 0;
+    XWindow m_window = 0;
+    QRect m_geometry;
+    QString m_stderr;
+    QString m_error;
+    QElapsedTimer m_clock;
+    qint64 m_mappedNs = -1;
+    qint64 m_paintedNs = -1;
+};
+
+// One key event that orvex-keytarget logged.
+struct TargetKeyEvent
+{
+    bool press = false;
+    int keycode = 0;
+    unsigned long keysym = 0;
+    int state = 0; // X modifier state before the event
+    QString text;
+    bool autorepeat = false;
+    bool synthetic = false; // sent with XSendEvent rather than typed
+};
+
+QList<TargetKeyEvent> targetKeyEvents(const KeyTargetProcess& target);
+// The presses of keys that are no modifier keys (Shift, Control, Alt, AltGr, ...).
+QList<TargetKeyEvent> characterPresses(const KeyTargetProcess& target);
+// How often the target logged an event of that type ("activate", "deactivate").
+int countTargetEvents(const KeyTargetProcess& target, const QString& type);
+
+// The target program and the keyboard started for one test: the keymap set, the options file
+// written, the target started and active, then vexpad started and drawn.
+class KeyboardSession
+{
+public:
+    explicit KeyboardSession(const QString& vexpadProgram);
+    ~KeyboardSession();
+
+    // keymap: an XKB layout name ("us", "de"); options: lines for KwOrvex.ini [Options].
+    bool start(const QStringList& vexpadArguments,
+               const QString& keymap = QStringLiteral("us"),
+               const QStringList& options = {});
+    QString errorString() const
+    {
+        return m_error;
+    }
+
+    // A real left click in the middle of the key; returns once vexpad has handled it (the key's
+    // delivery included), so that the next click meets an idle keyboard. Under openbox, clicks that
+    // reach vexpad while it is busy can land on the previous key (see clicksDuringALongDelivery).
+    bool clickKey(const TLetterLineModel& model, const TLetterModel* key);
+    // A real left click and nothing more: vexpad may not even have got it yet.
+    bool clickKeyWithoutWaiting(const TLetterLineModel& model, const TLetterModel* key);
+    // Waits until vexpad has handled every event sent to it so far.
+    bool waitUntilKeyboardIdle(int timeoutMs = 10000) const;
+    // Empty when the target has kept the input focus since it first got it: no deactivation in its
+    // log, and it is the window manager's active window; otherwise what went wrong.
+    QString focusProblem() const;
+
+    // After a failed test: prints vexpad's stderr and what the target logged, and saves a picture of
+    // the screen when $ORVEX_E2E_ARTIFACTS names a folder.
+    void reportFailure(const QString& name) const;
+
+    KeyTargetProcess& target() const
+    {
+        return *m_target;
+    }
+    VexpadProcess& vexpad() const
+    {
+        return *m_vexpad;
+    }
+    const XConnection& x() const
+    {
+        return m_x;
+    }
+
+private:
+    XConnection m_x;
+    std::unique_ptr<KeyTargetProcess> m_target;
+    std::unique_ptr<VexpadProcess> m_vexpad;
+    QString m_error;
+};
+
+// Where a key of a layout lies inside the key panel's area (screen coordinates), by the panel's rule:
+// rows of equal height (the last row takes the rest), each row's width shared by the keys' WidthScale,
+// the row's last key taking the rounding rest, margins around each key. Empty when the key is in no row.
+QRect keyRect(const TLetterLineModel& model, const TLetterModel* key, const QRect& panelArea);
+// The first key whose caption (plain state) is caption; nil when there is none.
+TLetterModel* findKeyByCaption(const TLetterLineModel& model, const QByteArray& caption);
+
+} // namespace e2e

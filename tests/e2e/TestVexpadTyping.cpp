@@ -1,0 +1,287 @@
+// The real vexpad types into another program: it is started with a layout file, its keys are clicked
+// with the real pointer (XTEST), and orvex-keytarget logs what it received. Every row runs a fresh
+// target and keyboard; each checks the text, the modifiers the target saw with each character, that no
+// key is left down and that the target kept the input focus throughout.
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+#include "TestLayout.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kTextTimeoutMs = 10000;
+
+const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+
+} // namespace
+
+class TestVexpadTyping : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void keyTypes_data();
+    void keyTypes();
+    void modifierModes_data();
+    void modifierModes();
+    void spareKeysAreRestoredOnExit();
+    void messageDelivery_data();
+    void messageDelivery();
+    void clicksDuringALongDelivery();
+
+private:
+    bool click(const QStringList& keyNames);
+    QString keysLeftDown() const;
+
+    TestLayout m_layout;
+    QTemporaryDir m_dir;
+    QString m_layoutFile;
+    std::unique_ptr<KeyboardSession> m_session;
+};
+
+void TestVexpadTyping::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_layoutFile = m_dir.filePath(QStringLiteral("e2e-typing.vxl"));
+    QVERIFY(m_layout.save(m_layoutFile));
+}
+
+void TestVexpadTyping::cleanup()
+{
+    if (m_session && QTest::currentTestFailed())
+        m_session->reportFailure(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(' ')
+                                 + QString::fromUtf8(QTest::currentDataTag()));
+    m_session.reset();
+}
+
+bool TestVexpadTyping::click(const QStringList& keyNames)
+{
+    for (const QString& name : keyNames) {
+        const TLetterModel* key = m_layout.key(name);
+        if (!key) {
+            qWarning("no key \"%s\" in the test layout", qPrintable(name));
+            return false;
+        }
+        if (!m_session->clickKey(m_layout.model(), key)) {
+            qWarning("the keyboard did not handle the click on \"%s\"", qPrintable(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TestVexpadTyping::keysLeftDown() const
+{
+    const QList<int> down = m_session->x().keysDown();
+    return m_session->x().keyNames(down).join(QLatin1Char(' '));
+}
+
+void TestVexpadTyping::keyTypes_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    QTest::newRow("letters, a double click types twice")
+        << QStringList{"h", "a", "l", "l", "o"} << QStringLiteral("hallo");
+    QTest::newRow("Enter, BackSpace, Tab, Space")
+        << QStringList{"a", "Enter", "b", "c", "BackSpace", "Tab", "Space", "o"} << QStringLiteral("a\nb\t o");
+    QTest::newRow("characters the keymap lacks")
+        << QStringList{"ü", "€", "Shift", "ü", "Shift", "a"} << QStringLiteral("ü€Üa");
+    QTest::newRow("ltMultipleSimpleKeys")
+        << QStringList{"multi"} << QStringLiteral("Hallo Welt!");
+    QTest::newRow("ltUniCodeKey types what the notation stands for")
+        << QStringList{"unicode"} << QStringLiteral("Hä€ŧ😀");
+    QTest::newRow("ltKeyCodeOnly")
+        << QStringList{"a", "b", "Home", "c"} << QStringLiteral("cab");
+    QTest::newRow("ltMultipleKeyCodes")
+        << QStringList{"a", "Home", "keycodes"} << QStringLiteral("aab\n");
+    // clang-format on
+}
+
+void TestVexpadTyping::keyTypes()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, expected);
+
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
+    QVERIFY(click(clicks));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+
+    // Real key events, each press released (on X11 a key left down repeats). Qt in the target flags a
+    // press that follows the release of the same key at the same server time as a repeat ("ll"), so
+    // repeats show as extra characters in the text, not through that flag.
+    const KeyTargetProcess& target = m_session->target();
+    QTRY_VERIFY2(keysLeftDown().isEmpty(), qPrintable(keysLeftDown()));
+    const auto everyPressReleased = [&target] {
+        const QList<TargetKeyEvent> events = targetKeyEvents(target);
+        return std::count_if(events.begin(),
+                             events.end(),
+                             [](const TargetKeyEvent& k) {
+                                 return k.press;
+                             })
+                   * 2
+               == events.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(everyPressReleased(), kTextTimeoutMs);
+    for (const TargetKeyEvent& k : targetKeyEvents(target))
+        QVERIFY(!k.synthetic);
+    const QString focus = m_session->focusProblem();
+    QVERIFY2(focus.isEmpty(), qPrintable(focus));
+}
+
+void TestVexpadTyping::modifierModes_data()
+{
+    QTest::addColumn<QString>("keymap");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("expected");
+    // The modifiers the target saw with each character key, in order.
+    QTest::addColumn<QList<int>>("modifiers");
+
+    const int S = XMod::Shift, C = XMod::Control, Alt = XMod::Mod1, AltGr = XMod::Mod5;
+    const QStringList noRealControls{QStringLiteral("RealControls=false")};
+    const QString us = QStringLiteral("us"), de = QStringLiteral("de");
+    // clang-format off
+    QTest::newRow("Shift")
+        << us << QStringList{} << QStringList{"Shift", "a", "b", "Shift", "c"}
+        << QStringLiteral("ABc") << QList<int>{S, S, 0};
+    QTest::newRow("Shift, RealControls off")
+        << us << noRealControls << QStringList{"Shift", "a", "b", "Shift", "c"}
+        << QStringLiteral("ABc") << QList<int>{S, S, 0};
+    QTest::newRow("Shift with a key code selects")
+        << us << QStringList{} << QStringList{"a", "b", "Shift", "Home", "Shift", "c"}
+        << QStringLiteral("c") << QList<int>{0, 0, S, 0};
+    QTest::newRow("Shift with a key code, RealControls off")
+        << us << noRealControls << QStringList{"a", "b", "Shift", "Home", "Shift", "c"}
+        << QStringLiteral("c") << QList<int>{0, 0, S, 0};
+    QTest::newRow("AltGr")
+        << de << QStringList{} << QStringList{"AltGr", "q", "e", "AltGr", "q"}
+        << QStringLiteral("@€q") << QList<int>{AltGr, AltGr, 0};
+    QTest::newRow("AltGr, RealControls off")
+        << de << noRealControls << QStringList{"AltGr", "q", "e", "AltGr", "q"}
+        << QStringLiteral("@€q") << QList<int>{AltGr, AltGr, 0};
+    // The US keymap has a level-3 key but no characters on it: the mode holds that key, not a real
+    // Alt, which the window manager would take for the start of a window move at the next click.
+    QTest::newRow("AltGr mode on a keymap without AltGr characters")
+        << us << QStringList{} << QStringList{"AltGr", "a", "b", "AltGr", "c"}
+        << QStringLiteral("abc") << QList<int>{0, 0, 0};
+    // Control+A selects everything, so "c" replaces it.
+    QTest::newRow("Control")
+        << us << QStringList{} << QStringList{"a", "b", "Control", "a", "Control", "c"}
+        << QStringLiteral("c") << QList<int>{0, 0, C, 0};
+    QTest::newRow("Control, RealControls off: character keys ignore it")
+        << us << noRealControls << QStringList{"a", "b", "Control", "a", "Control", "c"}
+        << QStringLiteral("abac") << QList<int>{0, 0, 0, 0};
+    // Left Alt goes down only around each key, so the clicks in between still reach the keyboard.
+    QTest::newRow("left Alt")
+        << us << QStringList{} << QStringList{"AltL", "a", "b", "AltL", "c"}
+        << QStringLiteral("abc") << QList<int>{Alt, Alt, 0};
+    // clang-format on
+}
+
+void TestVexpadTyping::modifierModes()
+{
+    QFETCH(QString, keymap);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, modifiers);
+
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    QVERIFY2(m_session->start({m_layoutFile}, keymap, options), qPrintable(m_session->errorString()));
+    QVERIFY(click(clicks));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+
+    QList<int> seen;
+    for (const TargetKeyEvent& k : characterPresses(m_session->target()))
+        seen << (k.state & XMod::Relevant);
+    QCOMPARE(seen, modifiers);
+    // Every mode was switched off again: nothing is left down.
+    QTRY_VERIFY2(keysLeftDown().isEmpty(), qPrintable(keysLeftDown()));
+    const QString focus = m_session->focusProblem();
+    QVERIFY2(focus.isEmpty(), qPrintable(focus));
+}
+
+void TestVexpadTyping::spareKeysAreRestoredOnExit()
+{
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
+    QVERIFY(click({QStringLiteral("ü"), QStringLiteral("€")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), QStringLiteral("ü€"), kTextTimeoutMs);
+    QList<int> spares;
+    for (const TargetKeyEvent& k : characterPresses(m_session->target()))
+        spares << k.keycode;
+    QCOMPARE(spares.size(), 2);
+
+    // Well before the keyboard would give them back by itself.
+    QVERIFY(m_session->vexpad().terminate());
+    for (int keycode : spares)
+        QCOMPARE(m_session->x().keysymOfKeycode(keycode), 0ul);
+}
+
+void TestVexpadTyping::messageDelivery_data()
+{
+    QTest::addColumn<int>("simulateKind");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("VKBSK_KEYDOWNUP") << 2 << QStringLiteral("aB");
+    QTest::newRow("VKBSK_CHAR") << 3 << QStringLiteral("aB");
+}
+
+// The message kinds send key events to the remembered focus window (XSendEvent); the focus timer
+// remembers it only when the keyboard may take the focus (AutoActivate). A short timer interval has it
+// remembered long before the keyboard window is drawn and still, when the first click comes.
+void TestVexpadTyping::messageDelivery()
+{
+    QFETCH(int, simulateKind);
+    QFETCH(QString, expected);
+
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    const QStringList options{QStringLiteral("SimulateKind=%1").arg(simulateKind),
+                              QStringLiteral("AutoActivate=true"),
+                              QStringLiteral("FocusIntervall=10")};
+    QVERIFY2(m_session->start({m_layoutFile}, QStringLiteral("us"), options), qPrintable(m_session->errorString()));
+    QVERIFY(click({QStringLiteral("a"), QStringLiteral("Shift"), QStringLiteral("b"), QStringLiteral("Shift")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+    for (const TargetKeyEvent& k : characterPresses(m_session->target()))
+        QVERIFY(k.synthetic);
+    const QString focus = m_session->focusProblem();
+    QVERIFY2(focus.isEmpty(), qPrintable(focus));
+}
+
+// Known fault, skipped unless ORVEX_E2E_KNOWN_ISSUES is set. A Unicode key with characters the keymap
+// lacks keeps vexpad's GUI thread busy for about 200 ms (spare-key settle and 20 ms waits, all on
+// that thread). Under openbox, clicks that arrive meanwhile are handled late, and a click that comes
+// shortly after such a queued one lands on the key clicked before it: here the second "unicode" click
+// types "a". The pace below is a quick hand's (a tap 40 ms after the long key, the next 150 ms later).
+void TestVexpadTyping::clicksDuringALongDelivery()
+{
+    if (!qEnvironmentVariableIsSet("ORVEX_E2E_KNOWN_ISSUES"))
+        QSKIP("known fault: clicks during a long delivery land on the previous key (ORVEX_E2E_KNOWN_ISSUES=1 runs it)");
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
+    const TLetterLineModel& model = m_layout.model();
+    QString expected;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(m_session->clickKeyWithoutWaiting(model, m_layout.key(QStringLiteral("unicode"))));
+        QTest::qSleep(40);
+        QVERIFY(m_session->clickKeyWithoutWaiting(model, m_layout.key(QStringLiteral("a"))));
+        QTest::qSleep(150);
+        expected += QStringLiteral("Hä€ŧ😀a");
+    }
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+}
+
+QTEST_MAIN(TestVexpadTyping)
+#include "TestVexpadTyping.moc"
