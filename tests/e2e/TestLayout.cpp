@@ -7,7 +7,7 @@ namespace e2e {
 
 namespace {
 
-struct KeySpec
+struct KeyDefinition
 {
     const char* name;
     TLetterType type = ltSimpleKey;
@@ -20,7 +20,7 @@ struct KeySpec
 };
 
 // clang-format off
-const KeySpec kRows[][10] = {
+const KeyDefinition kRows[][10] = {
     {
         {"a", ltSimpleKey, "a", "A"},
         {"b", ltSimpleKey, "b", "B"},
@@ -64,25 +64,25 @@ TestLayout::TestLayout()
     model->SetColCount(0);
     for (const auto& row : kRows) {
         const int line = model->AddLine();
-        for (const KeySpec& spec : row) {
-            if (!spec.name)
+        for (const KeyDefinition& definition : row) {
+            if (!definition.name)
                 break;
             auto key = std::make_unique<TLetterModel>();
-            key->LetterType = spec.type;
-            key->LetterValue = spec.value;
-            key->ShiftValue = spec.shiftValue;
-            key->AltRValue = spec.altRValue;
-            key->ControlValue = spec.value;
-            key->ActionName = spec.actionName;
-            key->SetVirtualKeyCode(spec.keyCode);
+            key->LetterType = definition.type;
+            key->LetterValue = definition.value;
+            key->ShiftValue = definition.shiftValue;
+            key->AltRValue = definition.altRValue;
+            key->ControlValue = definition.value;
+            key->ActionName = definition.actionName;
+            key->SetVirtualKeyCode(definition.keyCode);
             // A Unicode key's captions are read as the notation: they must hold valid notation.
-            const std::string caption = spec.type == ltUniCodeKey ? std::string(spec.value)
-                                        : *spec.value && spec.type == ltSimpleKey
-                                            ? std::string(spec.value)
-                                            : QString::fromUtf8(spec.name).toLatin1().toStdString();
+            const std::string caption = definition.type == ltUniCodeKey ? std::string(definition.value)
+                                        : *definition.value && definition.type == ltSimpleKey
+                                            ? std::string(definition.value)
+                                            : QString::fromUtf8(definition.name).toLatin1().toStdString();
             key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = caption;
             key->Lines = model;
-            m_keys.insert(QString::fromUtf8(spec.name), key.get());
+            m_keys.insert(QString::fromUtf8(definition.name), key.get());
             model->AddLetter(line, std::move(key));
         }
     }
