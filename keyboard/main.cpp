@@ -47,7 +47,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvex"));
+    // No display name: Qt would append it to the keyboard window's title "Tastatur".
     QApplication::setQuitOnLastWindowClosed(false);
 
     PlatformServices platform = createPlatformServices();
