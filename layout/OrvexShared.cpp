@@ -44,7 +44,8 @@ bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& o
         }
         if (panel.LoadLayoutFromStream(stream))
             return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        stream.AddError(QString::fromUtf8(e.what()));
     }
     options = previous;
     return false;
@@ -58,8 +59,13 @@ bool LoadLayoutFile(const QString& fileName,
     try {
         TClassSaveStream stream(fileName, fmOpenRead | fmShareDenyWrite);
         const bool ok = LoadLayoutWithOptions(stream, options, panel);
-        if (!ok && errors)
+        if (!ok && errors) {
             *errors = stream.Errors;
+            // Some values fail without a complaint of their own (a number that is none): say where.
+            if (errors->isEmpty())
+                errors->append(
+                    QStringLiteral("Das Layout ist bis Zeichen %1 lesbar, danach nicht.").arg(stream.Position()));
+        }
         return ok;
     } catch (const std::exception& e) {
         if (errors)

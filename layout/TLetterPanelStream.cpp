@@ -108,7 +108,9 @@ bool TLetterPanel::LoadLayoutFromStream(TClassSaveStream& stream)
         installLayout(std::move(model));
         if (OnLoadExternalLayout)
             OnLoadExternalLayout(QString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // What stopped the reader belongs in its error list too.
+        stream.AddError(QString::fromUtf8(e.what()));
         return false;
     }
     m_style = lpsOwner;

@@ -179,6 +179,7 @@ private slots:
         QTest::newRow("option block class only") << QByteArray("TOXLAYOUTOPTIONCONTAINER(");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\x01\x02\xff((((;;");
+        QTest::newRow("number that is none") << QByteArray("TLETTERLINEMODEL(MarginTop=INTEGER(abc););");
         QTest::newRow("# without digits") << QByteArray("TLETTERLINEMODEL(NEWLETTERLINE(TLETTERMODEL(Caption=STRING(#"
                                                         "););););");
         QTest::newRow("truncated after a key")
@@ -209,6 +210,7 @@ private slots:
         QVERIFY(writeAll(path, text));
         QStringList errors;
         QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
+        QVERIFY(!errors.isEmpty()); // a failed load always says something
         QVERIFY(!panel.LoadLayoutFromFile(path));
         QCOMPARE(saveWhole(panel, options), before);
     }
