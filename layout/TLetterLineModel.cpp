@@ -7,13 +7,7 @@
 
 const TTypeInfo& TypeInfo_TLetterLineModel()
 {
-    static const TTypeInfo info = [] {
-        TTypeInfo t;
-        t.Kind = tkClass;
-        t.Name = "TLetterLineModel";
-        t.ClassType = &TLetterLineModel::staticClassInfo();
-        return t;
-    }();
+    static const TTypeInfo info = ClassTypeInfo("TLetterLineModel", TLetterLineModel::staticClassInfo());
     return info;
 }
 

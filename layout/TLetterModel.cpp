@@ -27,13 +27,7 @@ constexpr TTypeKinds kKeyEntryKinds{
 
 const TTypeInfo& TypeInfo_TBitmap()
 {
-    static const TTypeInfo info = [] {
-        TTypeInfo t;
-        t.Kind = tkClass;
-        t.Name = "TBitmap";
-        t.ClassType = &TBitmap::staticClassInfo();
-        return t;
-    }();
+    static const TTypeInfo info = ClassTypeInfo("TBitmap", TBitmap::staticClassInfo());
     return info;
 }
 

@@ -37,15 +37,36 @@ void TLetterPanel::retireAllLetters()
         retireLetter(std::move(key));
 }
 
+namespace {
+
+// The key a key control shows: key buttons and cells are different widgets with the same property.
+TLetterModel* letterModelOf(const QWidget* control)
+{
+    if (auto* b = qobject_cast<const TLetterSpeedButton*>(control))
+        return b->LetterModel();
+    if (auto* c = qobject_cast<const TLetterControl*>(control))
+        return c->LetterModel();
+    return nullptr;
+}
+
+// Takes the key away from a control, which then no longer reaches it.
+void detachControl(QWidget* control)
+{
+    if (auto* b = qobject_cast<TLetterSpeedButton*>(control))
+        b->SetLetterModel(nullptr);
+    else if (auto* c = qobject_cast<TLetterControl*>(control))
+        c->SetLetterModel(nullptr);
+}
+
+} // namespace
+
 void TLetterPanel::detachControlsOf(const TObject* key)
 {
     if (!key)
         return;
     for (QWidget* control : m_letterButtons) {
-        if (auto* b = qobject_cast<TLetterSpeedButton*>(control); b && b->LetterModel() == key)
-            b->SetLetterModel(nullptr);
-        else if (auto* c = qobject_cast<TLetterControl*>(control); c && c->LetterModel() == key)
-            c->SetLetterModel(nullptr);
+        if (letterModelOf(control) == key)
+            detachControl(control);
     }
 }
 
@@ -55,10 +76,7 @@ TLetterPanel::~TLetterPanel()
     // may reach a key, and the layout goes with m_model.
     for (QWidget* control : m_letterButtons) {
         control->disconnect(this);
-        if (auto* b = qobject_cast<TLetterSpeedButton*>(control))
-            b->SetLetterModel(nullptr);
-        else if (auto* c = qobject_cast<TLetterControl*>(control))
-            c->SetLetterModel(nullptr);
+        detachControl(control);
     }
     m_letterButtons.clear();
     // The layout frees its keys after this body: nothing is left to detach then.
@@ -148,10 +166,7 @@ void TLetterPanel::ClearLetterButtons()
         // The control may be the one whose click is being handled right now (a key that switches the
         // layout): it is detached at once and deleted when control returns to the event loop.
         control->disconnect(this);
-        if (auto* b = qobject_cast<TLetterSpeedButton*>(control))
-            b->SetLetterModel(nullptr);
-        else if (auto* c = qobject_cast<TLetterControl*>(control))
-            c->SetLetterModel(nullptr);
+        detachControl(control);
         control->hide();
         control->setParent(nullptr);
         control->deleteLater();

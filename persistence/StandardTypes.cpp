@@ -13,13 +13,6 @@ TTypeInfo ordinal(TTypeKind kind, const char* name, TOrdType ord, std::int64_t m
     return t;
 }
 
-TTypeInfo enumeration(const char* name, std::vector<AnsiString> identifiers)
-{
-    TTypeInfo t = ordinal(tkEnumeration, name, otUByte, 0, static_cast<std::int64_t>(identifiers.size()) - 1);
-    t.Identifiers = std::move(identifiers);
-    return t;
-}
-
 TTypeInfo plain(TTypeKind kind, const char* name)
 {
     TTypeInfo t;
@@ -36,6 +29,20 @@ TTypeInfo floating(const char* name, TFloatType type)
 }
 
 } // namespace
+
+TTypeInfo EnumerationTypeInfo(const char* name, std::vector<AnsiString> identifiers)
+{
+    TTypeInfo t = ordinal(tkEnumeration, name, otUByte, 0, static_cast<std::int64_t>(identifiers.size()) - 1);
+    t.Identifiers = std::move(identifiers);
+    return t;
+}
+
+TTypeInfo ClassTypeInfo(const char* name, const TClassInfo& classInfo)
+{
+    TTypeInfo t = plain(tkClass, name);
+    t.ClassType = &classInfo;
+    return t;
+}
 
 #define ORVEX_TYPEINFO(fn, expr)                                                                                       \
     const TTypeInfo& fn()                                                                                              \
@@ -57,14 +64,16 @@ ORVEX_TYPEINFO(TypeInfo_SmallInt, ordinal(tkInteger, "SmallInt", otSWord, -32768
 ORVEX_TYPEINFO(TypeInfo_Int64, ordinal(tkInt64, "Int64", otSLong, INT64_MIN, INT64_MAX))
 ORVEX_TYPEINFO(TypeInfo_Char, ordinal(tkChar, "Char", otUByte, 0, 255))
 ORVEX_TYPEINFO(TypeInfo_WideChar, ordinal(tkWChar, "WideChar", otUWord, 0, 65535))
-ORVEX_TYPEINFO(TypeInfo_Boolean, enumeration("Boolean", {"False", "True"}))
+ORVEX_TYPEINFO(TypeInfo_Boolean, EnumerationTypeInfo("Boolean", {"False", "True"}))
 ORVEX_TYPEINFO(TypeInfo_Single, floating("Single", ftSingle))
 ORVEX_TYPEINFO(TypeInfo_Double, floating("Double", ftDouble))
 ORVEX_TYPEINFO(TypeInfo_Extended, floating("Extended", ftExtended))
 ORVEX_TYPEINFO(TypeInfo_TColor, ordinal(tkInteger, "TColor", otSLong, INT32_MIN, INT32_MAX))
 ORVEX_TYPEINFO(TypeInfo_TAlign,
-               enumeration("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}))
-ORVEX_TYPEINFO(TypeInfo_TFontStyle, enumeration("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}))
+               EnumerationTypeInfo("TAlign",
+                                   {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}))
+ORVEX_TYPEINFO(TypeInfo_TFontStyle,
+               EnumerationTypeInfo("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}))
 ORVEX_TYPEINFO(TypeInfo_IInterface, plain(tkInterface, "IInterface"))
 ORVEX_TYPEINFO(TypeInfo_Unknown, plain(tkUnknown, "Unknown"))
 ORVEX_TYPEINFO(TypeInfo_Variant, plain(tkVariant, "Variant"))

@@ -3,9 +3,14 @@
 #include "persistence/TypeInfo.h"
 
 #include <cstdint>
+#include <vector>
 
 // Type descriptors of the declared types that published properties use. Their names reach the layout
 // files in upper case (STRING, INTEGER, BYTE, BOOLEAN, SINGLE, TCOLOR, TALIGN, TFONTSTYLES, ...).
+
+// Builders of type descriptors for the enumerations and object-valued properties of other units.
+TTypeInfo EnumerationTypeInfo(const char* name, std::vector<AnsiString> identifiers);
+TTypeInfo ClassTypeInfo(const char* name, const TClassInfo& classInfo);
 
 const TTypeInfo& TypeInfo_string();         // tkLString "string"
 const TTypeInfo& TypeInfo_ShortString();    // tkString "ShortString"
