@@ -1,20 +1,24 @@
 # orvex_add_test(<name> SOURCES ... [LIBS ...] [OFFSCREEN] [X11] [WM] [DBUS] [TIMEOUT s] [ARGS ...])
 #
 # One Qt Test executable per unit. Every test runs through tests/tools/run-isolated.sh, which gives it a
-# temporary HOME and XDG folders; X11 starts a private Xvfb, WM adds openbox (EWMH, struts), DBUS wraps it
-# in its own session bus. OFFSCREEN tests need no display at all.
+# temporary HOME and XDG folders; X11 starts a private Xvfb, WM adds openbox (EWMH, struts) to it, DBUS gives
+# the test its own session bus. OFFSCREEN tests need no display at all.
+#
+# Labels (ctest -L): unit (none of the others), offscreen, x11 (every test with a display, WM ones too),
+# wm, dbus (the tests that talk to the session bus; a display test gets a private bus of its own all the
+# same, since Qt on xcb would otherwise start a stray one), and any given with LABELS.
 set(ORVEX_RUN_ISOLATED ${CMAKE_SOURCE_DIR}/tests/tools/run-isolated.sh)
 
 # Registers a test command run in isolation, with its labels and time limit.
 function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_labels)
     set(flags)
     set(labels ${extra_labels})
-    if(x11)
+    if(x11 OR wm)
         list(APPEND flags --x11)
         list(APPEND labels x11)
     endif()
     if(wm)
-        list(APPEND flags --x11 --wm)
+        list(APPEND flags --wm)
         list(APPEND labels wm)
     endif()
     if(dbus)
