@@ -21,12 +21,17 @@ code of character keys from the session's keymap; the written byte is what a Ger
 
 Run it with Python 3 (standard library only):
     python3 make_builtin_layouts.py            # (re)writes the three .vxl files beside this script
-    python3 make_builtin_layouts.py --check    # exits 1 if a file differs from what would be written
+    python3 make_builtin_layouts.py --check    # writes nothing; exits 1 and says where if a file differs
 """
 
 import argparse
 import os
 import sys
+
+# The text writer is shared with the style golden generator (scripts/layouttext.py).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import layouttext  # noqa: E402
 
 # --- values shared by every key and layout -------------------------------------------------------
 
@@ -259,104 +264,28 @@ LAYOUTS = [
     ("intern_logonVXL.vxl", "alBottom", logon, 56, 5),
 ]
 
-# --- object text writer --------------------------------------------------------------------------
+# --- writing -------------------------------------------------------------------------------------
 
 
-def quote(value):
-    """Quoted runs with every apostrophe written as #39 outside them; empty for an empty string."""
-    out, open_run = [], False
-    for c in value:
-        if c == "'":
-            if open_run:
-                out.append("'")
-                open_run = False
-            out.append("#39")
-        else:
-            if not open_run:
-                out.append("'")
-                open_run = True
-            out.append(c)
-    if open_run:
-        out.append("'")
-    return "".join(out)
-
-
-class TextWriter:
-    """Indents as the object text writer does: one more blank than the nesting level (raised by 2 per
-    block or list), CR LF before every line, no line end after the final ");"."""
-
-    def __init__(self):
-        self.parts = []
-        self.level = 0
-
-    def write(self, text):
-        self.parts.append(text)
-
-    def new_line(self):
-        self.write("\r\n" + " " * (self.level + 1))
-
-    def entry(self, name, type_word, value):
-        self.write("%s=%s(%s);" % (name, type_word, value))
-        self.new_line()
-
-    def begin(self, header):
-        self.write(header + "(")
-        self.level += 2
-        self.new_line()
-
-    def end_class(self):
-        self.level -= 2
-        self.new_line()
-        self.write(");")
-
-    def end_list(self):
-        self.end_class()
-        self.new_line()
-
-    def key(self, k):
-        s = quote
-        self.begin("TLETTERMODEL")
-        for state, caption, value in zip(STATES, k.captions, k.values):
-            self.entry(state + "Caption", "STRING", s(caption))
-            self.entry((state or "Letter") + "Value", "STRING", s(value))
-        self.entry("VirtualKeyCode", "BYTE", str(k.code))
-        self.entry("LetterType", "TLETTERTYPE", k.LetterType)
-        self.entry("LetterColor", "TCOLOR", "0")
-        self.entry("LetterFontName", "STRING", s(FONT_NAME))
-        self.entry("LetterFontSize", "INTEGER", str(FONT_SIZE))
-        self.entry("LetterFontStyle", "TFONTSTYLES", "|".join(FONT_STYLE))
-        self.entry("WidthScale", "INTEGER", str(k.WidthScale))
-        self.entry("Color", "TCOLOR", str(k.Color))
-        self.entry("InternalGlyphSize", "TKWLPIMAGETYPE", k.InternalGlyphSize)
-        self.entry("InternalGlyphIndex", "INTEGER", str(k.InternalGlyphIndex))
-        self.entry("ActionName", "STRING", s(k.ActionName))
-        self.end_class()
-
-    def layout_file(self, align, rows):
-        self.begin("TOXLAYOUTOPTIONCONTAINER")
-        for option in layout_options(align):
-            self.entry(*option)
-        # The stored form of the built-in layouts: ");" alone at column 0, the layout on the next line.
-        self.level -= 2
-        self.write("\r\n);\r\n")
-        self.begin("TLETTERLINEMODEL")
-        for option in LINE_MODEL_OPTIONS:
-            self.entry(*option)
-        for row in rows:
-            self.begin("NEWLETTERLINE")
-            for k in row:
-                self.key(k)
-                self.new_line()
-            self.end_list()
-        self.end_class()
-        return "".join(self.parts).encode("cp1252")
+def key_entries(k):
+    entries = {}
+    for state, caption, value in zip(STATES, k.captions, k.values):
+        entries[state + "Caption"] = caption
+        entries[(state or "Letter") + "Value"] = value
+    entries.update(VirtualKeyCode=k.code, LetterType=k.LetterType, LetterColor=0, LetterFontName=FONT_NAME,
+                   LetterFontSize=FONT_SIZE, LetterFontStyle=FONT_STYLE, WidthScale=k.WidthScale,
+                   Color=k.Color, InternalGlyphSize=k.InternalGlyphSize,
+                   InternalGlyphIndex=k.InternalGlyphIndex, ActionName=k.ActionName)
+    return entries
 
 
 def build(file_name, align, make_rows, key_count, row_count):
     rows = make_rows()
     assert len(rows) == row_count, "%s: %d rows" % (file_name, len(rows))
     assert sum(len(r) for r in rows) == key_count, "%s: %d keys" % (file_name, sum(len(r) for r in rows))
-    return TextWriter().layout_file(align, rows)
+    # The stored form of the built-in layouts: ");" alone at column 0, the layout on the next line.
+    return layouttext.layout_text(layout_options(align), LINE_MODEL_OPTIONS,
+                                  [[key_entries(k) for k in row] for row in rows], option_end_own_line=True)
 
 
 def main():
@@ -366,24 +295,8 @@ def main():
                         help="folder of the .vxl files (default: beside this script)")
     args = parser.parse_args()
 
-    differing = []
-    for layout in LAYOUTS:
-        data = build(*layout)
-        path = os.path.join(args.out, layout[0])
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                differing.append(path)
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
-    for path in differing:
-        print("differs: " + path, file=sys.stderr)
-    return 1 if differing else 0
+    files = [(os.path.join(args.out, layout[0]), build(*layout)) for layout in LAYOUTS]
+    return layouttext.write_or_check(files, args.check)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,8 @@ data, not from the C++ generator they check. It models only what the generator d
     off, CreateCaptionLetter, CreateKeyCodeLetter, CreateGlyphKeyCodeLetter), the fields set on some
     keys afterwards, and the panel font given to every key at the end;
   * the object text writer: Windows-1252 bytes, CR LF line ends, one more blank of indentation than
-    the nesting level, strings quoted with #39 for apostrophes, no line end after the final ");".
+    the nesting level, strings quoted with #39 for apostrophes, no line end after the final ");"
+    (scripts/layouttext.py, shared with the built-in layout generator; only the writer is shared).
 
 Machine-dependent values are pinned so that the files are the same everywhere:
 
@@ -26,13 +27,19 @@ Machine-dependent values are pinned so that the files are the same everywhere:
 
 Run it with Python 3 (standard library only) from anywhere:
     python3 make_goldens.py            # (re)writes the eight .vxl files beside this script
-    python3 make_goldens.py --check    # exits 1 if a file differs from what would be written
+    python3 make_goldens.py --check    # writes nothing; exits 1 and says where if a file differs
 The panel font can be given with --font-name and --font-size should the panel's default change.
 """
 
 import argparse
 import os
 import sys
+
+# The text writer is shared with the built-in layout generator (scripts/layouttext.py); the style tables
+# below are not, so that these files stay a derivation of their own.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import layouttext  # noqa: E402
 
 # --- the environment of a fresh panel ------------------------------------------------------------
 
@@ -371,99 +378,18 @@ STYLES = [
     ("lpsStandardFrench", lambda: national_style(FRENCH, FRENCH_FIXUPS)),
 ]
 
-# --- object text writer ----------------------------------------------------------------------------
+# --- writing ---------------------------------------------------------------------------------------
 
 
-def quote(value):
-    """Quoted runs with every apostrophe written as #39 outside them; empty for an empty string."""
-    out, open_run = [], False
-    for c in value:
-        if c == "'":
-            if open_run:
-                out.append("'")
-                open_run = False
-            out.append("#39")
-        else:
-            if not open_run:
-                out.append("'")
-                open_run = True
-            out.append(c)
-    if open_run:
-        out.append("'")
-    return "".join(out)
+def key_entries(k):
+    entries = {name: getattr(k, name) for name, _ in layouttext.KEY_ENTRIES if name != "VirtualKeyCode"}
+    entries["VirtualKeyCode"] = k.virtual_key_code()
+    return entries
 
 
-class TextWriter:
-    def __init__(self):
-        self.parts = []
-        self.level = 0
-
-    def write(self, text):
-        self.parts.append(text)
-
-    def new_line(self):
-        self.write("\r\n" + " " * (self.level + 1))
-
-    def entry(self, name, type_word, value):
-        self.write("%s=%s(%s);" % (name, type_word, value))
-        self.new_line()
-
-    def begin(self, header):
-        self.write(header + "(")
-        self.level += 2
-        self.new_line()
-
-    def end_class(self):
-        self.level -= 2
-        self.new_line()
-        self.write(");")
-
-    def end_list(self):
-        self.end_class()
-        self.new_line()
-
-    def key(self, k):
-        s = quote
-        self.begin("TLETTERMODEL")
-        self.entry("Caption", "STRING", s(k.Caption))
-        self.entry("LetterValue", "STRING", s(k.LetterValue))
-        self.entry("ShiftCaption", "STRING", s(k.ShiftCaption))
-        self.entry("ShiftValue", "STRING", s(k.ShiftValue))
-        self.entry("AltLCaption", "STRING", s(k.AltLCaption))
-        self.entry("AltLValue", "STRING", s(k.AltLValue))
-        self.entry("AltRCaption", "STRING", s(k.AltRCaption))
-        self.entry("AltRValue", "STRING", s(k.AltRValue))
-        self.entry("ControlCaption", "STRING", s(k.ControlCaption))
-        self.entry("ControlValue", "STRING", s(k.ControlValue))
-        self.entry("VirtualKeyCode", "BYTE", str(k.virtual_key_code()))
-        self.entry("LetterType", "TLETTERTYPE", k.LetterType)
-        self.entry("LetterColor", "TCOLOR", str(k.LetterColor))
-        self.entry("LetterFontName", "STRING", s(k.LetterFontName))
-        self.entry("LetterFontSize", "INTEGER", str(k.LetterFontSize))
-        self.entry("LetterFontStyle", "TFONTSTYLES", "|".join(k.LetterFontStyle))
-        self.entry("WidthScale", "INTEGER", str(k.WidthScale))
-        self.entry("Color", "TCOLOR", str(k.Color))
-        self.entry("InternalGlyphSize", "TKWLPIMAGETYPE", k.InternalGlyphSize)
-        self.entry("InternalGlyphIndex", "INTEGER", str(k.InternalGlyphIndex))
-        self.entry("ActionName", "STRING", s(k.ActionName))
-        self.end_class()
-
-    def layout_file(self, rows):
-        self.begin("TOXLAYOUTOPTIONCONTAINER")
-        for option in LAYOUT_OPTIONS:
-            self.entry(*option)
-        self.end_class()
-        self.begin("TLETTERLINEMODEL")
-        for option in LINE_MODEL_OPTIONS:
-            self.entry(*option)
-        for row in rows:
-            self.begin("NEWLETTERLINE")
-            for k in row:
-                self.key(k)
-                self.new_line()
-            self.end_list()
-        self.end_class()
-        return "".join(self.parts).encode("cp1252")
+def layout_file(rows):
+    return layouttext.layout_text(LAYOUT_OPTIONS, LINE_MODEL_OPTIONS,
+                                  [[key_entries(k) for k in row] for row in rows])
 
 
 def main():
@@ -478,24 +404,8 @@ def main():
 
     FONT_NAME, FONT_SIZE = args.font_name, args.font_size
 
-    differing = []
-    for name, build in STYLES:
-        data = TextWriter().layout_file(build())
-        path = os.path.join(args.out, name + ".vxl")
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                differing.append(path)
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
-    for path in differing:
-        print("differs: " + path, file=sys.stderr)
-    return 1 if differing else 0
+    files = [(os.path.join(args.out, name + ".vxl"), layout_file(build())) for name, build in STYLES]
+    return layouttext.write_or_check(files, args.check)
 
 
 if __name__ == "__main__":
