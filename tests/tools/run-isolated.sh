@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] -- command [args...]
 #
-# Runs one test with its own temporary HOME and XDG folders, and, as asked, its own Xvfb, openbox and
-# D-Bus session bus. Everything started here is ended by process id when the command ends, so no
-# stray server outlives a test and parallel tests never share a display or a bus.
+# Runs one test with its own temporary HOME and XDG folders, and, as asked, its own D-Bus session bus,
+# Xvfb and openbox. Everything started here, the test included, is ended by process id on every way
+# out (the test's end, a failed start, SIGTERM, SIGINT), so no stray server outlives a test and parallel
+# tests never share a display or a bus. A server that is not ready within ORVEX_READY_TIMEOUT seconds
+# (default 20) fails the run with a message naming it.
 set -u
 offscreen=0 x11=0 wm=0 dbus=0
 while [ $# -gt 0 ]; do
@@ -12,72 +14,125 @@ while [ $# -gt 0 ]; do
     --x11) x11=1 ;;
     --wm) x11=1; wm=1 ;;
     --dbus) dbus=1 ;;
-    --inner) inner=1 ;;
     --) shift; break ;;
     *) echo "run-isolated: unknown option $1" >&2; exit 2 ;;
     esac
     shift
 done
 [ $# -gt 0 ] || { echo "run-isolated: no command" >&2; exit 2; }
+ready_timeout=${ORVEX_READY_TIMEOUT:-20}
 
 # An X11 test always gets a private bus: Qt on xcb otherwise starts a stray session bus of its own.
 if [ "$x11" = 1 ]; then dbus=1; fi
-if [ "$dbus" = 1 ] && [ "${inner:-0}" != 1 ]; then
-    args=()
-    [ "$offscreen" = 1 ] && args+=(--offscreen)
-    [ "$x11" = 1 ] && args+=(--x11)
-    [ "$wm" = 1 ] && args+=(--wm)
-    exec dbus-run-session -- "$0" --inner "${args[@]}" -- "$@"
-fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvex-test.XXXXXX")
 pids=()
+
+# True once the child has exited (a zombie until it is waited for, or gone).
+ended() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    [ "${stat%% *}" = Z ]
+}
+
+# Ends one child: SIGTERM, then SIGKILL if it is still there after a few seconds.
+stop() {
+    kill "$1" 2>/dev/null
+    for _ in $(seq 1 50); do
+        ended "$1" && break
+        sleep 0.1
+    done
+    ended "$1" || kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
 cleanup() {
+    trap '' TERM INT
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[$i]}" 2>/dev/null
-        wait "${pids[$i]}" 2>/dev/null
+        stop "${pids[$i]}"
     done
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-trap 'exit 143' TERM INT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+# fail <what> <log>: the server did not come up; says so with its log and ends the run.
+fail() {
+    echo "run-isolated: $1" >&2
+    [ -s "$2" ] && sed 's/^/    /' "$2" >&2
+    exit 2
+}
+
+# wait_ready <pid> <check...>: true once the check succeeds, false when the process has ended or the
+# time is up first.
+wait_ready() {
+    local pid=$1 deadline=$((SECONDS + ready_timeout))
+    shift
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        "$@" && return 0
+        ended "$pid" && return 1
+        sleep 0.05
+    done
+    "$@"
+}
+
+# Starts a server in the background and remembers its process id in pids.
+start() {
+    "$@" &
+    pids+=($!)
+}
 
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 export XDG_CONFIG_DIRS="$tmp/sysconfig" XDG_RUNTIME_DIR="$tmp/runtime" ORVEX_TEST_TMP="$tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE
+
+if [ "$dbus" = 1 ]; then
+    command -v dbus-daemon >/dev/null || { echo "run-isolated: dbus-daemon is not installed" >&2; exit 2; }
+    start dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1
+    wait_ready "${pids[-1]}" test -s "$tmp/bus" ||
+        fail "the D-Bus session bus did not start within ${ready_timeout} s" "$tmp/dbus.log"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+fi
 
 if [ "$x11" = 1 ]; then
     command -v Xvfb >/dev/null || { echo "run-isolated: Xvfb is not installed" >&2; exit 2; }
-    exec 3>"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension XTEST +extension RANDR \
-        >"$tmp/xvfb.log" 2>&1 &
-    pids+=($!)
-    exec 3>&-
-    for _ in $(seq 1 200); do
-        [ -s "$tmp/display" ] && break
-        kill -0 "${pids[0]}" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -s "$tmp/display" ] || { echo "run-isolated: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 2; }
+    start Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension XTEST +extension RANDR \
+        3>"$tmp/display" >"$tmp/xvfb.log" 2>&1
+    wait_ready "${pids[-1]}" test -s "$tmp/display" ||
+        fail "Xvfb did not start within ${ready_timeout} s" "$tmp/xvfb.log"
     export DISPLAY=":$(head -n1 "$tmp/display")"
     export QT_QPA_PLATFORM=xcb
     if [ "$wm" = 1 ]; then
-        openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-        pids+=($!)
-        # openbox is ready once it has set the EWMH check window on the root.
-        for _ in $(seq 1 200); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.05
+        for tool in openbox xprop; do
+            command -v "$tool" >/dev/null || { echo "run-isolated: $tool is not installed" >&2; exit 2; }
         done
+        start openbox --sm-disable >"$tmp/openbox.log" 2>&1
+        # openbox is ready once it has set the EWMH check window on the root.
+        wm_ready() {
+            timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+        }
+        wait_ready "${pids[-1]}" wm_ready || {
+            ended "${pids[-1]}" && fail "openbox ended before it was ready" "$tmp/openbox.log"
+            fail "openbox did not become ready (no _NET_SUPPORTING_WM_CHECK) within ${ready_timeout} s" \
+                "$tmp/openbox.log"
+        }
     fi
-elif [ "$offscreen" = 1 ]; then
-    export QT_QPA_PLATFORM=offscreen
-    unset DISPLAY
 else
     export QT_QPA_PLATFORM=offscreen
     unset DISPLAY
 fi
 
-"$@"
+# The test runs in the background so that a SIGTERM or SIGINT reaches the traps at once and the test
+# is ended with the servers, not left running on a display that is gone. A background command would
+# ignore SIGINT and SIGQUIT; the test gets them back as a foreground one has them.
+start env --default-signal=INT,QUIT "$@"
+wait "${pids[-1]}"
+status=$?
+unset 'pids[-1]'
+exit "$status"
