@@ -5,7 +5,7 @@
 # Xvfb and openbox. Everything started here, the test included, is ended by process id on every way
 # out (the test's end, a failed start, SIGTERM, SIGINT), so no stray server outlives a test and parallel
 # tests never share a display or a bus. A server that is not ready within ORVEX_READY_TIMEOUT seconds
-# (default 20) fails the run with a message naming it.
+# (default 60: a loaded two-core machine can be slow to start them) fails the run with a message naming it.
 set -u
 offscreen=0 x11=0 wm=0 dbus=0
 while [ $# -gt 0 ]; do
@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || { echo "run-isolated: no command" >&2; exit 2; }
-ready_timeout=${ORVEX_READY_TIMEOUT:-20}
+ready_timeout=${ORVEX_READY_TIMEOUT:-60}
 
 # An X11 test always gets a private bus: Qt on xcb otherwise starts a stray session bus of its own.
 if [ "$x11" = 1 ]; then dbus=1; fi
