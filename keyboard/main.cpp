@@ -16,11 +16,15 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// Set by a termination signal: the start-up steps look at it between them, since a long first layout
+// load runs before the event loop could read the pipe.
+volatile std::sig_atomic_t g_terminationRequested = 0;
 
 void onTerminationSignal(int)
 {
     // Only async-signal-safe work here: the GUI thread releases the held keys when it reads the byte.
     const int savedErrno = errno;
+    g_terminationRequested = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
     errno = savedErrno;
@@ -45,6 +49,9 @@ bool catchTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // Caught from the first moment: a signal that comes while the first layout loads must end the
+    // program as soon as that step is over.
+    const bool signalsCaught = catchTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
     // No display name: Qt would append it to the keyboard window's title "Tastatur".
@@ -60,6 +67,11 @@ int main(int argc, char** argv)
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    const auto finish = [&platform](int result) {
+        platform.keyInjector->releaseHeldKeys();
+        UnRegisterLayoutPropertyTranslators();
+        return result;
+    };
     std::unique_ptr<TMainForm> mainForm;
     try {
         mainForm = std::make_unique<TMainForm>(platform, arguments);
@@ -70,17 +82,26 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<QSocketNotifier> signalNotifier;
-    if (catchTerminationSignals()) {
+    if (signalsCaught) {
         signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
         QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, mainForm.get(), [&mainForm] {
             char byte;
             while (::read(g_signalPipe[0], &byte, 1) > 0) {
             }
             mainForm->close();
+            // Closing quits the event loop, but a signal read before the loop runs would have its quit
+            // lost; a queued quit is carried out by the loop whenever it starts.
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         });
     }
 
+    if (g_terminationRequested)
+        return finish(0);
     mainForm->ReadOptions();
+    if (g_terminationRequested) {
+        mainForm.reset();
+        return finish(0);
+    }
     mainForm->ArrangeSideButtons();
     // Small mode at start-up needs the small windows, which this keyboard does not have yet: the
     // keyboard window is shown instead.
@@ -89,7 +110,5 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const int result = QApplication::exec();
     mainForm.reset();
-    platform.keyInjector->releaseHeldKeys();
-    UnRegisterLayoutPropertyTranslators();
-    return result;
+    return finish(result);
 }

@@ -9,7 +9,9 @@
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,26 @@ enum class CloseBy
     SideButtonRightClick,
 };
 
+// A layout far larger than any real one (6,000 keys in 60 rows, a few MB of text), so that reading
+// and building it keep vexpad's start busy for a while.
+bool writeLargeLayout(const QString& fileName)
+{
+    QByteArray text = "TLETTERLINEMODEL(\r\n";
+    for (int row = 0; row < 60; ++row) {
+        text += "   NEWLETTERLINE(\r\n";
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray name = QByteArray::number(row * 100 + i);
+            text += "     TLETTERMODEL(\r\n       Caption=STRING('k" + name + "');\r\n       LetterValue=STRING('"
+                    + QByteArray(1, static_cast<char>('a' + i % 26))
+                    + "');\r\n       LetterType=TLETTERTYPE(ltSimpleKey);\r\n     );\r\n";
+        }
+        text += "   );\r\n";
+    }
+    text += ");\r\n";
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CloseBy)
@@ -55,6 +77,8 @@ private slots:
     void badLayoutArgument();
     void closeReleasesHeldModifiers_data();
     void closeReleasesHeldModifiers();
+    void signalDuringStart_data();
+    void signalDuringStart();
 
 private:
     void clickCaptions(const TLetterLineModel& model, const QList<QByteArray>& captions);
@@ -62,6 +86,7 @@ private:
     TestLayout m_layout;
     QTemporaryDir m_dir;
     QString m_layoutFile;
+    QString m_largeLayoutFile;
     std::unique_ptr<KeyboardSession> m_session;
 };
 
@@ -70,6 +95,8 @@ void TestVexpadLifecycle::initTestCase()
     QVERIFY(m_dir.isValid());
     m_layoutFile = m_dir.filePath(QStringLiteral("e2e-lifecycle.vxl"));
     QVERIFY(m_layout.save(m_layoutFile));
+    m_largeLayoutFile = m_dir.filePath(QStringLiteral("e2e-large.vxl"));
+    QVERIFY(writeLargeLayout(m_largeLayoutFile));
 }
 
 void TestVexpadLifecycle::cleanup()
@@ -229,6 +256,47 @@ void TestVexpadLifecycle::closeReleasesHeldModifiers()
     QCOMPARE(presses.first().state & XMod::Relevant, 0);
     const QString focus = m_session->focusProblem();
     QVERIFY2(focus.isEmpty(), qPrintable(focus));
+}
+
+void TestVexpadLifecycle::signalDuringStart_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("delayMs");
+
+    // From the first layout load well under way to the window being shown.
+    for (int delayMs : {150, 400, 800, 1500}) {
+        QTest::addRow("SIGTERM after %d ms", delayMs) << int(SIGTERM) << delayMs;
+        QTest::addRow("SIGINT after %d ms", delayMs) << int(SIGINT) << delayMs;
+    }
+}
+
+// A termination signal at any moment of a slow start ends vexpad promptly; it used to be lost when it
+// came before the event loop ran, and the keyboard then never ended.
+void TestVexpadLifecycle::signalDuringStart()
+{
+    QFETCH(int, signal);
+    QFETCH(int, delayMs);
+
+    QProcess vexpad;
+    vexpad.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vexpad.start(kVexpad, {m_largeLayoutFile});
+    QVERIFY2(vexpad.waitForStarted(), qPrintable(vexpad.errorString()));
+    // The moment of the signal is the point of the test, not a wait for a condition.
+    QTest::qSleep(delayMs);
+    QVERIFY(vexpad.state() == QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::kill(static_cast<pid_t>(vexpad.processId()), signal), 0);
+    const bool ended = vexpad.waitForFinished(10000);
+    if (!ended) {
+        vexpad.kill();
+        vexpad.waitForFinished();
+    }
+    QVERIFY2(ended, "vexpad did not end within 10 s of the signal");
+    // Either the program's own orderly end, or (very early) the signal's default action.
+    if (vexpad.exitStatus() == QProcess::NormalExit)
+        QCOMPARE(vexpad.exitCode(), 0);
+    qInfo("ended %lld ms after the signal", static_cast<long long>(clock.elapsed()));
 }
 
 QTEST_MAIN(TestVexpadLifecycle)
