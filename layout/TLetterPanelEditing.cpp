@@ -1,7 +1,6 @@
 // TLetterPanel: the editing operations of the layout editor and the key factories.
 #include "layout/TLetterPanel.h"
 
-
 void TLetterPanel::MoveLetterBefore(TLetterModel* letter, TLetterModel* target)
 {
     if (!letter || !target)
