@@ -1,92 +1,100 @@
-// Throughput of the layout text writer and reader on a large layout: writes ~10,000 keys into an
-// in-memory text and into a file, reads both back, and prints MB/s and keys/s for each step.
+// Throughput of the layout model's text writer and reader on a large layout: writes a layout of
+// ~10,000 keys (option block and line model, as the programs save it) into an in-memory text and into
+// a file, reads both back with the model's whole-layout loader, and prints MB/s and keys/s for each.
 //
 //   bench_layout_text [--rows N] [--keys N] [--repeat R]
-//
-// The layout classes being measured sit in the "subject" block below and nowhere else, so that the
-// real layout classes can take the place of the test stand-ins by changing that block only.
-#include "TestObjects.h"
+#include "layout/LayoutText.h"
+#include "layout/LetterFactory.h"
 
 #include "persistence/TClassSaveStream.h"
 #include "persistence/TClassSaveString.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace subject {
 
 // One layout: the option container and the line model with its rows of keys.
 struct Layout
 {
-    TestLayoutOptions options;
-    TestLineModel model;
+    TOXLayoutOptionContainer options;
+    TLetterLineModel model;
 };
 
 std::unique_ptr<Layout> build(int rows, int keysPerRow)
 {
     auto layout = std::make_unique<Layout>();
-    layout->options.m_aspectRatio = 2.75f;
-    layout->model.rows.resize(static_cast<std::size_t>(rows));
+    layout->options.AspectRatio = 2.75f;
+    LetterFactory factory;
+    factory.FontName = "Sans Serif";
+    factory.FontSize = 10;
+    factory.Lines = &layout->model;
     int n = 0;
-    for (auto& row : layout->model.rows) {
+    for (int r = 0; r < rows; ++r) {
+        const int row = layout->model.AddLine();
         for (int k = 0; k < keysPerRow; ++k, ++n) {
-            auto key = TestLetterModel::create();
             const char letter = static_cast<char>('a' + n % 26);
-            key->m_caption = std::string(1, letter);
-            key->m_letterValue = key->m_caption;
-            key->m_shiftCaption = std::string(1, static_cast<char>(letter - 'a' + 'A'));
-            key->m_shiftValue = key->m_shiftCaption;
-            key->m_altRCaption = n % 7 == 0 ? "it's" : "\xE4\xF6\xFC";
-            key->m_controlCaption = "Strg+" + key->m_caption;
+            const std::string plain(1, letter);
+            auto key = factory.CreateLetter(plain, std::string(1, static_cast<char>(letter - 'a' + 'A')), "", "");
+            key->AltRCaption = n % 7 == 0 ? "it's" : "\xE4\xF6\xFC";
+            key->ControlCaption = "Strg+" + plain;
             switch (n % 10) {
             case 0:
-                key->m_letterType = ltUniCodeKey;
-                key->m_caption = "$0041;$00E4;$20AC";
+                key->LetterType = ltUniCodeKey;
+                key->Caption = "$0041;$00E4;$20AC";
                 break;
             case 1:
-                key->m_letterType = ltSpace;
-                key->m_widthScale = 5;
+                key->LetterType = ltSpace;
+                key->WidthScale = 5;
                 break;
             case 2:
-                key->m_letterType = ltKeyCodeOnly;
-                key->setVirtualKeyCode(static_cast<std::uint8_t>(n));
+                key->LetterType = ltKeyCodeOnly;
+                key->SetVirtualKeyCode(static_cast<std::uint8_t>(n));
                 break;
             default:
                 break;
             }
-            key->m_letterFontStyle = static_cast<TFontStyles>(n % 16);
-            key->m_letterColor = n * 4099;
+            key->LetterFontStyle = static_cast<TFontStyles>(n % 16);
+            key->LetterColor = n * 4099;
             if (n % 100 == 0) {
-                auto glyph = std::make_unique<TestBitmap>();
-                glyph->loadFromBytes(TestBitmap::makeImage(16, 16, n));
-                key->setLetterGlyph(glyph.release());
+                QImage image(16, 16, QImage::Format_RGB32);
+                image.fill(QColor::fromRgb(static_cast<QRgb>(n * 2654435761u)));
+                auto glyph = std::make_unique<TBitmap>();
+                glyph->Assign(image);
+                key->SetLetterGlyph(std::move(glyph));
             }
-            row.push_back(std::move(key));
+            layout->model.AddLetter(row, std::move(key));
         }
     }
     return layout;
 }
 
-void save(TClassSaveStream& stream, const Layout& layout)
+bool save(TClassSaveStream& stream, const Layout& layout)
 {
-    saveLayout(stream, layout.options, layout.model);
+    return SaveLayoutWithOptions(stream, layout.options, layout.model);
 }
 
 bool load(TClassSaveStream& stream, Layout& layout)
 {
-    return loadLayout(stream, layout.options, layout.model);
+    return LoadLayoutWithOptions(stream, layout.options, layout.model);
 }
 
 std::size_t keyCount(const Layout& layout)
 {
-    return layout.model.keyCount();
+    std::size_t n = 0;
+    for (int r = 0; r < layout.model.LineCount(); ++r)
+        n += static_cast<std::size_t>(layout.model.LetterCount(r));
+    return n;
 }
 
 } // namespace subject
@@ -141,10 +149,11 @@ int main(int argc, char** argv)
                 static_cast<long long>(buildTimer.elapsed()),
                 repeat);
 
+    bool ok = true;
     AnsiString text;
     const double writeString = best(repeat, [&] {
         TClassSaveString stream;
-        subject::save(stream, *layout);
+        ok = ok && subject::save(stream, *layout);
         text = std::move(stream.Text);
     });
     report("write TClassSaveString", writeString, text.size(), keys);
@@ -153,12 +162,11 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("bench.vxl"));
     const double writeFile = best(repeat, [&] {
         TClassSaveStream stream(path, fmCreate);
-        subject::save(stream, *layout);
+        ok = ok && subject::save(stream, *layout);
         stream.Flush();
     });
     report("write TClassSaveStream file", writeFile, text.size(), keys);
 
-    bool ok = true;
     std::size_t readKeys = 0;
     const double readString = best(repeat, [&] {
         subject::Layout read;
@@ -178,7 +186,7 @@ int main(int argc, char** argv)
 
     QFile file(path);
     const bool sameBytes = file.open(QIODevice::ReadOnly) && file.readAll() == QByteArray::fromStdString(text);
-    std::printf("text: %.2f MB; file identical: %s; read back: %s (%zu keys)\n",
+    std::printf("text: %.2f MB; file identical: %s; written and read back: %s (%zu keys)\n",
                 static_cast<double>(text.size()) / 1e6,
                 sameBytes ? "yes" : "NO",
                 ok ? "yes" : "NO",

@@ -1,7 +1,8 @@
 #include "layout/ActionKeyFields.h"
 
-#include "layout/OrvexShared.h"
+#include "layout/StrToIntegerArray.h"
 #include "layout/TLetterModel.h"
+#include "layout/TOXInternalActionUserInfo.h"
 #include "persistence/AsciiCase.h"
 #include "persistence/NumberText.h"
 

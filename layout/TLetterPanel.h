@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/LetterFactory.h"
 #include "layout/LetterPanelBasic.h"
 #include "layout/TLetterLineModel.h"
 #include "persistence/StandardTypes.h"
@@ -16,7 +17,6 @@ class TClassSaveStream;
 class TImageList;
 class TLetterControl;
 class TLetterSpeedButton;
-struct NationalRows;
 
 // Events of the panel. As on the rest of the layout library, each event has one handler; the sender
 // is the panel, or the key button for the toggle events.
@@ -216,11 +216,13 @@ public:
     virtual void BuildStandardFrench();
 
     // Layout text. None of these raises: each reports success. A failed read leaves the panel's layout,
-    // options and controls as they were.
-    bool SaveLayoutToStream(TClassSaveStream& stream);
+    // options and controls as they were; a failed save tells why in error (when given; for a file with
+    // its name). The load and save events run after the work is done, and what their handlers throw
+    // does not undo it.
+    bool SaveLayoutToStream(TClassSaveStream& stream, QString* error = nullptr);
     bool LoadLayoutFromStream(TClassSaveStream& stream);
     bool LoadLayoutFromFile(const QString& fileName);
-    bool SaveLayoutToFile(const QString& fileName);
+    bool SaveLayoutToFile(const QString& fileName, QString* error = nullptr);
 
     // The panel's default font: every key of a generated layout gets it.
     static QFont DefaultFont();
@@ -250,15 +252,15 @@ private:
     void addValue(const AnsiString& value);
     void releaseButtonsOfType(TLetterType type);
 
-    std::unique_ptr<TLetterModel> newKey() const;
-    void emptyLayoutForNewKeys();
-    void addKey(int row, std::unique_ptr<TLetterModel> key);
-    void buildStandardLayout(const NationalRows& rows);
+    // Makes keys with the panel's options and font, belonging to its layout.
+    LetterFactory letterFactory() const;
+    // Replaces the rows by the style's generated layout; nothing for lpsOwner.
+    void installStyleLayout(TLetterPanelStyle style);
     void copyOptionsToModel(TLetterLineModel& model) const;
     void takeOptionsFrom(const TLetterLineModel& model);
-    bool readLayout(TClassSaveStream& stream, std::unique_ptr<TLetterLineModel>& result);
-    void writeLayout(TClassSaveStream& stream);
     void installLayout(std::unique_ptr<TLetterLineModel> model);
+    // Runs a load or save event: what its handler throws is logged, the load or save stays done.
+    void raiseFileEvent(const TGetStrProc& event, const QString& fileName, const char* which);
     void retireLetter(std::unique_ptr<TLetterModel> key);
     void retireAllLetters();
     // Called before the layout frees a key itself: no control may keep showing it.

@@ -1,32 +1,5 @@
 // TLetterPanel: the editing operations of the layout editor and the key factories.
 #include "layout/TLetterPanel.h"
-#include "persistence/AsciiCase.h"
-#include "persistence/Windows1252.h"
-
-namespace {
-
-TFontStyles fontStylesOf(const QFont& font)
-{
-    TFontStyles s = 0;
-    if (font.bold())
-        s |= fontStyleBit(fsBold);
-    if (font.italic())
-        s |= fontStyleBit(fsItalic);
-    if (font.underline())
-        s |= fontStyleBit(fsUnderline);
-    if (font.strikeOut())
-        s |= fontStyleBit(fsStrikeOut);
-    return s;
-}
-
-void giveFont(TLetterModel& key, const QFont& font)
-{
-    key.LetterFontName = unicodeToAnsi(font.family());
-    key.LetterFontSize = font.pointSize();
-    key.LetterFontStyle = fontStylesOf(font);
-}
-
-} // namespace
 
 void TLetterPanel::MoveLetterBefore(TLetterModel* letter, TLetterModel* target)
 {
@@ -111,14 +84,14 @@ QWidget* TLetterPanel::FindLetterButton(const TLetterModel* letter) const
     return position < m_letterButtons.size() ? m_letterButtons[position] : nullptr;
 }
 
-std::unique_ptr<TLetterModel> TLetterPanel::newKey() const
+LetterFactory TLetterPanel::letterFactory() const
 {
-    auto key = std::make_unique<TLetterModel>();
-    key->LetterColor = clBlack;
-    key->Color = clBtnFace;
-    key->Lines = m_model.get();
-    giveFont(*key, font());
-    return key;
+    LetterFactory factory;
+    factory.AutoFill = AutoFill;
+    factory.AutoUpperCaption = AutoUpperCaption;
+    factory.SetFont(font());
+    factory.Lines = m_model.get();
+    return factory;
 }
 
 std::unique_ptr<TLetterModel> TLetterPanel::CreateLetter(const AnsiString& letter,
@@ -126,68 +99,33 @@ std::unique_ptr<TLetterModel> TLetterPanel::CreateLetter(const AnsiString& lette
                                                          const AnsiString& altRLetter,
                                                          const AnsiString& altLLetter) const
 {
-    auto key = newKey();
-    key->LetterType = ltSimpleKey;
-    const AnsiString caption = AutoUpperCaption ? upperAscii(letter) : letter;
-    key->Caption = caption;
-    key->LetterValue = letter;
-    key->ShiftCaption = shiftLetter;
-    key->ShiftValue = shiftLetter;
-    if (!altLLetter.empty() && AutoFill) {
-        key->AltLCaption = altLLetter;
-        key->AltLValue = altLLetter;
-    } else if (AutoFill) {
-        key->AltLCaption = caption;
-        key->AltLValue = letter;
-    }
-    if (!altRLetter.empty()) {
-        key->AltRCaption = altRLetter;
-        key->AltRValue = altRLetter;
-    } else if (AutoFill) {
-        key->AltRCaption = caption;
-        key->AltRValue = letter;
-    }
-    if (AutoFill) {
-        key->ControlCaption = caption;
-        key->ControlValue = letter;
-    }
-    return key;
+    return letterFactory().CreateLetter(letter, shiftLetter, altRLetter, altLLetter);
 }
 
 std::unique_ptr<TLetterModel>
 TLetterPanel::CreateCaptionLetter(const AnsiString& caption, const AnsiString& value, TLetterType letterType) const
 {
-    auto key = newKey();
-    key->LetterType = letterType;
-    key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = caption;
-    key->LetterValue = key->ShiftValue = key->AltLValue = key->AltRValue = key->ControlValue = value;
-    return key;
+    return letterFactory().CreateCaptionLetter(caption, value, letterType);
 }
 
 std::unique_ptr<TLetterModel> TLetterPanel::CreateKeyCodeLetter(const AnsiString& caption, int virtualKeyCode) const
 {
-    auto key = newKey();
-    key->LetterType = ltKeyCodeOnly;
-    key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = caption;
-    key->SetVirtualKeyCode(static_cast<std::uint8_t>(virtualKeyCode));
-    return key;
+    return letterFactory().CreateKeyCodeLetter(caption, virtualKeyCode);
 }
 
 std::unique_ptr<TLetterModel> TLetterPanel::CreateGlyphKeyCodeLetter(int virtualKeyCode, int glyphIndex) const
 {
-    auto key = newKey();
-    key->LetterType = ltKeyCodeOnly;
-    key->SetVirtualKeyCode(static_cast<std::uint8_t>(virtualKeyCode));
-    key->InternalGlyphIndex = glyphIndex;
-    return key;
+    return letterFactory().CreateGlyphKeyCodeLetter(virtualKeyCode, glyphIndex);
 }
 
 void TLetterPanel::ApplyFontToLetters(const QFont* font)
 {
     if (!font)
         return;
+    LetterFactory factory;
+    factory.SetFont(*font);
     for (int r = 0; r < m_model->LineCount(); ++r) {
         for (int i = 0; i < m_model->LetterCount(r); ++i)
-            giveFont(*m_model->GetLetter(r, i), *font);
+            factory.ApplyFont(*m_model->GetLetter(r, i));
     }
 }

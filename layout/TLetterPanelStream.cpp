@@ -1,11 +1,15 @@
-// TLetterPanel: reading and writing the layout (the line-model block of layout text).
+// TLetterPanel: reading and writing the layout (the line-model block of layout text) through the
+// model's layout text, and the events that follow a load or save.
 #include "layout/TLetterPanel.h"
-#include "persistence/AtomicFile.h"
-#include "persistence/TClassSaveString.h"
+
+#include "layout/LayoutText.h"
+#include "persistence/TClassSaveStream.h"
+
+#include <QLoggingCategory>
 
 namespace {
 
-constexpr const char* kRowListName = "NEWLETTERLINE";
+Q_LOGGING_CATEGORY(lcLayoutFiles, "orvex.layout.files")
 
 } // namespace
 
@@ -35,45 +39,6 @@ void TLetterPanel::takeOptionsFrom(const TLetterLineModel& model)
     MarginHeight = model.MarginHeight;
 }
 
-void TLetterPanel::writeLayout(TClassSaveStream& stream)
-{
-    stream.BeginClass(*m_model);
-    stream.WriteProperties(*m_model);
-    for (int r = 0; r < m_model->LineCount(); ++r)
-        stream.WriteList(*m_model->GetLineList(r), TLetterModel::staticClassInfo(), kRowListName);
-    stream.EndClass(*m_model);
-}
-
-bool TLetterPanel::readLayout(TClassSaveStream& stream, std::unique_ptr<TLetterLineModel>& result)
-{
-    // The layout is read into a model of its own and only taken over when all of it was read.
-    auto model = std::make_unique<TLetterLineModel>();
-    // Entries missing from the text keep the values the panel's layout has.
-    model->AssignOptions(*m_model);
-    if (!stream.ReadClassHeader(*model) || !stream.ReadPropertiesUntilForeign(model.get()))
-        return false;
-    int row = model->AddLine();
-    const auto append = [&](std::unique_ptr<TObject> item) {
-        std::unique_ptr<TLetterModel> key(static_cast<TLetterModel*>(item.release()));
-        model->AddLetter(row, std::move(key));
-    };
-    while (stream.ReadList(TLetterModel::staticClassInfo(), kRowListName, append))
-        row = model->AddLine();
-    model->DeleteColumn(row); // the row that found no further list, with any keys read into it
-    if (!stream.ReadClassFooter())
-        return false;
-    for (int r = 0; r < model->LineCount(); ++r) {
-        for (int i = 0; i < model->LetterCount(r); ++i) {
-            TLetterModel* key = model->GetLetter(r, i);
-            key->Lines = model.get();
-            if (key->WidthScale <= 0)
-                key->WidthScale = 1;
-        }
-    }
-    result = std::move(model);
-    return true;
-}
-
 void TLetterPanel::installLayout(std::unique_ptr<TLetterLineModel> model)
 {
     // The panel keeps its one layout object, which others hold on to; it takes over the rows read. A
@@ -86,33 +51,48 @@ void TLetterPanel::installLayout(std::unique_ptr<TLetterLineModel> model)
     RebuildLetterButtons();
 }
 
-bool TLetterPanel::SaveLayoutToStream(TClassSaveStream& stream)
+void TLetterPanel::raiseFileEvent(const TGetStrProc& event, const QString& fileName, const char* which)
+{
+    if (!event)
+        return;
+    // The load or save is done when its event runs: a handler's failure is its own, not the file's.
+    try {
+        event(fileName);
+    } catch (const std::exception& e) {
+        qCWarning(lcLayoutFiles) << which << "handler failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLayoutFiles) << which << "handler failed";
+    }
+}
+
+bool TLetterPanel::SaveLayoutToStream(TClassSaveStream& stream, QString* error)
 {
     copyOptionsToModel(*m_model);
     try {
-        writeLayout(stream);
-        if (OnSaveExternalLayout)
-            OnSaveExternalLayout(QString());
-    } catch (const std::exception&) {
+        WriteLetterLineModel(stream, *m_model);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
     }
+    raiseFileEvent(OnSaveExternalLayout, QString(), "OnSaveExternalLayout");
     return true;
 }
 
 bool TLetterPanel::LoadLayoutFromStream(TClassSaveStream& stream)
 {
     try {
+        // Entries missing from the text keep the values the panel's layout has.
         std::unique_ptr<TLetterLineModel> model;
-        if (!readLayout(stream, model))
+        if (!ReadLetterLineModel(stream, *m_model, model))
             return false;
         installLayout(std::move(model));
-        if (OnLoadExternalLayout)
-            OnLoadExternalLayout(QString());
     } catch (const std::exception& e) {
         // What stopped the reader belongs in its error list too.
         stream.AddError(QString::fromUtf8(e.what()));
         return false;
     }
+    raiseFileEvent(OnLoadExternalLayout, QString(), "OnLoadExternalLayout");
     m_style = lpsOwner;
     return true;
 }
@@ -123,30 +103,26 @@ bool TLetterPanel::LoadLayoutFromFile(const QString& fileName)
         std::unique_ptr<TLetterLineModel> model;
         {
             TClassSaveStream stream(fileName, fmOpenRead);
-            if (!readLayout(stream, model))
+            if (!ReadLetterLineModel(stream, *m_model, model))
                 return false;
         }
         installLayout(std::move(model));
-        if (OnLoadExternalLayout)
-            OnLoadExternalLayout(fileName);
     } catch (const std::exception&) {
         return false;
     }
+    raiseFileEvent(OnLoadExternalLayout, fileName, "OnLoadExternalLayout");
     return true;
 }
 
-bool TLetterPanel::SaveLayoutToFile(const QString& fileName)
+bool TLetterPanel::SaveLayoutToFile(const QString& fileName, QString* error)
 {
     copyOptionsToModel(*m_model);
-    try {
-        TClassSaveString text;
-        writeLayout(text);
-        if (!WriteFileAtomically(fileName, text.Text))
-            return false;
-        if (OnSaveExternalLayout)
-            OnSaveExternalLayout(fileName);
-    } catch (const std::exception&) {
+    const bool saved = WriteLayoutFile(fileName, error, [this](TClassSaveStream& stream, QString*) {
+        WriteLetterLineModel(stream, *m_model); // what it throws becomes the reason
+        return true;
+    });
+    if (!saved)
         return false;
-    }
+    raiseFileEvent(OnSaveExternalLayout, fileName, "OnSaveExternalLayout");
     return true;
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -276,6 +277,85 @@ private slots:
         QVERIFY(!panel.SaveLayoutToFile(path));
         QCOMPARE(readAll(path), QByteArray("old content"));
         QVERIFY(!SaveLayoutFile(dir.filePath("no/such/dir/x.vxl"), options, panel));
+    }
+
+    // The panel's saves say why they failed; a file save names the file.
+    void panelSavesSayWhy()
+    {
+        QTemporaryDir dir;
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        const QString missing = dir.filePath("no/such/dir/x.vxl");
+        QString error;
+        QVERIFY(!SaveLayoutFile(missing, options, panel, &error));
+        QVERIFY2(error.contains(missing), qPrintable(error));
+        error.clear();
+        QVERIFY(!panel.SaveLayoutToFile(missing, &error));
+        QVERIFY2(error.contains(missing), qPrintable(error));
+
+        options.AspectRatio = std::numeric_limits<float>::quiet_NaN();
+        TClassSaveString s;
+        QVERIFY(!SaveLayoutWithOptions(s, options, panel, &error));
+        QVERIFY2(error.contains("AspectRatio"), qPrintable(error));
+        options.AspectRatio = 0;
+        panel.LetterLineModel()->GetLetter(0, 0)->LetterType = static_cast<TLetterType>(25);
+        TClassSaveString t;
+        QVERIFY(!panel.SaveLayoutToStream(t, &error));
+        QVERIFY2(error.contains("LetterType"), qPrintable(error));
+        const QString path = dir.filePath("bad-type.vxl");
+        QVERIFY(!SaveLayoutFile(path, options, panel, &error));
+        QVERIFY2(error.contains(path) && error.contains("LetterType"), qPrintable(error));
+    }
+
+    // The load and save events run once the work is done: the options of the file are in place during
+    // the load event, and a handler that throws does not turn a finished load or save into a failure.
+    void throwingEventHandlersUndoNothing()
+    {
+        TLetterPanel source;
+        source.SetStyle(lpsIntegerNumbersOnly);
+        TOXLayoutOptionContainer sourceOptions;
+        sourceOptions.Align = alRight;
+        const QByteArray text = saveWhole(source, sourceOptions);
+
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        TAlign alignDuringEvent = alNone;
+        int loads = 0;
+        panel.OnLoadExternalLayout = [&](const QString&) {
+            ++loads;
+            alignDuringEvent = options.Align;
+            throw std::runtime_error("handler failed");
+        };
+        TClassSaveString r(text.toStdString());
+        QVERIFY(LoadLayoutWithOptions(r, options, panel));
+        QCOMPARE(loads, 1);
+        QCOMPARE(alignDuringEvent, alRight);
+        QCOMPARE(options.Align, alRight);
+        QCOMPARE(panel.Style(), lpsOwner);
+        QCOMPARE(saveWhole(panel, options), text);
+
+        QTemporaryDir dir;
+        const QString block = dir.filePath("block.vxl");
+        QVERIFY(source.SaveLayoutToFile(block));
+        panel.SetStyle(lpsSimple);
+        QVERIFY(panel.LoadLayoutFromFile(block));
+        QCOMPARE(loads, 2);
+        QCOMPARE(panel.LetterLineModel()->LineCount(), 3);
+
+        int saves = 0;
+        panel.OnSaveExternalLayout = [&](const QString&) {
+            ++saves;
+            throw std::runtime_error("handler failed");
+        };
+        const QString whole = dir.filePath("whole.vxl");
+        QString error;
+        QVERIFY(SaveLayoutFile(whole, options, panel, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(readAll(whole), saveWhole(panel, options));
+        const QString alone = dir.filePath("alone.vxl");
+        QVERIFY(panel.SaveLayoutToFile(alone, &error));
+        QVERIFY(QFile::exists(alone));
+        QCOMPARE(saves, 3); // the whole-file save, saveWhole and the panel's file save
     }
 
     void rowsAndEvents()

@@ -1,6 +1,5 @@
 // The key model: its property table, the key block it writes and reads, pictures, the computed
-// virtual-key code and the translator labels.
-#include "layout/LayoutTranslators.h"
+// virtual-key code.
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Kwobjecttools.h"
@@ -310,35 +309,6 @@ private slots:
         QCOMPARE(key->Line(), -1);
         QVERIFY(lines.AddLetter(1, std::move(owned)));
         QCOMPARE(key->Line(), 1);
-    }
-
-    void translatorLabels()
-    {
-        RegisterLayoutPropertyTranslators();
-        TLetterModel key;
-        auto t = CreatePropertyTranslatorFor(key);
-        QVERIFY(t);
-        QCOMPARE(t->Translate("Caption"), QString("Beschriftung"));
-        QCOMPARE(t->Translate("caption"), QString("Beschriftung"));
-        QCOMPARE(t->Translate("LetterFontSize"), QString::fromUtf8("Tastenschriftgröße"));
-        QCOMPARE(t->Translate("AltRValue"), QString("AlrGR-Buchstabe"));
-        QCOMPARE(t->Translate("LetterGlyph"), QString("Tastenbild"));
-        QCOMPARE(t->Translate("Nothing"), QString());
-        QCOMPARE(t->Translations.size(), 24);
-        QCOMPARE(t->AssociatedClassName(), AnsiString("TLetterModel"));
-
-        TLetterLineModel lines;
-        auto lt = CreatePropertyTranslatorFor(lines);
-        QVERIFY(lt);
-        QCOMPARE(lt->Translations.first(), QString("Align=Position"));
-        QCOMPARE(lt->Translate("AspectRatio"), QString::fromUtf8("Seitenverhältnis"));
-        QCOMPARE(lt->Translate("MarginHeight"), QString("unterer Abstand"));
-        QCOMPARE(lt->Translations.size(), 11);
-
-        TBitmap bitmap;
-        QVERIFY(!CreatePropertyTranslatorFor(bitmap));
-        UnRegisterLayoutPropertyTranslators();
-        QVERIFY(!CreatePropertyTranslatorFor(key));
     }
 };
 

@@ -1,8 +1,11 @@
 // Layout options, the internal-action table, integer lists, style names and the meaning of action
 // keys' fields, which the editor writes and the keyboard reads.
-#include "layout/OrvexShared.h"
+#include "layout/ActionKeyFields.h"
+#include "layout/StrToIntegerArray.h"
 #include "layout/TLetterModel.h"
 #include "layout/TLetterPanelStyleInfo.h"
+#include "layout/TOXInternalActionUserInfo.h"
+#include "layout/TOXLayoutOptionContainer.h"
 #include "persistence/TClassSaveString.h"
 
 #include <QTest>

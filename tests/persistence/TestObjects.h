@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-in classes for the object text tests, the reader's fuzz target and the text benchmark.
+// Stand-in classes for the object text tests.
 //
-// The layout classes live in layout/ and need widgets; these fixtures describe themselves with the same
+// The persistence library must be testable below the layout model; these fixtures describe themselves with the same
 // class names, property names, declared type names and constructor values as a key, a line model and the
 // layout option container, so that what they write is a real layout text and what they read follows the
 // same paths (a key reads and writes its own block through published LoadFromStream/SaveToStream).

@@ -1,0 +1,168 @@
+#include "layout/LayoutText.h"
+
+#include "persistence/AtomicFile.h"
+#include "persistence/TClassSaveString.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr const char* kRowListName = "NEWLETTERLINE";
+
+QString textOf(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+void WriteLetterLineModel(TClassSaveStream& stream, const TLetterLineModel& layout)
+{
+    stream.BeginClass(layout);
+    stream.WriteProperties(layout);
+    for (int r = 0; r < layout.LineCount(); ++r)
+        stream.WriteList(*layout.GetLineList(r), TLetterModel::staticClassInfo(), kRowListName);
+    stream.EndClass(layout);
+}
+
+bool ReadLetterLineModel(TClassSaveStream& stream,
+                         const TLetterLineModel& defaults,
+                         std::unique_ptr<TLetterLineModel>& result)
+{
+    auto model = std::make_unique<TLetterLineModel>();
+    model->AssignOptions(defaults);
+    if (!stream.ReadClassHeader(*model) || !stream.ReadPropertiesUntilForeign(model.get()))
+        return false;
+    int row = model->AddLine();
+    const auto append = [&](std::unique_ptr<TObject> item) {
+        std::unique_ptr<TLetterModel> key(static_cast<TLetterModel*>(item.release()));
+        model->AddLetter(row, std::move(key));
+    };
+    while (stream.ReadList(TLetterModel::staticClassInfo(), kRowListName, append))
+        row = model->AddLine();
+    model->DeleteColumn(row); // the row that found no further list, with any keys read into it
+    if (!stream.ReadClassFooter())
+        return false;
+    for (int r = 0; r < model->LineCount(); ++r) {
+        for (int i = 0; i < model->LetterCount(r); ++i) {
+            TLetterModel* key = model->GetLetter(r, i);
+            key->Lines = model.get();
+            if (key->WidthScale <= 0)
+                key->WidthScale = 1;
+        }
+    }
+    result = std::move(model);
+    return true;
+}
+
+bool ReadLayoutOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options)
+{
+    const std::int64_t start = stream.Position();
+    TOXLayoutOptionContainer read = options;
+    if (stream.ReadClassHeader(read)) {
+        if (!stream.ReadProperties(&read) || !stream.ReadClassFooter())
+            return false;
+        options = read;
+    } else {
+        stream.SetPosition(start);
+        TOXLayoutOptionContainer::Reset(&options);
+    }
+    return true;
+}
+
+bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterLineModel& layout)
+{
+    try {
+        TOXLayoutOptionContainer readOptions = options;
+        std::unique_ptr<TLetterLineModel> read;
+        if (!ReadLayoutOptions(stream, readOptions) || !ReadLetterLineModel(stream, layout, read))
+            return false;
+        options = readOptions;
+        layout.Clear();
+        layout.TakeLinesFrom(*read);
+        layout.AssignOptions(*read);
+        return true;
+    } catch (const std::exception& e) {
+        stream.AddError(textOf(e));
+        return false;
+    }
+}
+
+bool SaveLayoutWithOptions(TClassSaveStream& stream,
+                           const TOXLayoutOptionContainer& options,
+                           const TLetterLineModel& layout,
+                           QString* error)
+{
+    try {
+        stream.WriteObject(options);
+        WriteLetterLineModel(stream, layout);
+        return true;
+    } catch (const std::exception& e) {
+        if (error)
+            *error = textOf(e);
+        return false;
+    }
+}
+
+bool LoadLayoutFile(const QString& fileName,
+                    TOXLayoutOptionContainer& options,
+                    TLetterLineModel& layout,
+                    QStringList* errors)
+{
+    return ReadLayoutFile(fileName, errors, [&](TClassSaveStream& stream) {
+        return LoadLayoutWithOptions(stream, options, layout);
+    });
+}
+
+bool SaveLayoutFile(const QString& fileName,
+                    const TOXLayoutOptionContainer& options,
+                    const TLetterLineModel& layout,
+                    QString* error)
+{
+    return WriteLayoutFile(fileName, error, [&](TClassSaveStream& stream, QString* why) {
+        return SaveLayoutWithOptions(stream, options, layout, why);
+    });
+}
+
+bool ReadLayoutFile(const QString& fileName,
+                    QStringList* errors,
+                    const std::function<bool(TClassSaveStream& stream)>& read)
+{
+    try {
+        TClassSaveStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+        const bool ok = read(stream);
+        if (!ok && errors) {
+            *errors = stream.Errors;
+            // Some values fail without a complaint of their own (a number that is none): say where.
+            if (errors->isEmpty())
+                errors->append(
+                    QStringLiteral("Das Layout ist bis Zeichen %1 lesbar, danach nicht.").arg(stream.Position()));
+        }
+        return ok;
+    } catch (const std::exception& e) {
+        if (errors)
+            *errors = QStringList{textOf(e)};
+        return false;
+    }
+}
+
+bool WriteLayoutFile(const QString& fileName,
+                     QString* error,
+                     const std::function<bool(TClassSaveStream& stream, QString* why)>& write)
+{
+    QString why;
+    try {
+        TClassSaveString text;
+        if (write(text, &why) && WriteFileAtomically(fileName, text.Text, &why))
+            return true;
+    } catch (const std::exception& e) {
+        why = textOf(e);
+    }
+    if (error) {
+        if (why.isEmpty())
+            why = QStringLiteral("unbekannter Fehler");
+        *error = QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: %2")
+                     .arg(QDir::toNativeSeparators(fileName), why);
+    }
+    return false;
+}

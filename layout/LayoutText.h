@@ -1,0 +1,63 @@
+#pragma once
+
+// Layout text of whole layouts, on the model alone: the line-model block (the layout's options and its
+// rows of keys), the option block before it, and the whole layout read from and written to streams and
+// files. The panel's loaders and savers are built on these.
+//
+// Reading parses into fresh objects: a failed read changes nothing it was given. Entries missing from
+// a text keep the values the layout or options had. Saving a file is atomic: a failed save leaves an
+// existing file as it was.
+#include "layout/TLetterLineModel.h"
+#include "layout/TOXLayoutOptionContainer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TClassSaveStream;
+
+// Writes the line-model block: the layout's options, then one row list per row. The writer's
+// exceptions (an unwritable value, a stream error) pass through.
+void WriteLetterLineModel(TClassSaveStream& stream, const TLetterLineModel& layout);
+// Reads one line-model block into a new layout whose options start as those of defaults. False, and
+// result untouched, when no complete block follows; the reader's exceptions pass through.
+bool ReadLetterLineModel(TClassSaveStream& stream,
+                         const TLetterLineModel& defaults,
+                         std::unique_ptr<TLetterLineModel>& result);
+// Reads the option block when the text goes on with one. A text without it is a layout alone: the
+// options go back to their defaults and the stream stays where it was. False, options untouched, for
+// a damaged block; the reader's exceptions pass through.
+bool ReadLayoutOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options);
+
+// The whole layout: option block, then line-model block. None of these raises. A failed load leaves
+// options and layout as they were and adds what stopped the reader to the stream's errors; a failed
+// save tells why in error (when given).
+bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterLineModel& layout);
+bool SaveLayoutWithOptions(TClassSaveStream& stream,
+                           const TOXLayoutOptionContainer& options,
+                           const TLetterLineModel& layout,
+                           QString* error = nullptr);
+// errors (when given) receives the reader's complaints when the load fails, error the reason of a
+// failed save with the file's name.
+bool LoadLayoutFile(const QString& fileName,
+                    TOXLayoutOptionContainer& options,
+                    TLetterLineModel& layout,
+                    QStringList* errors = nullptr);
+bool SaveLayoutFile(const QString& fileName,
+                    const TOXLayoutOptionContainer& options,
+                    const TLetterLineModel& layout,
+                    QString* error = nullptr);
+
+// The file handling shared by every layout file loader and saver. ReadLayoutFile opens the file and
+// hands it to read; when that fails, errors (when given) receives the reader's complaints, or where it
+// could read no further, or why the file did not open. WriteLayoutFile lets write fill an in-memory
+// text (false with a reason when it cannot) and replaces the file by it atomically; on failure error
+// (when given) names the file and the reason. Neither raises.
+bool ReadLayoutFile(const QString& fileName,
+                    QStringList* errors,
+                    const std::function<bool(TClassSaveStream& stream)>& read);
+bool WriteLayoutFile(const QString& fileName,
+                     QString* error,
+                     const std::function<bool(TClassSaveStream& stream, QString* why)>& write);

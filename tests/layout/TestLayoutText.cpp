@@ -1,0 +1,324 @@
+// Whole layouts as layout text on the model alone: the option block and the line-model block written
+// and read back byte for byte, failed loads that change nothing, missing entries that keep their
+// values, and saves that say why they failed.
+#include "layout/LayoutText.h"
+#include "layout/LetterFactory.h"
+#include "persistence/Exceptions.h"
+#include "persistence/TClassSaveString.h"
+#include "persistence/UniCodeTools.h"
+#include "platform/KeyMap.h"
+#include "platform/fake/KeyMapFake.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray saveWhole(const TOXLayoutOptionContainer& options, const TLetterLineModel& layout)
+{
+    TClassSaveString s;
+    return SaveLayoutWithOptions(s, options, layout) ? QByteArray::fromStdString(s.Text) : QByteArray();
+}
+
+LetterFactory sansFactory(TLetterLineModel& layout)
+{
+    LetterFactory f;
+    f.FontName = "Sans Serif";
+    f.FontSize = 10;
+    f.Lines = &layout;
+    return f;
+}
+
+// Every key type, a bitmap picture, a built-in picture, Unicode notation, umlauts, quotes and line
+// breaks in values, colours, font styles and widths, and options other than the defaults.
+void fillMixedLayout(TLetterLineModel& m)
+{
+    const LetterFactory f = sansFactory(m);
+    int row = m.AddLine();
+    for (int t = ltNone; t <= ltToggle; ++t) {
+        auto key = f.CreateCaptionLetter("k" + std::to_string(t), "v", TLetterType(t));
+        if (t == ltUniCodeKey || t == ltMultipleUniCodeKeys) {
+            key->Caption = WideStringToUnicodeNotation(QString::fromUtf8("€→"));
+            key->LetterValue = WideStringToUnicodeNotation(QString::fromUtf8("ŧ"));
+        }
+        if (t == ltMultipleKeyCodes)
+            key->ActionName = "1b0D";
+        if (t % 7 == 0)
+            row = m.AddLine();
+        m.AddLetter(row, std::move(key));
+    }
+    row = m.AddLine();
+    auto umlaut = f.CreateLetter("\xe4", "\xc4", "\x80", "'");
+    umlaut->ShiftCaption = "it's \"quoted\"";
+    umlaut->ControlValue = "two\r\nlines";
+    umlaut->LetterColor = 0x0000FF;
+    umlaut->LetterFontStyle = fontStyleBit(fsBold) | fontStyleBit(fsItalic);
+    umlaut->WidthScale = 3;
+    m.AddLetter(row, std::move(umlaut));
+    auto pictured = f.CreateCaptionLetter("pic", "", ltSimpleKey);
+    QImage img(5, 3, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->Assign(img);
+    pictured->SetLetterGlyph(std::move(glyph));
+    m.AddLetter(row, std::move(pictured));
+    m.AddLetter(row, f.CreateGlyphKeyCodeLetter(37, 19));
+    m.UniCode = true;
+    m.MarginLeft = 2;
+    m.BackgroundColor = 0x102030;
+}
+
+// A key whose block cannot be written: a full disk, as the stream would report it.
+struct FailingKey : TLetterModel
+{
+    void SaveToStream(TClassSaveStream&) const override
+    {
+        throw EWriteError("disk full");
+    }
+};
+
+} // namespace
+
+class TestLayoutText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installKeyMap(std::make_unique<KeyMapFake>());
+    }
+
+    void saveLoadSaveIsByteIdentical()
+    {
+        TLetterLineModel layout;
+        fillMixedLayout(layout);
+        TOXLayoutOptionContainer options;
+        options.Align = alBottom;
+        options.ActAsApplicationBar = true;
+        options.AspectRatio = 3.25f;
+        const QByteArray first = saveWhole(options, layout);
+        QVERIFY(first.startsWith("TOXLAYOUTOPTIONCONTAINER("));
+        QVERIFY(first.contains("TBITMAP("));
+        QVERIFY(first.contains("'it'#39's \"quoted\"'"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mixed.vxl");
+        QString error;
+        QVERIFY(SaveLayoutFile(path, options, layout, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(readAll(path), first);
+
+        TLetterLineModel back;
+        TOXLayoutOptionContainer readOptions;
+        QVERIFY(LoadLayoutFile(path, readOptions, back));
+        QCOMPARE(readOptions.Align, alBottom);
+        QVERIFY(readOptions.ActAsApplicationBar);
+        QCOMPARE(readOptions.AspectRatio, 3.25f);
+        QVERIFY(back.UniCode);
+        QCOMPARE(back.MarginLeft, 2);
+        QCOMPARE(back.BackgroundColor, 0x102030);
+        QCOMPARE(back.GetLetter(2, 0)->Lines, &back);
+        QCOMPARE(saveWhole(readOptions, back), first);
+    }
+
+    void lineModelBlockAlone()
+    {
+        TLetterLineModel layout;
+        fillMixedLayout(layout);
+        TClassSaveString w;
+        WriteLetterLineModel(w, layout);
+        QVERIFY(w.Text.starts_with("TLETTERLINEMODEL("));
+
+        TLetterLineModel defaults;
+        TClassSaveString r(w.Text);
+        std::unique_ptr<TLetterLineModel> read;
+        QVERIFY(ReadLetterLineModel(r, defaults, read));
+        QVERIFY(read);
+        QCOMPARE(read->LineCount(), layout.LineCount());
+        TClassSaveString again;
+        WriteLetterLineModel(again, *read);
+        QCOMPARE(again.Text, w.Text);
+
+        // Without an option block the options go back to their defaults.
+        TOXLayoutOptionContainer options;
+        options.Align = alLeft;
+        options.AspectRatio = 2;
+        TLetterLineModel target;
+        TClassSaveString whole(w.Text);
+        QVERIFY(LoadLayoutWithOptions(whole, options, target));
+        QCOMPARE(options.Align, alNone);
+        QCOMPARE(options.AspectRatio, 0.0f);
+        QCOMPARE(target.LineCount(), layout.LineCount());
+    }
+
+    void freeSeparatorsAndLetterCase()
+    {
+        const AnsiString text = "TOXLayoutOptionContainer(\r\n ActAsApplicationBar=BOOLEAN(True);\r\n"
+                                "Align=TALIGN(alTop);AspectRatio=SINGLE(2,5);\r\n);\r\n"
+                                "TLetterLineModel(\r\nAutoFill=BOOLEAN(False);\n"
+                                "newletterline(\r\n  TLETTERMODEL(Caption=STRING('a');LetterValue=STRING('a');"
+                                "LetterType=TLETTERTYPE(ltSimpleKey););\r\n);\r\n"
+                                "NEWLETTERLINE(\r\n);\r\n"
+                                "NEWLETTERLINE(TLETTERMODEL(Caption=STRING('b');WidthScale=INTEGER(-2););"
+                                "TLETTERMODEL(Caption=STRING('c');WidthScale=INTEGER(0);););\r\n);";
+        TLetterLineModel m;
+        TOXLayoutOptionContainer options;
+        TClassSaveString r(text);
+        QVERIFY(LoadLayoutWithOptions(r, options, m));
+        QVERIFY(options.ActAsApplicationBar);
+        QCOMPARE(options.Align, alTop);
+        QCOMPARE(options.AspectRatio, 2.5f);
+        QCOMPARE(m.LineCount(), 3);
+        QCOMPARE(m.LetterCount(1), 0);
+        QCOMPARE(m.GetLetter(2, 0)->WidthScale, 1);
+        QCOMPARE(m.GetLetter(2, 1)->WidthScale, 1);
+        QCOMPARE(m.GetLetter(2, 1)->Lines, &m);
+        QVERIFY(!m.AutoFill);
+    }
+
+    void failedLoadsLoseNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        // clang-format off
+        QTest::newRow("unknown option entry")       << QByteArray("TOXLAYOUTOPTIONCONTAINER(Bogus=BOOLEAN(True););TLETTERLINEMODEL(NEWLETTERLINE(););");
+        QTest::newRow("damaged line model")         << QByteArray("TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alRight););TLETTERLINEMODEL(NEWLETTERLINE("
+                                                                  "TLETTERMODEL(Caption=STRING('x'));");
+        QTest::newRow("option block class only")    << QByteArray("TOXLAYOUTOPTIONCONTAINER(");
+        QTest::newRow("empty")                      << QByteArray();
+        QTest::newRow("garbage")                    << QByteArray("\x01\x02\xff((((;;");
+        QTest::newRow("number that is none")        << QByteArray("TLETTERLINEMODEL(MarginTop=INTEGER(abc););");
+        QTest::newRow("# without digits")           << QByteArray("TLETTERLINEMODEL(NEWLETTERLINE(TLETTERMODEL(Caption=STRING(#););););");
+        QTest::newRow("truncated after a key")      << QByteArray("TLETTERLINEMODEL(NEWLETTERLINE(TLETTERMODEL(Caption=STRING('x'););");
+        // clang-format on
+    }
+
+    void failedLoadsLoseNothing()
+    {
+        QFETCH(QByteArray, text);
+        TLetterLineModel layout;
+        fillMixedLayout(layout);
+        TOXLayoutOptionContainer options;
+        options.Align = alLeft;
+        const QByteArray before = saveWhole(options, layout);
+
+        TClassSaveString r(text.toStdString());
+        QVERIFY(!LoadLayoutWithOptions(r, options, layout));
+        QCOMPARE(saveWhole(options, layout), before);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("broken.vxl");
+        QVERIFY(writeAll(path, text));
+        QStringList errors;
+        QVERIFY(!LoadLayoutFile(path, options, layout, &errors));
+        QVERIFY(!errors.isEmpty());
+        QCOMPARE(saveWhole(options, layout), before);
+    }
+
+    void missingFileSaysWhy()
+    {
+        TLetterLineModel layout;
+        TOXLayoutOptionContainer options;
+        QStringList errors;
+        QVERIFY(!LoadLayoutFile("/nonexistent/x.vxl", options, layout, &errors));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains("/nonexistent/x.vxl"));
+    }
+
+    // Entries missing from a text keep the values the layout and the options had.
+    void missingEntriesKeepTheirValues()
+    {
+        TLetterLineModel layout;
+        layout.AutoFill = false;
+        layout.MarginLeft = 9;
+        TOXLayoutOptionContainer options;
+        options.AspectRatio = 2;
+        options.ActAsApplicationBar = true;
+        TClassSaveString r("TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alTop););TLETTERLINEMODEL(MarginTop=INTEGER(4););");
+        QVERIFY(LoadLayoutWithOptions(r, options, layout));
+        QCOMPARE(options.Align, alTop);
+        QCOMPARE(options.AspectRatio, 2.0f);
+        QVERIFY(options.ActAsApplicationBar);
+        QVERIFY(!layout.AutoFill);
+        QCOMPARE(layout.MarginLeft, 9);
+        QCOMPARE(layout.MarginTop, 4);
+    }
+
+    void unwritableValuesSayWhy_data()
+    {
+        QTest::addColumn<bool>("nanRatio");
+        QTest::addColumn<int>("letterType");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("NaN single") << true << int(ltSimpleKey) << "AspectRatio";
+        QTest::newRow("letter type without name") << false << 25 << "LetterType";
+    }
+
+    void unwritableValuesSayWhy()
+    {
+        QFETCH(bool, nanRatio);
+        QFETCH(int, letterType);
+        QFETCH(QString, named);
+        TLetterLineModel layout;
+        layout.AddLetter(layout.AddLine(), sansFactory(layout).CreateLetter("a", "A", "", ""));
+        layout.GetLetter(0, 0)->LetterType = static_cast<TLetterType>(letterType);
+        TOXLayoutOptionContainer options;
+        if (nanRatio)
+            options.AspectRatio = std::numeric_limits<float>::quiet_NaN();
+
+        TClassSaveString s;
+        QString error;
+        QVERIFY(!SaveLayoutWithOptions(s, options, layout, &error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("value.vxl");
+        QString fileError;
+        QVERIFY(!SaveLayoutFile(path, options, layout, &fileError));
+        QVERIFY2(fileError.contains(path) && fileError.contains(named), qPrintable(fileError));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A save that cannot write names the file and says why; an existing file stays as it was.
+    void failedFileSavesSayWhy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeAll(dir.filePath("plain"), "a file, not a folder"));
+        const QString kept = dir.filePath("kept.vxl");
+        QVERIFY(writeAll(kept, "old content"));
+        TLetterLineModel layout;
+        TOXLayoutOptionContainer options;
+        layout.AddLetter(layout.AddLine(), sansFactory(layout).CreateLetter("a", "A", "", ""));
+
+        const QStringList unwritable = {dir.filePath("no/such/dir/x.vxl"), dir.filePath("plain/x.vxl")};
+        for (const QString& path : unwritable) {
+            QString error;
+            QVERIFY(!SaveLayoutFile(path, options, layout, &error));
+            QVERIFY2(error.contains(path) && error.size() > path.size() + 10, qPrintable(error));
+        }
+
+        layout.AddLetter(0, std::make_unique<FailingKey>());
+        QString error;
+        QVERIFY(!SaveLayoutFile(kept, options, layout, &error));
+        QVERIFY2(error.contains(kept) && error.contains("disk full"), qPrintable(error));
+        QCOMPARE(readAll(kept), QByteArray("old content"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayoutText)
+#include "TestLayoutText.moc"
