@@ -1,10 +1,11 @@
 #pragma once
 
+#include "keyboard/FocusTracker.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/LayoutList.h"
+#include "keyboard/LayoutCommands.h"
 #include "keyboard/PlugInHookPoints.h"
-#include "layout/TOXLayoutOptionContainer.h"
+#include "keyboard/WindowPlacement.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -14,15 +15,21 @@
 #include <memory>
 
 class QLineEdit;
+class SideButtonBar;
 class TClassSaveStream;
 class TKwSpeedButton;
 class TLetterModel;
+class TLayoutCommandEvent;
 class TLetterPanel;
 
 // The keyboard window of vexpad: a borderless, always-on-top window that never takes the input focus
 // (unless AutoActivate allows it) and shows the layout panel with its side buttons. It reads the
 // options and the command line, selects the first layout, delivers clicked keys into the program
 // being typed into and releases every modifier it may hold when it closes.
+//
+// The window itself is wiring: the layouts live in LayoutCommands, where the window sits and how it
+// behaves as a window in WindowPlacement, the focus timer in FocusTracker, the delivery of keys in
+// KeyDelivery. The methods below keep the names other parts of the keyboard call them by.
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -36,28 +43,87 @@ public:
     void ReadOptions();
 
     // Layout list and layout command
-    void RegisterBuiltInLayouts();
-    void BuildLayoutList();
-    void PostLayoutSelection(int index);
-    bool SetLayoutByUniqueId(const QString& uniqueId);
-    void RefreshLayout();
-    void RememberLayoutText();
-    bool LoadLayoutFile(const QString& fileName);
-    bool LoadLayoutFromStream(TClassSaveStream& stream, bool remember);
-    bool SaveLayoutFile(const QString& fileName);
-    void RefreshToggleStates();
+    void RegisterBuiltInLayouts()
+    {
+        m_layouts->RegisterBuiltInLayouts();
+    }
+    void BuildLayoutList()
+    {
+        m_layouts->BuildLayoutList();
+    }
+    void PostLayoutSelection(int index)
+    {
+        m_layouts->PostLayoutSelection(index);
+    }
+    bool SetLayoutByUniqueId(const QString& uniqueId)
+    {
+        return m_layouts->SetLayoutByUniqueId(uniqueId);
+    }
+    void RefreshLayout()
+    {
+        m_layouts->RefreshLayout();
+    }
+    void RememberLayoutText()
+    {
+        m_layouts->RememberLayoutText();
+    }
+    bool LoadLayoutFile(const QString& fileName)
+    {
+        return m_layouts->LoadLayoutFile(fileName);
+    }
+    bool LoadLayoutFromStream(TClassSaveStream& stream, bool remember)
+    {
+        return m_layouts->LoadLayoutFromStream(stream, remember);
+    }
+    bool SaveLayoutFile(const QString& fileName)
+    {
+        return m_layouts->SaveLayoutFile(fileName);
+    }
+    void RefreshToggleStates()
+    {
+        m_layouts->RefreshToggleStates();
+    }
+    void UpdateSwapMouseToggles(bool active)
+    {
+        m_layouts->UpdateSwapMouseToggles(active);
+    }
 
     // Placement
-    void SetScreenAlign(int align);
-    void ApplyLayoutPlacement();
-    void ApplyNoActivateStyle();
-    void ArrangeSideButtons();
-    void KeepOnTop();
-    void Timer1Timer();
+    void SetScreenAlign(int align)
+    {
+        m_placement->SetScreenAlign(align);
+    }
+    void ApplyLayoutPlacement()
+    {
+        m_placement->ApplyLayoutPlacement();
+    }
+    void ApplyNoActivateStyle()
+    {
+        m_placement->ApplyNoActivateStyle(m_delivery->AutoActivate);
+    }
+    void ArrangeSideButtons()
+    {
+        m_placement->ArrangeSideButtons();
+    }
+
+    // Focus tracking
+    void KeepOnTop()
+    {
+        m_focusTracker.KeepOnTop();
+    }
+    void Timer1Timer()
+    {
+        m_focusTracker.Timer1Timer();
+    }
     // Starts the focus timer; an interval of 0 leaves it off (it would run without pause).
-    void StartFocusTimer();
-    void UpdateSwapMouseToggles(bool active);
-    WindowHandle ProbeFocusWindow();
+    void StartFocusTimer()
+    {
+        m_focusTracker.StartFocusTimer();
+    }
+    WindowHandle ProbeFocusWindow()
+    {
+        return m_focusTracker.ProbeFocusWindow();
+    }
 
     // Option accessors of the host and automation interfaces
     bool GetAutoActivate() const
@@ -124,23 +190,23 @@ public:
     }
     const TLayoutList& LayoutList() const
     {
-        return m_layoutList;
+        return m_layouts->LayoutList();
     }
     int CurrentLayoutIndex() const
     {
-        return m_currentLayoutIndex;
+        return m_layouts->CurrentLayoutIndex();
     }
     const AnsiString& RememberedLayoutText() const
     {
-        return m_rememberedLayoutText;
+        return m_layouts->RememberedLayoutText();
     }
     const TOXLayoutOptionContainer& LayoutOptions() const
     {
-        return m_layoutOptions;
+        return m_layouts->LayoutOptions();
     }
     int CurrentAlign() const
     {
-        return m_currentAlign;
+        return m_placement->CurrentAlign();
     }
     bool LogonMode() const
     {
@@ -148,7 +214,7 @@ public:
     }
     bool ActAsApplicationBar() const
     {
-        return m_actAsApplicationBar;
+        return m_placement->ActAsApplicationBar();
     }
     const KeyboardOptions& Options() const
     {
@@ -166,22 +232,25 @@ protected:
 
 private:
     void createComponents();
-    void applyBorderStyle();
-    void applyTransparency();
-    void WMLayoutCommand(const class TLayoutCommandEvent& command);
-    bool loadLayoutText(const AnsiString& text, bool remember);
+    void WMLayoutCommand(const TLayoutCommandEvent& command)
+    {
+        m_layouts->WMLayoutCommand(command);
+    }
     void LetterPanelBeforeLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLoadExternalLayout(const QString& fileName);
     void LetterPanelSetInternalLayout(QObject* sender, int style);
     void ExecuteInternalAction(TLetterModel* key, bool controlButton);
-    void SpeedButton1Click();
+    void SpeedButton1Click()
+    {
+        m_placement->MoveUp();
+    }
     void SpeedButton2Click();
-    void SpeedButton3Click();
-    void sideButtonReleased(TKwSpeedButton* button, Qt::MouseButton mouseButton);
-    QRect availableScreen() const;
-    // Every placement goes through here, so that a window of fixed size takes its new size.
-    void setBounds(const QRect& bounds);
+    void SpeedButton3Click()
+    {
+        m_placement->MoveDown();
+    }
+    void sideButtonReleased(TKwSpeedButton* button);
 
     PlatformServices& m_platform;
     QStringList m_arguments;
@@ -189,30 +258,15 @@ private:
     KeyboardOptions m_options;
 
     TLetterPanel* m_letterPanel = nullptr;
-    QWidget* m_coolBar1 = nullptr;
-    TKwSpeedButton* m_speedButton1 = nullptr;
-    TKwSpeedButton* m_speedButton2 = nullptr;
-    TKwSpeedButton* m_speedButton3 = nullptr;
+    SideButtonBar* m_coolBar1 = nullptr;
     QLineEdit* m_edit = nullptr;
-    QTimer m_timer1;
+    FocusTracker m_focusTracker;
+    // The focus tracker's timer, which the click handlers pause while they deliver a key.
+    QTimer& m_timer1;
     std::unique_ptr<KeyDelivery> m_delivery;
+    std::unique_ptr<LayoutCommands> m_layouts;
+    std::unique_ptr<WindowPlacement> m_placement;
 
-    TOXLayoutOptionContainer m_layoutOptions;
-    TLayoutList m_builtInLayouts;
-    TLayoutList m_layoutList;
-    int m_currentLayoutIndex = -1;
-    AnsiString m_rememberedLayoutText;
-    bool m_autoBringToFront = true;
-    int m_storedLeft = 0;
-    int m_storedTop = 0;
-    int m_storedWidth = 640;
-    int m_storedClientHeight = 180;
-    int m_screenAlign = 0;
-    int m_currentAlign = 0;
     bool m_autoUpperCaption = false;
-    bool m_actAsApplicationBar = false;
-    bool m_appBarActive = false;
     bool m_logonMode = false;
-    int m_transparency = 255;
-    bool m_fixedSize = false;
 };

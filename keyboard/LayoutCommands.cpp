@@ -1,0 +1,257 @@
+#include "keyboard/LayoutCommands.h"
+
+#include "keyboard/KeyboardLog.h"
+#include "keyboard/PlugInHookPoints.h"
+#include "keyboard/TLayoutCommandEvent.h"
+#include "layout/ActionKeyFields.h"
+#include "layout/LetterPanel.h"
+#include "layout/OrvexShared.h"
+#include "layout/TOXInternalActionUserInfo.h"
+#include "persistence/AsciiCase.h"
+#include "persistence/TClassSaveString.h"
+#include "persistence/Windows1252.h"
+
+#include <QFileInfo>
+
+LayoutCommands::LayoutCommands(TLetterPanel& panel, PlugInHookPoints& hooks, QObject& commandTarget)
+    : m_panel(panel)
+    , m_hooks(hooks)
+    , m_commandTarget(commandTarget)
+{}
+
+void LayoutCommands::RegisterBuiltInLayouts()
+{
+    m_builtInLayouts.clear();
+    const struct
+    {
+        const char* resource;
+        const char* name;
+        const char* id;
+    } builtIn[] = {
+        {"intern_standard1VXL", QT_TR_NOOP("Standard1"), BuiltInLayoutId::Standard1},
+        {"intern_demo1VXL", QT_TR_NOOP("Demo1"), BuiltInLayoutId::Demo1},
+        {"intern_logonVXL", QT_TR_NOOP("Windows-Anmeldung"), BuiltInLayoutId::Logon},
+    };
+    for (const auto& b : builtIn) {
+        m_builtInLayouts.push_back({tr(b.name), ReadBuiltInLayoutText(QLatin1String(b.resource)), QLatin1String(b.id)});
+    }
+}
+
+void LayoutCommands::BuildLayoutList()
+{
+    m_layoutList = m_builtInLayouts;
+    for (const PlugInHookPoints::ProvidedLayout& p : m_hooks.AskLayoutProviders()) {
+        const QString name = p.DisplayName.isEmpty() ? tr("<unbekannter Layoutname>") : p.DisplayName;
+        m_layoutList.push_back({name, unicodeToAnsi(p.LayoutText), p.UniqueId});
+    }
+}
+
+void LayoutCommands::post(std::uint16_t command, std::uint16_t argument, AnsiString text)
+{
+    QCoreApplication::postEvent(&m_commandTarget, new TLayoutCommandEvent(command, argument, std::move(text)));
+}
+
+void LayoutCommands::PostLayoutSelection(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_layoutList.size()) || index > 0xFFFF)
+        return;
+    post(TLayoutCommandEvent::LoadListed,
+         static_cast<std::uint16_t>(index),
+         m_layoutList[static_cast<std::size_t>(index)].LayoutText);
+}
+
+bool LayoutCommands::SetLayoutByUniqueId(const QString& uniqueId)
+{
+    for (std::size_t i = 0; i < m_layoutList.size(); ++i) {
+        if (m_layoutList[i].UniqueId == uniqueId) {
+            if (m_layoutList[i].LayoutText.empty())
+                return false;
+            PostLayoutSelection(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void LayoutCommands::PostChangeLayout(const TChangeLayoutFields& f)
+{
+    switch (f.What) {
+    case TChangeLayoutFields::Style:
+        if (f.StyleNumber >= 0 && f.StyleNumber <= 0xFFFF)
+            post(TLayoutCommandEvent::SetStyle, static_cast<std::uint16_t>(f.StyleNumber), {});
+        break;
+    case TChangeLayoutFields::File:
+        post(TLayoutCommandEvent::LoadFile, 0, f.Text);
+        break;
+    case TChangeLayoutFields::Builtin:
+        post(TLayoutCommandEvent::LoadText, 0xFFFF, f.Text);
+        break;
+    case TChangeLayoutFields::Self:
+        post(TLayoutCommandEvent::ReloadRemembered, 0, {});
+        break;
+    case TChangeLayoutFields::Nothing:
+        break;
+    }
+}
+
+void LayoutCommands::WMLayoutCommand(const TLayoutCommandEvent& command)
+{
+    try {
+        switch (command.Command) {
+        case TLayoutCommandEvent::SetStyle:
+            m_currentLayoutIndex = -1;
+            if (command.Argument <= lpsStandardFrench)
+                m_panel.SetStyle(static_cast<TLetterPanelStyle>(command.Argument));
+            RefreshLayout();
+            break;
+        case TLayoutCommandEvent::LoadText:
+            m_currentLayoutIndex = -1;
+            loadLayoutText(command.Text, false);
+            break;
+        case TLayoutCommandEvent::LoadListed:
+            // The index names the layout shown: a text that fails to load leaves the old one shown, and
+            // an index past the list (from a careless poster) names none.
+            if (loadLayoutText(command.Text, true) && command.Argument < m_layoutList.size())
+                m_currentLayoutIndex = command.Argument;
+            break;
+        case TLayoutCommandEvent::LoadFile: {
+            m_currentLayoutIndex = -1;
+            const QString fileName = ansiToUnicode(command.Text);
+            if (QFileInfo(fileName).isFile())
+                LoadLayoutFile(fileName);
+            break;
+        }
+        case TLayoutCommandEvent::ReloadRemembered:
+            if (!m_rememberedLayoutText.empty()) {
+                m_currentLayoutIndex = -1;
+                const AnsiString text = m_rememberedLayoutText;
+                loadLayoutText(text, true);
+            }
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcKeyboard) << "layout command failed:" << e.what();
+    }
+}
+
+void LayoutCommands::SelectLayoutFromOptions(const QString& layoutFileName, int letterStyle)
+{
+    m_panel.SetKeyboardLayoutFilename(layoutFileName);
+    if (letterStyle > lpsStandardFrench) {
+        PostLayoutSelection(letterStyle - (lpsStandardFrench + 1));
+    } else {
+        m_panel.SetStyle(static_cast<TLetterPanelStyle>(letterStyle));
+        if (letterStyle == lpsOwner && QFileInfo(layoutFileName).isFile())
+            LoadLayoutFile(layoutFileName);
+        else if (letterStyle == lpsOwner)
+            qCWarning(lcKeyboard).noquote() << tr("Die Layoutdatei \"%1\" gibt es nicht.").arg(layoutFileName);
+        RefreshLayout();
+    }
+    RememberLayoutText();
+}
+
+void LayoutCommands::SelectLayoutFromArgument(const QString& argument)
+{
+    if (QFileInfo(argument).isFile()) {
+        LoadLayoutFile(argument);
+    } else if (!SetLayoutByUniqueId(argument)) {
+        qCWarning(lcKeyboard).noquote()
+            << tr("\"%1\" ist weder eine Layoutdatei noch die Kennung eines Layouts.").arg(argument);
+    }
+}
+
+bool LayoutCommands::loadLayoutText(const AnsiString& text, bool remember)
+{
+    TClassSaveString stream(text);
+    if (LoadLayoutFromStream(stream, remember))
+        return true;
+    qCWarning(lcKeyboard) << "the layout text could not be loaded";
+    return false;
+}
+
+bool LayoutCommands::LoadLayoutFromStream(TClassSaveStream& stream, bool remember)
+{
+    m_currentLayoutIndex = -1;
+    if (onLoadStarting)
+        onLoadStarting();
+    const float previousRatio = m_layoutOptions.AspectRatio;
+    m_layoutOptions.AspectRatio = 0;
+    if (!LoadLayoutWithOptions(stream, m_layoutOptions, m_panel)) {
+        m_layoutOptions.AspectRatio = previousRatio;
+        if (onLoadFailed)
+            onLoadFailed();
+        return false;
+    }
+    if (remember)
+        RememberLayoutText();
+    return true;
+}
+
+bool LayoutCommands::LoadLayoutFile(const QString& fileName)
+{
+    QString why;
+    try {
+        TClassSaveStream stream(fileName, fmOpenRead);
+        if (LoadLayoutFromStream(stream, true))
+            return true;
+        // A file that opens but holds no layout: say so, with the reader's first complaints.
+        why = stream.Errors.isEmpty() ? tr("Die Datei enthält kein gültiges Layout.")
+                                      : stream.Errors.mid(0, 5).join(QStringLiteral("; "));
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    qCWarning(lcKeyboard).noquote() << tr("Das Layout \"%1\" konnte nicht geladen werden: %2").arg(fileName, why);
+    return false;
+}
+
+bool LayoutCommands::SaveLayoutFile(const QString& fileName)
+{
+    return m_panel.SaveLayoutToFile(fileName);
+}
+
+void LayoutCommands::RememberLayoutText()
+{
+    TClassSaveString stream;
+    m_rememberedLayoutText = m_panel.SaveLayoutToStream(stream) ? stream.Text : AnsiString();
+}
+
+void LayoutCommands::RefreshLayout()
+{
+    m_panel.RebuildLetterButtons();
+    RefreshToggleStates();
+    // The swap toggles show whether the mouse buttons are swapped; reading that comes with the
+    // mouse-button action.
+    UpdateSwapMouseToggles(false);
+}
+
+void LayoutCommands::UpdateSwapMouseToggles(bool active)
+{
+    for (QWidget* control : m_panel.LetterButtons()) {
+        auto* button = qobject_cast<TLetterSpeedButton*>(control);
+        if (button && button->LetterModel() && button->LetterModel()->LetterType == ltToggleAction
+            && lowerAscii(button->LetterModel()->ActionName) == InternalAction::SwapMouseButtons)
+            button->SetActive(active);
+    }
+    m_panel.update();
+}
+
+void LayoutCommands::RefreshToggleStates()
+{
+    try {
+        for (QWidget* control : m_panel.LetterButtons()) {
+            auto* button = qobject_cast<TLetterSpeedButton*>(control);
+            if (!button || !button->LetterModel())
+                continue;
+            bool active = button->Active();
+            const bool changed = m_hooks.QueryToggleState(button->LetterModel(), active);
+            button->ApplyModelLook();
+            if (changed)
+                button->SetActive(active);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcKeyboard) << "refreshing the toggle states stopped:" << e.what();
+    }
+    m_panel.update();
+}

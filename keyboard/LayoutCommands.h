@@ -1,0 +1,103 @@
+#pragma once
+
+#include "keyboard/LayoutList.h"
+#include "layout/TOXLayoutOptionContainer.h"
+#include "persistence/AnsiString.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class PlugInHookPoints;
+class QObject;
+class TClassSaveStream;
+class TLayoutCommandEvent;
+class TLetterPanel;
+struct TChangeLayoutFields;
+
+// The layouts the keyboard can show and the changes between them: the list of built-in and plug-in
+// layouts, the layout command (posted as a TLayoutCommandEvent to the keyboard window, which hands it
+// back to WMLayoutCommand), loading and saving layouts in the panel, the option block of the last
+// loaded layout, the remembered layout text and which listed layout is shown.
+class LayoutCommands
+{
+    Q_DECLARE_TR_FUNCTIONS(LayoutCommands)
+
+public:
+    // commandTarget: the object the layout commands are posted to.
+    LayoutCommands(TLetterPanel& panel, PlugInHookPoints& hooks, QObject& commandTarget);
+
+    // Called before a layout is read into the panel, and after a read that failed, so that the
+    // placement can start from its configured alignment and go back to the old one.
+    std::function<void()> onLoadStarting;
+    std::function<void()> onLoadFailed;
+
+    void RegisterBuiltInLayouts();
+    // The built-in layouts followed by the layouts plug-ins supply.
+    void BuildLayoutList();
+    // Posts the selection of a listed layout; an index outside the list does nothing.
+    void PostLayoutSelection(int index);
+    // Posts the selection of the listed layout with exactly this id (case counts); false when there is
+    // none or its text is empty.
+    bool SetLayoutByUniqueId(const QString& uniqueId);
+    // Posts the command that a "changelayoutaction" key names.
+    void PostChangeLayout(const TChangeLayoutFields& fields);
+    // Carries out a posted layout command. Bad commands and failed loads leave the layout shown.
+    void WMLayoutCommand(const TLayoutCommandEvent& command);
+
+    // The first layout from the options: a listed one for a style number past the built-in styles, else
+    // that built-in style, or the layout file for style 0.
+    void SelectLayoutFromOptions(const QString& layoutFileName, int letterStyle);
+    // The first layout from the command line: a layout file or the unique id of a listed layout.
+    void SelectLayoutFromArgument(const QString& argument);
+
+    void RefreshLayout();
+    // Asks the plug-ins for the state of every toggle key.
+    void RefreshToggleStates();
+    void UpdateSwapMouseToggles(bool active);
+    void RememberLayoutText();
+    bool LoadLayoutFile(const QString& fileName);
+    bool LoadLayoutFromStream(TClassSaveStream& stream, bool remember);
+    bool SaveLayoutFile(const QString& fileName);
+
+    const TLayoutList& LayoutList() const
+    {
+        return m_layoutList;
+    }
+    // The listed layout shown now, -1 when the layout came from anywhere else.
+    int CurrentLayoutIndex() const
+    {
+        return m_currentLayoutIndex;
+    }
+    void ForgetListedLayout()
+    {
+        m_currentLayoutIndex = -1;
+    }
+    const AnsiString& RememberedLayoutText() const
+    {
+        return m_rememberedLayoutText;
+    }
+    TOXLayoutOptionContainer& LayoutOptions()
+    {
+        return m_layoutOptions;
+    }
+    const TOXLayoutOptionContainer& LayoutOptions() const
+    {
+        return m_layoutOptions;
+    }
+
+private:
+    void post(std::uint16_t command, std::uint16_t argument, AnsiString text);
+    bool loadLayoutText(const AnsiString& text, bool remember);
+
+    TLetterPanel& m_panel;
+    PlugInHookPoints& m_hooks;
+    QObject& m_commandTarget;
+    TOXLayoutOptionContainer m_layoutOptions;
+    TLayoutList m_builtInLayouts;
+    TLayoutList m_layoutList;
+    int m_currentLayoutIndex = -1;
+    AnsiString m_rememberedLayoutText;
+};

@@ -1,0 +1,223 @@
+#include "keyboard/WindowPlacement.h"
+
+#include "keyboard/KeyboardOptions.h"
+#include "keyboard/SideButtonBar.h"
+#include "layout/TOXLayoutOptionContainer.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+WindowPlacement::WindowPlacement(QWidget& window,
+                                 SideButtonBar& sideButtons,
+                                 const TOXLayoutOptionContainer& layoutOptions)
+    : m_window(window)
+    , m_sideButtons(sideButtons)
+    , m_layoutOptions(layoutOptions)
+{}
+
+QRect WindowPlacement::ScreenRect() const
+{
+    if (screenRect)
+        return screenRect();
+    const QScreen* s = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void WindowPlacement::SetBounds(const QRect& bounds)
+{
+    if (m_fixedSize)
+        m_window.setFixedSize(bounds.size());
+    m_window.setGeometry(bounds);
+}
+
+void WindowPlacement::ApplyOptions(const KeyboardOptions& o, bool activatable)
+{
+    ApplyBorderStyle(o.KeyboardMoveAble, o.KeyboardResizeAble, activatable);
+    m_stored = QRect(o.Left, o.Top, o.Width, o.ClientHeight);
+    m_screenAlign = o.ScreenAlign;
+    SetScreenAlign(m_screenAlign);
+}
+
+void WindowPlacement::SetScreenAlign(int align)
+{
+    m_currentAlign = align;
+    const QRect screen = ScreenRect();
+    const int width = m_stored.width();
+    const int clientHeight = m_stored.height();
+    switch (align) {
+    case alTop:
+        SetBounds({screen.left(), screen.top(), screen.width(), clientHeight});
+        break;
+    case alBottom:
+        SetBounds({screen.left(), screen.bottom() + 1 - clientHeight, screen.width(), clientHeight});
+        break;
+    case alLeft:
+        SetBounds({screen.left(), screen.top(), width, screen.height()});
+        break;
+    case alRight:
+        SetBounds({screen.right() + 1 - width, screen.top(), width, screen.height()});
+        break;
+    default:
+        SetBounds(m_stored);
+        break;
+    }
+}
+
+void WindowPlacement::ApplyLayoutPlacement()
+{
+    const int align = m_layoutOptions.Align;
+    if (align != alNone) {
+        SetScreenAlign(align);
+        const double r = m_layoutOptions.AspectRatio;
+        if (r > 0) {
+            const QRect screen = ScreenRect();
+            // A ratio far from 1 would give sizes beyond any screen (and beyond int).
+            const auto size = [](double v) {
+                return static_cast<int>(std::clamp(std::nearbyint(v), 1.0, 100000.0));
+            };
+            switch (m_currentAlign) {
+            case alLeft:
+                SetBounds({m_window.x(), m_window.y(), size(m_window.height() * r), m_window.height()});
+                break;
+            case alRight: {
+                const int w = size(m_window.height() * r);
+                SetBounds({screen.right() + 1 - w, m_window.y(), w, m_window.height()});
+                break;
+            }
+            case alBottom: {
+                const int h = size(m_window.width() / r);
+                SetBounds({m_window.x(), screen.bottom() + 1 - h, m_window.width(), h});
+                break;
+            }
+            default:
+                SetBounds({m_window.x(), m_window.y(), m_window.width(), size(m_window.width() / r)});
+                break;
+            }
+        }
+    } else {
+        SetBounds(m_stored);
+    }
+    ArrangeSideButtons();
+    // Docking as an application bar (m_appBarActive) belongs here, between the alignment and the
+    // rebuilt keys; this keyboard does not dock yet.
+    if (onPlaced)
+        onPlaced();
+}
+
+bool WindowPlacement::alongTopOrBottom() const
+{
+    return m_currentAlign == alNone || m_currentAlign == alTop || m_currentAlign == alBottom
+           || m_currentAlign == alCustom;
+}
+
+void WindowPlacement::ArrangeSideButtons()
+{
+    m_sideButtons.Arrange(m_window.height(), alongTopOrBottom());
+}
+
+void WindowPlacement::MoveUp()
+{
+    const QRect screen = ScreenRect();
+    if (alongTopOrBottom())
+        m_window.move(m_window.x(), screen.top());
+    else
+        m_window.move(screen.left(), m_window.y());
+}
+
+void WindowPlacement::MoveDown()
+{
+    const QRect screen = ScreenRect();
+    if (alongTopOrBottom())
+        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height() - 1);
+    else
+        m_window.move(screen.right() + 1 - m_window.width() - 1, m_window.y());
+}
+
+void WindowPlacement::MoveToEdge(int edge)
+{
+    const QRect screen = ScreenRect();
+    switch (edge) {
+    case alLeft:
+        m_window.move(screen.left(), m_window.y());
+        break;
+    case alTop:
+        m_window.move(m_window.x(), screen.top());
+        break;
+    case alRight:
+        m_window.move(screen.right() + 1 - m_window.width(), m_window.y());
+        break;
+    case alBottom:
+        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height());
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowPlacement::BeginLayoutLoad()
+{
+    m_alignBeforeLoad = m_currentAlign;
+    m_currentAlign = m_screenAlign;
+}
+
+void WindowPlacement::CancelLayoutLoad()
+{
+    m_currentAlign = m_alignBeforeLoad;
+}
+
+void WindowPlacement::ApplyBorderStyle(bool moveAble, bool resizeAble, bool activatable)
+{
+    Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
+    if (!activatable)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    if (!moveAble)
+        flags |= Qt::FramelessWindowHint;
+    const bool visible = m_window.isVisible();
+    const QRect bounds = m_window.geometry();
+    m_window.setWindowFlags(flags);
+    m_fixedSize = moveAble && !resizeAble;
+    if (!m_fixedSize) {
+        m_window.setMinimumSize(0, 0);
+        m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    SetBounds(bounds);
+    if (visible)
+        m_window.show();
+}
+
+void WindowPlacement::SetActivatable(bool activatable)
+{
+    m_window.setAttribute(Qt::WA_X11DoNotAcceptFocus, !activatable);
+    // Changing the widget's flags would recreate (and hide) a shown window: a live window gets the
+    // flag on its native window.
+    if (QWindow* w = m_window.windowHandle())
+        w->setFlag(Qt::WindowDoesNotAcceptFocus, !activatable);
+    else
+        m_window.setWindowFlag(Qt::WindowDoesNotAcceptFocus, !activatable);
+}
+
+void WindowPlacement::ApplyNoActivateStyle(bool activatable)
+{
+    if (activatable)
+        return;
+    m_window.setAttribute(Qt::WA_X11DoNotAcceptFocus, true);
+    if (QWindow* w = m_window.windowHandle())
+        w->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    applyTransparency();
+}
+
+void WindowPlacement::SetTransparency(int alpha)
+{
+    m_transparency = alpha;
+    applyTransparency();
+}
+
+void WindowPlacement::applyTransparency()
+{
+    m_window.setWindowOpacity(m_transparency >= 255 ? 1.0 : m_transparency / 255.0);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QRect>
+
+#include <functional>
+
+class QWidget;
+class SideButtonBar;
+struct KeyboardOptions;
+class TOXLayoutOptionContainer;
+
+// Where the keyboard window sits and how it behaves as a window: freely placed by the stored bounds or
+// along a screen edge, sized by the aspect ratio of the loaded layout, moved by the side buttons, and
+// its border, focus and transparency style. Docking as an application bar joins here: it is the step
+// after the alignment in ApplyLayoutPlacement and after the side-button moves.
+//
+// Alignments use the TAlign numbering (0 free, 1 top, 2 bottom, 3 left, 4 right, 5 client, 6 custom).
+class WindowPlacement
+{
+public:
+    WindowPlacement(QWidget& window, SideButtonBar& sideButtons, const TOXLayoutOptionContainer& layoutOptions);
+
+    // The screen the window is placed on; by default the geometry of the window's screen.
+    std::function<QRect()> screenRect;
+    // The last step of every layout placement: the keys are rebuilt for the new size.
+    std::function<void()> onPlaced;
+
+    // Takes the border style, the stored bounds and the alignment from the options and places the
+    // window by them.
+    void ApplyOptions(const KeyboardOptions& options, bool activatable);
+    // Places the window for an alignment and makes it the current one.
+    void SetScreenAlign(int align);
+    // Applies the alignment and aspect ratio of the loaded layout's options.
+    void ApplyLayoutPlacement();
+    void ArrangeSideButtons();
+    // The up and down side buttons: to the top or bottom edge, or to the left or right edge when the
+    // window stands along a side.
+    void MoveUp();
+    void MoveDown();
+    // Moves the window flush to one screen edge (alTop, alBottom, alLeft, alRight), keeping the other
+    // coordinate.
+    void MoveToEdge(int edge);
+
+    // A layout load starts from the configured alignment; a load that fails goes back to the old one.
+    void BeginLayoutLoad();
+    void CancelLayoutLoad();
+
+    // Border: moveable and resizeable as the options say. A window that may be moved but not resized
+    // keeps the size the keyboard gives it.
+    void ApplyBorderStyle(bool moveAble, bool resizeAble, bool activatable);
+    // Whether a click may activate the window (the option AutoActivate).
+    void SetActivatable(bool activatable);
+    // The no-activate style (unless the window is activatable) and the transparency again.
+    void ApplyNoActivateStyle(bool activatable);
+    // 255 is opaque.
+    void SetTransparency(int alpha);
+
+    // Every placement goes through here, so that a window of fixed size takes its new size.
+    void SetBounds(const QRect& bounds);
+    QRect ScreenRect() const;
+
+    // The free placement: left, top, width and client height.
+    void SetStoredBounds(const QRect& bounds)
+    {
+        m_stored = bounds;
+    }
+    const QRect& StoredBounds() const
+    {
+        return m_stored;
+    }
+    // The option ScreenAlign (0-4): the alignment of built-in styles and the start of every layout load.
+    void SetScreenAlignOption(int align)
+    {
+        m_screenAlign = align;
+    }
+    int ScreenAlign() const
+    {
+        return m_screenAlign;
+    }
+    int CurrentAlign() const
+    {
+        return m_currentAlign;
+    }
+    void SetActAsApplicationBar(bool value)
+    {
+        m_actAsApplicationBar = value;
+    }
+    bool ActAsApplicationBar() const
+    {
+        return m_actAsApplicationBar;
+    }
+    void SetAppBarActive(bool value)
+    {
+        m_appBarActive = value;
+    }
+    bool AppBarActive() const
+    {
+        return m_appBarActive;
+    }
+
+private:
+    bool alongTopOrBottom() const;
+    void applyTransparency();
+
+    QWidget& m_window;
+    SideButtonBar& m_sideButtons;
+    const TOXLayoutOptionContainer& m_layoutOptions;
+    QRect m_stored{0, 0, 640, 180};
+    int m_screenAlign = 0;
+    int m_currentAlign = 0;
+    int m_alignBeforeLoad = 0;
+    bool m_actAsApplicationBar = false;
+    bool m_appBarActive = false;
+    int m_transparency = 255;
+    bool m_fixedSize = false;
+};

@@ -1,0 +1,138 @@
+// The focus timer: which window and focus control it remembers as the delivery target, that the
+// keyboard's own window is never one of them, and when the timer runs again.
+#include "keyboard/FocusTracker.h"
+#include "platform/fake/WindowSystemFake.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Stands for the keyboard's own window in the tables (its handle is known only at run time).
+constexpr qint64 Own = -1;
+
+} // namespace
+
+class TestFocusTracker : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Remembered
+    {
+        bool autoActivate = true;
+        WindowHandle window = 0;
+        WindowHandle focus = 0;
+        int focusChanges = 0;
+    };
+
+    WindowSystemFake m_windows;
+    QWidget m_keyboard;
+    Remembered m_target;
+    std::unique_ptr<FocusTracker> m_tracker;
+
+    WindowHandle handle(qint64 h)
+    {
+        return h == Own ? static_cast<WindowHandle>(m_keyboard.winId()) : static_cast<WindowHandle>(h);
+    }
+
+private slots:
+    void init()
+    {
+        m_target = {};
+        m_windows.setForegroundWindow(0);
+        m_windows.setFocusWindow(0);
+        m_tracker = std::make_unique<FocusTracker>(m_windows,
+                                                   m_keyboard,
+                                                   FocusTracker::Target{[this] {
+                                                                            return m_target.autoActivate;
+                                                                        },
+                                                                        [this] {
+                                                                            return m_target.focus;
+                                                                        },
+                                                                        [this](WindowHandle w) {
+                                                                            m_target.window = w;
+                                                                        },
+                                                                        [this](WindowHandle f) {
+                                                                            m_target.focus = f;
+                                                                            ++m_target.focusChanges;
+                                                                        }});
+    }
+
+    void tickRemembersTheTarget_data()
+    {
+        QTest::addColumn<bool>("autoActivate");
+        QTest::addColumn<qint64>("rememberedFocus");
+        QTest::addColumn<qint64>("foreground");
+        QTest::addColumn<qint64>("focus");
+        QTest::addColumn<qint64>("expectedWindow");
+        QTest::addColumn<qint64>("expectedFocus");
+        QTest::addColumn<int>("focusChanges");
+        // clang-format off
+        QTest::newRow("window and its focus control")   << true  << 0ll   << 500ll << 501ll << 500ll << 501ll << 1;
+        QTest::newRow("without AutoActivate: nothing")  << false << 0ll   << 500ll << 501ll << 0ll   << 0ll   << 0;
+        QTest::newRow("own window in front")            << true  << 0ll   << Own   << 501ll << 0ll   << 0ll   << 0;
+        QTest::newRow("own window has the focus")       << true  << 0ll   << 500ll << Own   << 500ll << 0ll   << 0;
+        QTest::newRow("own window has it, old kept")    << true  << 501ll << 500ll << Own   << 500ll << 501ll << 0;
+        QTest::newRow("no foreground window")           << true  << 0ll   << 0ll   << 501ll << 0ll   << 0ll   << 0;
+        QTest::newRow("focus follows the pointer")      << true  << 0ll   << 500ll << 0ll   << 500ll << 0ll   << 0;
+        QTest::newRow("same focus control again")       << true  << 501ll << 500ll << 501ll << 500ll << 501ll << 0;
+        QTest::newRow("another focus control")          << true  << 501ll << 500ll << 502ll << 500ll << 502ll << 1;
+        // clang-format on
+    }
+
+    void tickRemembersTheTarget()
+    {
+        QFETCH(bool, autoActivate);
+        QFETCH(qint64, rememberedFocus);
+        QFETCH(qint64, foreground);
+        QFETCH(qint64, focus);
+        QFETCH(qint64, expectedWindow);
+        QFETCH(qint64, expectedFocus);
+        QFETCH(int, focusChanges);
+        m_target.autoActivate = autoActivate;
+        m_target.focus = handle(rememberedFocus);
+        m_windows.setForegroundWindow(handle(foreground));
+        m_windows.setFocusWindow(handle(focus));
+
+        m_tracker->Timer1Timer();
+        QCOMPARE(m_target.window, handle(expectedWindow));
+        QCOMPARE(m_target.focus, handle(expectedFocus));
+        QCOMPARE(m_target.focusChanges, focusChanges);
+        QCOMPARE(m_tracker->ProbeFocusWindow(), handle(focus));
+    }
+
+    void timerRunsOnlyWithAnInterval_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("option 0: off") << 0 << false;
+        QTest::newRow("800 ms") << 800 << true;
+    }
+
+    void timerRunsOnlyWithAnInterval()
+    {
+        QFETCH(int, interval);
+        QFETCH(bool, running);
+        m_tracker->Timer().setInterval(interval);
+        m_tracker->StartFocusTimer();
+        QCOMPARE(m_tracker->Timer().isActive(), running);
+        m_tracker->Timer().stop();
+        m_tracker->Timer1Timer(); // a tick starts the timer again
+        QCOMPARE(m_tracker->Timer().isActive(), running);
+    }
+
+    void timerTicksOnItsOwn()
+    {
+        m_windows.setForegroundWindow(700);
+        m_windows.setFocusWindow(701);
+        m_tracker->Timer().setInterval(1);
+        m_tracker->StartFocusTimer();
+        QTRY_COMPARE(m_target.focus, WindowHandle(701));
+        QCOMPARE(m_target.window, WindowHandle(700));
+        QVERIFY(m_tracker->Timer().isActive());
+    }
+};
+
+QTEST_MAIN(TestFocusTracker)
+#include "TestFocusTracker.moc"

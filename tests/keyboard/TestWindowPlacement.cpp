@@ -1,0 +1,226 @@
+// Where the keyboard window goes: the screen alignments, the placement by the loaded layout's options,
+// the side-button and edge moves, the alignment a layout load starts from, and the window style.
+#include "keyboard/KeyboardOptions.h"
+#include "keyboard/SideButtonBar.h"
+#include "keyboard/WindowPlacement.h"
+#include "layout/TOXLayoutOptionContainer.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// A screen that does not start at the origin, so that every edge is taken from the screen.
+const QRect kScreen(100, 50, 1024, 768);
+const QRect kStored(10, 20, 500, 150);
+
+} // namespace
+
+class TestWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<SideButtonBar> m_bar;
+    TOXLayoutOptionContainer m_options;
+    std::unique_ptr<WindowPlacement> m_placement;
+    int m_placed = 0;
+
+private slots:
+    void init()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_bar = std::make_unique<SideButtonBar>();
+        m_options = TOXLayoutOptionContainer();
+        m_placement = std::make_unique<WindowPlacement>(*m_window, *m_bar, m_options);
+        m_placement->screenRect = [] {
+            return kScreen;
+        };
+        m_placement->onPlaced = [this] {
+            ++m_placed;
+        };
+        m_placement->SetStoredBounds(kStored);
+        m_placed = 0;
+    }
+
+    void setScreenAlign_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QRect>("bounds");
+        // clang-format off
+        QTest::newRow("0 free")   << 0 << kStored;
+        QTest::newRow("1 top")    << 1 << QRect(100, 50, 1024, 150);
+        QTest::newRow("2 bottom") << 2 << QRect(100, 50 + 768 - 150, 1024, 150);
+        QTest::newRow("3 left")   << 3 << QRect(100, 50, 500, 768);
+        QTest::newRow("4 right")  << 4 << QRect(100 + 1024 - 500, 50, 500, 768);
+        QTest::newRow("5 client") << 5 << kStored;
+        QTest::newRow("6 custom") << 6 << kStored;
+        // clang-format on
+    }
+
+    void setScreenAlign()
+    {
+        QFETCH(int, align);
+        QFETCH(QRect, bounds);
+        m_placement->SetScreenAlign(align);
+        QCOMPARE(m_window->geometry(), bounds);
+        QCOMPARE(m_placement->CurrentAlign(), align);
+        QCOMPARE(m_placed, 0); // an alignment alone rebuilds no keys
+    }
+
+    void applyLayoutPlacement_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<bool>("verticalArrows");
+        // clang-format off
+        QTest::newRow("free: stored bounds")   << int(alNone)   << 4.0 << kStored                          << true;
+        QTest::newRow("bottom, no ratio")      << int(alBottom) << 0.0 << QRect(100, 668, 1024, 150)       << true;
+        QTest::newRow("bottom, ratio 4")       << int(alBottom) << 4.0 << QRect(100, 818 - 256, 1024, 256) << true;
+        QTest::newRow("top, ratio 4")          << int(alTop)    << 4.0 << QRect(100, 50, 1024, 256)        << true;
+        QTest::newRow("top, ratio rounds")     << int(alTop)    << 2.5 << QRect(100, 50, 1024, 410)        << true;
+        QTest::newRow("left, ratio 0.5")       << int(alLeft)   << 0.5 << QRect(100, 50, 384, 768)         << false;
+        QTest::newRow("right, ratio 0.5")      << int(alRight)  << 0.5 << QRect(1124 - 384, 50, 384, 768)  << false;
+        QTest::newRow("right, no ratio")       << int(alRight)  << 0.0 << QRect(1124 - 500, 50, 500, 768)  << false;
+        QTest::newRow("client: free, by ratio")<< int(alClient) << 2.0 << QRect(10, 20, 500, 250)         << false;
+        QTest::newRow("custom: free, by ratio")<< int(alCustom) << 2.0 << QRect(10, 20, 500, 250)         << true;
+        QTest::newRow("tiny ratio is bounded") << int(alTop)    << 1e-9 << QRect(100, 50, 1024, 100000)    << true;
+        // clang-format on
+    }
+
+    void applyLayoutPlacement()
+    {
+        QFETCH(int, align);
+        QFETCH(double, ratio);
+        QFETCH(QRect, bounds);
+        QFETCH(bool, verticalArrows);
+        m_options.Align = static_cast<TAlign>(align);
+        m_options.AspectRatio = static_cast<float>(ratio);
+        m_placement->ApplyLayoutPlacement();
+        QCOMPARE(m_window->geometry(), bounds);
+        QCOMPARE(m_bar->ShowsVerticalArrows(), verticalArrows);
+        QCOMPARE(m_placed, 1);
+    }
+
+    void layoutLoadStartsFromTheOption()
+    {
+        m_placement->SetScreenAlignOption(alLeft);
+        m_placement->SetScreenAlign(alTop);
+        m_placement->BeginLayoutLoad();
+        QCOMPARE(m_placement->CurrentAlign(), int(alLeft));
+        m_placement->CancelLayoutLoad();
+        QCOMPARE(m_placement->CurrentAlign(), int(alTop));
+    }
+
+    void moves_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QPoint>("position");
+        const int right = 1124, bottom = 818;
+        // clang-format off
+        QTest::newRow("free, up")           << 0 << "up"     << QPoint(10, 50);
+        QTest::newRow("free, down")         << 0 << "down"   << QPoint(10, bottom - 150 - 1);
+        QTest::newRow("top, down")          << 1 << "down"   << QPoint(100, bottom - 150 - 1);
+        QTest::newRow("left, up")           << 3 << "up"     << QPoint(100, 50);
+        QTest::newRow("left, down")         << 3 << "down"   << QPoint(right - 500 - 1, 50);
+        QTest::newRow("right, up")          << 4 << "up"     << QPoint(100, 50);
+        QTest::newRow("edge left")          << 0 << "left"   << QPoint(100, 20);
+        QTest::newRow("edge top")           << 0 << "top"    << QPoint(10, 50);
+        QTest::newRow("edge right")         << 0 << "right"  << QPoint(right - 500, 20);
+        QTest::newRow("edge bottom")        << 0 << "bottom" << QPoint(10, bottom - 150);
+        QTest::newRow("no edge")            << 0 << "none"   << QPoint(10, 20);
+        // clang-format on
+    }
+
+    void moves()
+    {
+        QFETCH(int, align);
+        QFETCH(QString, move);
+        QFETCH(QPoint, position);
+        m_placement->SetScreenAlign(align);
+        const QSize size = m_window->size();
+        if (move == "up")
+            m_placement->MoveUp();
+        else if (move == "down")
+            m_placement->MoveDown();
+        else if (move == "left")
+            m_placement->MoveToEdge(alLeft);
+        else if (move == "top")
+            m_placement->MoveToEdge(alTop);
+        else if (move == "right")
+            m_placement->MoveToEdge(alRight);
+        else if (move == "bottom")
+            m_placement->MoveToEdge(alBottom);
+        else
+            m_placement->MoveToEdge(alClient);
+        QCOMPARE(m_window->pos(), position);
+        QCOMPARE(m_window->size(), size);
+    }
+
+    void optionsPlaceTheWindow()
+    {
+        KeyboardOptions o;
+        o.Left = 30;
+        o.Top = 40;
+        o.Width = 300;
+        o.ClientHeight = 120;
+        o.ScreenAlign = alBottom;
+        m_placement->ApplyOptions(o, false);
+        QCOMPARE(m_placement->StoredBounds(), QRect(30, 40, 300, 120));
+        QCOMPARE(m_placement->ScreenAlign(), int(alBottom));
+        QCOMPARE(m_window->geometry(), QRect(100, 818 - 120, 1024, 120));
+        QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(m_window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    }
+
+    void borderStyle_data()
+    {
+        QTest::addColumn<bool>("moveAble");
+        QTest::addColumn<bool>("resizeAble");
+        QTest::addColumn<bool>("frameless");
+        QTest::addColumn<bool>("fixedSize");
+        QTest::newRow("neither") << false << false << true << false;
+        QTest::newRow("resizeable alone counts for nothing") << false << true << true << false;
+        QTest::newRow("moveable: fixed size") << true << false << false << true;
+        QTest::newRow("moveable and resizeable") << true << true << false << false;
+    }
+
+    void borderStyle()
+    {
+        QFETCH(bool, moveAble);
+        QFETCH(bool, resizeAble);
+        QFETCH(bool, frameless);
+        QFETCH(bool, fixedSize);
+        m_placement->ApplyBorderStyle(moveAble, resizeAble, true);
+        QCOMPARE(m_window->windowFlags().testFlag(Qt::FramelessWindowHint), frameless);
+        QVERIFY(!m_window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        m_placement->SetScreenAlign(alTop);
+        QCOMPARE(m_window->size(), QSize(1024, 150));
+        QCOMPARE(m_window->minimumSize() == m_window->size(), fixedSize);
+        QCOMPARE(m_window->maximumSize() == m_window->size(), fixedSize);
+    }
+
+    void activatableAndTransparency()
+    {
+        m_window->show();
+        m_placement->SetActivatable(true);
+        m_placement->SetActivatable(true);
+        QVERIFY(!m_window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(m_window->isVisible());
+        m_placement->SetTransparency(200);
+        m_placement->ApplyNoActivateStyle(true); // activatable: the style stays as it is
+        QVERIFY(!m_window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        m_placement->SetActivatable(false);
+        QVERIFY(m_window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        m_placement->ApplyNoActivateStyle(false);
+        QCOMPARE(qRound(m_window->windowOpacity() * 255), 200);
+        m_placement->SetTransparency(255);
+        QCOMPARE(m_window->windowOpacity(), 1.0);
+    }
+};
+
+QTEST_MAIN(TestWindowPlacement)
+#include "TestWindowPlacement.moc"
