@@ -688,10 +688,10 @@ bool KeyboardSession::waitUntilKeyboardIdle(int timeoutMs) const
     return m_x.ping(m_vexpad->window(), timeoutMs) && m_x.ping(m_vexpad->window(), timeoutMs);
 }
 
-QString KeyboardSession::focusProblem() const
+QString KeyboardSession::focusProblem(FocusRule rule) const
 {
     const int deactivations = countTargetEvents(*m_target, QStringLiteral("deactivate"));
-    if (deactivations > 0)
+    if (deactivations > 0 && rule == FocusRule::Kept)
         return QStringLiteral("the target lost the focus %1 time(s)").arg(deactivations);
     if (!m_target->isActive())
         return QStringLiteral("the target is not active");

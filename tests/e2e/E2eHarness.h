@@ -225,7 +225,14 @@ public:
     bool waitUntilKeyboardIdle(int timeoutMs = 10000) const;
     // Empty when the target has kept the input focus since it first got it: no deactivation in its
     // log, and it is the window manager's active window; otherwise what went wrong.
-    QString focusProblem() const;
+    // Lent: the keyboard may take the focus for a click and give it back (AutoActivate), so
+    // only the end counts: the target holds the focus again.
+    enum class FocusRule
+    {
+        Kept,
+        Lent,
+    };
+    QString focusProblem(FocusRule rule = FocusRule::Kept) const;
 
     // After a failed test: prints vexpad's stderr and what the target logged, and saves a picture of
     // the screen when $ORVEX_E2E_ARTIFACTS names a folder.

@@ -255,7 +255,10 @@ void TestVexpadTyping::messageDelivery()
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
     for (const TargetKeyEvent& k : characterPresses(m_session->target()))
         QVERIFY(k.synthetic);
-    const QString focus = m_session->focusProblem();
+    // With AutoActivate a click activates the keyboard window (the window manager's click to focus)
+    // and the keyboard activates the target again before the key goes out; whether the target's
+    // toolkit reports that short loss depends on timing. What counts is that it has the focus back.
+    const QString focus = m_session->focusProblem(KeyboardSession::FocusRule::Lent);
     QVERIFY2(focus.isEmpty(), qPrintable(focus));
 }
 
