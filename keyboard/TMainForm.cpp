@@ -1,5 +1,7 @@
 #include "keyboard/TMainForm.h"
 
+#include "keyboard/LetterModelKeyboard.h"
+#include "keyboard/LineEditTextMirror.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
@@ -157,8 +159,11 @@ void TMainForm::createComponents()
     m_letterPanel->Loaded();
     layout->addWidget(m_letterPanel, 1);
 
-    m_delivery = std::make_unique<KeyDelivery>(*m_letterPanel,
-                                               *m_edit,
+    m_mirror = std::make_unique<LineEditTextMirror>(*m_edit);
+    m_delivery = std::make_unique<KeyDelivery>([panel = m_letterPanel] {
+        return ModesOfPanel(*panel);
+    },
+                                               *m_mirror,
                                                *m_platform.keyInjector,
                                                *m_platform.keyMessageSender,
                                                *m_platform.controlText,

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class LineEditTextMirror;
 class QLineEdit;
 class TClassSaveStream;
 class TKwSpeedButton;
@@ -194,6 +195,7 @@ private:
     TKwSpeedButton* m_speedButton2 = nullptr;
     TKwSpeedButton* m_speedButton3 = nullptr;
     QLineEdit* m_edit = nullptr;
+    std::unique_ptr<LineEditTextMirror> m_mirror;
     QTimer m_timer1;
     std::unique_ptr<KeyDelivery> m_delivery;
 
