@@ -226,7 +226,7 @@ void KeyDelivery::keyUp(std::uint8_t vk)
 std::uint8_t KeyDelivery::GetModifierState() const
 {
     const ModifierModes m = modes();
-    std::uint8_t state = m.Shift ? ShiftState::Shift : ShiftState::None;
+    std::uint8_t state = m.Shift ? ShiftState::Shift : ShiftState::Plain;
     if (m.AltL)
         state += ShiftState::AltGr;
     if (m.AltR)
@@ -413,12 +413,12 @@ DeliveryTask KeyDelivery::typeUnmapped(char32_t character)
     if (settle > 0)
         co_await pause(settle);
     if (RealControls)
-        AdjustModifiers(ShiftState::None);
+        AdjustModifiers(ShiftState::Plain);
     else
-        PressModifiers(ShiftState::None);
+        PressModifiers(ShiftState::Plain);
     m_injector.typeCharacter(character);
     if (RealControls)
-        RestoreModifiers(ShiftState::None);
+        RestoreModifiers(ShiftState::Plain);
     else
         ReleaseModifiers();
 }

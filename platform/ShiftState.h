@@ -9,7 +9,7 @@ namespace ShiftState {
 
 enum Value : std::uint8_t
 {
-    None = 0,
+    Plain = 0, // not "None": X11 defines that as a macro
     Shift = 1,
     Control = 2,
     Alt = 4,

@@ -107,7 +107,7 @@ void X11Keyboard::reload()
         m_altMask = Mod1Mask;
 
     auto shiftStateForMask = [&](unsigned mask) -> int {
-        int shiftState = ShiftState::None;
+        int shiftState = ShiftState::Plain;
         if (mask & ShiftMask) {
             shiftState |= ShiftState::Shift;
             mask &= ~static_cast<unsigned>(ShiftMask);

@@ -27,7 +27,7 @@ public:
     {
         std::uint32_t keycode = 0;
         std::uint8_t vk = 0;
-        std::uint8_t shiftState = ShiftState::None; // Shift, AltGr or ShiftAltGr
+        std::uint8_t shiftState = ShiftState::Plain; // Shift, AltGr or ShiftAltGr
         unsigned modifierMask = 0;   // the X modifier state that selects the level
     };
 
