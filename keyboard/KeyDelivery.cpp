@@ -136,6 +136,7 @@ void KeyDelivery::pump()
     if (m_pumping || m_resuming)
         return;
     m_pumping = true;
+    bool wasBusy = m_current.has_value();
     for (;;) {
         if (m_dropped) {
             m_dropped = false;
@@ -148,8 +149,12 @@ void KeyDelivery::pump()
             m_task.reset();
             m_current.reset();
         }
-        if (m_queue.empty())
+        if (m_queue.empty()) {
+            if (wasBusy && onIdle)
+                onIdle();
             break;
+        }
+        wasBusy = true;
         m_current = std::move(m_queue.front());
         m_queue.pop_front();
         m_task = deliver(*m_current);

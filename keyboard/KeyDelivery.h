@@ -103,6 +103,8 @@ public:
     std::function<void(TLetterModel* key, bool controlButton)> onInternalAction;
     // Called after a typed key: click sound and speech.
     std::function<void(TLetterModel* key)> onKeyDelivered;
+    // Called when the last queued click has been delivered.
+    std::function<void()> onIdle;
     // Calls then once the given milliseconds have passed, from the event loop; never blocks. The
     // default uses a timer. Tests replace it: calling then at once makes a delivery run straight
     // through, keeping it lets them look at the queue half-way.

@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcKeyboard, "orvex.keyboard")
 
@@ -171,6 +172,10 @@ void TMainForm::createComponents()
                                                m_hooks);
     m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
         ExecuteInternalAction(key, controlButton);
+    };
+    m_delivery->onIdle = [this] {
+        if (std::exchange(m_focusTimerHeld, false))
+            StartFocusTimer();
     };
 
     m_letterPanel->OnBeforeLetterClickEx = [this](QObject* s, TLetterModel* k, bool c) {
@@ -689,10 +694,12 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
 
 void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool controlButton)
 {
-    const bool running = m_timer1.isActive();
+    const bool running = m_timer1.isActive() || m_focusTimerHeld;
     m_timer1.stop();
     m_delivery->SimulateLetter(key, controlButton);
-    if (running)
+    if (running && m_delivery->isBusy())
+        m_focusTimerHeld = true;
+    else if (running)
         StartFocusTimer();
     m_hooks.NotifyAfterLetterClick(key);
 }

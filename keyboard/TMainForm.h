@@ -197,6 +197,8 @@ private:
     QLineEdit* m_edit = nullptr;
     std::unique_ptr<LineEditTextMirror> m_mirror;
     QTimer m_timer1;
+    // The focus timer waits while clicks are delivered: the target they activate is not yet in front.
+    bool m_focusTimerHeld = false;
     std::unique_ptr<KeyDelivery> m_delivery;
 
     TOXLayoutOptionContainer m_layoutOptions;
