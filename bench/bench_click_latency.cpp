@@ -10,6 +10,11 @@
 //   tests/tools/run-isolated.sh --wm -- build/bin/bench_click_latency [--clicks N] [--key NAME]
 // --key clicks only that key of the end-to-end test layout (tests/e2e/TestLayout.h), e.g. "€", which
 // the US keymap lacks and vexpad types on a spare key.
+//
+// Then a second case, a quick hand on a slow key: a click on the "unicode" key (four of its five
+// characters are missing from the keymap, so each waits for a spare key to settle) and 50 ms later a
+// click on "a", timed from the first button release until the target has logged both keys' text, in
+// order. --rounds N sets how often (default 10).
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "TestLayout.h"
@@ -17,6 +22,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,11 +53,19 @@ public:
         m_pending += m_file.readAll();
         int presses = 0;
         for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-            if (m_pending.left(end).contains("\"event\":\"press\""))
+            const QByteArray line = m_pending.left(end);
+            if (line.contains("\"event\":\"press\"")) {
                 ++presses;
+                m_typed += QJsonDocument::fromJson(line).object().value(QStringLiteral("text")).toString();
+            }
             m_pending.remove(0, end + 1);
         }
         return presses;
+    }
+    // The text of the key presses read by newPresses() since the last call.
+    QString takeTyped()
+    {
+        return std::exchange(m_typed, QString());
     }
     bool sawLine(const QByteArray& text)
     {
@@ -70,6 +86,7 @@ private:
     QFile m_file;
     QByteArray m_pending;
     QByteArray m_seen;
+    QString m_typed;
 };
 
 } // namespace
@@ -78,12 +95,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     int clicks = 50;
+    int rounds = 10;
     QString onlyKey;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--clicks") == 0)
             clicks = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--key") == 0)
             onlyKey = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
     }
     const e2e::XConnection x;
     if (!x.isOpen()) {
@@ -150,9 +170,59 @@ int main(int argc, char** argv)
             ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         x.waitUntilPointerFree();
     }
+
+    // A slow key, then a plain key 50 ms later: both must arrive, in order, without the second click
+    // waiting for the first key's delivery.
+    const QPoint slowKey = keyAt(QStringLiteral("unicode"));
+    const QPoint plainKey = keyAt(QStringLiteral("a"));
+    const QString slowThenPlain = QString::fromUtf8("H\u00e4\u20ac\u0167\U0001F600a");
+    std::vector<double> bothMs;
+    int wrong = 0;
+    for (int i = 0; i < rounds; ++i) {
+        x.movePointer(slowKey);
+        if (!x.ping(vexpad.window()) || !x.ping(vexpad.window()) || !x.ping(tail.window()) || !x.ping(tail.window()))
+            break;
+        tail.newPresses();
+        tail.takeTyped();
+        x.button(1, true);
+        QElapsedTimer clock;
+        clock.start();
+        x.button(1, false);
+        QThread::msleep(50);
+        x.movePointer(plainKey);
+        x.button(1, true);
+        x.button(1, false);
+        QString typed;
+        const QDeadlineTimer deadline(5000);
+        while (typed.size() < slowThenPlain.size() && !deadline.hasExpired()) {
+            tail.newPresses();
+            typed += tail.takeTyped();
+            QThread::usleep(100);
+        }
+        if (typed == slowThenPlain)
+            bothMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        else
+            ++wrong;
+        x.waitUntilPointerFree();
+    }
+
     vexpad.terminate();
     target.terminate();
     target.waitForFinished(3000);
+
+    if (!bothMs.empty()) {
+        std::sort(bothMs.begin(), bothMs.end());
+        std::printf("slow key (\"unicode\", 4 characters on spare keys) then \"a\" 50 ms later: first release until "
+                    "both arrived, %zu rounds%s\n",
+                    bothMs.size(),
+                    wrong ? qPrintable(QStringLiteral(" (%1 lost or out of order)").arg(wrong)) : "");
+        std::printf("  median %6.2f ms  min %6.2f ms  max %6.2f ms\n",
+                    bothMs[bothMs.size() / 2],
+                    bothMs.front(),
+                    bothMs.back());
+    } else {
+        std::fprintf(stderr, "bench_click_latency: slow key then plain key: nothing arrived in order (%d rounds)\n", wrong);
+    }
 
     if (ms.empty()) {
         std::fprintf(stderr, "bench_click_latency: no key arrived\n");

@@ -2,8 +2,8 @@
 
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/PlugInHookPoints.h"
+#include "keyboard/TextMirror.h"
 #include "layout/TLetterModel.h"
-#include "layout/TLetterPanel.h"
 #include "persistence/TStringParser.h"
 #include "persistence/UniCodeTools.h"
 #include "persistence/Windows1252.h"
@@ -11,17 +11,16 @@
 #include "platform/KeyInjector.h"
 #include "platform/KeyMap.h"
 #include "platform/KeyMessageSender.h"
+#include "platform/ShiftState.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowSystem.h"
 
-#include <QLineEdit>
-#include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-constexpr std::uint8_t kNoKey = 255;
+constexpr std::uint8_t kNoKey = ShiftState::NoKey;
 // The flag byte the hooks get with a sequence that releases a modifier toggle.
 constexpr std::uint8_t kReleasingFlag = 2;
 
@@ -70,24 +69,140 @@ std::vector<QString> multipleUnicodeItems(const AnsiString& value)
 
 } // namespace
 
-KeyDelivery::KeyDelivery(TLetterPanel& panel,
-                         QLineEdit& edit,
+KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
+                         TextMirror& mirror,
                          KeyInjector& injector,
                          KeyMessageSender& messages,
                          ControlText& controlText,
                          WindowSystem& windows,
                          PlugInHookPoints& hooks)
-    : wait([](int ms) {
-        QThread::msleep(static_cast<unsigned long>(ms));
-    })
-    , m_panel(panel)
-    , m_edit(edit)
+    : m_currentModes(std::move(currentModes))
+    , m_mirror(mirror)
     , m_injector(injector)
     , m_messages(messages)
     , m_controlText(controlText)
     , m_windows(windows)
     , m_hooks(hooks)
-{}
+{
+    m_waitTimer.setSingleShot(true);
+    QObject::connect(&m_waitTimer, &QTimer::timeout, &m_waitTimer, [this] {
+        if (std::function<void()> done = std::exchange(m_waitDone, nullptr))
+            done();
+    });
+    wait = [this](int milliseconds, std::function<void()> then) {
+        m_waitDone = std::move(then);
+        m_waitTimer.start(std::max(0, milliseconds));
+    };
+}
+
+KeyDelivery::~KeyDelivery()
+{
+    // The suspended delivery goes first: its frames refer to the click.
+    m_task.reset();
+}
+
+// --- the queue ------------------------------------------------------------------------------------
+
+bool KeyDelivery::isBusy() const
+{
+    return m_current.has_value() || !m_queue.empty();
+}
+
+ModifierModes KeyDelivery::modes() const
+{
+    if (m_current)
+        return m_current->modes;
+    return m_currentModes ? m_currentModes() : ModifierModes{};
+}
+
+void KeyDelivery::enqueue(TLetterModel* key, bool controlButton, bool systemOnly)
+{
+    Click click;
+    if (key)
+        click.key = CopyKeyForDelivery(*key);
+    click.controlButton = controlButton;
+    click.systemOnly = systemOnly;
+    click.modes = m_currentModes ? m_currentModes() : ModifierModes{};
+    click.text = m_mirror.text();
+    click.selectionStart = m_mirror.selectionStart();
+    click.selectionEnd = m_mirror.selectionEnd();
+    m_queue.push_back(std::move(click));
+    pump();
+}
+
+void KeyDelivery::pump()
+{
+    // A click queued from inside a delivery (a hook, an internal action) waits for its turn here.
+    if (m_pumping || m_resuming)
+        return;
+    m_pumping = true;
+    bool wasBusy = m_current.has_value();
+    for (;;) {
+        if (m_dropped) {
+            m_dropped = false;
+            m_task.reset();
+            m_current.reset();
+        }
+        if (m_task.isValid()) {
+            if (!m_task.done())
+                break;
+            m_task.reset();
+            m_current.reset();
+        }
+        if (m_queue.empty()) {
+            if (wasBusy && onIdle)
+                onIdle();
+            break;
+        }
+        wasBusy = true;
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_task = deliver(*m_current);
+        m_resuming = true;
+        m_task.start();
+        m_resuming = false;
+    }
+    m_pumping = false;
+}
+
+bool KeyDelivery::suspendFor(int milliseconds, std::coroutine_handle<> waiting)
+{
+    if (m_dropped)
+        return true; // stays suspended until pump() destroys it
+    const std::uint64_t generation = m_generation;
+    m_inWait = true;
+    m_waitEndedAtOnce = false;
+    wait(milliseconds, [this, waiting, generation] {
+        if (generation != m_generation)
+            return;
+        if (m_inWait) {
+            m_waitEndedAtOnce = true;
+            return;
+        }
+        m_resuming = true;
+        waiting.resume();
+        m_resuming = false;
+        pump();
+    });
+    m_inWait = false;
+    return !m_waitEndedAtOnce;
+}
+
+void KeyDelivery::dropQueue()
+{
+    ++m_generation;
+    m_queue.clear();
+    m_waitTimer.stop();
+    m_waitDone = nullptr;
+    // A delivery that drops the queue from inside (a hook that closes the keyboard) cannot destroy
+    // itself: it stops at its next wait, or ends, and is destroyed once it has returned.
+    if (m_resuming) {
+        m_dropped = true;
+        return;
+    }
+    m_task.reset();
+    m_current.reset();
+}
 
 void KeyDelivery::SendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo)
 {
@@ -115,31 +230,32 @@ void KeyDelivery::keyUp(std::uint8_t vk)
 
 std::uint8_t KeyDelivery::GetModifierState() const
 {
-    std::uint8_t state = m_panel.Shift() ? 1 : 0;
-    if (m_panel.AltL())
-        state += 6;
-    if (m_panel.AltR())
-        state |= 8;
-    if (m_panel.Control())
-        state |= 2;
+    const ModifierModes m = modes();
+    std::uint8_t state = m.Shift ? ShiftState::Shift : ShiftState::Plain;
+    if (m.AltL)
+        state += ShiftState::AltGr;
+    if (m.AltR)
+        state |= ShiftState::RightAlt;
+    if (m.Control)
+        state |= ShiftState::Control;
     return state;
 }
 
 void KeyDelivery::PressModifiers(std::uint8_t state)
 {
-    if (state & 1)
+    if (state & ShiftState::Shift)
         keyDown(VirtualKey::Shift);
-    if (state == 6) {
+    if (state == ShiftState::AltGr) {
         keyDown(VirtualKey::RightAlt);
         return;
     }
-    if (state & 8)
+    if (state & ShiftState::RightAlt)
         keyDown(VirtualKey::RightAlt);
-    if (state & 4) {
+    if (state & ShiftState::Alt) {
         keyDown(VirtualKey::LeftAlt);
         m_leftAltPressed = true;
     }
-    if (state & 2)
+    if (state & ShiftState::Control)
         keyDown(VirtualKey::Control);
 }
 
@@ -156,14 +272,15 @@ void KeyDelivery::ReleaseModifiers()
 
 void KeyDelivery::AdjustModifiers(std::uint8_t need)
 {
-    const bool s = m_panel.Shift(), al = m_panel.AltL(), ar = m_panel.AltR(), c = m_panel.Control();
-    if (need & 1) {
+    const ModifierModes m = modes();
+    const bool s = m.Shift, al = m.AltL, ar = m.AltR, c = m.Control;
+    if (need & ShiftState::Shift) {
         if (!s)
             keyDown(VirtualKey::Shift);
     } else if (s) {
         keyUp(VirtualKey::Shift);
     }
-    if (need == 6) {
+    if (need == ShiftState::AltGr) {
         if (!ar)
             keyDown(VirtualKey::RightAlt);
         return;
@@ -172,15 +289,15 @@ void KeyDelivery::AdjustModifiers(std::uint8_t need)
         keyUp(VirtualKey::RightAlt);
         return;
     }
-    if (need & 8)
+    if (need & ShiftState::RightAlt)
         keyDown(VirtualKey::RightAlt);
-    if (need & 4) {
+    if (need & ShiftState::Alt) {
         if (!al)
             keyDown(VirtualKey::LeftAlt);
     } else if (al) {
         keyUp(VirtualKey::LeftAlt);
     }
-    if (need & 2) {
+    if (need & ShiftState::Control) {
         if (!c)
             keyDown(VirtualKey::Control);
     } else if (c) {
@@ -190,33 +307,34 @@ void KeyDelivery::AdjustModifiers(std::uint8_t need)
 
 void KeyDelivery::RestoreModifiers(std::uint8_t need)
 {
-    const bool s = m_panel.Shift(), al = m_panel.AltL(), ar = m_panel.AltR(), c = m_panel.Control();
-    if (need & 1) {
+    const ModifierModes m = modes();
+    const bool s = m.Shift, al = m.AltL, ar = m.AltR, c = m.Control;
+    if (need & ShiftState::Shift) {
         if (!s)
             keyUp(VirtualKey::Shift);
     } else if (s) {
         keyDown(VirtualKey::Shift);
     }
-    if (need == 6) {
+    if (need == ShiftState::AltGr) {
         if (!ar)
             keyUp(VirtualKey::RightAlt);
         return;
     }
     if (ar)
         keyDown(VirtualKey::RightAlt);
-    if (need & 8) {
+    if (need & ShiftState::RightAlt) {
         if (!ar)
             keyUp(VirtualKey::RightAlt);
     } else if (ar) {
         keyDown(VirtualKey::RightAlt);
     }
-    if (need & 4) {
+    if (need & ShiftState::Alt) {
         if (!al)
             keyUp(VirtualKey::LeftAlt);
     } else if (al) {
         keyDown(VirtualKey::LeftAlt);
     }
-    if (need & 2) {
+    if (need & ShiftState::Control) {
         if (!c)
             keyUp(VirtualKey::Control);
     } else if (c) {
@@ -238,7 +356,7 @@ bool KeyDelivery::GetLetterVirtualKey(const TLetterModel& key, std::uint8_t& vk,
     shiftState = 0;
     switch (key.LetterType) {
     case ltSimpleKey: {
-        const AnsiString value = ValueForModifiers(key, m_panel);
+        const AnsiString value = ValueForModifiers(key, modes());
         // An empty value types nothing (rather than a NUL character).
         if (value.empty())
             return false;
@@ -269,10 +387,11 @@ bool KeyDelivery::byRealControls() const
 {
     // With the panel's AltL or Control on, the real keys held for them stay as they are and the
     // character goes out with them.
-    return !m_panel.AltL() && !m_panel.Control();
+    const ModifierModes m = modes();
+    return !m.AltL && !m.Control;
 }
 
-void KeyDelivery::typeMapped(std::uint8_t vk, std::uint8_t shiftState, bool unicodeWait)
+DeliveryTask KeyDelivery::typeMapped(std::uint8_t vk, std::uint8_t shiftState, bool unicodeWait)
 {
     if (RealControls) {
         if (byRealControls())
@@ -282,7 +401,7 @@ void KeyDelivery::typeMapped(std::uint8_t vk, std::uint8_t shiftState, bool unic
     }
     keyDown(vk);
     if (unicodeWait)
-        wait(20);
+        co_await pause(20);
     if (RealControls) {
         if (byRealControls())
             RestoreModifiers(shiftState);
@@ -291,27 +410,42 @@ void KeyDelivery::typeMapped(std::uint8_t vk, std::uint8_t shiftState, bool unic
     }
 }
 
-void KeyDelivery::typeUnmapped(char32_t character)
+DeliveryTask KeyDelivery::typeUnmapped(char32_t character)
 {
+    // The spare key is mapped first and typed once the clients have loaded its mapping, so that the
+    // modifiers change only around the keystroke itself.
+    const int settle = m_injector.prepareCharacter(character);
+    if (settle > 0)
+        co_await pause(settle);
     if (RealControls)
-        AdjustModifiers(0);
+        AdjustModifiers(ShiftState::Plain);
     else
-        PressModifiers(0);
+        PressModifiers(ShiftState::Plain);
     m_injector.typeCharacter(character);
     if (RealControls)
-        RestoreModifiers(0);
+        RestoreModifiers(ShiftState::Plain);
     else
         ReleaseModifiers();
 }
 
-void KeyDelivery::typeCharacter(char32_t character, bool unicodeWait)
+DeliveryTask KeyDelivery::typeCharacter(char32_t character, bool unicodeWait)
 {
     unsigned char byte = 0;
     std::uint8_t vk = 0, state = 0;
     if (ansiByte(character, byte) && ScanChar(byte, vk, state))
-        typeMapped(vk, state, unicodeWait);
+        co_await typeMapped(vk, state, unicodeWait);
     else
-        typeUnmapped(character);
+        co_await typeUnmapped(character);
+}
+
+DeliveryTask KeyDelivery::postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState)
+{
+    if (shiftState == kNoKey) {
+        const int settle = m_messages.prepareCharacter(character);
+        if (settle > 0)
+            co_await pause(settle);
+    }
+    m_messages.postCharacter(target, character, shiftState);
 }
 
 void KeyDelivery::sendKeyCodes(const std::vector<std::uint8_t>& codes)
@@ -332,70 +466,77 @@ void KeyDelivery::sendKeyCodes(const std::vector<std::uint8_t>& codes)
 
 void KeyDelivery::setModifiersToModes()
 {
-    modifierEvent(VirtualKey::Shift, m_panel.Shift());
-    modifierEvent(VirtualKey::LeftAlt, m_panel.AltL());
-    m_leftAltPressed = m_panel.AltL();
-    modifierEvent(VirtualKey::RightAlt, m_panel.AltR());
-    modifierEvent(VirtualKey::Control, m_panel.Control());
+    const ModifierModes m = modes();
+    modifierEvent(VirtualKey::Shift, m.Shift);
+    modifierEvent(VirtualKey::LeftAlt, m.AltL);
+    m_leftAltPressed = m.AltL;
+    modifierEvent(VirtualKey::RightAlt, m.AltR);
+    modifierEvent(VirtualKey::Control, m.Control);
 }
 
 void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
 {
+    enqueue(&key, false, true);
+}
+
+DeliveryTask KeyDelivery::systemSimulate(TLetterModel& key)
+{
+    const ModifierModes m = modes();
     switch (key.LetterType) {
     case ltSimpleKey: {
-        const AnsiString value = ValueForModifiers(key, m_panel);
+        const AnsiString value = ValueForModifiers(key, m);
         if (value.empty())
-            return;
+            co_return;
         const QString text = m_hooks.FilterLetterText(&key, QString(QChar(windows1252ToUnicode(value[0]))));
         const QList<uint> characters = text.toUcs4();
         if (characters.isEmpty())
-            return;
+            co_return;
         const char32_t character = characters.first();
         unsigned char byte = 0;
         std::uint8_t vk = 0, state = 0;
         if (ansiByte(character, byte) && ScanChar(byte, vk, state)) {
             m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
-            typeMapped(vk, state, false);
+            co_await typeMapped(vk, state, false);
             m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
         } else {
             m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
-            typeUnmapped(character);
+            co_await typeUnmapped(character);
             m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
         }
-        return;
+        co_return;
     }
     case ltMultipleSimpleKeys: {
-        const AnsiString value = ValueForModifiers(key, m_panel);
+        const AnsiString value = ValueForModifiers(key, m);
         m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
         for (char c : value)
-            typeCharacter(windows1252ToUnicode(static_cast<unsigned char>(c)), false);
+            co_await typeCharacter(windows1252ToUnicode(static_cast<unsigned char>(c)), false);
         m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
-        return;
+        co_return;
     }
     case ltUniCodeKey: {
-        const QString text = m_hooks.FilterLetterText(&key, unicodeKeyText(ValueForModifiers(key, m_panel)));
+        const QString text = m_hooks.FilterLetterText(&key, unicodeKeyText(ValueForModifiers(key, m)));
         m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
         for (uint character : text.toUcs4())
-            typeCharacter(character, true);
+            co_await typeCharacter(character, true);
         m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
         m_hooks.NotifyAfterTextKey(&key);
-        return;
+        co_return;
     }
     case ltMultipleUniCodeKeys: {
-        for (const QString& item : multipleUnicodeItems(ValueForModifiers(key, m_panel))) {
+        for (const QString& item : multipleUnicodeItems(ValueForModifiers(key, m))) {
             m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
             const QString text = m_hooks.FilterLetterText(&key, item);
             for (uint character : text.toUcs4())
-                typeCharacter(character, true);
+                co_await typeCharacter(character, true);
             m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
             m_hooks.NotifyAfterTextKey(&key);
         }
-        return;
+        co_return;
     }
     case ltShift:
         if (!RealControls)
-            return;
-        if (m_panel.Shift()) {
+            co_return;
+        if (m.Shift) {
             m_hooks.NotifyBeforeKeyEvents(&key, VirtualKey::Shift, 0);
             keyDown(VirtualKey::Shift);
             m_hooks.NotifyAfterKeyEvents(&key, VirtualKey::Shift, 0);
@@ -406,23 +547,21 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
             keyUp(VirtualKey::Shift);
             m_hooks.NotifyAfterKeyEvents(&key, VirtualKey::Shift, kReleasingFlag);
         }
-        return;
+        co_return;
     case ltAltL:
     case ltAltR:
     case ltControl: {
         if (!RealControls)
-            return;
+            co_return;
         const std::uint8_t vk = key.LetterType == ltAltL   ? VirtualKey::LeftAlt
                                 : key.LetterType == ltAltR ? VirtualKey::RightAlt
                                                            : VirtualKey::Control;
-        const bool on = key.LetterType == ltAltL   ? m_panel.AltL()
-                        : key.LetterType == ltAltR ? m_panel.AltR()
-                                                   : m_panel.Control();
+        const bool on = key.LetterType == ltAltL ? m.AltL : key.LetterType == ltAltR ? m.AltR : m.Control;
         const std::uint8_t flag = on ? 0 : kReleasingFlag;
         m_hooks.NotifyBeforeKeyEvents(&key, vk, flag);
         modifierEvent(vk, on);
         m_hooks.NotifyAfterKeyEvents(&key, vk, flag);
-        return;
+        co_return;
     }
     case ltTab:
     case ltEnter:
@@ -434,7 +573,7 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
         m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
         keyDown(vk);
         m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
-        return;
+        co_return;
     }
     case ltKeyCodeOnly: {
         const std::uint8_t vk = key.VirtualKeyCode();
@@ -445,7 +584,7 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
         if (!RealControls)
             ReleaseModifiers();
         m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
-        return;
+        co_return;
     }
     case ltMultipleKeyCodes: {
         m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
@@ -458,48 +597,44 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
         if (!RealControls)
             ReleaseModifiers();
         m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
-        return;
+        co_return;
     }
     default:
-        return;
+        co_return;
     }
 }
 
 void KeyDelivery::MirrorTargetText()
 {
-    if (!AutoActivate || StupidEdit)
+    if (!AutoActivate || StupidEdit || isBusy())
         return;
     ControlTextContent content;
     if (CurrentFocusHandle != 0)
         content = m_controlText.readText(CurrentFocusHandle);
-    m_edit.setText(content.text);
+    m_mirror.setText(content.text);
     const int start = content.selectionStart;
-    const int length = content.selectionEnd - content.selectionStart;
-    if (length > 0)
-        m_edit.setSelection(start, length);
-    else
-        m_edit.setCursorPosition(start);
+    m_mirror.setSelection(start, content.selectionEnd > start ? content.selectionEnd : start);
 }
 
-void KeyDelivery::activateTarget(TLetterModel* key)
+DeliveryTask KeyDelivery::activateTarget(TLetterModel* key)
 {
     m_hooks.NotifyBeforeFocusChange(key);
     // The window manager activates asynchronously: keys sent before it did would go elsewhere. A window
     // that is gone, or a request that failed, is not waited for.
     if (m_windows.isWindow(CurrentWindowHandle) && m_windows.activateWindow(CurrentWindowHandle).ok()) {
         for (int i = 0; i < 30 && m_windows.foregroundWindow() != CurrentWindowHandle; ++i)
-            wait(10);
+            co_await pause(10);
     }
     m_hooks.NotifyAfterFocusChange(key);
 }
 
-void KeyDelivery::deliverRepeated()
+DeliveryTask KeyDelivery::deliverRepeated(const Click& click)
 {
-    const QString text = m_edit.text();
+    const QString& text = click.text;
     const WindowHandle target = CurrentFocusHandle;
     if (SimulateKind == VKBSK_SETTEXT) {
         m_controlText.setText(target, text);
-        return;
+        co_return;
     }
     m_controlText.setText(target, QString());
     for (uint character : text.toUcs4()) {
@@ -508,7 +643,7 @@ void KeyDelivery::deliverRepeated()
         if (ansiByte(character, byte))
             ScanChar(byte, vk, state);
         if (SimulateKind == VKBSK_CHAR) {
-            m_messages.postCharacter(target, character, state);
+            co_await postCharacter(target, character, state);
             continue;
         }
         if (state == kNoKey)
@@ -521,31 +656,31 @@ void KeyDelivery::deliverRepeated()
         ReleaseModifiers();
     }
     if (SimulateKind == VKBSK_KEYDOWN) {
-        wait(PostMessageDelay);
-        const int start = m_edit.hasSelectedText() ? m_edit.selectionStart() : m_edit.cursorPosition();
-        m_controlText.setSelection(target, start, start + static_cast<int>(m_edit.selectedText().size()));
+        co_await pause(PostMessageDelay);
+        m_controlText.setSelection(target, click.selectionStart, click.selectionEnd);
     }
 }
 
-void KeyDelivery::deliverMessages(TLetterModel* key)
+DeliveryTask KeyDelivery::deliverMessages(const Click& click)
 {
     const WindowHandle target = CurrentFocusHandle;
     if (SimulateKind == VKBSK_SETTEXT) {
-        m_controlText.setText(target, m_edit.text());
-        return;
+        m_controlText.setText(target, click.text);
+        co_return;
     }
+    TLetterModel* key = click.key.get();
     std::uint8_t vk = 0, state = 0;
     if (!key || !GetLetterVirtualKey(*key, vk, state))
-        return;
+        co_return;
     if (SimulateKind == VKBSK_CHAR) {
         char32_t character = vk;
         if (key->LetterType == ltSimpleKey)
-            character = windows1252ToUnicode(static_cast<unsigned char>(ValueForModifiers(*key, m_panel)[0]));
-        m_messages.postCharacter(target, character, state);
-        return;
+            character = windows1252ToUnicode(static_cast<unsigned char>(ValueForModifiers(*key, modes())[0]));
+        co_await postCharacter(target, character, state);
+        co_return;
     }
     if (state == kNoKey)
-        return;
+        co_return;
     PressModifiers(state);
     if (SimulateKind != VKBSK_KEYUP)
         m_messages.postKeyDown(target, vk, state);
@@ -556,22 +691,33 @@ void KeyDelivery::deliverMessages(TLetterModel* key)
 
 void KeyDelivery::SimulateLetter(TLetterModel* key, bool controlButton)
 {
+    enqueue(key, controlButton, false);
+}
+
+DeliveryTask KeyDelivery::deliver(const Click& click)
+{
+    TLetterModel* key = click.key.get();
+    if (click.systemOnly) {
+        if (key)
+            co_await systemSimulate(*key);
+        co_return;
+    }
     if (AutoActivate && CurrentWindowHandle != 0)
-        activateTarget(key);
+        co_await activateTarget(key);
     if (key && key->LetterType == ltAction)
-        return;
+        co_return;
     if (key && key->LetterType == ltInternalAction) {
         if (onInternalAction)
-            onInternalAction(key, controlButton);
-        return;
+            onInternalAction(key, click.controlButton);
+        co_return;
     }
     if (SimulateKind <= VKBSK_SETTEXT) {
         if (RepeatedSimulation || !key)
-            deliverRepeated();
+            co_await deliverRepeated(click);
         else
-            deliverMessages(key);
+            co_await deliverMessages(click);
     } else if (SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
-        SystemSimulateLetter(*key);
+        co_await systemSimulate(*key);
     }
     if (onKeyDelivered)
         onKeyDelivered(key);
@@ -579,6 +725,7 @@ void KeyDelivery::SimulateLetter(TLetterModel* key, bool controlButton)
 
 void KeyDelivery::ReleaseAllModifiers()
 {
+    dropQueue();
     // Shift, right Alt and Control, then right Shift, Shift and left Alt, as the keyboard does on close;
     // then whatever the injector still holds.
     keyUp(VirtualKey::Shift);

@@ -1,6 +1,8 @@
 #include "keyboard/TMainForm.h"
 
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/LetterModelKeyboard.h"
+#include "keyboard/LineEditTextMirror.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/ActionKeyFields.h"
@@ -100,8 +102,11 @@ void TMainForm::createComponents()
     m_letterPanel->Loaded();
     layout->addWidget(m_letterPanel, 1);
 
-    m_delivery = std::make_unique<KeyDelivery>(*m_letterPanel,
-                                               *m_edit,
+    m_mirror = std::make_unique<LineEditTextMirror>(*m_edit);
+    m_delivery = std::make_unique<KeyDelivery>([panel = m_letterPanel] {
+        return ModesOfPanel(*panel);
+    },
+                                               *m_mirror,
                                                *m_platform.keyInjector,
                                                *m_platform.keyMessageSender,
                                                *m_platform.controlText,
@@ -109,6 +114,10 @@ void TMainForm::createComponents()
                                                m_hooks);
     m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
         ExecuteInternalAction(key, controlButton);
+    };
+    m_delivery->onIdle = [this] {
+        if (std::exchange(m_focusTimerHeld, false))
+            StartFocusTimer();
     };
 
     m_layouts = std::make_unique<LayoutCommands>(*m_letterPanel, m_hooks, *this);
@@ -236,10 +245,12 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
 
 void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool controlButton)
 {
-    const bool running = m_timer1.isActive();
+    const bool running = m_timer1.isActive() || m_focusTimerHeld;
     m_timer1.stop();
     m_delivery->SimulateLetter(key, controlButton);
-    if (running)
+    if (running && m_delivery->isBusy())
+        m_focusTimerHeld = true;
+    else if (running)
         StartFocusTimer();
     m_hooks.NotifyAfterLetterClick(key);
 }

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class LineEditTextMirror;
 class QLineEdit;
 class SideButtonBar;
 class TClassSaveStream;
@@ -260,9 +261,12 @@ private:
     TLetterPanel* m_letterPanel = nullptr;
     SideButtonBar* m_coolBar1 = nullptr;
     QLineEdit* m_edit = nullptr;
+    std::unique_ptr<LineEditTextMirror> m_mirror;
     FocusTracker m_focusTracker;
     // The focus tracker's timer, which the click handlers pause while they deliver a key.
     QTimer& m_timer1;
+    // The focus timer waits while clicks are delivered: the target they activate is not yet in front.
+    bool m_focusTimerHeld = false;
     std::unique_ptr<KeyDelivery> m_delivery;
     std::unique_ptr<LayoutCommands> m_layouts;
     std::unique_ptr<WindowPlacement> m_placement;

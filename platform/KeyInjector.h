@@ -18,7 +18,9 @@
 // - The right Alt key (165) is AltGr: the keymap's level-3 shift key.
 // - Control with left Alt held behave as AltGr for a key that has an AltGr character, as on Windows.
 // - Left Alt held while keypad digits (96-105) are sent enters a character by its code when Alt is
-//   released ("0" first: Windows-1252 code; otherwise ASCII codes 32-126), as Windows does.
+//   released ("0" first: Windows-1252 code; otherwise ASCII codes 32-126), as Windows does. It is typed
+//   like typeCharacter: events after it may be held back until its spare key has settled.
+// - No call sleeps or blocks for longer than a round trip to the display.
 // Calls may come from any thread, one at a time (the caller serialises them).
 class KeyInjector
 {
@@ -30,10 +32,16 @@ public:
     // A virtual key that the keymap has no key for is dropped (and logged).
     virtual void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) = 0;
 
-    // Types one character whether or not the keymap has a key for it: the X11 implementation maps it
-    // temporarily onto a spare key (both shift levels, so a held Shift does not change it), waits for
-    // clients to see the new mapping, types it and restores the key later. Held modifiers stay as they
-    // are. Fails for 0, surrogates and code points above U+10FFFF.
+    // Makes typeCharacter(character) ready without waiting: the X11 implementation maps the character
+    // temporarily onto a spare key (both shift levels, so a held Shift does not change it) and restores
+    // the key later. Answers the milliseconds the caller should wait before typeCharacter, while
+    // clients load the new mapping (0 when nothing had to be mapped or the mapping has settled).
+    virtual int prepareCharacter(char32_t character) = 0;
+
+    // Types one character whether or not the keymap has a key for it, on the spare key prepared for it
+    // (prepared now when it was not). Never waits: when the mapping has not settled yet, this and every
+    // later event are held back in order until it has. Held modifiers stay as they are. Fails for 0,
+    // surrogates and code points above U+10FFFF.
     virtual PlatformResult typeCharacter(char32_t character) = 0;
 
     // The virtual keys held down at the moment, in the order they were pressed.

@@ -11,7 +11,7 @@ public:
     virtual ~KeyMap() = default;
 
     // The key that types a Windows-1252 character: virtual key in the low byte, shift state in the high
-    // byte (1 Shift, 2 Control, 4 Alt; 6 = Control+Alt = AltGr). -1 when the layout has no key for it.
+    // byte (ShiftState: Shift, Control, Alt; AltGr = Control+Alt). -1 when the layout has no key for it.
     virtual std::int16_t vkKeyScan(unsigned char ansiChar) const = 0;
 
     // Map type 0: the scan code of a virtual key (0 when it has none). Other map types give 0.

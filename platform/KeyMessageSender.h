@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformResult.h"
+#include "platform/ShiftState.h"
 #include "platform/WindowHandle.h"
 
 #include <cstdint>
@@ -13,14 +14,19 @@ class KeyMessageSender
 public:
     virtual ~KeyMessageSender() = default;
 
-    // A key press of the virtual key with the modifiers of the shift-state byte (1 Shift, 2 Control,
-    // 4 Alt, 6 exactly = AltGr, 8 right Alt = AltGr). Nothing is sent for a key the keymap lacks.
+    // A key press of the virtual key with the modifiers of the shift-state byte (ShiftState: exactly
+    // AltGr, or RightAlt, selects the AltGr level). Nothing is sent for a key the keymap lacks.
     virtual PlatformResult postKeyDown(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) = 0;
     virtual PlatformResult postKeyUp(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) = 0;
 
     // One typed character (press and release). The key and its modifiers come from the keymap, because
     // the receiver derives the character from them; shiftState is passed for the record only. Control
     // characters 8, 9, 13 and 27 become BackSpace, Tab, Return and Escape; a character without a key is
-    // sent on a temporarily mapped spare key.
+    // sent on a temporarily mapped spare key (see prepareCharacter).
     virtual PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) = 0;
+
+    // Maps the spare key for a character without a key, without waiting. Answers the milliseconds the
+    // caller should wait before postCharacter, while the receiver loads the new mapping (0 when the
+    // character has a key or its spare key has settled).
+    virtual int prepareCharacter(char32_t character) = 0;
 };

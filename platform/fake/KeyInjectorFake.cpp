@@ -18,6 +18,11 @@ void KeyInjectorFake::sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint
     }
 }
 
+int KeyInjectorFake::prepareCharacter(char32_t)
+{
+    return m_settleMilliseconds;
+}
+
 PlatformResult KeyInjectorFake::typeCharacter(char32_t character)
 {
     m_calls.push_back({Call::Kind::Character, 0, 0, 0, 0, character});

@@ -28,6 +28,8 @@ public:
     };
 
     void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
+    // Not recorded: it sends nothing. Answers the settle time set with setSettleMilliseconds.
+    int prepareCharacter(char32_t character) override;
     PlatformResult typeCharacter(char32_t character) override;
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
@@ -48,8 +50,15 @@ public:
         m_typeCharacterResult = result;
     }
 
+    // What prepareCharacter answers from now on, as the X11 injector does for a newly mapped spare key.
+    void setSettleMilliseconds(int milliseconds)
+    {
+        m_settleMilliseconds = milliseconds;
+    }
+
 private:
     std::vector<Call> m_calls;
+    int m_settleMilliseconds = 0;
     std::vector<std::uint8_t> m_held;
     PlatformResult m_typeCharacterResult;
 };

@@ -30,6 +30,11 @@ public:
     PlatformResult postKeyDown(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) override;
     PlatformResult postKeyUp(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) override;
     PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) override;
+    // Not recorded; no character needs a settle here.
+    int prepareCharacter(char32_t) override
+    {
+        return 0;
+    }
 
     const std::vector<Message>& messages() const
     {

@@ -3,6 +3,9 @@
 #include "platform/KeyEventPlanner.h"
 #include "platform/KeyInjector.h"
 
+#include <QTimer>
+
+#include <deque>
 #include <memory>
 
 class X11Keyboard;
@@ -16,15 +19,21 @@ public:
     ~KeyInjectorX11() override;
 
     void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
+    int prepareCharacter(char32_t character) override;
     PlatformResult typeCharacter(char32_t character) override;
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
 
 private:
     void perform(const std::vector<RealKeyAction>& actions);
+    // Performs held-back actions until one waits for a spare key to settle. Caller holds the mutex.
+    void performHeldBack();
     PlatformResult typeOnSpareKey(char32_t character);
 
     std::shared_ptr<X11Keyboard> m_keyboard;
     KeyEventPlanner m_planner;
     bool m_hasXTest = false;
+    // Actions behind a character whose spare key has not settled, in order; the timer performs them.
+    std::deque<RealKeyAction> m_heldBack;
+    QTimer m_settleTimer;
 };

@@ -52,6 +52,16 @@ PlatformResult KeyMessageSenderX11::postCharacter(WindowHandle target, char32_t 
     return postKey(target, keycode, state, false);
 }
 
+int KeyMessageSenderX11::prepareCharacter(char32_t character)
+{
+    std::lock_guard lock(m_keyboard->session().mutex());
+    m_keyboard->update();
+    if (m_keyboard->keyForCharacter(character))
+        return 0;
+    const std::uint32_t keycode = m_keyboard->spareKeyFor(character);
+    return keycode == 0 ? 0 : m_keyboard->spareSettleRemaining(keycode);
+}
+
 PlatformResult KeyMessageSenderX11::postKey(WindowHandle target, std::uint32_t keycode, unsigned state, bool press)
 {
     if (target == 0)

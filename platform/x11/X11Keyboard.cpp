@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <thread>
 #include <tuple>
 
 #include <X11/XKBlib.h>
@@ -108,13 +107,13 @@ void X11Keyboard::reload()
         m_altMask = Mod1Mask;
 
     auto shiftStateForMask = [&](unsigned mask) -> int {
-        int shiftState = 0;
+        int shiftState = ShiftState::Plain;
         if (mask & ShiftMask) {
-            shiftState |= 1;
+            shiftState |= ShiftState::Shift;
             mask &= ~static_cast<unsigned>(ShiftMask);
         }
         if (m_level3Mask && (mask & m_level3Mask) == m_level3Mask) {
-            shiftState |= 6;
+            shiftState |= ShiftState::AltGr;
             mask &= ~m_level3Mask;
         }
         return mask == 0 ? shiftState : -1;
@@ -226,7 +225,7 @@ void X11Keyboard::reload()
             const Level& level = key.levels[static_cast<std::size_t>(l)];
             if (level.character == 0 || level.shiftState < 0)
                 continue;
-            const std::tuple<int, int, int> rank{(level.shiftState & 6) ? 1 : 0, kc, l};
+            const std::tuple<int, int, int> rank{(level.shiftState & ShiftState::AltGr) ? 1 : 0, kc, l};
             const auto it = ranks.find(level.character);
             if (it != ranks.end() && it->second <= rank)
                 continue;
@@ -255,7 +254,7 @@ bool X11Keyboard::hasAltGrCharacter(std::uint32_t keycode, bool shifted) const
 {
     if (keycode >= m_keys.size())
         return false;
-    const int wanted = shifted ? 7 : 6;
+    const int wanted = shifted ? ShiftState::ShiftAltGr : ShiftState::AltGr;
     const auto& levels = m_keys[keycode].levels;
     return std::any_of(levels.begin(), levels.end(), [wanted](const Level& l) {
         return l.shiftState == wanted && l.character != 0;
@@ -280,18 +279,18 @@ std::uint8_t X11Keyboard::virtualKeyForKeycode(std::uint32_t keycode) const
 unsigned X11Keyboard::modifierMaskForShiftState(std::uint8_t shiftState) const
 {
     unsigned mask = m_groupState;
-    if (shiftState & 1)
+    if (shiftState & ShiftState::Shift)
         mask |= ShiftMask;
-    if ((shiftState & 6) == 6) {
+    if ((shiftState & ShiftState::AltGr) == ShiftState::AltGr) {
         // Control+Alt is AltGr for a character; the X client needs the level-3 modifier for it.
         mask |= m_level3Mask;
     } else {
-        if (shiftState & 2)
+        if (shiftState & ShiftState::Control)
             mask |= ControlMask;
-        if (shiftState & 4)
+        if (shiftState & ShiftState::Alt)
             mask |= m_altMask;
     }
-    if (shiftState & 8)
+    if (shiftState & ShiftState::RightAlt)
         mask |= m_level3Mask;
     return mask;
 }
@@ -333,11 +332,18 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
     XSync(m_session->display(), False);
     slot->character = character;
     slot->lastUse = ++m_useCounter;
-    const std::uint32_t keycode = slot->keycode;
-    std::this_thread::sleep_for(kSpareSettle);
-    update();
+    slot->settled = QDeadlineTimer(kSpareSettle);
     scheduleRestore();
-    return keycode;
+    return slot->keycode;
+}
+
+int X11Keyboard::spareSettleRemaining(std::uint32_t keycode) const
+{
+    for (const Spare& s : m_spares) {
+        if (s.keycode == keycode)
+            return static_cast<int>(std::max<qint64>(0, s.settled.remainingTime()));
+    }
+    return 0;
 }
 
 void X11Keyboard::restoreSpareKeys()

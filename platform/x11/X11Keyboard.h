@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeyEventPlanner.h"
+#include "platform/ShiftState.h"
 
 #include <QDeadlineTimer>
 
@@ -26,7 +27,7 @@ public:
     {
         std::uint32_t keycode = 0;
         std::uint8_t vk = 0;
-        std::uint8_t shiftState = 0; // 1 Shift, 6 AltGr, 7 Shift+AltGr
+        std::uint8_t shiftState = ShiftState::Plain; // Shift, AltGr or ShiftAltGr
         unsigned modifierMask = 0;   // the X modifier state that selects the level
     };
 
@@ -46,14 +47,16 @@ public:
 
     std::optional<CharacterKey> keyForCharacter(char32_t character) const;
     std::uint8_t virtualKeyForKeycode(std::uint32_t keycode) const;
-    // The X modifier state for a shift-state byte (1 Shift, 2 Control, 4 Alt, 6 = AltGr, 8 right Alt),
-    // including the current keyboard group.
+    // The X modifier state for a shift-state byte (ShiftState), including the current keyboard group.
     unsigned modifierMaskForShiftState(std::uint8_t shiftState) const;
 
     // A spare keycode that types the character on both of its levels; 0 when the keymap has no free
-    // keycode. A newly mapped key is used only after clients had time to load the new mapping; the key
-    // is restored some time after its last use (or by restoreSpareKeys()).
+    // keycode. Never waits: a newly mapped key must not be typed before spareSettleRemaining() says the
+    // clients had time to load the new mapping. The key is restored some time after its last use (or by
+    // restoreSpareKeys()).
     std::uint32_t spareKeyFor(char32_t character);
+    // Milliseconds until clients have loaded the mapping of that spare key; 0 for any other keycode.
+    int spareSettleRemaining(std::uint32_t keycode) const;
     void restoreSpareKeys();
 
 private:
@@ -76,6 +79,7 @@ private:
         std::uint32_t keycode = 0;
         char32_t character = 0;
         std::uint64_t lastUse = 0;
+        QDeadlineTimer settled;
     };
 
     void reload();

@@ -665,11 +665,33 @@ bool KeyboardSession::clickKey(const TLetterLineModel& model, const TLetterModel
     m_x.movePointer(rect.center());
     if (!waitUntilKeyboardIdle())
         return false;
+    const bool targetActive = m_target && m_x.activeWindow() == m_target->window();
     m_x.button(1, true);
     m_x.button(1, false);
     // openbox holds each press in its click-to-focus grab until it lets it through to vexpad; only
     // then can vexpad's answer to a ping tell that it has handled the click.
-    return m_x.waitUntilPointerFree() && waitUntilKeyboardIdle();
+    if (!m_x.waitUntilPointerFree() || !waitUntilKeyboardIdle())
+        return false;
+    // A keyboard that may take the focus (AutoActivate) gives it back to the target as part of the
+    // delivery, which goes on after vexpad answered: the next click waits for that, as a hand would
+    // see the target's window come back to the front.
+    const QDeadlineTimer deadline(3000);
+    while (targetActive && m_x.activeWindow() != m_target->window() && !deadline.hasExpired())
+        QThread::msleep(2);
+    return true;
+}
+
+bool KeyboardSession::clickKeyAtPace(const TLetterLineModel& model, const TLetterModel* key)
+{
+    const QRect rect = keyRect(model, key, m_vexpad->panelArea());
+    if (rect.isEmpty())
+        return false;
+    m_x.movePointer(rect.center());
+    if (!waitUntilKeyboardIdle())
+        return false;
+    m_x.button(1, true);
+    m_x.button(1, false);
+    return true;
 }
 
 bool KeyboardSession::clickKeyWithoutWaiting(const TLetterLineModel& model, const TLetterModel* key)

@@ -215,10 +215,12 @@ public:
         return m_error;
     }
 
-    // A real left click in the middle of the key; returns once vexpad has handled it (the key's
-    // delivery included), so that the next click meets an idle keyboard. Under openbox, clicks that
-    // reach vexpad while it is busy can land on the previous key (see clicksDuringALongDelivery).
+    // A real left click in the middle of the key; returns once vexpad has handled it. A delivery that
+    // waits (characters on spare keys) may still be going on; later clicks queue behind it.
     bool clickKey(const TLetterLineModel& model, const TLetterModel* key);
+    // As a quick hand clicks: the pointer arrives on the key, vexpad sees it there (it answers at once
+    // unless its thread is blocked), then a real left click; does not wait for the click's handling.
+    bool clickKeyAtPace(const TLetterLineModel& model, const TLetterModel* key);
     // A real left click and nothing more: vexpad may not even have got it yet.
     bool clickKeyWithoutWaiting(const TLetterLineModel& model, const TLetterModel* key);
     // Waits until vexpad has handled every event sent to it so far.

@@ -35,6 +35,7 @@ private slots:
     void spareKeysAreRestoredOnExit();
     void messageDelivery_data();
     void messageDelivery();
+    void clicksDuringALongDelivery_data();
     void clicksDuringALongDelivery();
 
 private:
@@ -262,28 +263,51 @@ void TestVexpadTyping::messageDelivery()
     QVERIFY2(focus.isEmpty(), qPrintable(focus));
 }
 
-// Known fault, skipped unless ORVEX_E2E_KNOWN_ISSUES is set. A Unicode key with characters the keymap
-// lacks keeps vexpad's GUI thread busy for about 200 ms (spare-key settle and 20 ms waits, all on
-// that thread). Under openbox, clicks that arrive meanwhile are handled late, and a click that comes
-// shortly after such a queued one lands on the key clicked before it: here the second "unicode" click
-// types "a". The pace below is a quick hand's (a tap 40 ms after the long key, the next 150 ms later).
+// Clicks that come while a slow key is being delivered: the "unicode" key has four characters the keymap
+// lacks, each typed on a spare key only after the clients had time to load its mapping. The keyboard
+// queues the clicks meanwhile and keeps handling pointer events, so every click lands on the key it was
+// aimed at and every key is typed whole and in click order. The pace is a quick hand's.
+void TestVexpadTyping::clicksDuringALongDelivery_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<int>("plainAfterMs");
+    QTest::addColumn<int>("nextRoundAfterMs");
+
+    QTest::newRow("slow key, then a plain key 50 ms later") << 1 << 50 << 0;
+    QTest::newRow("three rounds: a tap 40 ms after the slow key, the next 150 ms later") << 3 << 40 << 150;
+}
+
 void TestVexpadTyping::clicksDuringALongDelivery()
 {
-    if (!qEnvironmentVariableIsSet("ORVEX_E2E_KNOWN_ISSUES"))
-        QSKIP("known fault: clicks during a long delivery land on the previous key (ORVEX_E2E_KNOWN_ISSUES=1 runs it)");
+    QFETCH(int, rounds);
+    QFETCH(int, plainAfterMs);
+    QFETCH(int, nextRoundAfterMs);
+
+    // Known fault, sometimes: from the second round on, a click of a pair may land on the key clicked
+    // before it, although the keyboard's thread no longer blocks (it answers pings at once during the
+    // slow key) and the keys still come whole and in order. The click goes wrong in the pointer
+    // handling (double-click timing or the window manager's click grab), not in the delivery; it
+    // passes on some runs, so an expected failure would fail those.
+    if (rounds > 1 && !qEnvironmentVariableIsSet("ORVEX_E2E_KNOWN_ISSUES"))
+        QSKIP("known, intermittent fault: a click shortly after a pair of clicks may land on the previous key "
+              "(ORVEX_E2E_KNOWN_ISSUES=1 runs it)");
     m_session = std::make_unique<KeyboardSession>(kVexpad);
     QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
     const TLetterLineModel& model = m_layout.model();
     QString expected;
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(m_session->clickKeyWithoutWaiting(model, m_layout.key(QStringLiteral("unicode"))));
-        QTest::qSleep(40);
-        QVERIFY(m_session->clickKeyWithoutWaiting(model, m_layout.key(QStringLiteral("a"))));
-        QTest::qSleep(150);
+    for (int i = 0; i < rounds; ++i) {
+        QVERIFY(m_session->clickKeyAtPace(model, m_layout.key(QStringLiteral("unicode"))));
+        // The clicks' pace is what this test is about: real time between real pointer clicks.
+        QTest::qSleep(plainAfterMs);
+        QVERIFY(m_session->clickKeyAtPace(model, m_layout.key(QStringLiteral("a"))));
+        QTest::qSleep(nextRoundAfterMs);
         expected += QStringLiteral("Hä€ŧ😀a");
     }
     QVERIFY(m_session->waitUntilKeyboardIdle());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+    QTRY_VERIFY2(keysLeftDown().isEmpty(), qPrintable(keysLeftDown()));
+    const QString focus = m_session->focusProblem();
+    QVERIFY2(focus.isEmpty(), qPrintable(focus));
 }
 
 QTEST_MAIN(TestVexpadTyping)

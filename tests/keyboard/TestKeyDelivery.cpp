@@ -1,9 +1,11 @@
 // Key delivery: the key-event sequences of every key type, the modifier tables, the message kinds,
-// repeated delivery and the hook points, against the recording platform fakes.
+// repeated delivery, the hook points and the click queue, against the recording platform fakes. No
+// widget is involved: the modes are a value and the text mirror a small fake.
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/PlugInHookPoints.h"
-#include "layout/TLetterPanel.h"
+#include "keyboard/TextMirror.h"
+#include "layout/TLetterModel.h"
 #include "platform/KeyMap.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
@@ -11,8 +13,10 @@
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/WindowSystemFake.h"
 
-#include <QLineEdit>
 #include <QTest>
+
+#include <deque>
+#include <functional>
 
 Q_DECLARE_METATYPE(TLetterType)
 
@@ -79,13 +83,52 @@ public:
     std::uint8_t replaceTo = 0;
 };
 
+class MirrorFake : public TextMirror
+{
+public:
+    QString text() const override
+    {
+        return m_text;
+    }
+    int selectionStart() const override
+    {
+        return m_start;
+    }
+    int selectionEnd() const override
+    {
+        return m_end;
+    }
+    void setText(const QString& text) override
+    {
+        m_text = text;
+        m_start = m_end = static_cast<int>(text.size());
+    }
+    void setSelection(int start, int end) override
+    {
+        m_start = start;
+        m_end = end;
+    }
+
+private:
+    QString m_text;
+    int m_start = 0;
+    int m_end = 0;
+};
+
+using Modes = ModifierModes;
+
 struct Fixture
 {
     Fixture()
     {
         g_log = &log;
-        delivery.wait = [this](int ms) {
+        // Every wait is logged and over at once, unless a test holds the waits to look half-way.
+        delivery.wait = [this](int ms, std::function<void()> then) {
             log << QStringLiteral("wait %1").arg(ms);
+            if (holdWaits)
+                heldWaits.push_back(std::move(then));
+            else
+                then();
         };
         windows.addWindow(100);
         windows.addWindow(101);
@@ -109,34 +152,41 @@ struct Fixture
         delivery.SimulateLetter(&k, k.LetterType != ltSimpleKey && k.LetterType != ltSpace);
         return log;
     }
+    // Ends the oldest held wait; false when none is held.
+    bool endWait()
+    {
+        if (heldWaits.empty())
+            return false;
+        std::function<void()> then = std::move(heldWaits.front());
+        heldWaits.pop_front();
+        then();
+        return true;
+    }
 
     QStringList log;
-    TLetterPanel panel;
-    QLineEdit edit;
+    Modes modes;
+    MirrorFake mirror;
     RecordingInjector injector;
     KeyMessageSenderFake messages;
     ControlTextFake controlText;
     WindowSystemFake windows;
     RecordingHooks hooks;
-    KeyDelivery delivery{panel, edit, injector, messages, controlText, windows, hooks};
+    bool holdWaits = false;
+    std::deque<std::function<void()>> heldWaits;
+    KeyDelivery delivery{[this] {
+                             return modes;
+                         },
+                         mirror,
+                         injector,
+                         messages,
+                         controlText,
+                         windows,
+                         hooks};
 };
-
-struct Modes
-{
-    bool shift = false, altL = false, altR = false, control = false;
-};
-
-void setModes(TLetterPanel& panel, const Modes& m)
-{
-    panel.SetShift(m.shift);
-    panel.SetAltL(m.altL);
-    panel.SetAltR(m.altR);
-    panel.SetControl(m.control);
-}
 
 } // namespace
 
-Q_DECLARE_METATYPE(Modes)
+Q_DECLARE_METATYPE(ModifierModes)
 
 class TestKeyDelivery : public QObject
 {
@@ -159,11 +209,11 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const Modes none;
         Modes shift;
-        shift.shift = true;
+        shift.Shift = true;
         Modes altR;
-        altR.altR = true;
+        altR.AltR = true;
         Modes control;
-        control.control = true;
+        control.Control = true;
         // clang-format off
         QTest::newRow("letter") << ltSimpleKey << QByteArray("a") << none << true
             << QStringList{"hook20 a", "hook22 65 0", "65 down", "hook23 65 0"};
@@ -238,7 +288,7 @@ private slots:
         QFETCH(bool, realControls);
         QFETCH(QStringList, expected);
         Fixture f;
-        setModes(f.panel, modes);
+        f.modes = modes;
         f.delivery.RealControls = realControls;
         auto k = f.key(type, value.constData());
         if (type == ltMultipleKeyCodes) {
@@ -246,7 +296,7 @@ private slots:
             k->LetterValue.clear();
         }
         QCOMPARE(f.deliver(*k), expected);
-        if (realControls && !modes.shift && !modes.altL && !modes.altR && !modes.control)
+        if (realControls && modes == Modes{})
             QVERIFY(f.injector.heldKeys().empty());
     }
 
@@ -254,18 +304,18 @@ private slots:
     {
         Fixture f;
         auto shift = f.key(ltShift);
-        f.panel.SetShift(true);
+        f.modes.Shift = true;
         QCOMPARE(f.deliver(*shift), (QStringList{"hook22 16 0", "16 down scan=42", "hook23 16 0"}));
-        f.panel.SetShift(false);
+        f.modes.Shift = false;
         QCOMPARE(f.deliver(*shift),
                  (QStringList{"hook22 16 2", "160 up scan=42", "161 up scan=54", "16 up scan=42", "hook23 16 2"}));
 
         auto altL = f.key(ltAltL), altR = f.key(ltAltR), ctrl = f.key(ltControl);
-        f.panel.SetAltL(true);
+        f.modes.AltL = true;
         QCOMPARE(f.deliver(*altL), (QStringList{"hook22 164 0", "164 down scan=56", "hook23 164 0"}));
-        f.panel.SetAltR(true);
+        f.modes.AltR = true;
         QCOMPARE(f.deliver(*altR), (QStringList{"hook22 165 0", "165 down scan=56", "hook23 165 0"}));
-        f.panel.SetControl(false);
+        f.modes.Control = false;
         QCOMPARE(f.deliver(*ctrl), (QStringList{"hook22 17 2", "17 up scan=29", "hook23 17 2"}));
 
         f.delivery.RealControls = false;
@@ -280,7 +330,7 @@ private slots:
         k->SetVirtualKeyCode(112);
         QCOMPARE(f.deliver(*k), (QStringList{"hook22 112 0", "112 down", "hook23 112 0"}));
         f.delivery.RealControls = false;
-        f.panel.SetAltL(true);
+        f.modes.AltL = true;
         QCOMPARE(f.deliver(*k),
                  (QStringList{"hook22 112 0",
                               "16 up scan=42",
@@ -307,10 +357,10 @@ private slots:
         QTest::addColumn<QStringList>("adjust");
         QTest::addColumn<QStringList>("restore");
         Modes none, s, ar, al, c;
-        s.shift = true;
-        ar.altR = true;
-        al.altL = true;
-        c.control = true;
+        s.Shift = true;
+        ar.AltR = true;
+        al.AltL = true;
+        c.Control = true;
         // clang-format off
         QTest::newRow("shift needed")   << 1 << none << QStringList{"16 down scan=42"} << QStringList{"16 up scan=42"};
         QTest::newRow("shift held")     << 0 << s    << QStringList{"16 up scan=42"} << QStringList{"16 down scan=42"};
@@ -334,7 +384,7 @@ private slots:
         QFETCH(QStringList, adjust);
         QFETCH(QStringList, restore);
         Fixture f;
-        setModes(f.panel, modes);
+        f.modes = modes;
         f.delivery.AdjustModifiers(std::uint8_t(need));
         QCOMPARE(f.log, adjust);
         f.log.clear();
@@ -381,9 +431,9 @@ private slots:
     {
         Fixture f;
         QCOMPARE(int(f.delivery.GetModifierState()), 0);
-        setModes(f.panel, {true, true, false, false});
+        f.modes = {true, true, false, false};
         QCOMPARE(int(f.delivery.GetModifierState()), 7);
-        setModes(f.panel, {false, false, true, true});
+        f.modes = {false, false, true, true};
         QCOMPARE(int(f.delivery.GetModifierState()), 10);
     }
 
@@ -418,7 +468,7 @@ private slots:
         QCOMPARE(f.messages.log(),
                  (QStringList{"char U+0061 shift=0", "char U+0009 shift=0", "char U+00E4 shift=255"}));
         f.delivery.SimulateKind = VKBSK_SETTEXT;
-        f.edit.setText(QString::fromUtf8("Grüße"));
+        f.mirror.setText(QString::fromUtf8("Grüße"));
         f.deliver(*codes);
         QCOMPARE(f.controlText.log(), QStringList{QString::fromUtf8("settext Grüße")});
         QCOMPARE(f.controlText.control(101).text, QString::fromUtf8("Grüße"));
@@ -431,8 +481,8 @@ private slots:
         f.controlText.setControl(101, "old");
         f.delivery.RepeatedSimulation = true;
         f.delivery.SimulateKind = VKBSK_KEYDOWN;
-        f.edit.setText(QString::fromUtf8("aäB"));
-        f.edit.setSelection(1, 1);
+        f.mirror.setText(QString::fromUtf8("aäB"));
+        f.mirror.setSelection(1, 2);
         auto k = f.key(ltSimpleKey, "B");
         f.deliver(*k);
         QCOMPARE(f.controlText.log(), (QStringList{"settext ", "setsel 1 2"}));
@@ -486,16 +536,128 @@ private slots:
         f.delivery.CurrentFocusHandle = 101;
         f.controlText.setControl(101, "hello", 1, 3);
         f.delivery.MirrorTargetText();
-        QCOMPARE(f.edit.text(), QString("hello"));
-        QCOMPARE(f.edit.selectedText(), QString("el"));
+        QCOMPARE(f.mirror.text(), QString("hello"));
+        QCOMPARE(f.mirror.selectionStart(), 1);
+        QCOMPARE(f.mirror.selectionEnd(), 3);
         f.delivery.CurrentFocusHandle = 0;
         f.delivery.MirrorTargetText();
-        QCOMPARE(f.edit.text(), QString());
+        QCOMPARE(f.mirror.text(), QString());
+        QCOMPARE(f.mirror.selectionEnd(), 0);
         f.delivery.StupidEdit = true;
-        f.edit.setText("kept");
+        f.mirror.setText("kept");
         f.delivery.CurrentFocusHandle = 101;
         f.delivery.MirrorTargetText();
-        QCOMPARE(f.edit.text(), QString("kept"));
+        QCOMPARE(f.mirror.text(), QString("kept"));
+    }
+
+    // A click while a slow key waits is delivered after it, whole, with the modes it was clicked with;
+    // the slow key keeps the modes of its own click (no Shift events around its characters). Internal
+    // actions wait for their turn too.
+    void queuedClicksKeepOrderAndModes()
+    {
+        Fixture f;
+        f.holdWaits = true;
+        f.injector.setSettleMilliseconds(25);
+        f.delivery.onInternalAction = [&f](TLetterModel*, bool) {
+            f.log << QStringLiteral("internal");
+        };
+        auto slow = f.key(ltUniCodeKey, "$20AC;$0061");
+        auto letter = f.key(ltSimpleKey, "b", "B");
+        auto action = f.key(ltInternalAction);
+        f.delivery.SimulateLetter(slow.get(), false);
+        QCOMPARE(f.log, (QStringList{QString::fromUtf8("hook20 €a"), "hook22 0 0", "wait 25"}));
+        QVERIFY(f.delivery.isBusy());
+        f.modes.Shift = true;
+        f.delivery.SimulateLetter(letter.get(), false);
+        f.delivery.SimulateLetter(action.get(), true);
+        QCOMPARE(f.log.size(), 3);
+        while (f.endWait()) {
+        }
+        QCOMPARE(f.log,
+                 (QStringList{QString::fromUtf8("hook20 €a"),
+                              "hook22 0 0",
+                              "wait 25",
+                              "char U+20AC",
+                              "65 down",
+                              "wait 20",
+                              "hook23 0 0",
+                              "hook21",
+                              "hook20 B",
+                              "hook22 66 0",
+                              "66 down",
+                              "hook23 66 0",
+                              "internal"}));
+        QVERIFY(!f.delivery.isBusy());
+    }
+
+    // The layout may free its keys (a layout change) while their clicks wait in the queue.
+    void queuedKeysMayBeFreed()
+    {
+        Fixture f;
+        f.holdWaits = true;
+        f.injector.setSettleMilliseconds(25);
+        auto slow = f.key(ltSimpleKey, "\x80");
+        auto letter = f.key(ltSimpleKey, "c");
+        f.delivery.SimulateLetter(slow.get(), false);
+        f.delivery.SimulateLetter(letter.get(), false);
+        slow.reset();
+        letter.reset();
+        while (f.endWait()) {
+        }
+        QCOMPARE(f.injector.log(), (QStringList{"char U+20AC", "67 down"}));
+    }
+
+    // Closing drops what is queued, even half-way through a key, and releases every key; a wait that
+    // ends afterwards resumes nothing, and later clicks are delivered as usual.
+    void closeDropsTheQueue()
+    {
+        Fixture f;
+        f.holdWaits = true;
+        f.injector.setSettleMilliseconds(25);
+        f.modes.Shift = true;
+        auto slow = f.key(ltMultipleSimpleKeys, "\x80\x80");
+        auto letter = f.key(ltSimpleKey, "c");
+        f.delivery.SimulateLetter(slow.get(), false);
+        f.delivery.SimulateLetter(letter.get(), false);
+        f.log.clear();
+        f.delivery.ReleaseAllModifiers();
+        QVERIFY(!f.delivery.isBusy());
+        while (f.endWait()) {
+        }
+        QCOMPARE(f.log,
+                 (QStringList{"16 up scan=42",
+                              "165 up scan=56",
+                              "17 up scan=29",
+                              "161 up scan=54",
+                              "16 up scan=42",
+                              "164 up scan=56",
+                              "release held"}));
+        f.modes.Shift = false;
+        QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "67 down", "hook23 67 0"}));
+    }
+
+    // Without a test's wait, a delivery waits on a timer: the click returns at once, the rest follows
+    // from the event loop.
+    void waitsRunFromTheEventLoop()
+    {
+        Fixture f;
+        f.injector.setSettleMilliseconds(25);
+        KeyDelivery delivery{[] {
+                                 return Modes{};
+                             },
+                             f.mirror,
+                             f.injector,
+                             f.messages,
+                             f.controlText,
+                             f.windows,
+                             f.hooks};
+        auto slow = f.key(ltSimpleKey, "\x80");
+        auto letter = f.key(ltSimpleKey, "c");
+        delivery.SimulateLetter(slow.get(), false);
+        delivery.SimulateLetter(letter.get(), false);
+        QVERIFY(f.injector.log().isEmpty());
+        QTRY_COMPARE(f.injector.log(), (QStringList{"char U+20AC", "67 down"}));
+        QVERIFY(!delivery.isBusy());
     }
 
     void keyboardKeyFields()
@@ -505,10 +667,10 @@ private slots:
         k->AltLValue = "l";
         k->AltRValue = "r";
         k->ControlValue = "";
-        setModes(f.panel, {true, false, false, true});
-        QCOMPARE(ValueForModifiers(*k, f.panel), AnsiString("A")); // an empty Control value does not replace
-        setModes(f.panel, {true, true, true, false});
-        QCOMPARE(ValueForModifiers(*k, f.panel), AnsiString("r")); // the last that applies wins
+        f.modes = {true, false, false, true};
+        QCOMPARE(ValueForModifiers(*k, f.modes), AnsiString("A")); // an empty Control value does not replace
+        f.modes = {true, true, true, false};
+        QCOMPARE(ValueForModifiers(*k, f.modes), AnsiString("r")); // the last that applies wins
 
         k->LetterType = ltMultipleKeyCodes;
         k->ActionName = "1b0Dzz7";
@@ -523,5 +685,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyDelivery)
+QTEST_GUILESS_MAIN(TestKeyDelivery)
 #include "TestKeyDelivery.moc"
