@@ -184,11 +184,6 @@ void drawFrame(QPainter& p)
     p.drawRect(QRectF(6, 6, 20, 20));
     p.restore();
 }
-void drawPlus(QPainter& p)
-{
-    p.drawRect(QRectF(13, 5, 6, 22));
-    p.drawRect(QRectF(5, 13, 22, 6));
-}
 void drawMinus(QPainter& p)
 {
     p.drawRect(QRectF(5, 13, 22, 6));
@@ -401,19 +396,23 @@ void drawExit(QPainter& p)
     p.drawRect(QRectF(12, 14, 13, 4));
     p.drawPolygon(QPolygonF({QPointF(23, 9), QPointF(31, 16), QPointF(23, 23)}));
 }
-// Three keys pressed together: Ctrl, Alt and Del as three key caps, the last one marked with a cross.
+// Ctrl+Alt+Del, the key sequence that guards logging on: a padlock (three key caps cannot be told
+// apart at 16 x 16).
 void drawCtrlAltDel(QPainter& p)
 {
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::black, 2));
-    for (int i = 0; i < 3; ++i)
-        p.drawRoundedRect(QRectF(1.5 + 10.5 * i, 9, 8.5, 14), 2, 2);
-    p.drawLine(QPointF(25, 13), QPointF(29, 19));
-    p.drawLine(QPointF(29, 13), QPointF(25, 19));
+    p.setPen(QPen(Qt::black, 4));
+    p.drawArc(QRectF(9, 3, 14, 18), 0, 180 * 16);
+    p.drawLine(QPointF(9, 12), QPointF(9, 15));
+    p.drawLine(QPointF(23, 12), QPointF(23, 15));
     p.restore();
-    p.drawRect(QRectF(3.5, 17, 4.5, 3));   // Ctrl: a bar low on its cap
-    p.drawPolygon(QPolygonF({QPointF(16.25, 12), QPointF(19.5, 19.5), QPointF(13, 19.5)})); // Alt: a peak
+    QPainterPath body;
+    body.addRect(QRectF(5, 14, 22, 16));
+    QPainterPath hole;
+    hole.addEllipse(QRectF(13.5, 18, 5, 5));
+    hole.addRect(QRectF(15, 21, 2, 5));
+    p.drawPath(body.subtracted(hole));
 }
 // A letter: an envelope.
 void drawEnvelope(QPainter& p)

@@ -109,4 +109,5 @@ private:
     // The line (from 1) the reading position is in.
     std::int64_t lineAtPosition();
     void addValueError(const TPropInfo& info, const QString& what);
+    std::int32_t m_nestedReads = 0;
 };

@@ -175,6 +175,9 @@ std::int64_t TClassSaveStream::lineAtPosition()
 
 void TClassSaveStream::addValueError(const TPropInfo& info, const QString& what)
 {
+    // A nested block whose entries fail is skipped and the reading goes on: no failure to report.
+    if (m_nestedReads > 0)
+        return;
     AddError(QStringLiteral("Zeile %1: Wert von %2 %3").arg(lineAtPosition()).arg(quoted(info.Name), what));
 }
 
@@ -270,7 +273,8 @@ bool TClassSaveStream::readEntries(TObject* object, Until mode, std::string_view
         const bool ok = ReadValue(object, info);
         SuppressAssign = false;
         if (!ok) {
-            if (Errors.size() == complaints)
+            // A nested block reports what it could not skip over itself.
+            if (Errors.size() == complaints && info.PropType->Kind != tkClass)
                 addValueError(info, QStringLiteral("ist nicht lesbar"));
             return false;
         }
@@ -446,7 +450,22 @@ bool TClassSaveStream::readNestedObject(TObject* object, const TPropInfo& info)
     // The '(' that opens the nested block has just been read.
     const std::int64_t blockStart = Position();
     TObject* held = object ? GetObjectPropValue(object, info) : nullptr;
-    if (ReadProperties(held)) {
+    bool read = false;
+    {
+        struct Nesting
+        {
+            std::int32_t& depth;
+            explicit Nesting(std::int32_t& d)
+                : depth(++d)
+            {}
+            ~Nesting()
+            {
+                --depth;
+            }
+        } nesting(m_nestedReads);
+        read = ReadProperties(held);
+    }
+    if (read) {
         closeValue(); // a mismatch is only reported
         return true;
     }

@@ -407,7 +407,7 @@ private slots:
         for (int r = 0; r < m.LineCount(); ++r) {
             for (int i = 0; i < m.LetterCount(r); ++i) {
                 const TLetterModel& k = *m.GetLetter(r, i);
-                if (k.InternalGlyphIndex < 0 || k.LetterGlyph())
+                if (k.InternalGlyphIndex < 0)
                     continue;
                 const QString shown = BuiltinPictureName(k.InternalGlyphSize, k.InternalGlyphIndex);
                 const QStringList meant = picturesFor(k);

@@ -266,7 +266,7 @@ private slots:
         // clang-format off
         QTest::newRow("200 MB, no layout")          << QByteArray("\x7f" "ELF\x02\x01\x01") << 200 * mb << "zu groß";
         QTest::newRow("200 MB, begins like one")    << QByteArray("TOXLAYOUTOPTIONCONTAINER(") << 200 * mb << "zu groß";
-        QTest::newRow("just over the limit")        << QByteArray("TLETTERLINEMODEL(")  << TClassSaveStream::MaxFileSize + 1 << "zu groß";
+        QTest::newRow("just over the limit")        << QByteArray("TLETTERLINEMODEL(")  << qint64(TClassSaveStream::MaxFileSize + 1) << "zu groß";
         QTest::newRow("30 MB of zeros")             << QByteArray()                     << 30 * mb  << "kein Layout";
         QTest::newRow("30 MB, a picture")           << QByteArray("\x89PNG\r\n\x1a\n") << 30 * mb  << "kein Layout";
         QTest::newRow("30 MB, a word, no class")    << QByteArray("TLETTERLINEMODEL=")  << 30 * mb  << "kein Layout";
@@ -332,15 +332,15 @@ private slots:
         QTest::addColumn<QString>("message");
         // clang-format off
         QTest::newRow("integer of letters") << QByteArray("WidthScale=INTEGER(abc);")
-                                            << R"(Zeile 6: Wert von "WidthScale" ist keine Zahl: "abc")";
+                                            << R"(Zeile 8: Wert von "WidthScale" ist keine Zahl: "abc")";
         QTest::newRow("integer empty")      << QByteArray("LetterFontSize=INTEGER();")
-                                            << R"(Zeile 6: Wert von "LetterFontSize" ist keine Zahl: "")";
-        QTest::newRow("byte too large")     << QByteArray("VirtualKeyCode=BYTE(300);")
-                                            << R"(Zeile 6: Wert von "VirtualKeyCode" wird nicht angenommen: "300")";
+                                            << R"(Zeile 8: Wert von "LetterFontSize" ist keine Zahl: "")";
+        QTest::newRow("colour of letters")  << QByteArray("Color=TCOLOR(red);")
+                                            << R"(Zeile 8: Wert von "Color" ist keine Zahl: "red")";
         QTest::newRow("unknown key type")   << QByteArray("LetterType=TLETTERTYPE(ltBogus);")
-                                            << R"(Zeile 6: Wert von "LetterType" ist keiner der Werte von "TLetterType": "ltBogus")";
+                                            << R"(Zeile 8: Wert von "LetterType" ist keiner der Werte von "TLetterType": "ltBogus")";
         QTest::newRow("string of a word")   << QByteArray("Caption=STRING(abc);")
-                                            << R"(Zeile 6: Wert von "Caption" ist nicht lesbar)";
+                                            << R"(Zeile 8: Wert von "Caption" ist nicht lesbar)";
         // clang-format on
     }
 
@@ -348,9 +348,11 @@ private slots:
     {
         QFETCH(QByteArray, entry);
         QFETCH(QString, message);
-        const QByteArray text = "TOXLAYOUTOPTIONCONTAINER(\r\n);\r\nTLETTERLINEMODEL(\r\n NEWLETTERLINE(\r\n"
-                                "  TLETTERMODEL(Caption=STRING('a');\r\n   "
-                                + entry + "\r\n  );\r\n );\r\n);\r\n";
+        const QByteArray key = "  TLETTERMODEL(\r\n   Caption=STRING('a');\r\n   LetterValue=STRING('a');\r\n";
+        const QByteArray rest = "   LetterType=TLETTERTYPE(ltSimpleKey);\r\n   WidthScale=INTEGER(1);\r\n  );\r\n";
+        const QByteArray text = "TOXLAYOUTOPTIONCONTAINER(\r\n);\r\nTLETTERLINEMODEL(\r\n NEWLETTERLINE(\r\n" + key
+                                + "   " + entry + "\r\n" + rest + key + rest + " );\r\n NEWLETTERLINE(\r\n" + key
+                                + rest + " );\r\n);\r\n";
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.vxl"));
         QVERIFY(writeAll(path, text));

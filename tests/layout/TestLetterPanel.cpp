@@ -476,19 +476,21 @@ private slots:
     void hugeCaptionsAreCutForDrawing_data()
     {
         QTest::addColumn<bool>("uniCode");
+        QTest::addColumn<TLetterType>("type");
         QTest::addColumn<QByteArray>("unit");
-        QTest::newRow("plain") << false << QByteArray("W");
-        QTest::newRow("Unicode notation") << true << QByteArray("$0057;");
+        QTest::newRow("plain") << false << ltSimpleKey << QByteArray("W");
+        QTest::newRow("Unicode notation") << true << ltUniCodeKey << QByteArray("$0057;");
     }
 
     void hugeCaptionsAreCutForDrawing()
     {
         QFETCH(bool, uniCode);
+        QFETCH(TLetterType, type);
         QFETCH(QByteArray, unit);
         constexpr std::size_t huge = 30u << 20;
         TLetterPanel panel;
         showAt(panel, 400, 60);
-        setRows(panel, {{{"Shift", ltShift}, {"k", ltSimpleKey}}});
+        setRows(panel, {{{"Shift", ltShift}, {"k", type}}});
         TLetterModel* key = panel.LetterLineModel()->GetLetter(0, 1);
         AnsiString caption;
         caption.reserve(huge);
@@ -500,6 +502,7 @@ private slots:
         panel.RebuildLetterButtons();
         TLetterSpeedButton* shift = buttonAt(panel, 0);
         TLetterSpeedButton* button = buttonAt(panel, 1);
+        QCOMPARE(button->uniCode(), uniCode);
         for (int click = 0; click < 2; ++click) {
             const QString drawn = button->drawnCaption();
             QVERIFY2(drawn.size() <= TKwSpeedButton::MaxDrawnCaption + 1, qPrintable(QString::number(drawn.size())));
