@@ -2,13 +2,15 @@
 //   - refusing a 200 MB file that is no layout,
 //   - refusing a 60 MB file that is no layout (under the size limit: refused by its beginning),
 //   - loading a layout of 6,000 keys (100 rows of 60; generated here),
-//   - loading a layout with one key captioned with 30 MB, and painting it.
+//   - loading a layout with one key captioned with 30 MB,
+// and for the layouts that load, the first paint and a click on a key with the repaint that follows.
 // Each case runs in a child process of its own, so that each peak is its own; the files are sparse, so
 // the benchmark needs no disk for them. Prints figures, asserts nothing; runs on Qt's offscreen
 // platform.
 //
 //   build/bin/bench_layout_refusal
 #include "layout/OrvexShared.h"
+#include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 
 #include <QApplication>
@@ -89,17 +91,27 @@ int runCase(const char* kind, const QString& path)
     const bool loaded = LoadLayoutFile(path, options, panel, &errors);
     const double loadMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     double paintMs = 0;
-    if (loaded && std::strcmp(kind, "paint") == 0) {
+    double clickMs = 0;
+    if (loaded && std::strcmp(kind, "paint") == 0 && panel.LetterButtons().size() > 1) {
         timer.start();
         panel.grab();
         paintMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        auto* other = qobject_cast<TKwSpeedButton*>(panel.LetterButtons()[1]);
+        timer.start();
+        if (other)
+            other->click();
+        panel.grab();
+        clickMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     }
-    std::printf("%9.1f ms  %8.1f ms  %8lld kB  %8lld kB  %s\n",
+    const QString result = loaded ? QStringLiteral("loaded")
+                                  : QStringLiteral("refused: ") + errors.value(0).replace(path, QStringLiteral("…"));
+    std::printf("%9.1f ms %9.1f ms %9.1f ms %9lld kB %9lld kB  %s\n",
                 loadMs,
                 paintMs,
+                clickMs,
                 before,
                 statusKb("VmHWM"),
-                loaded ? "loaded" : qPrintable(QStringLiteral("refused: ") + errors.value(0).left(70)));
+                qPrintable(result.left(60)));
     return 0;
 }
 
@@ -124,27 +136,40 @@ int main(int argc, char** argv)
     const Case cases[] = {
         {"200 MB, no layout", "load", dir.filePath(QStringLiteral("big.bin"))},
         {"60 MB, no layout", "load", dir.filePath(QStringLiteral("under-limit.bin"))},
-        {"6,000 keys", "load", dir.filePath(QStringLiteral("keys6000.vxl"))},
-        {"30 MB caption, load + paint", "paint", dir.filePath(QStringLiteral("caption.vxl"))},
+        {"6,000 keys", "paint", dir.filePath(QStringLiteral("keys6000.vxl"))},
+        {"30 MB caption", "paint", dir.filePath(QStringLiteral("caption.vxl"))},
     };
-    if (!writeSparse(cases[0].path, QByteArrayLiteral("\x7f" "ELF\x02\x01\x01"), 200 * mb)
+    if (!writeSparse(cases[0].path,
+                     QByteArrayLiteral("\x7f"
+                                       "ELF\x02\x01\x01"),
+                     200 * mb)
         || !writeSparse(cases[1].path, QByteArrayLiteral("PK\x03\x04"), 60 * mb)
         || !writeLayout(cases[2].path, 100, 60, 0) || !writeLayout(cases[3].path, 2, 20, 30u << 20)) {
         std::fprintf(stderr, "bench_layout_refusal: cannot write the files\n");
         return 1;
     }
-    std::printf("%-30s %12s %11s %11s  %11s %11s  %s\n", "case", "file", "load", "paint", "VmHWM before",
-                "after", "result");
+    std::printf("%-28s %11s %12s %12s %12s %12s %12s  %s\n",
+                "case",
+                "file",
+                "load",
+                "first paint",
+                "click+paint",
+                "VmHWM before",
+                "after",
+                "result");
     for (const Case& c : cases) {
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--case"), QString::fromLatin1(c.kind), c.path});
         child.waitForFinished(-1);
-        std::printf("%-30s %9.1f MB %s",
+        std::printf("%-28s %8.1f MB %s",
                     c.name,
                     static_cast<double>(QFileInfo(c.path).size()) / mb,
                     child.readAllStandardOutput().constData());
+        // Qt's own notes on standard error matter only when a case broke.
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -78,8 +78,9 @@ void refuseNonObjectText(const QString& fileName, std::int64_t size, const QByte
     if (head.trimmed().isEmpty() && size <= head.size())
         throw EFOpenError(name + " ist leer");
     if (!beginsLikeObjectText(head))
-        throw EFOpenError(name + " enthält kein Layout: sie beginnt nicht wie ein Layout mit "
-                                 "\"TOXLAYOUTOPTIONCONTAINER(\" oder \"TLETTERLINEMODEL(\"");
+        throw EFOpenError(name
+                          + " enthält kein Layout: sie beginnt nicht wie ein Layout mit "
+                            "\"TOXLAYOUTOPTIONCONTAINER(\" oder \"TLETTERLINEMODEL(\"");
 }
 
 bool readsFile(std::uint16_t mode)

@@ -352,8 +352,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
                 return closeValue();
             }
         }
-        addValueError(info, QStringLiteral("ist keiner der Werte von ") + quoted(type.Name) + QStringLiteral(": ")
-                                + quotedValue(text));
+        addValueError(info,
+                      QStringLiteral("ist keiner der Werte von ") + quoted(type.Name) + QStringLiteral(": ")
+                          + quotedValue(text));
         return false;
     }
     case tkChar:

@@ -7,8 +7,7 @@
 
 TFileStream::TFileStream(const QString& fileName, std::uint16_t mode)
     : TFileStream(fileName, mode, -1, nullptr)
-{
-}
+{}
 
 TFileStream::TFileStream(const QString& fileName, std::uint16_t mode, std::int64_t maxSize, TReadCheck check)
     : m_fileName(fileName)

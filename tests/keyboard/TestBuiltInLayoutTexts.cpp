@@ -411,15 +411,15 @@ private slots:
                     continue;
                 const QString shown = BuiltinPictureName(k.InternalGlyphSize, k.InternalGlyphIndex);
                 const QStringList meant = picturesFor(k);
-                QVERIFY2(!meant.isEmpty(), qPrintable(QStringLiteral("row %1 key %2 shows %3: what does it do?")
-                                                           .arg(r)
-                                                           .arg(i)
-                                                           .arg(shown)));
-                QVERIFY2(meant.contains(shown),
-                         qPrintable(QStringLiteral("row %1 key %2 (%3) shows %4, not %5")
-                                        .arg(r)
-                                        .arg(i)
-                                        .arg(QString::fromLatin1(captions(k)), shown, meant.join(QStringLiteral(" or ")))));
+                QVERIFY2(
+                    !meant.isEmpty(),
+                    qPrintable(QStringLiteral("row %1 key %2 shows %3: what does it do?").arg(r).arg(i).arg(shown)));
+                QVERIFY2(
+                    meant.contains(shown),
+                    qPrintable(QStringLiteral("row %1 key %2 (%3) shows %4, not %5")
+                                   .arg(r)
+                                   .arg(i)
+                                   .arg(QString::fromLatin1(captions(k)), shown, meant.join(QStringLiteral(" or ")))));
                 ++checked;
             }
         }

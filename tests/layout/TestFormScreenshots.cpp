@@ -5,10 +5,10 @@
 // test checks that the screen shows what the widgets draw.
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
-#include "layout/OrvexShared.h"
-#include "layout/TImageList.h"
 #include "layout/OrvexPictures.h"
+#include "layout/OrvexShared.h"
 #include "layout/TAboutBox.h"
+#include "layout/TImageList.h"
 #include "layout/TKwAboutDialog.h"
 #include "layout/TStartPicture.h"
 #include "layout/TStartPictureForm.h"
@@ -137,9 +137,12 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("file");
-        QTest::newRow("Standard1") << "intern_standard1VXL.vxl" << "panel-standard1.png";
-        QTest::newRow("Demo1") << "intern_demo1VXL.vxl" << "panel-demo1.png";
-        QTest::newRow("logon") << "intern_logonVXL.vxl" << "panel-logon.png";
+        QTest::newRow("Standard1") << "intern_standard1VXL.vxl"
+                                   << "panel-standard1.png";
+        QTest::newRow("Demo1") << "intern_demo1VXL.vxl"
+                               << "panel-demo1.png";
+        QTest::newRow("logon") << "intern_logonVXL.vxl"
+                               << "panel-logon.png";
     }
 
     void keyboardLayouts()

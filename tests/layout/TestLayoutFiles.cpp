@@ -306,8 +306,8 @@ private slots:
     void layoutBeginningsThatLoad_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("blanks and line ends first")
-            << QByteArray(" \r\n\r\n  TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alTop););TLETTERLINEMODEL(NEWLETTERLINE(););");
+        QTest::newRow("blanks and line ends first") << QByteArray(
+            " \r\n\r\n  TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alTop););TLETTERLINEMODEL(NEWLETTERLINE(););");
         QTest::newRow("lower case, blank before the parenthesis")
             << QByteArray("tletterlinemodel (NEWLETTERLINE(TLETTERMODEL(Caption=STRING('a');););););");
     }
@@ -351,8 +351,8 @@ private slots:
         const QByteArray key = "  TLETTERMODEL(\r\n   Caption=STRING('a');\r\n   LetterValue=STRING('a');\r\n";
         const QByteArray rest = "   LetterType=TLETTERTYPE(ltSimpleKey);\r\n   WidthScale=INTEGER(1);\r\n  );\r\n";
         const QByteArray text = "TOXLAYOUTOPTIONCONTAINER(\r\n);\r\nTLETTERLINEMODEL(\r\n NEWLETTERLINE(\r\n" + key
-                                + "   " + entry + "\r\n" + rest + key + rest + " );\r\n NEWLETTERLINE(\r\n" + key
-                                + rest + " );\r\n);\r\n";
+                                + "   " + entry + "\r\n" + rest + key + rest + " );\r\n NEWLETTERLINE(\r\n" + key + rest
+                                + " );\r\n);\r\n";
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.vxl"));
         QVERIFY(writeAll(path, text));

@@ -424,7 +424,8 @@ void TestClassSaveReader::valueErrorsNameEntryAndLine()
     QFETCH(QString, error);
     TestAllKinds obj;
     TClassSaveString stream;
-    QVERIFY(!readAllKinds(stream, obj, "\r\n  Text=STRING('first line');\n  Number=INTEGER(5);\r\n  " + entries + "\r\n"));
+    QVERIFY(
+        !readAllKinds(stream, obj, "\r\n  Text=STRING('first line');\n  Number=INTEGER(5);\r\n  " + entries + "\r\n"));
     QVERIFY(!stream.Errors.isEmpty());
     QCOMPARE(stream.Errors.first(), numbered({error}).first());
 }
