@@ -2,6 +2,7 @@
 
 #include "layout/TImageList.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -182,11 +183,6 @@ void drawFrame(QPainter& p)
     p.setPen(QPen(Qt::black, 3));
     p.drawRect(QRectF(6, 6, 20, 20));
     p.restore();
-}
-void drawPlus(QPainter& p)
-{
-    p.drawRect(QRectF(13, 5, 6, 22));
-    p.drawRect(QRectF(5, 13, 22, 6));
 }
 void drawMinus(QPainter& p)
 {
@@ -387,22 +383,192 @@ void drawArrowsBoth(QPainter& p)
     arrow(p, 180);
     p.restore();
 }
+// Leaving: an open door with an arrow going out of it.
+void drawExit(QPainter& p)
+{
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawPolyline(
+        QPolygonF({QPointF(17, 9), QPointF(17, 4), QPointF(4, 4), QPointF(4, 28), QPointF(17, 28), QPointF(17, 23)}));
+    p.restore();
+    p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(13, 8), QPointF(13, 31), QPointF(4, 28)}));
+    p.drawRect(QRectF(12, 14, 13, 4));
+    p.drawPolygon(QPolygonF({QPointF(23, 9), QPointF(31, 16), QPointF(23, 23)}));
+}
+// Ctrl+Alt+Del, the key sequence that guards logging on: a padlock (three key caps cannot be told
+// apart at 16 x 16).
+void drawCtrlAltDel(QPainter& p)
+{
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawArc(QRectF(9, 3, 14, 18), 0, 180 * 16);
+    p.drawLine(QPointF(9, 12), QPointF(9, 15));
+    p.drawLine(QPointF(23, 12), QPointF(23, 15));
+    p.restore();
+    QPainterPath body;
+    body.addRect(QRectF(5, 14, 22, 16));
+    QPainterPath hole;
+    hole.addEllipse(QRectF(13.5, 18, 5, 5));
+    hole.addRect(QRectF(15, 21, 2, 5));
+    p.drawPath(body.subtracted(hole));
+}
+// A letter: an envelope.
+void drawEnvelope(QPainter& p)
+{
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(3, 8, 26, 17));
+    p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+    p.restore();
+}
+// The internet: a globe with its meridians and parallels.
+void drawGlobe(QPainter& p)
+{
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 2.2));
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    p.drawEllipse(QRectF(10, 3, 12, 26));
+    p.drawLine(QPointF(16, 3), QPointF(16, 29));
+    p.drawLine(QPointF(3, 16), QPointF(29, 16));
+    p.drawLine(QPointF(5.5, 9.5), QPointF(26.5, 9.5));
+    p.drawLine(QPointF(5.5, 22.5), QPointF(26.5, 22.5));
+    p.restore();
+}
+// Several characters at once: "abc" followed by an ellipsis.
+void drawCharacters(QPainter& p)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    QPainterPath path;
+    path.addText(QPointF(1, 19), font, QStringLiteral("abc"));
+    const QRectF bounds = path.boundingRect();
+    p.save();
+    p.translate(16 - bounds.center().x(), 13 - bounds.center().y());
+    p.drawPath(path);
+    p.restore();
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QRectF(8 + 6.5 * i, 24, 3.5, 3.5));
+}
 
-// Index -> picture. The numbers the national layouts use must keep their meaning.
-constexpr Drawer kPictures[kPictureCount] = {
-    drawCircle,    drawSquare,       drawTriangleUp, drawTriangleDown, drawDiamond, drawPageUp,     drawStar,
-    drawPageDown,  drawPlus,         drawMinus,      drawCross,        drawCheck,   drawRing,       drawFrame,
-    drawSpace,     drawBackspaceBox, drawCapsLock,   drawSpeaker,      drawWindow,  drawLeft,       drawRight,
-    drawUp,        drawDown,         drawMouse,      drawClose,        drawGear,    drawTab,        drawShift,
-    drawKeyboard,  drawPrint,        drawHome,       drawEnd,          drawDelete,  drawInsert,     drawEscape,
-    drawHourglass, drawHalf,         drawDots,       drawLines,        drawSmall,   drawArrowsBoth, drawSpeaker,
-    drawMouse,     drawGear,         drawEnter,      drawKeyboard,     drawWindow,  drawStar,
+struct Picture
+{
+    Drawer draw;
+    const char* name; // what the picture says, as a person would call it
 };
 
-TImageList makeList(int size)
+// Index -> picture, one table for each size: a layout names a picture by size and number, and the two
+// lists differ where the keyboard's own layouts give a number another meaning in the large list. The
+// numbers the national and the built-in layouts use must keep their meaning (see BuiltinPictures.h).
+constexpr Picture kPictures16[kPictureCount] = {
+    {drawCircle, "Punkt"},
+    {drawSquare, "Quadrat"},
+    {drawTriangleUp, "Dreieck oben"},
+    {drawTriangleDown, "Dreieck unten"},
+    {drawDiamond, "Raute"},
+    {drawPageUp, "Bild auf"},
+    {drawStar, "Stern"},
+    {drawPageDown, "Bild ab"},
+    {drawCtrlAltDel, "Strg+Alt+Entf"},
+    {drawMinus, "Minus"},
+    {drawCross, "Kreuz"},
+    {drawCheck, "Haken"},
+    {drawRing, "Ring"},
+    {drawFrame, "Rahmen"},
+    {drawSpace, "Leertaste"},
+    {drawBackspaceBox, "Rücktaste"},
+    {drawCapsLock, "Feststelltaste"},
+    {drawExit, "Tastatur beenden"},
+    {drawWindow, "Fenster"},
+    {drawLeft, "Pfeil links"},
+    {drawRight, "Pfeil rechts"},
+    {drawUp, "Pfeil oben"},
+    {drawDown, "Pfeil unten"},
+    {drawMouse, "Maus"},
+    {drawClose, "Schließen"},
+    {drawGear, "Einstellungen"},
+    {drawTab, "Tabulator"},
+    {drawShift, "Umschalt"},
+    {drawKeyboard, "Tastatur"},
+    {drawPrint, "Drucken"},
+    {drawHome, "Pos1"},
+    {drawEnd, "Ende"},
+    {drawDelete, "Entfernen"},
+    {drawInsert, "Einfügen"},
+    {drawEscape, "Abbrechen"},
+    {drawHourglass, "Sanduhr"},
+    {drawHalf, "Halbkreis"},
+    {drawDots, "Punkte"},
+    {drawLines, "Zeilen"},
+    {drawSmall, "Verkleinern"},
+    {drawArrowsBoth, "Pfeile links und rechts"},
+    {drawSpeaker, "Lautsprecher"},
+    {drawMouse, "Maus"},
+    {drawGear, "Einstellungen"},
+    {drawEnter, "Eingabe"},
+    {drawKeyboard, "Tastatur"},
+    {drawWindow, "Fenster"},
+    {drawStar, "Stern"},
+};
+constexpr Picture kPictures32[kPictureCount] = {
+    {drawCircle, "Punkt"},
+    {drawSquare, "Quadrat"},
+    {drawTriangleUp, "Dreieck oben"},
+    {drawTriangleDown, "Dreieck unten"},
+    {drawDiamond, "Raute"},
+    {drawPageUp, "Bild auf"},
+    {drawStar, "Stern"},
+    {drawEnvelope, "E-Mail"},
+    {drawEnter, "Eingabe"},
+    {drawCharacters, "Mehrere Zeichen"},
+    {drawCross, "Kreuz"},
+    {drawCheck, "Haken"},
+    {drawRing, "Ring"},
+    {drawFrame, "Rahmen"},
+    {drawSpace, "Leertaste"},
+    {drawBackspaceBox, "Rücktaste"},
+    {drawCapsLock, "Feststelltaste"},
+    {drawExit, "Tastatur beenden"},
+    {drawWindow, "Fenster"},
+    {drawGlobe, "Internet"},
+    {drawRight, "Pfeil rechts"},
+    {drawUp, "Pfeil oben"},
+    {drawDown, "Pfeil unten"},
+    {drawMouse, "Maus"},
+    {drawClose, "Schließen"},
+    {drawGear, "Einstellungen"},
+    {drawTab, "Tabulator"},
+    {drawShift, "Umschalt"},
+    {drawKeyboard, "Tastatur"},
+    {drawPrint, "Drucken"},
+    {drawHome, "Pos1"},
+    {drawBackspaceBox, "Rücktaste"},
+    {drawDelete, "Entfernen"},
+    {drawInsert, "Einfügen"},
+    {drawEscape, "Abbrechen"},
+    {drawHourglass, "Sanduhr"},
+    {drawHalf, "Halbkreis"},
+    {drawDots, "Punkte"},
+    {drawLines, "Zeilen"},
+    {drawSmall, "Verkleinern"},
+    {drawArrowsBoth, "Pfeile links und rechts"},
+    {drawSpeaker, "Lautsprecher"},
+    {drawMouse, "Maus"},
+    {drawGear, "Einstellungen"},
+    {drawEnter, "Eingabe"},
+    {drawKeyboard, "Tastatur"},
+    {drawWindow, "Fenster"},
+    {drawStar, "Stern"},
+};
+
+TImageList makeList(int size, const Picture (&pictures)[kPictureCount])
 {
     TImageList list(size, size);
-    for (Drawer draw : kPictures) {
+    for (const Picture& picture : pictures) {
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
@@ -410,7 +576,7 @@ TImageList makeList(int size)
         p.scale(size / 32.0, size / 32.0);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
-        draw(p);
+        picture.draw(p);
         p.end();
         list.Add(image);
     }
@@ -421,17 +587,25 @@ TImageList makeList(int size)
 
 const TImageList& BuiltinImageList16()
 {
-    static const TImageList list = makeList(16);
+    static const TImageList list = makeList(16, kPictures16);
     return list;
 }
 
 const TImageList& BuiltinImageList32()
 {
-    static const TImageList list = makeList(32);
+    static const TImageList list = makeList(32, kPictures32);
     return list;
 }
 
 int BuiltinPictureCount()
 {
     return kPictureCount;
+}
+
+QString BuiltinPictureName(TKwLPImageType size, int index)
+{
+    if (index < 0 || index >= kPictureCount)
+        return {};
+    const Picture& picture = size == TKwLPIT_32 ? kPictures32[index] : kPictures16[index];
+    return QString::fromUtf8(picture.name);
 }

@@ -140,6 +140,17 @@ void TKwSpeedButton::setCaption(const QString& caption)
     update();
 }
 
+QString TKwSpeedButton::drawnCaption() const
+{
+    const QString& text = m_uniCode ? m_uniCodeCaption : m_caption;
+    if (text.size() <= MaxDrawnCaption)
+        return text;
+    qsizetype cut = MaxDrawnCaption;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 bool TKwSpeedButton::allowAllUp() const
 {
     return m_allowAllUp;
@@ -453,7 +464,7 @@ void TKwSpeedButton::paintButton(QPainter& painter)
 
 void TKwSpeedButton::drawGlyphAndCaption(QPainter& painter, const QRect& face, const QPoint& offset)
 {
-    const QString& text = m_uniCode ? m_uniCodeCaption : m_caption;
+    const QString text = drawnCaption();
     const int textFlags =
         style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
     TButtonLayout layout = m_layout;

@@ -62,6 +62,11 @@ public:
     // clicks the button when it is pressed with Alt.
     const QString& caption() const;
     void setCaption(const QString& caption);
+    // The text the button lays out and draws: the caption shown (Caption or UniCodeCaption), cut after
+    // MaxDrawnCaption characters with an ellipsis. No key is wide enough to show more, and laying out a
+    // caption of megabytes on every paint would make each click take seconds.
+    static constexpr qsizetype MaxDrawnCaption = 400;
+    QString drawnCaption() const;
 
     bool allowAllUp() const;
     void setAllowAllUp(bool allow);

@@ -33,8 +33,65 @@ AnsiString QuoteString(std::string_view value)
     return result;
 }
 
+namespace {
+
+constexpr bool isBlank(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+constexpr bool isNameChar(char c)
+{
+    return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// True unless the beginning shows that the text is no object text. A beginning that ends before it
+// could tell (all blanks, or one long name) is left to the reader.
+bool beginsLikeObjectText(const QByteArray& head)
+{
+    qsizetype i = 0;
+    while (i < head.size() && isBlank(head[i]))
+        ++i;
+    if (i == head.size())
+        return true;
+    const qsizetype nameStart = i;
+    while (i < head.size() && isNameChar(head[i]))
+        ++i;
+    if (i == nameStart)
+        return false;
+    while (i < head.size() && isBlank(head[i]))
+        ++i;
+    return i == head.size() || head[i] == '(';
+}
+
+std::string megabytes(std::int64_t size)
+{
+    return std::to_string((size + (1 << 20) - 1) >> 20) + " MB";
+}
+
+void refuseNonObjectText(const QString& fileName, std::int64_t size, const QByteArray& head)
+{
+    const std::string name = "Die Datei \"" + fileName.toStdString() + "\"";
+    if (size > TClassSaveStream::MaxFileSize)
+        throw EFOpenError(name + " ist mit " + megabytes(size) + " zu groß für ein Layout (höchstens "
+                          + megabytes(TClassSaveStream::MaxFileSize) + ")");
+    if (head.trimmed().isEmpty() && size <= head.size())
+        throw EFOpenError(name + " ist leer");
+    if (!beginsLikeObjectText(head))
+        throw EFOpenError(name
+                          + " enthält kein Layout: sie beginnt nicht wie ein Layout mit "
+                            "\"TOXLAYOUTOPTIONCONTAINER(\" oder \"TLETTERLINEMODEL(\"");
+}
+
+bool readsFile(std::uint16_t mode)
+{
+    return mode != fmCreate && (mode & 0x3) == fmOpenRead;
+}
+
+} // namespace
+
 TClassSaveStream::TClassSaveStream(const QString& fileName, std::uint16_t mode)
-    : TFileStream(fileName, mode)
+    : TFileStream(fileName, mode, MaxFileSize, readsFile(mode) ? &refuseNonObjectText : nullptr)
 {
     InitFormatState();
 }

@@ -25,9 +25,16 @@ AnsiString QuoteString(std::string_view value);
 // upper-case class and type names). Reading never raises for a format error: the readers return false
 // and add a line to Errors. Conversion errors of numbers after '#' or LEN=, exceptions of string and set
 // setters and stream errors do leave the reader; the load operations above it catch them.
+//
+// A file opened for reading must begin like an object text (blanks, a class name, '(') and be at most
+// MaxFileSize bytes long: anything else is refused with EFOpenError from the constructor, after its first
+// bytes and before the rest are read, so that a wrong file chosen by mistake costs neither time nor memory.
 class TClassSaveStream : public TFileStream
 {
 public:
+    // Far beyond any real layout: the built-in ones are some 40 KB, one of 6,000 keys a few MB.
+    static constexpr std::int64_t MaxFileSize = std::int64_t(64) << 20;
+
     TClassSaveStream(const QString& fileName, std::uint16_t mode);
     ~TClassSaveStream() override;
 
@@ -99,4 +106,8 @@ private:
     bool atEnd();
     void unread(std::int64_t count = 1);
     void addExpected(std::string_view token);
+    // The line (from 1) the reading position is in.
+    std::int64_t lineAtPosition();
+    void addValueError(const TPropInfo& info, const QString& what);
+    std::int32_t m_nestedReads = 0;
 };

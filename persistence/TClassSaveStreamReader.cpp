@@ -7,6 +7,8 @@
 #include "persistence/NumberText.h"
 #include "persistence/Windows1252.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr bool isSeparator(char c)
@@ -24,6 +26,15 @@ constexpr bool isWordChar(char c)
 QString quoted(const AnsiString& s)
 {
     return QLatin1Char('"') + ansiToUnicode(s) + QLatin1Char('"');
+}
+
+// A value as a message shows it: a value of megabytes is cut.
+QString quotedValue(const AnsiString& s)
+{
+    constexpr std::size_t kShown = 40;
+    if (s.size() <= kShown)
+        return quoted(s);
+    return QLatin1Char('"') + ansiToUnicode(s.substr(0, kShown)) + QStringLiteral("…\"");
 }
 
 } // namespace
@@ -145,6 +156,31 @@ void TClassSaveStream::AddError(const QString& message)
     Errors.append(QString::number(Errors.size()) + QStringLiteral(" :  ") + message);
 }
 
+std::int64_t TClassSaveStream::lineAtPosition()
+{
+    const std::int64_t position = Position();
+    Seek(0, soBeginning);
+    std::int64_t line = 1;
+    char chunk[65536];
+    for (std::int64_t left = position; left > 0;) {
+        const std::int32_t n = Read(chunk, static_cast<std::int32_t>(std::min<std::int64_t>(left, sizeof chunk)));
+        if (n <= 0)
+            break;
+        line += std::count(chunk, chunk + n, '\n');
+        left -= n;
+    }
+    Seek(position, soBeginning);
+    return line;
+}
+
+void TClassSaveStream::addValueError(const TPropInfo& info, const QString& what)
+{
+    // A nested block whose entries fail is skipped and the reading goes on: no failure to report.
+    if (m_nestedReads > 0)
+        return;
+    AddError(QStringLiteral("Zeile %1: Wert von %2 %3").arg(lineAtPosition()).arg(quoted(info.Name), what));
+}
+
 void TClassSaveStream::addExpected(std::string_view token)
 {
     AddError(quoted(AnsiString(token)) + QStringLiteral(" erwartet."));
@@ -228,10 +264,20 @@ bool TClassSaveStream::readEntries(TObject* object, Until mode, std::string_view
                      + QStringLiteral(" : Diese Eigenschaft hat den falschen Typ. Es sollte seien ")
                      + quoted(info.PropType->Name));
         }
-        const bool ok = ExpectChar('(') && ReadValue(object, info);
-        SuppressAssign = false;
-        if (!ok)
+        if (!ExpectChar('(')) {
+            SuppressAssign = false;
             return false;
+        }
+        // Values that fail without a complaint of their own still say which entry, and where.
+        const qsizetype complaints = Errors.size();
+        const bool ok = ReadValue(object, info);
+        SuppressAssign = false;
+        if (!ok) {
+            // A nested block reports what it could not skip over itself.
+            if (Errors.size() == complaints && info.PropType->Kind != tkClass)
+                addValueError(info, QStringLiteral("ist nicht lesbar"));
+            return false;
+        }
     }
 }
 
@@ -245,6 +291,7 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
     const TTypeInfo& type = *info.PropType;
     // Ordinal, float and method setters that raise make the value fail; string and set setters are
     // left to raise out of the reader.
+    AnsiString text;
     auto assign = [&](auto&& write) -> bool {
         if (SuppressAssign)
             return true;
@@ -252,14 +299,20 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
             write();
             return true;
         } catch (const std::exception&) {
+            addValueError(info, QStringLiteral("wird nicht angenommen: ") + quotedValue(text));
             return false;
         }
+    };
+    auto noNumber = [&] {
+        addValueError(info, QStringLiteral("ist keine Zahl: ") + quotedValue(text));
+        return false;
     };
     switch (type.Kind) {
     case tkInteger: {
         std::int32_t v = 0;
-        if (!TryStrToInt(ReadWord(), v))
-            return false;
+        text = ReadWord();
+        if (!TryStrToInt(text, v))
+            return noNumber();
         if (!assign([&] {
                 SetOrdPropValue(object, info, v);
             }))
@@ -268,8 +321,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
     }
     case tkInt64: {
         std::int64_t v = 0;
-        if (!TryStrToInt64(ReadWord(), v))
-            return false;
+        text = ReadWord();
+        if (!TryStrToInt64(text, v))
+            return noNumber();
         if (!assign([&] {
                 SetInt64PropValue(object, info, v);
             }))
@@ -278,8 +332,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
     }
     case tkFloat: {
         double v = 0;
-        if (!TryStrToFloatAnySeparator(ReadUntil(')'), v))
-            return false;
+        text = ReadUntil(')');
+        if (!TryStrToFloatAnySeparator(text, v))
+            return noNumber();
         if (!assign([&] {
                 SetFloatPropValue(object, info, v);
             }))
@@ -287,9 +342,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
         return closeValue();
     }
     case tkEnumeration: {
-        const AnsiString word = ReadWord();
+        text = ReadWord();
         for (std::size_t i = 0; i < type.Identifiers.size(); ++i) {
-            if (sameTextAscii(type.Identifiers[i], word)) {
+            if (sameTextAscii(type.Identifiers[i], text)) {
                 if (!assign([&] {
                         SetOrdPropValue(object, info, static_cast<std::int64_t>(i));
                     }))
@@ -297,11 +352,15 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
                 return closeValue();
             }
         }
+        addValueError(info,
+                      QStringLiteral("ist keiner der Werte von ") + quoted(type.Name) + QStringLiteral(": ")
+                          + quotedValue(text));
         return false;
     }
     case tkChar:
     case tkWChar: {
         const auto c = static_cast<unsigned char>(NextNonBlank());
+        text = AnsiString(1, static_cast<char>(c));
         if (!assign([&] {
                 SetOrdPropValue(object, info, c);
             }))
@@ -320,9 +379,9 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
     case tkSet:
         return readSet(object, info);
     case tkMethod: {
-        const AnsiString word = ReadWord();
-        if (!word.empty()) {
-            const TMethod m = GetPublishedMethod(object, word);
+        text = ReadWord();
+        if (!text.empty()) {
+            const TMethod m = GetPublishedMethod(object, text);
             if (!assign([&] {
                     SetMethodPropValue(object, info, m);
                 }))
@@ -392,7 +451,22 @@ bool TClassSaveStream::readNestedObject(TObject* object, const TPropInfo& info)
     // The '(' that opens the nested block has just been read.
     const std::int64_t blockStart = Position();
     TObject* held = object ? GetObjectPropValue(object, info) : nullptr;
-    if (ReadProperties(held)) {
+    bool read = false;
+    {
+        struct Nesting
+        {
+            std::int32_t& depth;
+            explicit Nesting(std::int32_t& d)
+                : depth(++d)
+            {}
+            ~Nesting()
+            {
+                --depth;
+            }
+        } nesting(m_nestedReads);
+        read = ReadProperties(held);
+    }
+    if (read) {
         closeValue(); // a mismatch is only reported
         return true;
     }

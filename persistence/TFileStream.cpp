@@ -6,6 +6,10 @@
 #include <cstring>
 
 TFileStream::TFileStream(const QString& fileName, std::uint16_t mode)
+    : TFileStream(fileName, mode, -1, nullptr)
+{}
+
+TFileStream::TFileStream(const QString& fileName, std::uint16_t mode, std::int64_t maxSize, TReadCheck check)
     : m_fileName(fileName)
 {
     if (mode == fmCreate) {
@@ -19,7 +23,24 @@ TFileStream::TFileStream(const QString& fileName, std::uint16_t mode)
         QFile f(fileName);
         if (!f.open(QIODevice::ReadOnly))
             throw EFOpenError("Die Datei \"" + fileName.toStdString() + "\" kann nicht geöffnet werden");
-        m_data = f.readAll();
+        if (check) {
+            m_data = f.read(HeadSize);
+            check(fileName, f.size(), m_data);
+            m_data.reserve(std::min<std::int64_t>(f.size(), maxSize + 1));
+            // One byte more than allowed tells a file that is too long from one that just fits.
+            while (f.error() == QFileDevice::NoError && m_data.size() <= maxSize) {
+                const QByteArray more = f.read(std::min<std::int64_t>(1 << 20, maxSize + 1 - m_data.size()));
+                if (more.isEmpty())
+                    break;
+                m_data += more;
+            }
+            if (m_data.size() > maxSize) {
+                check(fileName, m_data.size(), m_data.left(HeadSize));
+                throw EFOpenError("Die Datei \"" + fileName.toStdString() + "\" ist zu groß");
+            }
+        } else {
+            m_data = f.readAll();
+        }
         if (f.error() != QFileDevice::NoError)
             throw EFOpenError("Die Datei \"" + fileName.toStdString() + "\" kann nicht gelesen werden");
         m_reading = true;

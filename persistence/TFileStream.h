@@ -24,6 +24,11 @@ enum : std::uint16_t
 class TFileStream : public TStream
 {
 public:
+    // Looks at a file opened for reading before the whole of it is read: gets the file's name, its
+    // size (0 for a device or a pipe) and its first bytes (up to HeadSize), and raises to refuse it.
+    using TReadCheck = void (*)(const QString& fileName, std::int64_t size, const QByteArray& head);
+    static constexpr std::int64_t HeadSize = 4096;
+
     TFileStream(const QString& fileName, std::uint16_t mode);
     ~TFileStream() override;
 
@@ -42,6 +47,10 @@ public:
 protected:
     // A stream without a file, for descendants that keep their data elsewhere.
     TFileStream() = default;
+    // Opening for reading with a look first: check sees the size and the beginning and may refuse the
+    // file; then at most maxSize bytes are read. A file that turns out longer (a device, a file still
+    // being written) goes to check once more with the size read so far, and is refused.
+    TFileStream(const QString& fileName, std::uint16_t mode, std::int64_t maxSize, TReadCheck check);
 
 private:
     QString m_fileName;

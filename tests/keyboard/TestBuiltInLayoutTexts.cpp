@@ -1,6 +1,7 @@
 // The three built-in layouts of the keyboard ("Standard1", "Demo1" and the logon layout), as stored
 // under keyboard/layouts: they load through the whole-file loader, in their stored form, and hold the
 // keys, options, pictures, colours and action names the keyboard relies on.
+#include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 #include "platform/KeyMap.h"
@@ -77,6 +78,62 @@ QByteArray allFields(const TLetterModel& k)
            + QByteArray::number(k.WidthScale) + '/' + QByteArray::number(k.Color) + '/'
            + QByteArray::number(k.InternalGlyphSize) + '/' + QByteArray::number(k.InternalGlyphIndex) + '/'
            + bytes(k.ActionName);
+}
+
+// The built-in picture a key must show, by what the key does; empty for a key whose picture is not
+// pinned here. Backspace may show the left arrow, as the national layouts have it.
+QStringList picturesFor(const TLetterModel& k)
+{
+    switch (k.LetterType) {
+    case ltBackSpace:
+        return {QStringLiteral("Rücktaste"), QStringLiteral("Pfeil links")};
+    case ltEnter:
+        return {QStringLiteral("Eingabe")};
+    case ltTab:
+        return {QStringLiteral("Tabulator")};
+    case ltShift:
+        return {QStringLiteral("Umschalt")};
+    case ltMultipleSimpleKeys:
+        return {QStringLiteral("Mehrere Zeichen")};
+    case ltInternalAction:
+        if (k.ActionName == "closekeyboardaction")
+            return {QStringLiteral("Tastatur beenden")};
+        if (k.ActionName == "ctrlaltdelaction")
+            return {QStringLiteral("Strg+Alt+Entf")};
+        return {};
+    case ltAction:
+        if (k.ActionName.starts_with("mailto:"))
+            return {QStringLiteral("E-Mail")};
+        if (k.ActionName.starts_with("http"))
+            return {QStringLiteral("Internet")};
+        return {};
+    case ltKeyCodeOnly:
+        switch (k.StoredVirtualKeyCode()) {
+        case 13:
+            return {QStringLiteral("Eingabe")};
+        case 33:
+            return {QStringLiteral("Bild auf")};
+        case 34:
+            return {QStringLiteral("Bild ab")};
+        case 35:
+            return {QStringLiteral("Ende")};
+        case 36:
+            return {QStringLiteral("Pos1")};
+        case 37:
+            return {QStringLiteral("Pfeil links")};
+        case 38:
+            return {QStringLiteral("Pfeil oben")};
+        case 39:
+            return {QStringLiteral("Pfeil rechts")};
+        case 40:
+            return {QStringLiteral("Pfeil unten")};
+        case 44:
+            return {QStringLiteral("Drucken")};
+        }
+        return {};
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -316,6 +373,57 @@ private slots:
         QCOMPARE(k->WidthScale, 1);
         QCOMPARE(k->InternalGlyphIndex, -1);
         QVERIFY(k->ActionName.empty());
+    }
+
+    // A built-in picture says what its key does, in the keyboard's own layouts and in the national ones
+    // alike, though both name pictures by the same numbers.
+    void picturesSayWhatTheKeysDo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("style");
+        QTest::newRow("Standard1") << standard1 << -1;
+        QTest::newRow("Demo1") << demo1 << -1;
+        QTest::newRow("logon") << logon << -1;
+        QTest::newRow("German") << QString() << int(lpsStandardGerman);
+        QTest::newRow("UK") << QString() << int(lpsStandardUK);
+        QTest::newRow("US") << QString() << int(lpsStandardUS);
+        QTest::newRow("French") << QString() << int(lpsStandardFrench);
+    }
+
+    void picturesSayWhatTheKeysDo()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, style);
+        std::unique_ptr<LoadedLayout> layout;
+        if (style < 0) {
+            layout = load(file);
+            QVERIFY2(layout->ok, qPrintable(layout->errors.join(u'\n')));
+        } else {
+            layout = std::make_unique<LoadedLayout>();
+            layout->panel->SetStyle(static_cast<TLetterPanelStyle>(style));
+        }
+        const TLetterLineModel& m = layout->model();
+        int checked = 0;
+        for (int r = 0; r < m.LineCount(); ++r) {
+            for (int i = 0; i < m.LetterCount(r); ++i) {
+                const TLetterModel& k = *m.GetLetter(r, i);
+                if (k.InternalGlyphIndex < 0)
+                    continue;
+                const QString shown = BuiltinPictureName(k.InternalGlyphSize, k.InternalGlyphIndex);
+                const QStringList meant = picturesFor(k);
+                QVERIFY2(
+                    !meant.isEmpty(),
+                    qPrintable(QStringLiteral("row %1 key %2 shows %3: what does it do?").arg(r).arg(i).arg(shown)));
+                QVERIFY2(
+                    meant.contains(shown),
+                    qPrintable(QStringLiteral("row %1 key %2 (%3) shows %4, not %5")
+                                   .arg(r)
+                                   .arg(i)
+                                   .arg(QString::fromLatin1(captions(k)), shown, meant.join(QStringLiteral(" or ")))));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
     }
 
     // The logon layout reuses the rows of "Standard1": its first three rows are rows 2 to 4 there, its

@@ -1,11 +1,14 @@
 // Screenshots of the shared windows as a user sees them on a real X server: the keyboard panel in the
-// German, US and French styles and with a layout of every key kind, the about window and the splash
+// German, US and French styles, with the keyboard's own layouts (Standard1, Demo1, the logon layout) and
+// with a layout of every key kind, a sheet of the built-in pictures, the about window and the splash
 // window. The pictures go to $ORVEX_ARTIFACTS_DIR (else $ORVEX_TEST_TMP) for a person to look at; the
 // test checks that the screen shows what the widgets draw.
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexPictures.h"
+#include "layout/OrvexShared.h"
 #include "layout/TAboutBox.h"
+#include "layout/TImageList.h"
 #include "layout/TKwAboutDialog.h"
 #include "layout/TStartPicture.h"
 #include "layout/TStartPictureForm.h"
@@ -127,6 +130,63 @@ private slots:
         QCOMPARE(shot.size(), QSize(900, 300));
         QVERIFY(hasSeveralColours(shot));
         QVERIFY(save(shot, file));
+    }
+
+    // The keyboard's own layouts, as vexpad shows them: every picture must say what its key does.
+    void keyboardLayouts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Standard1") << "intern_standard1VXL.vxl"
+                                   << "panel-standard1.png";
+        QTest::newRow("Demo1") << "intern_demo1VXL.vxl"
+                               << "panel-demo1.png";
+        QTest::newRow("logon") << "intern_logonVXL.vxl"
+                               << "panel-logon.png";
+    }
+
+    void keyboardLayouts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, file);
+        TLetterPanel panel;
+        preparePanel(panel);
+        TOXLayoutOptionContainer options;
+        QStringList errors;
+        QVERIFY2(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/") + layout, options, panel, &errors),
+                 qPrintable(errors.join(QStringLiteral("; "))));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.RebuildLetterButtons();
+        const QImage shot = screenshot(panel);
+        QVERIFY(hasSeveralColours(shot));
+        QVERIFY(save(shot, file));
+    }
+
+    // Every built-in picture, both sizes, with its number and name, to check them by eye.
+    void pictureSheet()
+    {
+        constexpr int cell = 150;
+        constexpr int columns = 6;
+        const int count = BuiltinPictureCount();
+        QImage sheet(columns * cell, (count + columns - 1) / columns * 48, QImage::Format_RGB32);
+        sheet.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter p(&sheet);
+        QFont font = p.font();
+        font.setPixelSize(10);
+        p.setFont(font);
+        for (int i = 0; i < count; ++i) {
+            const QPoint at((i % columns) * cell, (i / columns) * 48);
+            p.drawImage(at + QPoint(4, 8), BuiltinImageList16().Image(i));
+            p.drawImage(at + QPoint(24, 0), BuiltinImageList32().Image(i));
+            p.drawText(QRect(at + QPoint(60, 2), QSize(cell - 62, 44)),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                       QStringLiteral("%1: %2 / %3")
+                           .arg(i)
+                           .arg(BuiltinPictureName(TKwLPIT_16, i), BuiltinPictureName(TKwLPIT_32, i)));
+        }
+        p.end();
+        QVERIFY(save(sheet, QStringLiteral("builtin-pictures.png")));
     }
 
     void mixedLayout()

@@ -3,6 +3,7 @@
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "persistence/Exceptions.h"
+#include "persistence/TClassSaveStream.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
 #include "platform/KeyMap.h"
@@ -76,6 +77,26 @@ void fillMixedLayout(TLetterPanel& panel)
     panel.UniCode = true;
     panel.MarginLeft = 2;
     panel.SetColor(0x102030);
+}
+
+// Bytes this process has read from files so far (/proc/self/io, "rchar").
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A file of size bytes that begins with head; the rest is a hole, so a test needs no disk for it.
+bool writeSparse(const QString& path, const QByteArray& head, qint64 size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size);
 }
 
 } // namespace
@@ -233,6 +254,115 @@ private slots:
         QVERIFY(!panel.AutoFill);
         QCOMPARE(panel.MarginLeft, 9);
         QCOMPARE(panel.MarginTop, 4);
+    }
+
+    // A file that is no layout, or one far too long for any layout, is refused after its first bytes:
+    // what is read stays small however large the file, and the message says why.
+    void hostileFilesAreRefusedAtTheirBeginning_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("why");
+        const qint64 mb = 1 << 20;
+        // clang-format off
+        QTest::newRow("200 MB, no layout")          << QByteArray("\x7f" "ELF\x02\x01\x01") << 200 * mb << "zu groß";
+        QTest::newRow("200 MB, begins like one")    << QByteArray("TOXLAYOUTOPTIONCONTAINER(") << 200 * mb << "zu groß";
+        QTest::newRow("just over the limit")        << QByteArray("TLETTERLINEMODEL(")  << qint64(TClassSaveStream::MaxFileSize + 1) << "zu groß";
+        QTest::newRow("30 MB of zeros")             << QByteArray()                     << 30 * mb  << "kein Layout";
+        QTest::newRow("30 MB, a picture")           << QByteArray("\x89PNG\r\n\x1a\n") << 30 * mb  << "kein Layout";
+        QTest::newRow("30 MB, a word, no class")    << QByteArray("TLETTERLINEMODEL=")  << 30 * mb  << "kein Layout";
+        QTest::newRow("empty")                      << QByteArray()                     << qint64(0) << "ist leer";
+        QTest::newRow("blanks only")                << QByteArray(" \r\n  \r\n")       << qint64(7) << "ist leer";
+        // clang-format on
+    }
+
+    void hostileFilesAreRefusedAtTheirBeginning()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, size);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hostile.vxl"));
+        QVERIFY(writeSparse(path, head, size));
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        options.Align = alLeft;
+        const QByteArray before = saveWhole(panel, options);
+
+        const qint64 readBefore = bytesRead();
+        QStringList errors;
+        QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
+        QVERIFY(!panel.LoadLayoutFromFile(path));
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, TClassSaveStream(path, fmOpenRead));
+        const qint64 read = bytesRead() - readBefore;
+        QVERIFY2(read < (1 << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(why), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(path), qPrintable(errors.first()));
+        QCOMPARE(saveWhole(panel, options), before);
+    }
+
+    // What the refusal looks at lets every real layout through: blanks before the first class and a
+    // layout that just fits.
+    void layoutBeginningsThatLoad_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("blanks and line ends first") << QByteArray(
+            " \r\n\r\n  TOXLAYOUTOPTIONCONTAINER(Align=TALIGN(alTop););TLETTERLINEMODEL(NEWLETTERLINE(););");
+        QTest::newRow("lower case, blank before the parenthesis")
+            << QByteArray("tletterlinemodel (NEWLETTERLINE(TLETTERMODEL(Caption=STRING('a');););););");
+    }
+
+    void layoutBeginningsThatLoad()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fine.vxl"));
+        QVERIFY(writeAll(path, text));
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        QStringList errors;
+        QVERIFY2(LoadLayoutFile(path, options, panel, &errors), qPrintable(errors.join(QStringLiteral("; "))));
+    }
+
+    // A value that cannot be read is reported with its entry and its line, ahead of what the reader
+    // could no longer find after it.
+    void badValuesNameEntryAndLine_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("integer of letters") << QByteArray("WidthScale=INTEGER(abc);")
+                                            << R"(Zeile 8: Wert von "WidthScale" ist keine Zahl: "abc")";
+        QTest::newRow("integer empty")      << QByteArray("LetterFontSize=INTEGER();")
+                                            << R"(Zeile 8: Wert von "LetterFontSize" ist keine Zahl: "")";
+        QTest::newRow("colour of letters")  << QByteArray("Color=TCOLOR(red);")
+                                            << R"(Zeile 8: Wert von "Color" ist keine Zahl: "red")";
+        QTest::newRow("unknown key type")   << QByteArray("LetterType=TLETTERTYPE(ltBogus);")
+                                            << R"(Zeile 8: Wert von "LetterType" ist keiner der Werte von "TLetterType": "ltBogus")";
+        QTest::newRow("string of a word")   << QByteArray("Caption=STRING(abc);")
+                                            << R"(Zeile 8: Wert von "Caption" ist nicht lesbar)";
+        // clang-format on
+    }
+
+    void badValuesNameEntryAndLine()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, message);
+        const QByteArray key = "  TLETTERMODEL(\r\n   Caption=STRING('a');\r\n   LetterValue=STRING('a');\r\n";
+        const QByteArray rest = "   LetterType=TLETTERTYPE(ltSimpleKey);\r\n   WidthScale=INTEGER(1);\r\n  );\r\n";
+        const QByteArray text = "TOXLAYOUTOPTIONCONTAINER(\r\n);\r\nTLETTERLINEMODEL(\r\n NEWLETTERLINE(\r\n" + key
+                                + "   " + entry + "\r\n" + rest + key + rest + " );\r\n NEWLETTERLINE(\r\n" + key + rest
+                                + " );\r\n);\r\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.vxl"));
+        QVERIFY(writeAll(path, text));
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        QStringList errors;
+        QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
+        QVERIFY(!errors.isEmpty());
+        QCOMPARE(errors.first(), QStringLiteral("0 :  ") + message);
     }
 
     void unwritableValuesFailTheSave()

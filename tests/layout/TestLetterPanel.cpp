@@ -471,6 +471,50 @@ private slots:
         QCOMPARE(buttonAt(panel, 1)->geometry().right() + 1, 300);
     }
 
+    // A caption of megabytes is shown, but only as much of it as a key can hold goes to text layout,
+    // in every mode and in Unicode notation too: clicks and repaints stay as fast as with short ones.
+    void hugeCaptionsAreCutForDrawing_data()
+    {
+        QTest::addColumn<bool>("uniCode");
+        QTest::addColumn<TLetterType>("type");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("plain") << false << ltSimpleKey << QByteArray("W");
+        QTest::newRow("Unicode notation") << true << ltUniCodeKey << QByteArray("$0057;");
+    }
+
+    void hugeCaptionsAreCutForDrawing()
+    {
+        QFETCH(bool, uniCode);
+        QFETCH(TLetterType, type);
+        QFETCH(QByteArray, unit);
+        constexpr std::size_t huge = 30u << 20;
+        TLetterPanel panel;
+        showAt(panel, 400, 60);
+        setRows(panel, {{{"Shift", ltShift}, {"k", type}}});
+        TLetterModel* key = panel.LetterLineModel()->GetLetter(0, 1);
+        AnsiString caption;
+        caption.reserve(huge);
+        while (caption.size() + static_cast<std::size_t>(unit.size()) <= huge)
+            caption += unit.toStdString();
+        key->Caption = caption;
+        key->ShiftCaption = caption;
+        panel.UniCode = uniCode;
+        panel.RebuildLetterButtons();
+        TLetterSpeedButton* shift = buttonAt(panel, 0);
+        TLetterSpeedButton* button = buttonAt(panel, 1);
+        QCOMPARE(button->uniCode(), uniCode);
+        for (int click = 0; click < 2; ++click) {
+            const QString drawn = button->drawnCaption();
+            QVERIFY2(drawn.size() <= TKwSpeedButton::MaxDrawnCaption + 1, qPrintable(QString::number(drawn.size())));
+            QVERIFY(drawn.startsWith(QStringLiteral("WWWW")));
+            QVERIFY(drawn.endsWith(QChar(0x2026)));
+            QVERIFY(!button->grab().isNull());
+            shift->click();
+        }
+        // Short captions are drawn as they are.
+        QCOMPARE(shift->drawnCaption(), QStringLiteral("Shift"));
+    }
+
     void activeFrameIsDrawn()
     {
         TLetterPanel panel;

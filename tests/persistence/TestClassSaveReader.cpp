@@ -124,6 +124,8 @@ private slots:
     void values();
     void formatErrorsFailWithTheirMessages_data();
     void formatErrorsFailWithTheirMessages();
+    void valueErrorsNameEntryAndLine_data();
+    void valueErrorsNameEntryAndLine();
     void conversionAndSetterErrorsLeaveTheReader_data();
     void conversionAndSetterErrorsLeaveTheReader();
     void wrongTypeIsReportedAndStillRead();
@@ -391,6 +393,41 @@ void TestClassSaveReader::formatErrorsFailWithTheirMessages()
     // Only the messages of the entry itself count; the block's footer may add its own after them.
     QCOMPARE(errorsOf(stream).mid(0, errors.size()), numbered(errors));
     QVERIFY(!stream.SuppressAssign);
+}
+
+void TestClassSaveReader::valueErrorsNameEntryAndLine_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QString>("error");
+    // clang-format off
+    QTest::newRow("integer of letters")  << QByteArray("Number=INTEGER(abc);")
+                                         << R"(Zeile 4: Wert von "Number" ist keine Zahl: "abc")";
+    QTest::newRow("int64 too large")     << QByteArray("Big=INT64(99999999999999999999);")
+                                         << R"(Zeile 4: Wert von "Big" ist keine Zahl: "99999999999999999999")";
+    QTest::newRow("float word")          << QByteArray("Ratio=SINGLE(INF);")
+                                         << R"(Zeile 4: Wert von "Ratio" ist keine Zahl: "INF")";
+    QTest::newRow("unknown identifier")  << QByteArray("Flag=BOOLEAN(maybe);")
+                                         << R"(Zeile 4: Wert von "Flag" ist keiner der Werte von "Boolean": "maybe")";
+    QTest::newRow("setter refuses")      << QByteArray("Checked=INTEGER(-1);")
+                                         << R"(Zeile 4: Wert von "Checked" wird nicht angenommen: "-1")";
+    QTest::newRow("string of a word")    << QByteArray("Text=STRING(x);")
+                                         << R"(Zeile 4: Wert von "Text" ist nicht lesbar)";
+    QTest::newRow("value of megabytes")  << QByteArray("Number=INTEGER(" + QByteArray(3 << 20, '7') + ");")
+                                         << R"(Zeile 4: Wert von "Number" ist keine Zahl: "7777777777777777777777777777777777777777…")";
+    // clang-format on
+}
+
+// A value that fails says which entry and where, first, whatever the reader finds missing after it.
+void TestClassSaveReader::valueErrorsNameEntryAndLine()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QString, error);
+    TestAllKinds obj;
+    TClassSaveString stream;
+    QVERIFY(
+        !readAllKinds(stream, obj, "\r\n  Text=STRING('first line');\n  Number=INTEGER(5);\r\n  " + entries + "\r\n"));
+    QVERIFY(!stream.Errors.isEmpty());
+    QCOMPARE(stream.Errors.first(), numbered({error}).first());
 }
 
 void TestClassSaveReader::conversionAndSetterErrorsLeaveTheReader_data()

@@ -2,10 +2,13 @@
 //
 // Test tooling: loads IN with the whole-file loader (option block included) and saves it to OUT with the
 // whole-file saver. Exit 0 when both succeed; 1 when the load fails (the reader's complaints go to
-// standard error and nothing is written); 2 when the save fails. Virtual-key codes are computed with the
-// fixed US keymap, so the output does not depend on the machine.
+// standard error and nothing is written); 2 when the save fails. The VirtualKeyCode written for a
+// character key is computed from the display's live keymap when there is a display (DISPLAY set), as
+// vexpad computes it, and from the fixed US keymap without one, so that the output then does not
+// depend on the machine.
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 
@@ -13,14 +16,22 @@
 
 int main(int argc, char** argv)
 {
+    // With a display, Qt runs on it so that the platform layer hands out the live keymap (the tool never
+    // shows a window); a display that cannot be reached leaves it offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb;offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: layout-roundtrip IN OUT\n");
+        std::fprintf(stderr,
+                     "usage: layout-roundtrip IN OUT\n"
+                     "Loads the layout file IN and saves it to OUT. Virtual-key codes of character keys come\n"
+                     "from the display's live keymap when there is a display (DISPLAY set, QT_QPA_PLATFORM\n"
+                     "unset or xcb), else from the fixed US keymap.\n");
         return 64;
     }
+    // Installs the live keymap on X11; the fakes leave the fixed US keymap in place.
+    const PlatformServices platform = createPlatformServices();
     TLetterPanel panel;
     TOXLayoutOptionContainer options;
     QStringList errors;
