@@ -1,4 +1,5 @@
 #include "keyboard/KeyboardOptions.h"
+#include "layout/TLetterPanelStyleInfo.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -82,6 +83,103 @@ private:
     QHash<QString, QString> m_keys;
 };
 
+// Brings values the keyboard cannot work with into range, one line in the problems for each.
+class RangeCheck
+{
+public:
+    RangeCheck(const QString& source, QStringList& problems)
+        : m_source(source)
+        , m_problems(problems)
+    {}
+
+    // Below low: low is used.
+    void atLeast(const char* name, int& value, int low)
+    {
+        if (value >= low)
+            return;
+        report(QStringLiteral("\"%1\" = %2 ist kleiner als %3; %3 gilt.").arg(QLatin1String(name)).arg(value).arg(low));
+        value = low;
+    }
+
+    // Outside low..high: the nearer end is used.
+    void clamp(const char* name, int& value, int low, int high)
+    {
+        if (value >= low && value <= high)
+            return;
+        const int used = std::clamp(value, low, high);
+        reportOutside(name, value, low, high, used);
+        value = used;
+    }
+
+    // Outside low..high: fallback is used.
+    void replace(const char* name, int& value, int low, int high, int fallback)
+    {
+        if (value >= low && value <= high)
+            return;
+        reportOutside(name, value, low, high, fallback);
+        value = fallback;
+    }
+
+    // Below minimum: fallback; beyond the coordinate limit: the limit.
+    void size(const char* name, int& value, int minimum, int fallback)
+    {
+        if (value < minimum) {
+            report(QStringLiteral("\"%1\" = %2 ist kleiner als %3; %4 gilt.")
+                       .arg(QLatin1String(name))
+                       .arg(value)
+                       .arg(minimum)
+                       .arg(fallback));
+            value = fallback;
+        } else {
+            clamp(name, value, minimum, KeyboardOptions::CoordinateLimit);
+        }
+    }
+
+    // 0 is the layout file, 1 to 8 the built-in styles, 9 onward the listed layouts.
+    void letterStyle(int& value, int listedLayouts, int fallback)
+    {
+        const int last = lpsStandardFrench + listedLayouts;
+        if (value >= 0 && value <= last)
+            return;
+        const TLetterPanelStyleInfo styles;
+        const QString unknown =
+            QStringLiteral("\"LetterStyle\" = %1 ist keine bekannte Stil-Nummer (0..%2); ").arg(value).arg(last);
+        if (value > last) {
+            // A selection past the end of the list selects nothing: the window keeps the layout it was
+            // created with, as a layout id that matches nothing does.
+            report(unknown
+                   + QStringLiteral("es wird kein Layout gewählt, die Tastatur behält ihr erstes Layout \"%1\".")
+                         .arg(styles.GetStyleName(lpsTypewriter)));
+            return;
+        }
+        // 0, the nearest number, would load whatever "KeyboardLayoutFilename" holds, often nothing.
+        report(unknown
+               + QStringLiteral("%1 gilt (\"%2\").")
+                     .arg(fallback)
+                     .arg(styles.GetStyleName(static_cast<TLetterPanelStyle>(fallback))));
+        value = fallback;
+    }
+
+private:
+    void reportOutside(const char* name, int value, int low, int high, int used)
+    {
+        report(QStringLiteral("\"%1\" = %2 liegt außerhalb von %3..%4; %5 gilt.")
+                   .arg(QLatin1String(name))
+                   .arg(value)
+                   .arg(low)
+                   .arg(high)
+                   .arg(used));
+    }
+
+    void report(const QString& text)
+    {
+        m_problems << m_source + QStringLiteral(": ") + text;
+    }
+
+    const QString& m_source;
+    QStringList& m_problems;
+};
+
 } // namespace
 
 QString KeyboardOptions::userFile()
@@ -94,7 +192,7 @@ QString KeyboardOptions::systemFile()
     return QSettings(QSettings::IniFormat, QSettings::SystemScope, QLatin1String(kKey)).fileName();
 }
 
-KeyboardOptions KeyboardOptions::read(bool readLayoutChoice)
+KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
 {
     KeyboardOptions o;
     o.SmallestFormCaption = QCoreApplication::translate("KeyboardOptions", "Tastatur");
@@ -157,17 +255,22 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice)
     }
     settings->endGroup();
 
-    // Values the keyboard cannot work with are brought into range: an interval of at least 0 ms, an
-    // alpha value of 0..255, a style or list selection of at least 0, a known delivery kind.
-    o.FocusIntervall = std::max(0, o.FocusIntervall);
-    o.PostMessageDelay = std::max(0, o.PostMessageDelay);
-    o.Transparency = std::clamp(o.Transparency, 0, 255);
-    o.LetterStyle = std::max(0, o.LetterStyle);
-    if (o.SimulateKind < 0 || o.SimulateKind > 5) {
-        o.Problems << QStringLiteral("%1: \"SimulateKind\" = %2 ist keine bekannte Art; 5 gilt.")
-                          .arg(o.Source)
-                          .arg(o.SimulateKind);
-        o.SimulateKind = 5;
-    }
+    const KeyboardOptions defaults;
+    RangeCheck check(o.Source, o.Problems);
+    // A delay or interval below 0 ms is none at all (an interval of 0 stops the focus timer).
+    check.atLeast("PostMessageDelay", o.PostMessageDelay, 0);
+    check.atLeast("FocusIntervall", o.FocusIntervall, 0);
+    check.clamp("Transparency", o.Transparency, 0, 255);
+    check.replace("SimulateKind", o.SimulateKind, 0, 5, defaults.SimulateKind);
+    // Any other alignment would place the window freely all the same, but turn its side buttons' arrows.
+    check.replace("ScreenAlign", o.ScreenAlign, 0, 4, defaults.ScreenAlign);
+    check.clamp("Left", o.Left, -CoordinateLimit, CoordinateLimit);
+    check.clamp("Top", o.Top, -CoordinateLimit, CoordinateLimit);
+    // Too small a size is most likely a slip: the default size is known to work, the bare minimum
+    // hardly. Whether the window fits the screen is only known where it is placed.
+    check.size("Width", o.Width, MinimumSize.width(), defaults.Width);
+    check.size("ClientHeight", o.ClientHeight, MinimumSize.height(), defaults.ClientHeight);
+    if (readLayoutChoice)
+        check.letterStyle(o.LetterStyle, listedLayouts, defaults.LetterStyle);
     return o;
 }

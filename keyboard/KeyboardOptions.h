@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -48,12 +49,22 @@ struct KeyboardOptions
 
     // Which file the values came from (empty when neither file has the section).
     QString Source;
-    // One line per value that was present but could not be read; it keeps its default.
+    // One line per value that was present but could not be read (it keeps its default) or that lay
+    // outside what the keyboard can use (the line names the value used instead).
     QStringList Problems;
 
+    // The smallest free-placement window ("Width" x "ClientHeight") that still shows the side buttons
+    // and a row of keys one can hit.
+    static constexpr QSize MinimumSize{100, 40};
+    // Positions and sizes beyond this are no screen's: capping them keeps window arithmetic in int.
+    static constexpr int CoordinateLimit = 100000;
+    // The layouts every keyboard lists ("LetterStyle" 9 to 11); plug-ins may list more behind them.
+    static constexpr int BuiltInListedLayouts = 3;
+
     // Reads the options. readLayoutChoice: also read "KeyboardLayoutFilename" and "LetterStyle" (only
-    // done when no command-line argument chose the layout).
-    static KeyboardOptions read(bool readLayoutChoice);
+    // done when no command-line argument chose the layout). listedLayouts: the length of the layout
+    // list that "LetterStyle" 9 onward selects from.
+    static KeyboardOptions read(bool readLayoutChoice, int listedLayouts = BuiltInListedLayouts);
     // The user's settings file and the system-wide one.
     static QString userFile();
     static QString systemFile();

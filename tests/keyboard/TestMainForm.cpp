@@ -180,8 +180,9 @@ private slots:
         QCOMPARE(int(form->GetSimulateKind()), 5);
         QVERIFY(form->Delivery().RealControls);
         QCOMPARE(form->Options().Transparency, 255);
-        QCOMPARE(form->Options().Problems.size(), 3);
+        QCOMPARE(form->Options().Problems.size(), 4); // three unreadable, one out of range
         QVERIFY(form->Options().Problems.first().contains("SimulateKind"));
+        QVERIFY(form->Options().Problems.last().contains("Transparency"));
     }
 
     void letterStyleSelectsLayouts_data()
