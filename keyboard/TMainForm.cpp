@@ -152,7 +152,8 @@ void TMainForm::createComponents()
 void TMainForm::ReadOptions()
 {
     const bool haveArgument = !m_arguments.isEmpty();
-    m_options = KeyboardOptions::read(!haveArgument);
+    // Plug-in layouts are listed behind the built-in ones: their style numbers are valid too.
+    m_options = KeyboardOptions::read(!haveArgument, static_cast<int>(m_layouts->LayoutList().size()));
     for (const QString& problem : m_options.Problems)
         qCWarning(lcKeyboard).noquote() << problem;
     const KeyboardOptions& o = m_options;
@@ -164,7 +165,10 @@ void TMainForm::ReadOptions()
     m_delivery->PostMessageDelay = o.PostMessageDelay;
     m_timer1.setInterval(o.FocusIntervall);
     m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
-    m_placement->ApplyOptions(o, m_delivery->AutoActivate);
+    QStringList placementProblems;
+    m_placement->ApplyOptions(o, m_delivery->AutoActivate, &placementProblems);
+    for (const QString& problem : placementProblems)
+        qCWarning(lcKeyboard).noquote() << o.Source + QStringLiteral(": ") + problem;
     m_autoUpperCaption = o.AutoUpperCaption;
     m_letterPanel->AutoUpperCaption = m_autoUpperCaption;
 

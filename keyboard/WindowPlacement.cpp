@@ -1,5 +1,6 @@
 #include "keyboard/WindowPlacement.h"
 
+#include "keyboard/FitOnScreen.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/SideButtonBar.h"
 #include "layout/TOXLayoutOptionContainer.h"
@@ -35,11 +36,19 @@ void WindowPlacement::SetBounds(const QRect& bounds)
     m_window.setGeometry(bounds);
 }
 
-void WindowPlacement::ApplyOptions(const KeyboardOptions& o, bool activatable)
+QRect WindowPlacement::FreeBounds(QStringList* problems) const
+{
+    return FitOnScreen(m_stored, ScreenRect(), KeyboardOptions::MinimumSize, problems);
+}
+
+void WindowPlacement::ApplyOptions(const KeyboardOptions& o, bool activatable, QStringList* problems)
 {
     ApplyBorderStyle(o.KeyboardMoveAble, o.KeyboardResizeAble, activatable);
     m_stored = QRect(o.Left, o.Top, o.Width, o.ClientHeight);
     m_screenAlign = o.ScreenAlign;
+    // Reported once, at the start: later layouts placed freely fit the same bounds again.
+    if (problems && m_screenAlign == alNone)
+        FreeBounds(problems);
     SetScreenAlign(m_screenAlign);
 }
 
@@ -63,7 +72,7 @@ void WindowPlacement::SetScreenAlign(int align)
         SetBounds({screen.right() + 1 - width, screen.top(), width, screen.height()});
         break;
     default:
-        SetBounds(m_stored);
+        SetBounds(FreeBounds());
         break;
     }
 }
@@ -100,7 +109,7 @@ void WindowPlacement::ApplyLayoutPlacement()
             }
         }
     } else {
-        SetBounds(m_stored);
+        SetBounds(FreeBounds());
     }
     ArrangeSideButtons();
     // Docking as an application bar (m_appBarActive) belongs here, between the alignment and the

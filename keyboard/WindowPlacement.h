@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,8 +27,9 @@ public:
     std::function<void()> onPlaced;
 
     // Takes the border style, the stored bounds and the alignment from the options and places the
-    // window by them.
-    void ApplyOptions(const KeyboardOptions& options, bool activatable);
+    // window by them. problems (when given) receives a line for each change the free placement makes
+    // to the stored bounds to keep the window on the screen.
+    void ApplyOptions(const KeyboardOptions& options, bool activatable, QStringList* problems = nullptr);
     // Places the window for an alignment and makes it the current one.
     void SetScreenAlign(int align);
     // Applies the alignment and aspect ratio of the loaded layout's options.
@@ -58,6 +60,9 @@ public:
     // Every placement goes through here, so that a window of fixed size takes its new size.
     void SetBounds(const QRect& bounds);
     QRect ScreenRect() const;
+    // The free placement: the stored bounds, fitted onto the screen area (which they are not
+    // rewritten by).
+    QRect FreeBounds(QStringList* problems = nullptr) const;
 
     // The free placement: left, top, width and client height.
     void SetStoredBounds(const QRect& bounds)

@@ -79,6 +79,8 @@ private slots:
     void closeReleasesHeldModifiers();
     void signalDuringStart_data();
     void signalDuringStart();
+    void badOptionValues_data();
+    void badOptionValues();
 
 private:
     void clickCaptions(const TLetterLineModel& model, const QList<QByteArray>& captions);
@@ -297,6 +299,56 @@ void TestVexpadLifecycle::signalDuringStart()
     if (vexpad.exitStatus() == QProcess::NormalExit)
         QCOMPARE(vexpad.exitCode(), 0);
     qInfo("ended %lld ms after the signal", static_cast<long long>(clock.elapsed()));
+}
+
+void TestVexpadLifecycle::badOptionValues_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("withLayoutFile");
+    QTest::addColumn<QStringList>("named");
+
+    // clang-format off
+    QTest::newRow("no height")        << QStringList{"ClientHeight=0"}                         << true  << QStringList{"ClientHeight"};
+    QTest::newRow("negative width")   << QStringList{"Width=-100"}                             << true  << QStringList{"Width"};
+    QTest::newRow("huge size")        << QStringList{"Width=100000", "ClientHeight=100000"}    << true  << QStringList{"Width", "ClientHeight"};
+    QTest::newRow("far off")          << QStringList{"Left=5000", "Top=5000"}                  << true  << QStringList{"Left"};
+    QTest::newRow("others")           << QStringList{"Transparency=999", "FocusIntervall=-5", "ScreenAlign=9"}
+                                      << true  << QStringList{"Transparency", "FocusIntervall", "ScreenAlign"};
+    QTest::newRow("style too large")  << QStringList{"LetterStyle=99"}                         << false << QStringList{"LetterStyle"};
+    QTest::newRow("style negative")   << QStringList{"LetterStyle=-3"}                         << false << QStringList{"LetterStyle"};
+    // clang-format on
+}
+
+// Option values that used to hide the keyboard or were taken silently: the keyboard comes up whole on
+// the screen, large enough to use, and says on stderr which value it did not take.
+void TestVexpadLifecycle::badOptionValues()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, withLayoutFile);
+    QFETCH(QStringList, named);
+
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    const QStringList arguments = withLayoutFile ? QStringList{m_layoutFile} : QStringList{};
+    QVERIFY2(m_session->start(arguments, QStringLiteral("us"), options), qPrintable(m_session->errorString()));
+    const QRect window = m_session->vexpad().geometry();
+    const QRect screen(0, 0, 1280, 1024); // the test's Xvfb screen
+    QVERIFY2(screen.contains(window), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                                                     .arg(window.x())
+                                                     .arg(window.y())
+                                                     .arg(window.width())
+                                                     .arg(window.height())));
+    QVERIFY(window.width() >= VexpadProcess::SideBarWidth + 100);
+    QVERIFY(window.height() >= 40);
+    for (const QString& name : named) {
+        const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+        QTRY_VERIFY2(m_session->vexpad().standardError().contains(quoted),
+                     qPrintable(QStringLiteral("no line naming %1 on stderr: %2")
+                                    .arg(name, m_session->vexpad().standardError())));
+    }
+    if (withLayoutFile) {
+        clickCaptions(m_layout.model(), {"a", "b"});
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), QStringLiteral("ab"), kTextTimeoutMs);
+    }
 }
 
 QTEST_MAIN(TestVexpadLifecycle)

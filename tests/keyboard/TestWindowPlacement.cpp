@@ -12,7 +12,8 @@ namespace {
 
 // A screen that does not start at the origin, so that every edge is taken from the screen.
 const QRect kScreen(100, 50, 1024, 768);
-const QRect kStored(10, 20, 500, 150);
+// Stored bounds on that screen: a freely placed window is kept on the screen.
+const QRect kStored(110, 70, 500, 150);
 
 } // namespace
 
@@ -84,8 +85,8 @@ private slots:
         QTest::newRow("left, ratio 0.5")       << int(alLeft)   << 0.5 << QRect(100, 50, 384, 768)         << false;
         QTest::newRow("right, ratio 0.5")      << int(alRight)  << 0.5 << QRect(1124 - 384, 50, 384, 768)  << false;
         QTest::newRow("right, no ratio")       << int(alRight)  << 0.0 << QRect(1124 - 500, 50, 500, 768)  << false;
-        QTest::newRow("client: free, by ratio")<< int(alClient) << 2.0 << QRect(10, 20, 500, 250)         << false;
-        QTest::newRow("custom: free, by ratio")<< int(alCustom) << 2.0 << QRect(10, 20, 500, 250)         << true;
+        QTest::newRow("client: free, by ratio")<< int(alClient) << 2.0 << QRect(110, 70, 500, 250)        << false;
+        QTest::newRow("custom: free, by ratio")<< int(alCustom) << 2.0 << QRect(110, 70, 500, 250)        << true;
         QTest::newRow("tiny ratio is bounded") << int(alTop)    << 1e-9 << QRect(100, 50, 1024, 100000)    << true;
         // clang-format on
     }
@@ -121,17 +122,17 @@ private slots:
         QTest::addColumn<QPoint>("position");
         const int right = 1124, bottom = 818;
         // clang-format off
-        QTest::newRow("free, up")           << 0 << "up"     << QPoint(10, 50);
-        QTest::newRow("free, down")         << 0 << "down"   << QPoint(10, bottom - 150 - 1);
+        QTest::newRow("free, up")           << 0 << "up"     << QPoint(110, 50);
+        QTest::newRow("free, down")         << 0 << "down"   << QPoint(110, bottom - 150 - 1);
         QTest::newRow("top, down")          << 1 << "down"   << QPoint(100, bottom - 150 - 1);
         QTest::newRow("left, up")           << 3 << "up"     << QPoint(100, 50);
         QTest::newRow("left, down")         << 3 << "down"   << QPoint(right - 500 - 1, 50);
         QTest::newRow("right, up")          << 4 << "up"     << QPoint(100, 50);
-        QTest::newRow("edge left")          << 0 << "left"   << QPoint(100, 20);
-        QTest::newRow("edge top")           << 0 << "top"    << QPoint(10, 50);
-        QTest::newRow("edge right")         << 0 << "right"  << QPoint(right - 500, 20);
-        QTest::newRow("edge bottom")        << 0 << "bottom" << QPoint(10, bottom - 150);
-        QTest::newRow("no edge")            << 0 << "none"   << QPoint(10, 20);
+        QTest::newRow("edge left")          << 0 << "left"   << QPoint(100, 70);
+        QTest::newRow("edge top")           << 0 << "top"    << QPoint(110, 50);
+        QTest::newRow("edge right")         << 0 << "right"  << QPoint(right - 500, 70);
+        QTest::newRow("edge bottom")        << 0 << "bottom" << QPoint(110, bottom - 150);
+        QTest::newRow("no edge")            << 0 << "none"   << QPoint(110, 70);
         // clang-format on
     }
 
@@ -174,6 +175,39 @@ private slots:
         QCOMPARE(m_window->geometry(), QRect(100, 818 - 120, 1024, 120));
         QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(m_window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    }
+
+    void freePlacementStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("problems");
+        // clang-format off
+        QTest::newRow("fits")              << kStored                           << kStored                         << 0;
+        QTest::newRow("far right, below")  << QRect(5000, 5000, 500, 150)       << QRect(1124 - 500, 818 - 150, 500, 150) << 1;
+        QTest::newRow("larger than screen")<< QRect(100, 50, 100000, 100000)    << kScreen                         << 2;
+        // clang-format on
+    }
+
+    // Free placement uses the stored bounds fitted onto the screen, for the options and for a layout
+    // without alignment; the stored bounds stay as they are, and only the options report.
+    void freePlacementStaysOnTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, bounds);
+        QFETCH(int, problems);
+        KeyboardOptions o;
+        o.Left = stored.left();
+        o.Top = stored.top();
+        o.Width = stored.width();
+        o.ClientHeight = stored.height();
+        QStringList reported;
+        m_placement->ApplyOptions(o, false, &reported);
+        QCOMPARE(m_window->geometry(), bounds);
+        QCOMPARE(reported.size(), problems);
+        QCOMPARE(m_placement->StoredBounds(), stored);
+        m_placement->ApplyLayoutPlacement();
+        QCOMPARE(m_window->geometry(), bounds);
     }
 
     void borderStyle_data()
