@@ -208,7 +208,11 @@ bool LayoutCommands::LoadLayoutFile(const QString& fileName)
 
 bool LayoutCommands::SaveLayoutFile(const QString& fileName)
 {
-    return m_panel.SaveLayoutToFile(fileName);
+    QString why;
+    if (m_panel.SaveLayoutToFile(fileName, &why))
+        return true;
+    qCWarning(lcKeyboard).noquote() << why;
+    return false;
 }
 
 void LayoutCommands::RememberLayoutText()

@@ -41,8 +41,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(e));
         return 1;
     }
-    if (!SaveLayoutFile(args.at(2), options, panel)) {
-        std::fprintf(stderr, "layout-roundtrip: cannot save %s\n", qPrintable(args.at(2)));
+    QString why;
+    if (!SaveLayoutFile(args.at(2), options, panel, &why)) {
+        std::fprintf(stderr, "layout-roundtrip: cannot save %s\n%s\n", qPrintable(args.at(2)), qPrintable(why));
         return 2;
     }
     return 0;
