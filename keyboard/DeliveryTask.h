@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // moc reads the headers that include this one and cannot parse the standard concepts <coroutine> uses.
 #ifndef Q_MOC_RUN
 #include <coroutine>
@@ -47,9 +49,18 @@ public:
         }
         void return_void() noexcept
         {}
+        // A step that throws ends its own part of the delivery, with a log line; the rest of the click
+        // goes on (it releases what it pressed), and the program keeps running: ending it here would
+        // leave keys held in the X server.
         void unhandled_exception() noexcept
         {
-            std::terminate();
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                qWarning("key delivery: a step failed: %s", e.what());
+            } catch (...) {
+                qWarning("key delivery: a step failed");
+            }
         }
     };
 

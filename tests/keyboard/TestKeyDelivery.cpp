@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(TLetterType)
 
@@ -59,6 +60,8 @@ public:
     }
     QString FilterLetterText(TLetterModel*, const QString& text) override
     {
+        if (throwInTextFilter)
+            throw std::runtime_error("filter failed");
         *g_log << QStringLiteral("hook20 ") + text;
         return replaceText.isNull() ? text : replaceText;
     }
@@ -79,6 +82,7 @@ public:
         return vk == replaceFrom ? replaceTo : vk;
     }
     QString replaceText;
+    bool throwInTextFilter = false;
     std::uint8_t replaceFrom = 0;
     std::uint8_t replaceTo = 0;
 };
@@ -658,6 +662,19 @@ private slots:
         QVERIFY(f.injector.log().isEmpty());
         QTRY_COMPARE(f.injector.log(), (QStringList{"char U+20AC", "67 down"}));
         QVERIFY(!delivery.isBusy());
+    }
+
+    // A step that throws ends only its own key: the keyboard keeps running and delivers the next one.
+    void aThrowingStepEndsOnlyItsKey()
+    {
+        Fixture f;
+        auto letter = f.key(ltSimpleKey, "c");
+        f.hooks.throwInTextFilter = true;
+        QTest::ignoreMessage(QtWarningMsg, "key delivery: a step failed: filter failed");
+        f.deliver(*letter);
+        QVERIFY(!f.delivery.isBusy());
+        f.hooks.throwInTextFilter = false;
+        QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "67 down", "hook23 67 0"}));
     }
 
     void keyboardKeyFields()
