@@ -189,6 +189,10 @@ int main(int argc, char** argv)
         clock.start();
         x.button(1, false);
         QThread::msleep(50);
+        // openbox may still hold the first press in its click-to-focus grab (it reloads its key bindings
+        // for each keymap change of the spare keys); a motion and a click sent meanwhile come out at the
+        // previous position.
+        x.waitUntilPointerFree();
         x.movePointer(plainKey);
         x.button(1, true);
         x.button(1, false);

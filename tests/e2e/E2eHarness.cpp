@@ -686,6 +686,14 @@ bool KeyboardSession::clickKeyAtPace(const TLetterLineModel& model, const TLette
     const QRect rect = keyRect(model, key, m_vexpad->panelArea());
     if (rect.isEmpty())
         return false;
+    // The previous click must have gone through first. openbox holds every press on a client window in
+    // its click-to-focus grab (the pointer is frozen) until it has handled the press, and it can take
+    // tens of milliseconds while it reloads its key bindings for the keymap changes of a spare-key
+    // delivery. A motion and a click sent meanwhile queue in the server, where no ping to vexpad can
+    // see them, and come out at the pointer's previous position: the click lands on the key clicked
+    // before.
+    if (!m_x.waitUntilPointerFree())
+        return false;
     m_x.movePointer(rect.center());
     if (!waitUntilKeyboardIdle())
         return false;

@@ -218,8 +218,9 @@ public:
     // A real left click in the middle of the key; returns once vexpad has handled it. A delivery that
     // waits (characters on spare keys) may still be going on; later clicks queue behind it.
     bool clickKey(const TLetterLineModel& model, const TLetterModel* key);
-    // As a quick hand clicks: the pointer arrives on the key, vexpad sees it there (it answers at once
-    // unless its thread is blocked), then a real left click; does not wait for the click's handling.
+    // As a quick hand clicks: once the window manager has let the previous click through, the pointer
+    // arrives on the key, vexpad sees it there (it answers at once unless its thread is blocked), then a
+    // real left click; does not wait for the click's handling.
     bool clickKeyAtPace(const TLetterLineModel& model, const TLetterModel* key);
     // A real left click and nothing more: vexpad may not even have got it yet.
     bool clickKeyWithoutWaiting(const TLetterLineModel& model, const TLetterModel* key);

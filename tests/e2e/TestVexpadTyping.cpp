@@ -283,14 +283,6 @@ void TestVexpadTyping::clicksDuringALongDelivery()
     QFETCH(int, plainAfterMs);
     QFETCH(int, nextRoundAfterMs);
 
-    // Known fault, sometimes: from the second round on, a click of a pair may land on the key clicked
-    // before it, although the keyboard's thread no longer blocks (it answers pings at once during the
-    // slow key) and the keys still come whole and in order. The click goes wrong in the pointer
-    // handling (double-click timing or the window manager's click grab), not in the delivery; it
-    // passes on some runs, so an expected failure would fail those.
-    if (rounds > 1 && !qEnvironmentVariableIsSet("ORVEX_E2E_KNOWN_ISSUES"))
-        QSKIP("known, intermittent fault: a click shortly after a pair of clicks may land on the previous key "
-              "(ORVEX_E2E_KNOWN_ISSUES=1 runs it)");
     m_session = std::make_unique<KeyboardSession>(kVexpad);
     QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
     const TLetterLineModel& model = m_layout.model();
