@@ -1,5 +1,6 @@
 #include "layout/LayoutText.h"
 
+#include "persistence/AsciiCase.h"
 #include "persistence/AtomicFile.h"
 #include "persistence/TClassSaveString.h"
 
@@ -38,9 +39,21 @@ bool ReadLetterLineModel(TClassSaveStream& stream,
         std::unique_ptr<TLetterModel> key(static_cast<TLetterModel*>(item.release()));
         model->AddLetter(row, std::move(key));
     };
-    while (stream.ReadList(TLetterModel::staticClassInfo(), kRowListName, append))
-        row = model->AddLine();
-    model->DeleteColumn(row); // the row that found no further list, with any keys read into it
+    while (true) {
+        const std::int64_t rowStart = stream.Position();
+        if (stream.ReadList(TLetterModel::staticClassInfo(), kRowListName, append)) {
+            row = model->AddLine();
+            continue;
+        }
+        // No further row is the end of the rows; a row that began and failed is a broken layout, and
+        // going on from where it stopped could take a value's ");" for the end of the model.
+        stream.SetPosition(rowStart);
+        if (sameTextAscii(stream.ReadWord(), kRowListName))
+            return false;
+        stream.SetPosition(rowStart);
+        break;
+    }
+    model->DeleteColumn(row); // the row that found no further list
     if (!stream.ReadClassFooter())
         return false;
     for (int r = 0; r < model->LineCount(); ++r) {

@@ -77,6 +77,30 @@ void TLetterPanel::SetAltR(bool on)
         OnModeChanged(this);
 }
 
+namespace {
+
+// A key shows its caption cut after MaxDrawnCaption characters; one character more tells it to add
+// the ellipsis. Only that much is converted, so that a caption of megabytes is not copied and converted
+// whole for every key on every mode change.
+constexpr qsizetype kShownCaption = TKwSpeedButton::MaxDrawnCaption + 1;
+
+// A caption that is not valid notation is shown as it is written; it must not stop the other keys from
+// being captioned or the layout from loading.
+void showCaption(TLetterSpeedButton& button, const AnsiString& text, bool notation)
+{
+    QString decoded;
+    if (notation && TryUnicodeNotationToWideString(text, decoded, kShownCaption)) {
+        button.setUniCode(true);
+        button.setUniCodeCaption(decoded);
+        return;
+    }
+    button.setUniCode(false);
+    const auto shown = static_cast<std::size_t>(kShownCaption);
+    button.setCaption(ansiToUnicode(text.size() <= shown ? text : text.substr(0, shown)));
+}
+
+} // namespace
+
 void TLetterPanel::RefreshCaptions()
 {
     for (QWidget* control : m_letterButtons) {
@@ -89,41 +113,21 @@ void TLetterPanel::RefreshCaptions()
         case ltMultipleSimpleKeys:
         case ltUniCodeKey:
         case ltMultipleUniCodeKeys: {
-            AnsiString text;
+            const AnsiString* text = m_shift ? &k.ShiftCaption : &k.Caption;
             if (m_altL || m_altR || m_control) {
                 if (m_altL)
-                    text = k.AltLCaption;
+                    text = &k.AltLCaption;
                 if (m_altR)
-                    text = k.AltRCaption;
+                    text = &k.AltRCaption;
                 if (m_control)
-                    text = k.ControlCaption;
-            } else {
-                text = m_shift ? k.ShiftCaption : k.Caption;
+                    text = &k.ControlCaption;
             }
-            QString decoded;
-            const bool unicodeKey = k.LetterType == ltUniCodeKey || k.LetterType == ltMultipleUniCodeKeys;
-            // A caption that is not valid notation is shown as it is written; it must not stop the
-            // other keys from being captioned or the layout from loading.
-            if (unicodeKey && TryUnicodeNotationToWideString(text, decoded)) {
-                b->setUniCode(true);
-                b->setUniCodeCaption(decoded);
-            } else {
-                b->setUniCode(false);
-                b->setCaption(ansiToUnicode(text));
-            }
+            showCaption(*b, *text, k.LetterType == ltUniCodeKey || k.LetterType == ltMultipleUniCodeKeys);
             break;
         }
-        default: {
-            QString decoded;
-            if (UniCode && TryUnicodeNotationToWideString(k.Caption, decoded)) {
-                b->setUniCode(true);
-                b->setUniCodeCaption(decoded);
-            } else {
-                b->setUniCode(false);
-                b->setCaption(ansiToUnicode(k.Caption));
-            }
+        default:
+            showCaption(*b, k.Caption, UniCode);
             break;
-        }
         }
     }
 }

@@ -511,9 +511,21 @@ bool TClassSaveStream::ReadList(const TClassInfo& itemClass,
     std::unique_ptr<TObject> item = blank();
     if (TPublishedCode code = itemClass.findMethod("LoadFromStream")) {
         auto load = reinterpret_cast<TLoadFromStreamCode>(code);
-        while (load(item.get(), *this)) {
-            append(std::move(item));
-            item = blank();
+        while (true) {
+            const std::int64_t itemStart = Position();
+            if (load(item.get(), *this)) {
+                append(std::move(item));
+                item = blank();
+                continue;
+            }
+            // Only the list's own ')' ends it. An item that fails further in must fail the list: the ')'
+            // its load stopped before may close one of its values, and taking that for the end of the
+            // list would load the rest of the text as something else.
+            Seek(itemStart, soBeginning);
+            if (NextNonBlank() != ')')
+                return false;
+            unread();
+            break;
         }
     } else {
         while (ReadClassHeader(*item)) {

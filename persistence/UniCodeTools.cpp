@@ -2,9 +2,9 @@
 
 #include "persistence/Exceptions.h"
 #include "persistence/NumberText.h"
-#include "persistence/TStringParser.h"
 #include "persistence/Windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 
 AnsiString WideStringToUnicodeNotation(const QString& text)
@@ -23,11 +23,18 @@ AnsiString WideStringToUnicodeNotation(const QString& text)
 
 bool TryUnicodeNotationToWideString(const AnsiString& notation, QString& result)
 {
+    return TryUnicodeNotationToWideString(notation, result, -1);
+}
+
+bool TryUnicodeNotationToWideString(std::string_view notation, QString& result, qsizetype maxUnits)
+{
     result.clear();
-    TStringParser parser;
-    parser.SetText(notation);
-    AnsiString token;
-    while (parser.NextToken(token)) {
+    // Tokens end at ';'; empty ones (two separators in a row, a trailing one) are skipped.
+    std::size_t start = 0;
+    while (start < notation.size() && (maxUnits < 0 || result.size() < maxUnits)) {
+        const std::size_t end = std::min(notation.find(';', start), notation.size());
+        const std::string_view token = notation.substr(start, end - start);
+        start = end + 1;
         if (token.empty())
             continue;
         std::int32_t unit = 0;

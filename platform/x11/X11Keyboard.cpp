@@ -4,6 +4,7 @@
 #include "platform/VirtualKeyTable.h"
 #include "platform/VirtualKeys.h"
 #include "platform/x11/X11Session.h"
+#include "platform/x11/X11SpareKeyRecord.h"
 
 #include <QTimer>
 
@@ -47,6 +48,8 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
         restoreSpareKeys();
     });
     std::lock_guard lock(m_session->mutex());
+    m_spareRecord = std::make_unique<X11SpareKeyRecord>(*m_session);
+    m_spareRecord->clearLeftovers();
     m_session->takeKeyboardChange();
     reload();
 }
@@ -179,6 +182,7 @@ void X11Keyboard::reload()
     }
 
     // Drop spare keys that a new keymap took over.
+    const std::size_t spares = m_spares.size();
     m_spares.erase(std::remove_if(m_spares.begin(),
                                   m_spares.end(),
                                   [this](const Spare& s) {
@@ -186,6 +190,8 @@ void X11Keyboard::reload()
                                              || m_keys[s.keycode].levels[0].keysym != xkb_utf32_to_keysym(s.character);
                                   }),
                    m_spares.end());
+    if (m_spares.size() != spares)
+        publishSpares();
 
     for (int kc = maxKey; kc >= minKey; --kc) {
         const Key& key = m_keys[static_cast<std::size_t>(kc)];
@@ -307,12 +313,17 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
             return s.keycode;
         }
     }
+    Display* display = m_session->display();
+    // Another keyboard may have mapped a keycode that our copy of the keymap still shows empty: the
+    // check on the server, the record and the mapping happen in one grab.
+    XGrabServer(display);
     Spare* slot = nullptr;
     if (m_spares.size() < kMaxSpares) {
         // The highest keycodes are the least likely to be bound to anything later.
         for (std::size_t kc = m_keys.size(); kc-- > 8;) {
-            if (m_keys[kc].empty && !isSpareInUse(static_cast<std::uint32_t>(kc))) {
-                m_spares.push_back({static_cast<std::uint32_t>(kc), 0, 0});
+            const auto keycode = static_cast<std::uint32_t>(kc);
+            if (m_keys[kc].empty && !isSpareInUse(keycode) && m_spareRecord->isEmptyOnServer(keycode)) {
+                m_spares.push_back({keycode, 0, 0});
                 slot = &m_spares.back();
                 break;
             }
@@ -324,17 +335,38 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
         });
     }
     if (!slot) {
+        XUngrabServer(display);
+        XFlush(display);
         qCWarning(lcPlatform) << "the keymap has no free keycode to type" << Qt::hex << static_cast<quint32>(character);
         return 0;
     }
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(m_session->display(), static_cast<int>(slot->keycode), 2, syms, 1);
-    XSync(m_session->display(), False);
+    // Recorded before it is mapped, so that a keyboard killed in between leaves nothing unrecorded;
+    // the previous character of a reused key stays recorded until the new one is mapped.
+    const char32_t previous = slot->character;
     slot->character = character;
+    publishSpares(slot->keycode, previous);
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(display, static_cast<int>(slot->keycode), 2, syms, 1);
+    XUngrabServer(display);
+    if (previous != 0)
+        publishSpares();
+    XSync(display, False);
     slot->lastUse = ++m_useCounter;
     slot->settled = QDeadlineTimer(kSpareSettle);
     scheduleRestore();
     return slot->keycode;
+}
+
+void X11Keyboard::publishSpares(std::uint32_t keycode, char32_t character)
+{
+    std::vector<X11SpareKeyRecord::Entry> entries;
+    for (const Spare& s : m_spares) {
+        if (s.character != 0)
+            entries.emplace_back(s.keycode, static_cast<std::uint32_t>(xkb_utf32_to_keysym(s.character)));
+    }
+    if (character != 0)
+        entries.emplace_back(keycode, static_cast<std::uint32_t>(xkb_utf32_to_keysym(character)));
+    m_spareRecord->publish(entries);
 }
 
 int X11Keyboard::spareSettleRemaining(std::uint32_t keycode) const
@@ -355,6 +387,7 @@ void X11Keyboard::restoreSpareKeys()
         XChangeKeyboardMapping(m_session->display(), static_cast<int>(s.keycode), 2, syms, 1);
     }
     m_spares.clear();
+    publishSpares();
     XSync(m_session->display(), False);
 }
 

@@ -15,10 +15,12 @@
 
 class QTimer;
 class X11Session;
+class X11SpareKeyRecord;
 
 // The live keyboard mapping of the display, read through XKB and reloaded whenever the server says it
 // changed (setxkbmap, a layout switch, a group change). Shared by the X11 key map, the injector and the
-// key message sender. Also manages the spare keycodes on which characters without a key are typed.
+// key message sender. Also manages the spare keycodes on which characters without a key are typed, and
+// on start restores those that a keyboard killed before it could restore them left behind.
 // Callers hold the session's mutex and call update() before a series of queries.
 class X11Keyboard : public KeyboardLookup
 {
@@ -85,8 +87,11 @@ private:
     void reload();
     bool isSpareInUse(std::uint32_t keycode) const;
     void scheduleRestore();
+    // Publishes the spare keys, plus one keycode and symbol that a change under way may leave behind.
+    void publishSpares(std::uint32_t keycode = 0, char32_t character = 0);
 
     std::shared_ptr<X11Session> m_session;
+    std::unique_ptr<X11SpareKeyRecord> m_spareRecord;
     std::vector<Key> m_keys; // indexed by keycode
     std::array<std::uint32_t, 256> m_keycodeForVk{};
     std::unordered_map<char32_t, CharacterKey> m_characters;

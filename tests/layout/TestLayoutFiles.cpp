@@ -326,43 +326,57 @@ private slots:
     }
 
     // A value that cannot be read is reported with its entry and its line, ahead of what the reader
-    // could no longer find after it.
+    // could no longer find after it. Alone: the entry is the only one of the layout's only key, so that
+    // the value's ");" stands where the row's and the model's ends could be.
     void badValuesNameEntryAndLine_data()
     {
         QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("alone");
         QTest::addColumn<QString>("message");
         // clang-format off
-        QTest::newRow("integer of letters") << QByteArray("WidthScale=INTEGER(abc);")
+        QTest::newRow("integer of letters") << QByteArray("WidthScale=INTEGER(abc);") << false
                                             << R"(Zeile 8: Wert von "WidthScale" ist keine Zahl: "abc")";
-        QTest::newRow("integer empty")      << QByteArray("LetterFontSize=INTEGER();")
+        QTest::newRow("integer empty")      << QByteArray("LetterFontSize=INTEGER();") << false
                                             << R"(Zeile 8: Wert von "LetterFontSize" ist keine Zahl: "")";
-        QTest::newRow("colour of letters")  << QByteArray("Color=TCOLOR(red);")
+        QTest::newRow("colour of letters")  << QByteArray("Color=TCOLOR(red);") << false
                                             << R"(Zeile 8: Wert von "Color" ist keine Zahl: "red")";
-        QTest::newRow("unknown key type")   << QByteArray("LetterType=TLETTERTYPE(ltBogus);")
+        QTest::newRow("unknown key type")   << QByteArray("LetterType=TLETTERTYPE(ltBogus);") << false
                                             << R"(Zeile 8: Wert von "LetterType" ist keiner der Werte von "TLetterType": "ltBogus")";
-        QTest::newRow("string of a word")   << QByteArray("Caption=STRING(abc);")
+        QTest::newRow("string of a word")   << QByteArray("Caption=STRING(abc);") << false
                                             << R"(Zeile 8: Wert von "Caption" ist nicht lesbar)";
+        QTest::newRow("integer of letters alone") << QByteArray("WidthScale=INTEGER(abc);") << true
+                                            << R"(Zeile 6: Wert von "WidthScale" ist keine Zahl: "abc")";
+        QTest::newRow("colour of letters alone") << QByteArray("Color=TCOLOR(red);") << true
+                                            << R"(Zeile 6: Wert von "Color" ist keine Zahl: "red")";
+        QTest::newRow("unknown key type alone") << QByteArray("LetterType=TLETTERTYPE(ltBogus);") << true
+                                            << R"(Zeile 6: Wert von "LetterType" ist keiner der Werte von "TLetterType": "ltBogus")";
         // clang-format on
     }
 
     void badValuesNameEntryAndLine()
     {
         QFETCH(QByteArray, entry);
+        QFETCH(bool, alone);
         QFETCH(QString, message);
+        const QByteArray head = "TOXLAYOUTOPTIONCONTAINER(\r\n);\r\nTLETTERLINEMODEL(\r\n NEWLETTERLINE(\r\n";
         const QByteArray key = "  TLETTERMODEL(\r\n   Caption=STRING('a');\r\n   LetterValue=STRING('a');\r\n";
         const QByteArray rest = "   LetterType=TLETTERTYPE(ltSimpleKey);\r\n   WidthScale=INTEGER(1);\r\n  );\r\n";
-        const QByteArray text = "TOXLAYOUTOPTIONCONTAINER(\r\n);\r\nTLETTERLINEMODEL(\r\n NEWLETTERLINE(\r\n" + key
-                                + "   " + entry + "\r\n" + rest + key + rest + " );\r\n NEWLETTERLINE(\r\n" + key + rest
-                                + " );\r\n);\r\n";
+        const QByteArray text = alone ? head + "  TLETTERMODEL(\r\n   " + entry + "\r\n  );\r\n );\r\n);\r\n"
+                                      : head + key + "   " + entry + "\r\n" + rest + key + rest
+                                            + " );\r\n NEWLETTERLINE(\r\n" + key + rest + " );\r\n);\r\n";
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.vxl"));
         QVERIFY(writeAll(path, text));
         TLetterPanel panel;
         TOXLayoutOptionContainer options;
+        options.Align = alLeft;
+        const QByteArray before = saveWhole(panel, options);
         QStringList errors;
         QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
         QVERIFY(!errors.isEmpty());
         QCOMPARE(errors.first(), QStringLiteral("0 :  ") + message);
+        QVERIFY(!panel.LoadLayoutFromFile(path));
+        QCOMPARE(saveWhole(panel, options), before);
     }
 
     void unwritableValuesFailTheSave()

@@ -1,6 +1,7 @@
 // The keyboard panel: key layout geometry, modifier modes and captions, click events and their order.
 #include "layout/LetterPanel.h"
 #include "persistence/TClassSaveString.h"
+#include "persistence/UniCodeTools.h"
 #include "platform/KeyMap.h"
 #include "platform/fake/KeyMapFake.h"
 
@@ -323,6 +324,74 @@ private slots:
         QCOMPARE(buttonAt(panel, 4)->caption(), QString("$12345"));
         QCOMPARE(buttonAt(panel, 5)->caption(), QString("x"));
         buttonAt(panel, 4)->click(); // and clicking it is harmless
+    }
+
+    // A caption longer than a key can draw: the key shows its beginning with an ellipsis, follows the
+    // modes like any other, and keeps no more of the caption than it draws (the whole of a caption of
+    // megabytes would be copied and converted for every key on every click of a mode key).
+    void longCaptionsFollowTheModes_data()
+    {
+        QTest::addColumn<TLetterType>("type");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QChar>("shown"); // the character the shown caption repeats
+        // clang-format off
+        QTest::newRow("simple key")           << ltSimpleKey    << ""        << QChar('c');
+        QTest::newRow("simple key, Shift")    << ltSimpleKey    << "Shift"   << QChar('s');
+        QTest::newRow("simple key, AltGr")    << ltSimpleKey    << "AltR"    << QChar('r');
+        QTest::newRow("simple key, Control")  << ltSimpleKey    << "Control" << QChar('t');
+        QTest::newRow("Unicode key")          << ltUniCodeKey   << ""        << QChar(0x20AC);
+        QTest::newRow("Unicode key, Shift")   << ltUniCodeKey   << "Shift"   << QChar(0x00E4);
+        QTest::newRow("Unicode key, AltL")    << ltUniCodeKey   << "AltL"    << QChar('l');
+        QTest::newRow("key code key")         << ltKeyCodeOnly  << "Shift"   << QChar('c');
+        // clang-format on
+    }
+
+    void longCaptionsFollowTheModes()
+    {
+        QFETCH(TLetterType, type);
+        QFETCH(QString, mode);
+        QFETCH(QChar, shown);
+        constexpr std::size_t kLength = 1 << 20;
+        const bool notation = type == ltUniCodeKey;
+        const auto caption = [&](char16_t c) {
+            if (!notation)
+                return AnsiString(kLength, static_cast<char>(c));
+            AnsiString text;
+            for (std::size_t i = 0; i < kLength / 6; ++i)
+                text += WideStringToUnicodeNotation(QString(QChar(c))) + ';';
+            return text;
+        };
+        TLetterPanel panel;
+        showAt(panel, 400, 50);
+        setRows(panel, {{{"x", type}, {"y", ltSimpleKey}}});
+        TLetterModel* key = panel.LetterLineModel()->GetLetter(0, 0);
+        key->Caption = caption(notation ? 0x20AC : 'c');
+        key->ShiftCaption = caption(notation ? 0x00E4 : 's');
+        key->AltLCaption = caption('l');
+        key->AltRCaption = caption('r');
+        key->ControlCaption = caption('t');
+        panel.SetShift(mode == "Shift");
+        panel.SetAltL(mode == "AltL");
+        panel.SetAltR(mode == "AltR");
+        panel.SetControl(mode == "Control");
+        panel.RefreshCaptions();
+
+        TLetterSpeedButton* button = buttonAt(panel, 0);
+        const QString expected = QString(TKwSpeedButton::MaxDrawnCaption, shown) + QChar(0x2026);
+        QCOMPARE(button->drawnCaption(), expected);
+        QVERIFY(std::max(button->caption().size(), button->uniCodeCaption().size())
+                <= TKwSpeedButton::MaxDrawnCaption + 1);
+        QCOMPARE(buttonAt(panel, 1)->drawnCaption(), QString("y"));
+
+        // Back to no mode: the plain caption again.
+        panel.SetShift(false);
+        panel.SetAltL(false);
+        panel.SetAltR(false);
+        panel.SetControl(false);
+        panel.RefreshCaptions();
+        const QChar plain = notation ? QChar(0x20AC) : QChar('c');
+        QCOMPARE(button->drawnCaption(), QString(TKwSpeedButton::MaxDrawnCaption, plain) + QChar(0x2026));
+        QCOMPARE(buttonAt(panel, 1)->drawnCaption(), QString("y"));
     }
 
     void textCollection()

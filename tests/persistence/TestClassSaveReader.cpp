@@ -141,6 +141,8 @@ private slots:
     void keyReadFromTextStartsBlank();
     void listOfPlainItems();
     void listWithAnotherNameFails();
+    void brokenKeyFailsTheList_data();
+    void brokenKeyFailsTheList();
     void binaryHeader_data();
     void binaryHeader();
     void binaryHeaderWithBlankBeforeCountRaises();
@@ -662,6 +664,33 @@ void TestClassSaveReader::listWithAnotherNameFails()
         ++appended;
     }));
     QCOMPARE(appended, 0);
+}
+
+// Only the list's own ')' ends it: a key that fails inside its block fails the list, even where what
+// follows the failure (the bad value's ");") looks like the end of the list.
+void TestClassSaveReader::brokenKeyFailsTheList_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<int>("read"); // keys handed on before the failure
+    // clang-format off
+    QTest::newRow("bad value, the key's only entry")  << keyBlock("WidthScale=INTEGER(abc);") << 0;
+    QTest::newRow("bad value, first entry")           << keyBlock("WidthScale=INTEGER(abc);Caption=STRING('a');") << 0;
+    QTest::newRow("bad value in the second key")      << keyBlock("Caption=STRING('a');") + keyBlock("WidthScale=INTEGER(x);") << 1;
+    QTest::newRow("unknown entry, only entry")        << keyBlock("Bogus=INTEGER(1);") << 0;
+    QTest::newRow("block of another class")           << QByteArray("TOTHERMODEL(Caption=STRING('a'););") << 0;
+    // clang-format on
+}
+
+void TestClassSaveReader::brokenKeyFailsTheList()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(int, read);
+    TClassSaveString stream(("NEWLETTERLINE(\r\n" + keys + "\r\n);").toStdString());
+    int appended = 0;
+    QVERIFY(!stream.ReadList(TestLetterModel::staticClassInfo(), "NEWLETTERLINE", [&](std::unique_ptr<TObject>) {
+        ++appended;
+    }));
+    QCOMPARE(appended, read);
 }
 
 void TestClassSaveReader::binaryHeader_data()

@@ -5,6 +5,8 @@
 #include "KeyTargetProcess.h"
 #include "KeyboardLayoutSwitch.h"
 
+#include <QProcess>
+#include <QSet>
 #include <QTest>
 
 #include <X11/XKBlib.h>
@@ -54,6 +56,7 @@ private slots:
     void charactersWithoutKey();
     void altKeypadCodeEntry();
     void releaseHeldKeys();
+    void spareKeysOfAKilledKeyboard();
 
 private:
     void key(std::uint8_t vk, bool up = false)
@@ -251,6 +254,98 @@ void TestKeyInjectorX11::releaseHeldKeys()
     XCloseDisplay(display);
     tap('A');
     QTRY_COMPARE(m_target->text(), QStringLiteral("a"));
+}
+
+void TestKeyInjectorX11::spareKeysOfAKilledKeyboard()
+{
+    // No spare key of this program's keyboard in the way: the keyboards below take the same keycode.
+    m_services.keyInjector->releaseHeldKeys();
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    // XGetKeyboardMapping asks the server each time (the XKB client cache would keep the old map).
+    const auto firstSymbol = [display](int keycode) {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(keycode), 1, &perKeycode);
+        const KeySym first = (syms && perKeycode > 0) ? syms[0] : NoSymbol;
+        XFree(syms);
+        return first;
+    };
+    const auto keycodeOf = [&](KeySym sym) {
+        for (int kc = 8; kc < 256; ++kc) {
+            if (firstSymbol(kc) == sym)
+                return kc;
+        }
+        return 0;
+    };
+    QCOMPARE(keycodeOf(XK_eng), 0);
+
+    const auto topLevelWindows = [display] {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        QSet<Window> windows(children, children + count);
+        XFree(children);
+        return windows;
+    };
+    const QSet<Window> windowsBefore = topLevelWindows();
+
+    QProcess holder;
+    holder.start(QStringLiteral(ORVEX_SPARE_KEY_HOLDER_PATH), {QString::number(0x14B, 16)}); // ŋ
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT(holder.canReadLine() || holder.state() == QProcess::NotRunning,
+                              qPrintable(holder.readAllStandardError()),
+                              15000);
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+    const int spare = keycodeOf(XK_eng);
+    QVERIFY(spare > 0);
+    const QSet<Window> holderWindows = topLevelWindows() - windowsBefore;
+    QVERIFY(!holderWindows.isEmpty());
+
+    // A keyboard that starts while another runs leaves that one's keys alone.
+    {
+        const PlatformServices second = createPlatformServices();
+        QVERIFY(second.realDesktop);
+        QCOMPARE(firstSymbol(spare), KeySym(XK_eng));
+    }
+    QCOMPARE(firstSymbol(spare), KeySym(XK_eng));
+
+    // Killed, the holder cannot restore its key. The server has seen its connection close once the
+    // holder's windows are gone.
+    const QByteArray recordPrefix = "_ORVEX_SPARE_KEYS_" + QByteArray::number(holder.processId()) + '_';
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!topLevelWindows().intersects(holderWindows), 10000);
+    QCOMPARE(firstSymbol(spare), KeySym(XK_eng));
+
+    // The next keyboard to start restores the key and takes it as a spare again.
+    const PlatformServices third = createPlatformServices();
+    QVERIFY(third.realDesktop);
+    QCOMPARE(firstSymbol(spare), KeySym(NoSymbol));
+    // The leftover's record goes with it.
+    const auto holderRecords = [&] {
+        int count = 0;
+        Atom* properties = XListProperties(display, DefaultRootWindow(display), &count);
+        int records = 0;
+        for (int i = 0; i < count; ++i) {
+            char* name = XGetAtomName(display, properties[i]);
+            if (name && QByteArray(name).startsWith(recordPrefix))
+                ++records;
+            XFree(name);
+        }
+        XFree(properties);
+        return records;
+    };
+    QCOMPARE(holderRecords(), 0);
+    QVERIFY(third.keyInjector->typeCharacter(U'ŧ').ok());
+    QTRY_COMPARE(m_target->text(), QStringLiteral("ŧ"));
+    int typedOn = 0;
+    for (const KeyLogEntry& e : keyLog(*m_target)) {
+        if (e.event == QLatin1String("press"))
+            typedOn = e.keycode;
+    }
+    QCOMPARE(typedOn, spare);
 }
 
 QTEST_MAIN(TestKeyInjectorX11)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class X11Session;
+
+// The spare keycodes this keyboard has mapped, published on the X server so that a keyboard started
+// later can restore the ones a killed keyboard left behind (a mapped spare keycode has a symbol, so
+// nothing would take it for spare again).
+//
+// Each run owns an X selection with a name of its own (process id and a random number) and lists its
+// keycodes in a root window property of the same name. The X server drops a selection when its client's
+// connection closes, however the process ended, also when the keyboard runs on another host than the
+// server: a record whose selection has no owner belongs to a keyboard that is gone. Each run writes only
+// its own property, so two keyboards never race on one list, and a running keyboard's keycodes are never
+// touched by another.
+class X11SpareKeyRecord
+{
+public:
+    // keycode and the keysym mapped on it
+    using Entry = std::pair<std::uint32_t, std::uint32_t>;
+
+    explicit X11SpareKeyRecord(X11Session& session);
+    // Removes the record. The keys must have been restored before.
+    ~X11SpareKeyRecord();
+
+    X11SpareKeyRecord(const X11SpareKeyRecord&) = delete;
+    X11SpareKeyRecord& operator=(const X11SpareKeyRecord&) = delete;
+
+    // Restores to NoSymbol the keycodes of records whose keyboard is gone and that still hold the
+    // symbol recorded for them (a keymap loaded since may have given the keycode a real key), then
+    // removes those records. Returns how many keycodes were restored.
+    int clearLeftovers();
+
+    // Replaces this run's list; written before a keycode is mapped and after it is restored, so that
+    // the list names every keycode that may hold one of our symbols.
+    void publish(const std::vector<Entry>& entries);
+
+    // Whether the keycode has no symbol on any level right now, asked of the server (not of a copy of
+    // the keymap that another client's change may not have reached yet).
+    bool isEmptyOnServer(std::uint32_t keycode);
+
+private:
+    X11Session& m_session;
+    std::uint64_t m_name = 0;  // the atom naming both the selection and the property
+    std::uint64_t m_owner = 0; // the window that owns the selection
+    bool m_published = false;
+};
