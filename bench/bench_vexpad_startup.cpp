@@ -1,37 +1,131 @@
-// Start-up of the real vexpad until the first paint of its keyboard window: for each run, the time
-// from starting the process until the window is mapped, until its pixels are first drawn (read back
-// from the X server), and until it is ready (placed and drawn, unchanged for three polls). Polls the
-// window every 2 ms until it is drawn, so the figures carry up to ~2 ms of polling delay.
+// Start-up of the real vexpad side by side with the programs it is measured against: xvkbd (when
+// installed), the lightest X keyboard, and an empty Qt window with vexpad's window flags
+// (bench_empty_window). The three are started in turn, round after round, so that whatever else the
+// machine does weighs on each alike. For each start it reads the window back from the X server and
+// prints the medians of
+//   mapped:      from starting the process until its top-level window is viewable;
+//   fully drawn: until the window's pixels took the value they then keep (the time of the first poll
+//                that showed the final pixels and place; a keyboard must show more than one colour).
+// The window is polled about every millisecond (each read of its pixels takes about as long), and
+// counts as settled after 400 ms without change. vexpad's ratios to the others follow, and the hash of
+// vexpad's final pixels, to compare the picture of two builds.
 //
 // Needs an X server and a window manager; run it through the test wrapper, e.g.
-//   tests/tools/run-isolated.sh --wm -- build/bin/bench_vexpad_startup [--runs N] [vexpad arguments]
+//   tests/tools/run-isolated.sh --wm -- build/bin/bench_vexpad_startup [--runs N] [--vexpad PATH] [vexpad arguments]
+// --vexpad measures another build of vexpad (to compare before and after a change); --picture FILE
+// saves vexpad's final window as PNG.
 // Without vexpad arguments the keyboard starts with its options' first layout (none written: the
 // German standard layout); "ADF45F21-4635-4083-8E0B-1D2778550BAD" starts the built-in Standard1.
 #include "E2eHarness.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
+
+#include <csignal>
 
 namespace {
 
-struct Figures
+constexpr int kSettleMs = 400;
+
+struct Program
 {
-    std::vector<double> mapped, painted, ready;
+    QString name;
+    QString path;
+    QStringList arguments;
+    QByteArray wmClass;
+    QString titlePrefix;
+    // False for a program that does not set _NET_WM_PID (xvkbd): its window is found by class alone.
+    bool setsPid = true;
+    bool mayBeUniform = false;
+    std::vector<double> mapped, drawn;
+    std::map<QByteArray, int> finalHashes;
 };
 
-void report(const char* what, std::vector<double> ms)
+struct Run
+{
+    double mappedMs = -1;
+    double drawnMs = -1;
+    QByteArray finalHash;
+    QImage picture;
+};
+
+// Starts the program and watches its window until it has been still for kSettleMs.
+bool measure(const e2e::XConnection& x, const Program& program, Run& run, QString& error)
+{
+    QProcess process;
+    process.setProgram(program.path);
+    process.setArguments(program.arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    if (!process.waitForStarted(10000)) {
+        error = QStringLiteral("%1 did not start: %2").arg(program.path, process.errorString());
+        return false;
+    }
+    const qint64 pid = program.setsPid ? process.processId() : 0;
+    const QDeadlineTimer deadline(20000);
+    e2e::XWindow window = 0;
+    QByteArray lastHash;
+    QRect lastGeometry;
+    double changedMs = -1;
+    bool ok = false;
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (!window) {
+            window = x.findWindow(pid, program.wmClass, program.titlePrefix);
+            if (window)
+                run.mappedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+        if (window) {
+            bool uniform = true;
+            const QByteArray hash = x.pixelHash(window, &uniform);
+            const QRect geometry = x.geometry(window);
+            const bool counts = !hash.isEmpty() && (program.mayBeUniform || !uniform);
+            if (hash != lastHash || geometry != lastGeometry) {
+                changedMs = counts ? now : -1;
+                lastHash = hash;
+                lastGeometry = geometry;
+            } else if (changedMs >= 0 && now - changedMs >= kSettleMs) {
+                run.drawnMs = changedMs;
+                run.finalHash = hash.toHex().left(12);
+                run.picture = x.grabScreen().copy(geometry);
+                ok = true;
+                break;
+            }
+        }
+        QThread::usleep(window ? 500 : 1000);
+    }
+    if (!ok)
+        error = QStringLiteral("%1: no settled window (%2)")
+                    .arg(program.name, window ? QStringLiteral("never still") : QStringLiteral("no window"));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    return ok;
+}
+
+double median(std::vector<double> ms)
 {
     if (ms.empty())
-        return;
+        return -1;
     std::sort(ms.begin(), ms.end());
-    if (ms.size() == 1)
-        std::printf("  %-24s %7.1f ms\n", what, ms.front());
-    else
-        std::printf(
-            "  %-24s median %7.1f ms  min %7.1f ms  max %7.1f ms\n", what, ms[ms.size() / 2], ms.front(), ms.back());
+    const std::size_t n = ms.size();
+    return n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
 }
 
 } // namespace
@@ -40,45 +134,80 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    int runs = 10;
-    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--runs")) {
-        runs = std::max(1, arguments.at(1).toInt());
+    int runs = 15;
+    QString vexpadPath = QStringLiteral(ORVEX_VEXPAD_PATH);
+    QString picturePath;
+    while (arguments.size() >= 2 && arguments.first().startsWith(QLatin1String("--"))) {
+        if (arguments.first() == QLatin1String("--runs"))
+            runs = std::max(1, arguments.at(1).toInt());
+        else if (arguments.first() == QLatin1String("--vexpad"))
+            vexpadPath = arguments.at(1);
+        else if (arguments.first() == QLatin1String("--picture"))
+            picturePath = arguments.at(1);
+        else
+            break;
         arguments = arguments.mid(2);
     }
-    if (!e2e::XConnection().isOpen()) {
+    const e2e::XConnection x;
+    if (!x.isOpen()) {
         std::fprintf(stderr, "bench_vexpad_startup: no X display; run it through tests/tools/run-isolated.sh --wm\n");
         return 2;
     }
     e2e::writeKeyboardOptions({});
 
-    Figures first, rest;
-    for (int i = 0; i < runs; ++i) {
-        e2e::VexpadProcess vexpad(QStringLiteral(ORVEX_VEXPAD_PATH));
-        QElapsedTimer clock;
-        clock.start();
-        if (!vexpad.start(arguments)) {
-            std::fprintf(stderr, "bench_vexpad_startup: %s\n", qPrintable(vexpad.errorString()));
-            return 1;
+    std::vector<Program> programs;
+    programs.push_back(
+        {QStringLiteral("vexpad"), vexpadPath, arguments, QByteArrayLiteral("vexpad"), QStringLiteral("Tastatur")});
+    programs.push_back({QStringLiteral("empty Qt window"),
+                        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_empty_window")),
+                        {},
+                        QByteArrayLiteral("bench_empty_window"),
+                        QStringLiteral("Leer")});
+    programs.back().mayBeUniform = true;
+    const QString xvkbd = QStandardPaths::findExecutable(QStringLiteral("xvkbd"));
+    if (!xvkbd.isEmpty()) {
+        programs.push_back({QStringLiteral("xvkbd"), xvkbd, {}, QByteArrayLiteral("xvkbd"), QStringLiteral("xvkbd")});
+        programs.back().setsPid = false;
+    }
+
+    // One round before the count: it fills the file caches for all of them.
+    for (int round = -1; round < runs; ++round) {
+        for (Program& program : programs) {
+            Run run;
+            QString error;
+            if (!measure(x, program, run, error)) {
+                std::fprintf(stderr, "bench_vexpad_startup: %s\n", qPrintable(error));
+                return 1;
+            }
+            if (round < 0)
+                continue;
+            if (&program == &programs.front() && !picturePath.isEmpty())
+                run.picture.save(picturePath, "PNG");
+            program.mapped.push_back(run.mappedMs);
+            program.drawn.push_back(run.drawnMs);
+            ++program.finalHashes[run.finalHash];
         }
-        const double readyMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        Figures& f = i == 0 ? first : rest;
-        f.mapped.push_back(static_cast<double>(vexpad.mappedAfterNs()) / 1e6);
-        f.painted.push_back(static_cast<double>(vexpad.paintedAfterNs()) / 1e6);
-        f.ready.push_back(readyMs);
-        vexpad.terminate();
     }
-    std::printf("vexpad start-up (%s), %d runs\n",
-                arguments.isEmpty() ? "no argument" : qPrintable(arguments.join(QLatin1Char(' '))),
-                runs);
-    std::printf(" first run (cold caches):\n");
-    report("window mapped", first.mapped);
-    report("first paint", first.painted);
-    report("ready (placed, still)", first.ready);
-    if (!rest.mapped.empty()) {
-        std::printf(" later runs:\n");
-        report("window mapped", rest.mapped);
-        report("first paint", rest.painted);
-        report("ready (placed, still)", rest.ready);
+
+    std::printf("start-up, medians of %d alternating runs (vexpad %s)\n",
+                runs,
+                arguments.isEmpty() ? "without argument" : qPrintable(arguments.join(QLatin1Char(' '))));
+    std::printf("  %-16s %12s %14s\n", "", "mapped", "fully drawn");
+    for (const Program& program : programs)
+        std::printf(
+            "  %-16s %9.1f ms %11.1f ms\n", qPrintable(program.name), median(program.mapped), median(program.drawn));
+    if (xvkbd.isEmpty())
+        std::printf("  (xvkbd is not installed: no comparison with it)\n");
+    const Program& vexpad = programs.front();
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        std::printf("  vexpad / %-7s %9.2f x %12.2f x\n",
+                    qPrintable(programs[i].name.section(QLatin1Char(' '), 0, 0)),
+                    median(vexpad.mapped) / median(programs[i].mapped),
+                    median(vexpad.drawn) / median(programs[i].drawn));
     }
+    std::printf("  vexpad's final pixels:");
+    for (const auto& [hash, count] : vexpad.finalHashes)
+        std::printf(" %s (%d x)", hash.constData(), count);
+    std::printf("\n");
     return 0;
 }

@@ -17,7 +17,11 @@ LayoutCommands::LayoutCommands(TLetterPanel& panel, PlugInHookPoints& hooks, QOb
     : m_panel(panel)
     , m_hooks(hooks)
     , m_commandTarget(commandTarget)
-{}
+{
+    QObject::connect(&m_panel, &TLetterPanel::letterButtonsBuilt, &m_commandTarget, [this] {
+        refreshTogglesOfNewControls();
+    });
+}
 
 void LayoutCommands::RegisterBuiltInLayouts()
 {
@@ -32,9 +36,30 @@ void LayoutCommands::RegisterBuiltInLayouts()
         {"intern_demo1VXL", QT_TR_NOOP("Demo1"), BuiltInLayoutId::Demo1},
         {"intern_logonVXL", QT_TR_NOOP("Windows-Anmeldung"), BuiltInLayoutId::Logon},
     };
-    for (const auto& b : builtIn) {
-        m_builtInLayouts.push_back({tr(b.name), ReadBuiltInLayoutText(QLatin1String(b.resource)), QLatin1String(b.id)});
+    // Names and ids now; a text is read when its layout is chosen.
+    for (const auto& b : builtIn)
+        m_builtInLayouts.push_back({tr(b.name), {}, QLatin1String(b.id), QLatin1String(b.resource)});
+}
+
+const AnsiString& LayoutCommands::textOf(const TLayoutListEntry& entry) const
+{
+    if (entry.LayoutText.empty() && !entry.Resource.isEmpty()) {
+        auto& readable = const_cast<TLayoutListEntry&>(entry);
+        try {
+            readable.LayoutText = ReadBuiltInLayoutText(entry.Resource);
+        } catch (const std::exception& e) {
+            qCWarning(lcKeyboard).noquote() << e.what();
+        }
+        readable.Resource.clear();
     }
+    return entry.LayoutText;
+}
+
+const TLayoutList& LayoutCommands::LayoutList() const
+{
+    for (const TLayoutListEntry& entry : m_layoutList)
+        textOf(entry);
+    return m_layoutList;
 }
 
 void LayoutCommands::BuildLayoutList()
@@ -57,14 +82,14 @@ void LayoutCommands::PostLayoutSelection(int index)
         return;
     post(TLayoutCommandEvent::LoadListed,
          static_cast<std::uint16_t>(index),
-         m_layoutList[static_cast<std::size_t>(index)].LayoutText);
+         textOf(m_layoutList[static_cast<std::size_t>(index)]));
 }
 
 bool LayoutCommands::SetLayoutByUniqueId(const QString& uniqueId)
 {
     for (std::size_t i = 0; i < m_layoutList.size(); ++i) {
         if (m_layoutList[i].UniqueId == uniqueId) {
-            if (m_layoutList[i].LayoutText.empty())
+            if (textOf(m_layoutList[i]).empty())
                 return false;
             PostLayoutSelection(static_cast<int>(i));
             return true;
@@ -97,6 +122,7 @@ void LayoutCommands::PostChangeLayout(const TChangeLayoutFields& f)
 void LayoutCommands::WMLayoutCommand(const TLayoutCommandEvent& command)
 {
     try {
+        makeRememberedText();
         switch (command.Command) {
         case TLayoutCommandEvent::SetStyle:
             m_currentLayoutIndex = -1;
@@ -138,6 +164,7 @@ void LayoutCommands::WMLayoutCommand(const TLayoutCommandEvent& command)
 
 void LayoutCommands::SelectLayoutFromOptions(const QString& layoutFileName, int letterStyle)
 {
+    makeRememberedText();
     m_panel.SetKeyboardLayoutFilename(layoutFileName);
     if (letterStyle > lpsStandardFrench) {
         PostLayoutSelection(letterStyle - (lpsStandardFrench + 1));
@@ -173,6 +200,7 @@ bool LayoutCommands::loadLayoutText(const AnsiString& text, bool remember)
 
 bool LayoutCommands::LoadLayoutFromStream(TClassSaveStream& stream, bool remember)
 {
+    makeRememberedText();
     m_currentLayoutIndex = -1;
     if (onLoadStarting)
         onLoadStarting();
@@ -217,21 +245,51 @@ bool LayoutCommands::SaveLayoutFile(const QString& fileName)
 
 void LayoutCommands::RememberLayoutText()
 {
+    // Most starts never go back to the remembered layout: its text is made when it is needed.
+    m_rememberPending = true;
+}
+
+void LayoutCommands::makeRememberedText() const
+{
+    if (!std::exchange(m_rememberPending, false))
+        return;
     TClassSaveString stream;
     m_rememberedLayoutText = m_panel.SaveLayoutToStream(stream) ? stream.Text : AnsiString();
 }
 
+const AnsiString& LayoutCommands::RememberedLayoutText() const
+{
+    makeRememberedText();
+    return m_rememberedLayoutText;
+}
+
 void LayoutCommands::RefreshLayout()
 {
+    m_toggleRefreshPending = true;
     m_panel.RebuildLetterButtons();
-    RefreshToggleStates();
     // The swap toggles show whether the mouse buttons are swapped; reading that comes with the
     // mouse-button action.
-    UpdateSwapMouseToggles(false);
+    m_swapMouseActive = false;
+    // A hidden panel builds its controls when it is shown: the toggles follow then.
+    if (!m_panel.LetterButtonsOutOfDate())
+        refreshTogglesOfNewControls();
+}
+
+void LayoutCommands::refreshTogglesOfNewControls()
+{
+    if (!std::exchange(m_toggleRefreshPending, false))
+        return;
+    RefreshToggleStates();
+    UpdateSwapMouseToggles(m_swapMouseActive);
 }
 
 void LayoutCommands::UpdateSwapMouseToggles(bool active)
 {
+    m_swapMouseActive = active;
+    if (m_panel.LetterButtonsOutOfDate()) {
+        m_toggleRefreshPending = true;
+        return;
+    }
     for (QWidget* control : m_panel.LetterButtons()) {
         auto* button = qobject_cast<TLetterSpeedButton*>(control);
         if (button && button->LetterModel() && button->LetterModel()->LetterType == ltToggleAction
@@ -243,6 +301,10 @@ void LayoutCommands::UpdateSwapMouseToggles(bool active)
 
 void LayoutCommands::RefreshToggleStates()
 {
+    if (m_panel.LetterButtonsOutOfDate()) {
+        m_toggleRefreshPending = true;
+        return;
+    }
     try {
         for (QWidget* control : m_panel.LetterButtons()) {
             auto* button = qobject_cast<TLetterSpeedButton*>(control);

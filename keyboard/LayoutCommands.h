@@ -57,15 +57,15 @@ public:
     // Asks the plug-ins for the state of every toggle key.
     void RefreshToggleStates();
     void UpdateSwapMouseToggles(bool active);
+    // Remembers the layout shown now; its text is made when it is first asked for (before the layout
+    // changes, at the latest).
     void RememberLayoutText();
     bool LoadLayoutFile(const QString& fileName);
     bool LoadLayoutFromStream(TClassSaveStream& stream, bool remember);
     bool SaveLayoutFile(const QString& fileName);
 
-    const TLayoutList& LayoutList() const
-    {
-        return m_layoutList;
-    }
+    // The listed layouts, every text read.
+    const TLayoutList& LayoutList() const;
     // The listed layout shown now, -1 when the layout came from anywhere else.
     int CurrentLayoutIndex() const
     {
@@ -75,10 +75,7 @@ public:
     {
         m_currentLayoutIndex = -1;
     }
-    const AnsiString& RememberedLayoutText() const
-    {
-        return m_rememberedLayoutText;
-    }
+    const AnsiString& RememberedLayoutText() const;
     TOXLayoutOptionContainer& LayoutOptions()
     {
         return m_layoutOptions;
@@ -91,13 +88,23 @@ public:
 private:
     void post(std::uint16_t command, std::uint16_t argument, AnsiString text);
     bool loadLayoutText(const AnsiString& text, bool remember);
+    // Reads the text of a built-in entry that has not been read yet.
+    const AnsiString& textOf(const TLayoutListEntry& entry) const;
+    // Makes the text of a remembered layout before the panel's layout changes.
+    void makeRememberedText() const;
+    // Refreshes the toggles once the panel has built the controls a refresh was asked for.
+    void refreshTogglesOfNewControls();
 
     TLetterPanel& m_panel;
     PlugInHookPoints& m_hooks;
     QObject& m_commandTarget;
     TOXLayoutOptionContainer m_layoutOptions;
     TLayoutList m_builtInLayouts;
-    TLayoutList m_layoutList;
+    mutable TLayoutList m_layoutList;
     int m_currentLayoutIndex = -1;
-    AnsiString m_rememberedLayoutText;
+    mutable AnsiString m_rememberedLayoutText;
+    mutable bool m_rememberPending = false;
+    // A toggle refresh waits for the controls the panel builds when it is shown.
+    bool m_toggleRefreshPending = false;
+    bool m_swapMouseActive = false;
 };

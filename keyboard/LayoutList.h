@@ -7,12 +7,15 @@
 #include <vector>
 
 // One selectable layout: the whole layout text (option block and layout) with its display name and the
-// unique id by which the command line, the automation interface and plug-ins select it.
+// unique id by which the command line, the automation interface and plug-ins select it. A built-in
+// layout names the resource its text is read from when it is first needed (LayoutText stays empty
+// until then).
 struct TLayoutListEntry
 {
     QString DisplayName;
     AnsiString LayoutText;
     QString UniqueId;
+    QString Resource;
 };
 
 using TLayoutList = std::vector<TLayoutListEntry>;

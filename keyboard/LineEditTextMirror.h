@@ -2,13 +2,20 @@
 
 #include "keyboard/TextMirror.h"
 
-class QLineEdit;
+#include <QLineEdit>
+#include <QPointer>
 
-// The text mirror kept in the keyboard window's hidden edit.
+// The text mirror kept in the keyboard window's hidden edit. The keyboard makes that edit only when its
+// options need a mirror: until then the mirror is empty and setting it does nothing.
 class LineEditTextMirror : public TextMirror
 {
 public:
-    explicit LineEditTextMirror(QLineEdit& edit);
+    explicit LineEditTextMirror(QLineEdit* edit = nullptr);
+
+    void SetEdit(QLineEdit* edit)
+    {
+        m_edit = edit;
+    }
 
     QString text() const override;
     int selectionStart() const override;
@@ -17,5 +24,5 @@ public:
     void setSelection(int start, int end) override;
 
 private:
-    QLineEdit& m_edit;
+    QPointer<QLineEdit> m_edit;
 };

@@ -35,7 +35,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
                           m_delivery->CurrentFocusHandle = focus;
                           // The mirror held the old control's text.
                           if (m_delivery->StupidEdit)
-                              m_edit->clear();
+                              ensureMirrorEdit()->clear();
                       }})
     , m_timer1(m_focusTracker.Timer())
 {
@@ -78,10 +78,6 @@ void TMainForm::createComponents()
     connect(m_coolBar1, &SideButtonBar::rightButtonReleased, this, &TMainForm::sideButtonReleased);
     layout->addWidget(m_coolBar1);
 
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("mirrorLineEdit"));
-    m_edit->hide();
-
     m_letterPanel = new TLetterPanel(this);
     m_letterPanel->setObjectName(QStringLiteral("letterPanel"));
     m_letterPanel->SetClickButtons(Qt::LeftButton | Qt::RightButton);
@@ -95,23 +91,23 @@ void TMainForm::createComponents()
     font.setPixelSize(16);
     font.setBold(true);
     m_letterPanel->setFont(font);
-    m_letterPanel->SetSimpleEdit(m_edit);
     m_letterPanel->SetImageList16(&BuiltinImageList16());
     m_letterPanel->SetImageList32(&BuiltinImageList32());
-    m_letterPanel->SetStyle(lpsTypewriter);
+    // A new panel holds the typewriter layout.
     m_letterPanel->Loaded();
     layout->addWidget(m_letterPanel, 1);
 
-    m_mirror = std::make_unique<LineEditTextMirror>(*m_edit);
-    m_delivery = std::make_unique<KeyDelivery>([panel = m_letterPanel] {
-        return ModesOfPanel(*panel);
-    },
-                                               *m_mirror,
-                                               *m_platform.keyInjector,
-                                               *m_platform.keyMessageSender,
-                                               *m_platform.controlText,
-                                               *m_platform.windowSystem,
-                                               m_hooks);
+    m_mirror = std::make_unique<LineEditTextMirror>();
+    m_delivery = std::make_unique<KeyDelivery>(
+        [panel = m_letterPanel] {
+            return ModesOfPanel(*panel);
+        },
+        *m_mirror,
+        *m_platform.keyInjector,
+        *m_platform.keyMessageSender,
+        *m_platform.controlText,
+        *m_platform.windowSystem,
+        m_hooks);
     m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
         ExecuteInternalAction(key, controlButton);
     };
@@ -145,6 +141,29 @@ void TMainForm::createComponents()
     m_letterPanel->OnLoadExternalLayout = [this](const QString& fileName) {
         LetterPanelLoadExternalLayout(fileName);
     };
+}
+
+QLineEdit* TMainForm::Edit() const
+{
+    return const_cast<TMainForm*>(this)->ensureMirrorEdit();
+}
+
+QLineEdit* TMainForm::ensureMirrorEdit()
+{
+    if (!m_edit) {
+        m_edit = new QLineEdit(this);
+        m_edit->setObjectName(QStringLiteral("mirrorLineEdit"));
+        m_edit->hide();
+        m_letterPanel->SetSimpleEdit(m_edit);
+        m_mirror->SetEdit(m_edit);
+    }
+    return m_edit;
+}
+
+bool TMainForm::mirrorNeeded() const
+{
+    return m_delivery->StupidEdit || m_delivery->AutoActivate || m_delivery->RepeatedSimulation
+           || m_delivery->SimulateKind <= VKBSK_SETTEXT;
 }
 
 // --- options and command line ---------------------------------------------------------------------
@@ -237,6 +256,9 @@ void TMainForm::sideButtonReleased(TKwSpeedButton* button)
 
 void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool)
 {
+    // Before the panel types the key's value into the mirror.
+    if (mirrorNeeded())
+        ensureMirrorEdit();
     m_hooks.NotifyBeforeLetterClick(key);
     if (m_delivery->AutoActivate && !m_delivery->StupidEdit) {
         const bool running = m_timer1.isActive();
@@ -318,6 +340,8 @@ void TMainForm::LetterPanelSetInternalLayout(QObject*, int)
 void TMainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (mirrorNeeded())
+        ensureMirrorEdit();
     KeepOnTop();
     m_coolBar1->SmallButton()->setToolTip(tr("Rechtsklick = ENDE"));
     // The hint "Rechtsklick zum Ändern des Layouts" of the other two buttons comes with the action

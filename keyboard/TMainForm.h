@@ -181,10 +181,8 @@ public:
     {
         return *m_delivery;
     }
-    QLineEdit* Edit() const
-    {
-        return m_edit;
-    }
+    // The hidden edit that mirrors the target's text; made when first needed.
+    QLineEdit* Edit() const;
     QTimer& Timer1()
     {
         return m_timer1;
@@ -233,6 +231,10 @@ protected:
 
 private:
     void createComponents();
+    // The mirror edit is made only for the options that read or keep the target's text: it costs the
+    // font set-up before the window could be shown.
+    bool mirrorNeeded() const;
+    QLineEdit* ensureMirrorEdit();
     void WMLayoutCommand(const TLayoutCommandEvent& command)
     {
         m_layouts->WMLayoutCommand(command);

@@ -105,9 +105,10 @@ int main(int argc, char** argv)
     mainForm->ArrangeSideButtons();
     // Small mode at start-up needs the small windows, which this keyboard does not have yet: the
     // keyboard window is shown instead.
+    // The window is mapped first, in its colour; the keys are built and drawn from the event loop
+    // right after.
     mainForm->show();
     mainForm->StartFocusTimer();
-    QCoreApplication::processEvents();
     const int result = QApplication::exec();
     mainForm.reset();
     return finish(result);

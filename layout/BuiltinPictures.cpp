@@ -568,17 +568,20 @@ constexpr Picture kPictures32[kPictureCount] = {
 TImageList makeList(int size, const Picture (&pictures)[kPictureCount])
 {
     TImageList list(size, size);
+    // Drawn when a key first shows it: most layouts use a handful of the pictures.
     for (const Picture& picture : pictures) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, size >= 32);
-        p.scale(size / 32.0, size / 32.0);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        picture.draw(p);
-        p.end();
-        list.Add(image);
+        list.AddDrawn([size, draw = picture.draw] {
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, size >= 32);
+            p.scale(size / 32.0, size / 32.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            draw(p);
+            p.end();
+            return image;
+        });
     }
     return list;
 }

@@ -17,6 +17,7 @@ bool TBitmap::LoadFromBytes(const QByteArray& bmp)
 {
     if (bmp.isEmpty()) {
         m_bmp.clear();
+        m_bytesMade = true;
         m_image = QImage();
         m_decoded = true;
         return true;
@@ -25,6 +26,7 @@ bool TBitmap::LoadFromBytes(const QByteArray& bmp)
     if (!bmp.startsWith("BM") || !image.loadFromData(bmp, "BMP") || image.isNull())
         return false;
     m_bmp = bmp;
+    m_bytesMade = true;
     m_image = image;
     m_decoded = true;
     return true;
@@ -32,20 +34,29 @@ bool TBitmap::LoadFromBytes(const QByteArray& bmp)
 
 void TBitmap::Assign(const QImage& image)
 {
-    QByteArray bytes;
-    if (!image.isNull()) {
-        QBuffer buffer(&bytes);
+    // What the BMP file image would give back when decoded: the same pixels, without alpha.
+    m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    m_decoded = true;
+    m_bmp.clear();
+    m_bytesMade = m_image.isNull();
+}
+
+const QByteArray& TBitmap::SaveToBytes() const
+{
+    if (!m_bytesMade) {
+        QBuffer buffer(&m_bmp);
         buffer.open(QIODevice::WriteOnly);
-        image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+        m_image.save(&buffer, "BMP");
+        m_bytesMade = true;
     }
-    m_bmp = bytes;
-    m_decoded = false;
+    return m_bmp;
 }
 
 std::unique_ptr<TBitmap> TBitmap::Clone() const
 {
     auto copy = std::make_unique<TBitmap>();
     copy->m_bmp = m_bmp;
+    copy->m_bytesMade = m_bytesMade;
     copy->m_image = m_image;
     copy->m_decoded = m_decoded;
     copy->Transparent = Transparent;

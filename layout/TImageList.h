@@ -2,11 +2,15 @@
 
 #include <QImage>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
 
-// A list of pictures of one size, the source of the keys' built-in pictures.
+// A list of pictures of one size, the source of the keys' built-in pictures. A picture may be given as
+// the way to draw it: it is drawn the first time it is asked for, so a list of many pictures costs
+// nothing until its pictures are shown.
 class TImageList
 {
 public:
@@ -26,6 +30,8 @@ public:
     }
     // Adds a picture, scaled to the list's size when it differs.
     void Add(const QImage& image);
+    // Adds a picture that draw makes when it is first needed (scaled like one added by Add).
+    void AddDrawn(std::function<QImage()> draw);
     // The picture at index; a null image for an index out of range.
     QImage Image(int index) const;
     // Draws picture index with its transparency at (x, y); nothing for an index out of range.
@@ -34,5 +40,13 @@ public:
 private:
     int m_width;
     int m_height;
-    std::vector<QImage> m_images;
+    const QImage& imageAt(int index) const;
+    QImage fitted(const QImage& image) const;
+
+    struct Entry
+    {
+        std::function<QImage()> draw;
+        mutable std::optional<QImage> image;
+    };
+    std::vector<Entry> m_images;
 };

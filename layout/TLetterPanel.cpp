@@ -6,6 +6,8 @@
 #include "layout/TLetterSpeedButton.h"
 #include "persistence/Windows1252.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -132,7 +134,92 @@ void TLetterPanel::Update()
 void TLetterPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    RebuildLetterButtons();
+    if (m_buildPosted)
+        m_lettersOutOfDate = true;
+    else
+        RebuildLetterButtons();
+}
+
+void TLetterPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_lettersOutOfDate || m_buildPosted)
+        return;
+    // Built from the event loop: a window being shown is mapped first, with the panel's colour, and
+    // filled right after (the panel has its final size by then).
+    m_buildPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_buildPosted = false;
+            if (isVisible())
+                ensureLetterButtons();
+        },
+        Qt::QueuedConnection);
+}
+
+const std::vector<QWidget*>& TLetterPanel::LetterButtons() const
+{
+    // The controls are the panel's state as others see it: asking for them builds them.
+    const_cast<TLetterPanel*>(this)->ensureLetterButtons();
+    return m_letterButtons;
+}
+
+void TLetterPanel::ensureLetterButtons()
+{
+    if (m_lettersOutOfDate)
+        buildLetterButtons();
+}
+
+void TLetterPanel::forwardMouseEvent(QMouseEvent* event)
+{
+    QWidget* target = event->type() == QEvent::MouseButtonRelease ? m_forwardedPressTarget.data()
+                                                                  : childAt(event->position().toPoint());
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_forwardedPressTarget = nullptr;
+    else if (event->type() == QEvent::MouseButtonPress)
+        m_forwardedPressTarget = target;
+    if (!target)
+        return;
+    QMouseEvent forwarded(event->type(),
+                          target->mapFrom(this, event->position()),
+                          event->scenePosition(),
+                          event->globalPosition(),
+                          event->button(),
+                          event->buttons(),
+                          event->modifiers(),
+                          event->pointingDevice());
+    QCoreApplication::sendEvent(target, &forwarded);
+}
+
+void TLetterPanel::mousePressEvent(QMouseEvent* event)
+{
+    // The keys are built from the event loop right after the window is shown; a click that gets
+    // there first builds them and goes to its key. The panel keeps the mouse until the release.
+    if (m_lettersOutOfDate) {
+        buildLetterButtons();
+        forwardMouseEvent(event);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TLetterPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_forwardedPressTarget) {
+        forwardMouseEvent(event);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TLetterPanel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_forwardedPressTarget) {
+        forwardMouseEvent(event);
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void TLetterPanel::paintEvent(QPaintEvent*)
@@ -172,6 +259,7 @@ void TLetterPanel::ClearLetterButtons()
         control->deleteLater();
     }
     m_letterButtons.clear();
+    m_lettersOutOfDate = false;
     if (!m_retiredLetters.empty()) {
         auto* holder = new RetiredLetters(std::move(m_retiredLetters));
         m_retiredLetters.clear();
@@ -212,6 +300,20 @@ TLetterPanel::ClickHandler TLetterPanel::handlerFor(TLetterType type)
 
 void TLetterPanel::RebuildLetterButtons()
 {
+    if (m_model->LineCount() == 0)
+        return;
+    if (isVisible() && !m_buildPosted) {
+        buildLetterButtons();
+        return;
+    }
+    // Built when shown. The old controls go now: none may show or click a key that left the layout.
+    ClearLetterButtons();
+    m_lettersOutOfDate = true;
+}
+
+void TLetterPanel::buildLetterButtons()
+{
+    m_lettersOutOfDate = false;
     const int rows = m_model->LineCount();
     if (rows == 0)
         return;
@@ -299,4 +401,5 @@ void TLetterPanel::RebuildLetterButtons()
         }
     }
     RefreshCaptions();
+    emit letterButtonsBuilt();
 }

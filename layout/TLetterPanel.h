@@ -49,10 +49,14 @@ public:
     {
         return m_model.get();
     }
-    // The key controls in build order: TLetterSpeedButton or TLetterControl.
-    const std::vector<QWidget*>& LetterButtons() const
+    // The key controls in build order: TLetterSpeedButton or TLetterControl. Builds them first when
+    // they are out of date.
+    const std::vector<QWidget*>& LetterButtons() const;
+    // True while the key controls wait to be built: a hidden panel builds them when it is shown, and
+    // a panel being shown builds them right after its window is on the screen.
+    bool LetterButtonsOutOfDate() const
     {
-        return m_letterButtons;
+        return m_lettersOutOfDate;
     }
 
     // Properties
@@ -177,7 +181,8 @@ public:
     // Repaints and refreshes every caption.
     void Update();
     // Builds one control per key and lays the rows out to fill the client area; a layout without
-    // rows keeps the controls already built.
+    // rows keeps the controls already built. A hidden panel only marks its controls out of date: they
+    // are built once, when it is shown (or when someone asks for them).
     void RebuildLetterButtons();
     void ClearLetterButtons();
 
@@ -227,11 +232,25 @@ public:
     // The panel's default font: every key of a generated layout gets it.
     static QFont DefaultFont();
 
+signals:
+    // The key controls were built (anew).
+    void letterButtonsBuilt();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void buildLetterButtons();
+    // Builds the controls now when they are out of date.
+    void ensureLetterButtons();
+    // A click that came before the controls existed goes to the control built under it.
+    void forwardMouseEvent(QMouseEvent* event);
+
     enum class ClickHandler
     {
         Simple,
@@ -268,6 +287,10 @@ private:
 
     std::unique_ptr<TLetterLineModel> m_model;
     std::vector<QWidget*> m_letterButtons;
+    bool m_lettersOutOfDate = false;
+    // A build is posted for right after the window is shown.
+    bool m_buildPosted = false;
+    QPointer<QWidget> m_forwardedPressTarget;
     // Keys that left the layout while controls may still show them, or a click may still be handling
     // them: they are freed together with the controls, when control returns to the event loop.
     std::vector<std::unique_ptr<TLetterModel>> m_retiredLetters;

@@ -81,7 +81,8 @@ QWidget* TLetterPanel::FindLetterButton(const TLetterModel* letter) const
     std::size_t position = static_cast<std::size_t>(index);
     for (int r = 0; r < row; ++r)
         position += static_cast<std::size_t>(m_model->LetterCount(r));
-    return position < m_letterButtons.size() ? m_letterButtons[position] : nullptr;
+    const std::vector<QWidget*>& controls = LetterButtons();
+    return position < controls.size() ? controls[position] : nullptr;
 }
 
 LetterFactory TLetterPanel::letterFactory() const

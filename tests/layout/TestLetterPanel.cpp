@@ -240,6 +240,63 @@ private slots:
         QCOMPARE(log.events, expected);
     }
 
+    // A hidden panel builds its key controls once, when it is shown, however often its layout and size
+    // changed before; until the event loop runs they are not there yet.
+    void keysBuiltOnceWhenShown()
+    {
+        TLetterPanel panel;
+        int created = 0;
+        panel.OnCreateLetterButton = [&](QObject*, TLetterSpeedButton*) {
+            ++created;
+        };
+        panel.resize(300, 60);
+        setRows(panel, {{{"a"}, {"b"}, {"c"}}});
+        panel.SetStyle(lpsStandardGerman);
+        panel.RebuildLetterButtons();
+        setRows(panel, {{{"a"}, {"b"}, {"c"}}});
+        panel.resize(330, 60);
+        QVERIFY(panel.LetterButtonsOutOfDate());
+        QCOMPARE(created, 0);
+
+        panel.show();
+        QVERIFY(panel.findChildren<TLetterSpeedButton*>().isEmpty());
+        QTRY_VERIFY(!panel.LetterButtonsOutOfDate());
+        QCOMPARE(created, 3);
+        QCOMPARE(panel.LetterButtons()[2]->geometry(), QRect(220, 0, 110, 60));
+    }
+
+    // A click that reaches the panel before its keys are built is not lost: it goes to the key under
+    // it, once, with the mouse button it was made with.
+    void clickBeforeKeysAreBuilt_data()
+    {
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("first key") << QPoint(10, 30) << Qt::LeftButton << "a";
+        QTest::newRow("last key") << QPoint(290, 50) << Qt::LeftButton << "c";
+        QTest::newRow("right button") << QPoint(150, 30) << Qt::RightButton << "b";
+    }
+    void clickBeforeKeysAreBuilt()
+    {
+        QFETCH(QPoint, position);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QString, typed);
+        TLetterPanel panel;
+        panel.SetClickButtons(Qt::LeftButton | Qt::RightButton);
+        panel.resize(300, 60);
+        setRows(panel, {{{"a"}, {"b"}, {"c"}}});
+        EventLog log;
+        log.attach(panel);
+        panel.show();
+        QVERIFY(panel.LetterButtonsOutOfDate());
+        QTest::mouseClick(&panel, button, {}, position);
+        QCOMPARE(panel.CurrentText, AnsiString(typed.toStdString()));
+        QCOMPARE(log.events.count(QStringLiteral("OnLetterClick")), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.LetterButtons().size(), std::size_t(3));
+        QCOMPARE(panel.CurrentText, AnsiString(typed.toStdString()));
+    }
+
     void clickButtonsAreHonoured()
     {
         TLetterPanel panel;
