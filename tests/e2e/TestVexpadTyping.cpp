@@ -258,9 +258,11 @@ void TestVexpadTyping::messageDelivery()
         QVERIFY(k.synthetic);
     // With AutoActivate a click activates the keyboard window (the window manager's click to focus)
     // and the keyboard activates the target again before the key goes out; whether the target's
-    // toolkit reports that short loss depends on timing. What counts is that it has the focus back.
-    const QString focus = m_session->focusProblem(KeyboardSession::FocusRule::Lent);
-    QVERIFY2(focus.isEmpty(), qPrintable(focus));
+    // toolkit reports that short loss depends on timing. What counts is that it gets the focus back
+    // (the last click's activation may still be on its way when the text is complete).
+    QTRY_VERIFY2_WITH_TIMEOUT(m_session->focusProblem(KeyboardSession::FocusRule::Lent).isEmpty(),
+                              qPrintable(m_session->focusProblem(KeyboardSession::FocusRule::Lent)),
+                              kTextTimeoutMs);
 }
 
 // Clicks that come while a slow key is being delivered: the "unicode" key has four characters the keymap
