@@ -103,9 +103,11 @@ int main(int argc, char** argv)
         return finish(0);
     }
     mainForm->ArrangeSideButtons();
-    // Small mode at start-up needs the small windows, which this keyboard does not have yet: the
-    // keyboard window is shown instead.
-    mainForm->show();
+    // "StartSmall": the keyboard window is never shown, only the small-mode window.
+    if (mainForm->StartSmall())
+        mainForm->EnterSmallMode();
+    else
+        mainForm->show();
     mainForm->StartFocusTimer();
     QCoreApplication::processEvents();
     const int result = QApplication::exec();
