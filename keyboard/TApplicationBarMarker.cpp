@@ -34,6 +34,12 @@ TApplicationBarMarker::TApplicationBarMarker(ApplicationBar& bar, QWidget& owner
     , m_owner(owner)
 {
     m_owner.installEventFilter(this);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(100);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (m_registered && m_owner.internalWinId())
+            m_bar.reserve(m_owner.internalWinId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+    });
 }
 
 TApplicationBarMarker::~TApplicationBarMarker()
@@ -95,6 +101,7 @@ void TApplicationBarMarker::Deactivate()
     if (!m_registered)
         return;
     m_registered = false;
+    m_settle.stop();
     if (const WId id = m_owner.internalWinId())
         m_bar.release(id);
 }
@@ -109,6 +116,7 @@ void TApplicationBarMarker::SetPos()
     const PlatformResult result = m_bar.reserve(m_owner.winId(), barEdgeOf(m_screenEdge), m_owner.geometry());
     if (!result.ok())
         qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;
+    m_settle.start();
 }
 
 void TApplicationBarMarker::MoveToPos()
@@ -122,6 +130,7 @@ bool TApplicationBarMarker::eventFilter(QObject* watched, QEvent* event)
     if (m_registered && watched == &m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && m_owner.internalWinId()) {
         m_bar.reserve(m_owner.internalWinId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+        m_settle.start();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 #include <functional>
 
@@ -60,4 +61,7 @@ private:
     int m_screenEdge = 2; // alBottom
     bool m_registered = false;
     QRect m_granted;
+    // Reserves once more after the window has stopped moving: the window manager's configure
+    // notifications may pass through positions off the edge on the way.
+    QTimer m_settle;
 };

@@ -65,11 +65,16 @@ private slots:
         const QSize screen = x().screenSize();
         const XWindow keyboard = m_session->vexpad().window();
         const int height = 180;
-        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(keyboard), QRect(0, screen.height() - height, screen.width(), height),
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().geometry(keyboard), QRect(0, screen.height() - height, screen.width(), height), kTimeoutMs);
+        // The reservation follows every configure of the window, including the window manager's own on
+        // the way to its place: wait for it to settle.
+        QTRY_COMPARE_WITH_TIMEOUT(x().atomNames(keyboard, "_NET_WM_WINDOW_TYPE"),
+                                  QStringList{"_NET_WM_WINDOW_TYPE_DOCK"},
                                   kTimeoutMs);
-        QCOMPARE(x().atomNames(keyboard, "_NET_WM_WINDOW_TYPE"), QStringList{"_NET_WM_WINDOW_TYPE_DOCK"});
-        QCOMPARE(x().cardinals(keyboard, "_NET_WM_STRUT_PARTIAL"),
-                 (QList<long>{0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen.width() - 1}));
+        QTRY_COMPARE_WITH_TIMEOUT(x().cardinals(keyboard, "_NET_WM_STRUT_PARTIAL"),
+                                  (QList<long>{0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen.width() - 1}),
+                                  kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(0, 0, screen.width(), screen.height() - height), kTimeoutMs);
 
         // The up button takes it to the top; the strut goes with it.
@@ -79,7 +84,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(x().cardinals(keyboard, "_NET_WM_STRUT_PARTIAL"),
                                   (QList<long>{0, 0, height, 0, 0, 0, 0, 0, 0, screen.width() - 1, 0, 0}),
                                   kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
 
         // Small mode gives the edge back; the keyboard coming back takes it again.
         // The middle side button of the window, now at the top.
@@ -89,7 +95,8 @@ private slots:
         QVERIFY(!x().isViewable(keyboard));
         x().click(x().geometry(window("frmSmallest")).center());
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
         QVERIFY(m_session->focusProblem().isEmpty());
 
         // Ended by SIGTERM: the edge is free again.
@@ -163,7 +170,9 @@ private slots:
         QVERIFY(start({"Transparency=200", smallest ? "Smallest=1" : "Smallest=0"}));
         const auto alpha = [this](XWindow w) {
             const QList<long> v = x().cardinals(w, "_NET_WM_WINDOW_OPACITY");
-            return v.isEmpty() ? -1 : qRound(double(static_cast<unsigned long>(v.first()) & 0xffffffffUL) / 0xffffffffUL * 255);
+            return v.isEmpty()
+                       ? -1
+                       : qRound(double(static_cast<unsigned long>(v.first()) & 0xffffffffUL) / 0xffffffffUL * 255);
         };
         QCOMPARE(alpha(m_session->vexpad().window()), 200);
         x().click(m_session->vexpad().middleSideButton());

@@ -228,7 +228,8 @@ private slots:
 
     void windowsForTheDesktop()
     {
-        for (QWidget* w : {static_cast<QWidget*>(&m_small->SmallForm()), static_cast<QWidget*>(&m_small->SmallestForm())}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(&m_small->SmallForm()), static_cast<QWidget*>(&m_small->SmallestForm())}) {
             const Qt::WindowFlags f = w->windowFlags();
             QVERIFY(f.testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(f.testFlag(Qt::WindowDoesNotAcceptFocus));
