@@ -2,7 +2,11 @@
 
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 FocusTracker::FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, Target target)
     : m_windows(windows)
@@ -16,15 +20,14 @@ FocusTracker::FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, Targe
 void FocusTracker::Timer1Timer()
 {
     m_timer.stop();
-    const WindowHandle own = static_cast<WindowHandle>(m_keyboardWindow.winId());
     if (m_target.autoActivate()) {
         const WindowHandle foreground = m_windows.foregroundWindow();
-        if (foreground != 0 && foreground != own) {
+        if (foreground != 0 && !IsOwnWindow(foreground)) {
             m_target.setWindow(foreground);
             const WindowHandle c = ProbeFocusWindow();
             // A click on the keyboard gives it the input focus a moment before the window manager
-            // names it the active window: the keyboard's own window is never the target's focus.
-            if (c != 0 && c != own && c != m_target.focus())
+            // names it the active window: the keyboard's own windows are never the target's focus.
+            if (c != 0 && !IsOwnWindow(c) && c != m_target.focus())
                 m_target.setFocus(c);
         }
     }
@@ -44,8 +47,31 @@ WindowHandle FocusTracker::ProbeFocusWindow()
     return m_windows.focusWindow();
 }
 
+bool FocusTracker::IsOwnWindow(WindowHandle window) const
+{
+    if (window == 0)
+        return false;
+    if (window == static_cast<WindowHandle>(m_keyboardWindow.internalWinId()))
+        return true;
+    // Only windows that exist natively can be the desktop's; asking the others for an id would create them.
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [window](const QWindow* w) {
+        return w->handle() && static_cast<WindowHandle>(w->winId()) == window;
+    });
+}
+
 void FocusTracker::KeepOnTop()
 {
-    if (m_keyboardWindow.isVisible())
-        m_keyboardWindow.raise();
+    // The user works in a dialog of the keyboard's own (the action window, a file dialog): raising the
+    // keyboard would cover it.
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    const bool ownDialogOpen = std::any_of(topLevels.begin(), topLevels.end(), [](const QWidget* w) {
+        return w->isVisible() && w->isWindow() && (w->windowType() == Qt::Dialog || w->isModal());
+    });
+    if (ownDialogOpen)
+        return;
+    for (QWidget* w : {m_smallest, m_small, &m_keyboardWindow}) {
+        if (w && w->isVisible())
+            w->raise();
+    }
 }

@@ -13,7 +13,8 @@ class WindowSystem;
 // The focus timer. While the keyboard may take the focus (AutoActivate), each tick remembers the
 // window the user works in and its focus control as the target of the key delivery, so that the
 // target can be found again after a click activated the keyboard; each tick also keeps the keyboard
-// window on top. The keyboard's own window is never remembered.
+// windows on top. None of the keyboard program's own windows (keyboard, small windows, dialogs) is ever
+// remembered.
 class FocusTracker : public QObject
 {
     Q_OBJECT
@@ -37,8 +38,17 @@ public:
     void StartFocusTimer();
     // The focus control of the foreground window, 0 when none.
     WindowHandle ProbeFocusWindow();
-    // Raises the visible keyboard window above the others. The small windows join here.
+    // Raises the visible keyboard windows (smallest, small, main) above the others, without activating
+    // them; never above a dialog of the keyboard's own that is open.
     void KeepOnTop();
+    // The small and smallest windows of small mode.
+    void SetCompanionWindows(QWidget* small, QWidget* smallest)
+    {
+        m_small = small;
+        m_smallest = smallest;
+    }
+    // Whether the window is one of this program's (any top-level window it created).
+    bool IsOwnWindow(WindowHandle window) const;
 
     QTimer& Timer()
     {
@@ -56,6 +66,8 @@ public:
 private:
     WindowSystem& m_windows;
     QWidget& m_keyboardWindow;
+    QWidget* m_small = nullptr;
+    QWidget* m_smallest = nullptr;
     Target m_target;
     QTimer m_timer;
     bool m_autoBringToFront = true;

@@ -4,12 +4,17 @@
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/LineEditTextMirror.h"
 #include "keyboard/SideButtonBar.h"
+#include "keyboard/SmallMode.h"
+#include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/TSmallForm.h"
+#include "keyboard/TSmallestForm.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TOXInternalActionUserInfo.h"
+#include "persistence/Windows1252.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +46,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
 {
     setWindowTitle(tr("Tastatur"));
     setObjectName(QStringLiteral("keyboardWindow"));
+    setWindowRole(QStringLiteral("frmMain"));
     // Topmost, borderless and never activated by a click: the program being typed into keeps the focus.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -62,6 +68,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
 TMainForm::~TMainForm()
 {
     m_timer1.stop();
+    m_appBarMarker->Deactivate();
     m_hooks.ClearServiceHooks();
 }
 
@@ -128,6 +135,17 @@ void TMainForm::createComponents()
         RefreshLayout();
     };
 
+    m_appBarMarker = std::make_unique<TApplicationBarMarker>(*m_platform.applicationBar, *this);
+    m_appBarMarker->setObjectName(QStringLiteral("AppBarMarker"));
+    m_appBarMarker->screenRect = [this] {
+        return m_placement->ScreenRect();
+    };
+    m_placement->SetApplicationBar(m_appBarMarker.get());
+    m_smallMode = std::make_unique<SmallMode>(*this);
+    m_placement->SetCompanionWindows(&m_smallMode->SmallForm(), &m_smallMode->SmallestForm());
+    m_focusTracker.SetCompanionWindows(&m_smallMode->SmallForm(), &m_smallMode->SmallestForm());
+    connect(m_smallMode.get(), &SmallMode::endRequested, this, &QWidget::close, Qt::QueuedConnection);
+
     m_letterPanel->OnBeforeLetterClickEx = [this](QObject* s, TLetterModel* k, bool c) {
         LetterPanelBeforeLetterClickEx(s, k, c);
     };
@@ -193,6 +211,7 @@ void TMainForm::ReadOptions()
 
     SetAutoActivate(o.AutoActivate);
     m_delivery->RealControls = o.RealControls;
+    m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
     m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
     m_placement->SetAppBarActive(o.ActAsApplicationBar);
@@ -205,6 +224,7 @@ void TMainForm::ReadOptions()
         return;
     }
 
+    m_placement->GiveUpApplicationBar();
     const QString argument = m_arguments.first();
     const QString lower = argument.toLower();
     if (lower == QLatin1String("logon")) {
@@ -242,7 +262,60 @@ bool TMainForm::event(QEvent* event)
 
 void TMainForm::SpeedButton2Click()
 {
-    // Small mode (the small and smallest windows) is not part of this keyboard yet.
+    EnterSmallMode();
+}
+
+// --- small mode -----------------------------------------------------------------------------------
+
+void TMainForm::EnterSmallMode()
+{
+    m_smallMode->EnterSmallMode();
+}
+
+void TMainForm::EnterSmallModeAt(bool smallest, int left, int top, int width, int height)
+{
+    m_smallMode->EnterSmallModeAt(smallest, left, top, width, height);
+}
+
+void TMainForm::EnterSmallModeWithCaption(
+    const QString& caption, bool smallest, int left, int top, int width, int height)
+{
+    m_smallMode->EnterSmallModeWithCaption(caption, smallest, left, top, width, height);
+}
+
+void TMainForm::NormalMode()
+{
+    m_smallMode->NormalMode();
+}
+
+bool TMainForm::InSmallMode() const
+{
+    return m_smallMode->InSmallMode();
+}
+
+bool TMainForm::InSmallestMode() const
+{
+    return m_smallMode->InSmallestMode();
+}
+
+void TMainForm::SmallMoveUp()
+{
+    m_smallMode->SmallMoveUp();
+}
+
+void TMainForm::SmallMoveDown()
+{
+    m_smallMode->SmallMoveDown();
+}
+
+void TMainForm::SmallMoveLeft()
+{
+    m_smallMode->SmallMoveLeft();
+}
+
+void TMainForm::SmallMoveRight()
+{
+    m_smallMode->SmallMoveRight();
 }
 
 void TMainForm::sideButtonReleased(TKwSpeedButton* button)
@@ -308,6 +381,14 @@ void TMainForm::ExecuteInternalAction(TLetterModel* key, bool controlButton)
         m_placement->MoveToEdge(alBottom);
     } else if (action == InternalAction::ChangeLayout) {
         m_layouts->PostChangeLayout(ReadChangeLayoutAction(*key));
+    } else if (action == InternalAction::ChangeToSmallMode) {
+        const TSmallModeFields f = ReadSmallModeAction(*key);
+        if (!f.HasBounds)
+            EnterSmallMode();
+        else if (!f.Caption.empty())
+            EnterSmallModeWithCaption(ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
+        else
+            EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
     } else {
         // Small mode, the layout dialogs, Ctrl+Alt+Del and the mouse buttons come with the windows
         // and desktop facilities they need; until then plug-ins are told, as for any other name.
@@ -344,9 +425,37 @@ void TMainForm::showEvent(QShowEvent* event)
         ensureMirrorEdit();
     KeepOnTop();
     m_coolBar1->SmallButton()->setToolTip(tr("Rechtsklick = ENDE"));
-    // The hint "Rechtsklick zum Ändern des Layouts" of the other two buttons comes with the action
-    // window that their right click opens.
+    m_coolBar1->UpButton()->setToolTip(tr("Rechtsklick zum Ändern des Layouts"));
+    m_coolBar1->DownButton()->setToolTip(tr("Rechtsklick zum Ändern des Layouts"));
     m_hooks.BuildServiceHooks();
+    m_placement->WindowShown();
+}
+
+void TMainForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A window that is minimised is hidden for Qt as well; it keeps its edge and its keys.
+    if (isMinimized())
+        return;
+    m_placement->WindowHidden();
+    // A hidden keyboard holds no keys: a user who works only with the mouse could not let go of them.
+    // After the click that hid it has finished (it may be one of the keys being delivered).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                releaseHeldKeys();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::releaseHeldKeys()
+{
+    m_delivery->ReleaseAllModifiers();
+    m_letterPanel->SetShift(false);
+    m_letterPanel->SetControl(false);
+    m_letterPanel->SetAltL(false);
+    m_letterPanel->SetAltR(false);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -360,6 +469,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // Every modifier the keyboard may hold goes up, so that nothing stays pressed in the target.
     m_delivery->ReleaseAllModifiers();
     m_timer1.stop();
+    m_appBarMarker->Deactivate();
+    m_smallMode->SmallForm().hide();
+    m_smallMode->SmallestForm().hide();
     event->accept();
     QCoreApplication::quit();
 }

@@ -17,6 +17,8 @@
 class LineEditTextMirror;
 class QLineEdit;
 class SideButtonBar;
+class SmallMode;
+class TApplicationBarMarker;
 class TClassSaveStream;
 class TKwSpeedButton;
 class TLetterModel;
@@ -105,6 +107,32 @@ public:
     void ArrangeSideButtons()
     {
         m_placement->ArrangeSideButtons();
+    }
+
+    // Small mode (the automation object and the plug-in host call these too)
+    void EnterSmallMode();
+    void EnterSmallModeAt(bool smallest, int left, int top, int width, int height);
+    void EnterSmallModeWithCaption(const QString& caption, bool smallest, int left, int top, int width, int height);
+    // Both small windows closed, the keyboard shown.
+    void NormalMode();
+    bool InSmallMode() const;
+    bool InSmallestMode() const;
+    void SmallMoveUp();
+    void SmallMoveDown();
+    void SmallMoveLeft();
+    void SmallMoveRight();
+    // The option "StartSmall": the keyboard starts in small mode and is not shown.
+    bool StartSmall() const
+    {
+        return m_options.StartSmall;
+    }
+    SmallMode& SmallModeWindows() const
+    {
+        return *m_smallMode;
+    }
+    TApplicationBarMarker& AppBarMarker() const
+    {
+        return *m_appBarMarker;
     }
 
     // Focus tracking
@@ -227,6 +255,7 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -254,6 +283,8 @@ private:
         m_placement->MoveDown();
     }
     void sideButtonReleased(TKwSpeedButton* button);
+    // Lets go of every key the keyboard holds in the target and switches its modifier modes off.
+    void releaseHeldKeys();
 
     PlatformServices& m_platform;
     QStringList m_arguments;
@@ -272,6 +303,8 @@ private:
     std::unique_ptr<KeyDelivery> m_delivery;
     std::unique_ptr<LayoutCommands> m_layouts;
     std::unique_ptr<WindowPlacement> m_placement;
+    std::unique_ptr<SmallMode> m_smallMode;
+    std::unique_ptr<TApplicationBarMarker> m_appBarMarker;
 
     bool m_autoUpperCaption = false;
     bool m_logonMode = false;

@@ -3,6 +3,7 @@
 #include "keyboard/FitOnScreen.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/SideButtonBar.h"
+#include "keyboard/TApplicationBarMarker.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
 #include <QGuiApplication>
@@ -112,11 +113,21 @@ void WindowPlacement::ApplyLayoutPlacement()
         SetBounds(FreeBounds());
     }
     ArrangeSideButtons();
-    // Docking as an application bar (m_appBarActive) belongs here, between the alignment and the
-    // rebuilt keys; this keyboard does not dock yet.
+    // A freely placed layout stays where it was placed: it docks nowhere, whatever alignment the load
+    // started from.
+    dockAt(align != alNone ? m_currentAlign : alNone);
     if (onPlaced)
         onPlaced();
 }
+
+namespace {
+
+bool isEdge(int align)
+{
+    return align == alTop || align == alBottom || align == alLeft || align == alRight;
+}
+
+} // namespace
 
 bool WindowPlacement::alongTopOrBottom() const
 {
@@ -132,19 +143,64 @@ void WindowPlacement::ArrangeSideButtons()
 void WindowPlacement::MoveUp()
 {
     const QRect screen = ScreenRect();
-    if (alongTopOrBottom())
+    const bool vertical = alongTopOrBottom();
+    if (vertical)
         m_window.move(m_window.x(), screen.top());
     else
         m_window.move(screen.left(), m_window.y());
+    // The edge changes with the button; the alignment stays what the layout made it.
+    if (m_appBarActive)
+        dockAt(isEdge(m_currentAlign) ? (vertical ? alTop : alLeft) : alNone);
 }
 
 void WindowPlacement::MoveDown()
 {
     const QRect screen = ScreenRect();
-    if (alongTopOrBottom())
+    const bool vertical = alongTopOrBottom();
+    if (vertical)
         m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height() - 1);
     else
         m_window.move(screen.right() + 1 - m_window.width() - 1, m_window.y());
+    if (m_appBarActive)
+        dockAt(isEdge(m_currentAlign) ? (vertical ? alBottom : alRight) : alNone);
+}
+
+void WindowPlacement::dockAt(int edge)
+{
+    if (!m_appBar)
+        return;
+    m_barWanted = m_appBarActive && isEdge(edge);
+    if (!m_barWanted) {
+        m_appBar->Deactivate();
+        return;
+    }
+    if (m_appBar->Registered()) {
+        m_appBar->MoveToEdge(edge);
+        return;
+    }
+    m_appBar->SetScreenEdge(edge);
+    // A hidden window reserves nothing; it docks when it is shown.
+    if (m_window.isVisible())
+        m_appBar->Activate();
+}
+
+void WindowPlacement::WindowShown()
+{
+    if (m_appBar && m_appBarActive && m_barWanted && !m_appBar->Registered())
+        m_appBar->Activate();
+}
+
+void WindowPlacement::WindowHidden()
+{
+    if (m_appBar)
+        m_appBar->Deactivate();
+}
+
+void WindowPlacement::GiveUpApplicationBar()
+{
+    m_barWanted = false;
+    if (m_appBar)
+        m_appBar->Deactivate();
 }
 
 void WindowPlacement::MoveToEdge(int edge)
@@ -228,5 +284,10 @@ void WindowPlacement::SetTransparency(int alpha)
 
 void WindowPlacement::applyTransparency()
 {
-    m_window.setWindowOpacity(m_transparency >= 255 ? 1.0 : m_transparency / 255.0);
+    const qreal opacity = m_transparency >= 255 ? 1.0 : m_transparency / 255.0;
+    m_window.setWindowOpacity(opacity);
+    for (QWidget* w : m_companions) {
+        if (w)
+            w->setWindowOpacity(opacity);
+    }
 }

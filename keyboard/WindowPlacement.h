@@ -3,10 +3,12 @@
 #include <QRect>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class QWidget;
 class SideButtonBar;
+class TApplicationBarMarker;
 struct KeyboardOptions;
 class TOXLayoutOptionContainer;
 
@@ -25,6 +27,24 @@ public:
     std::function<QRect()> screenRect;
     // The last step of every layout placement: the keys are rebuilt for the new size.
     std::function<void()> onPlaced;
+
+    // Docking as an application bar, when the layout or the options ask for it (AppBarActive).
+    void SetApplicationBar(TApplicationBarMarker* marker)
+    {
+        m_appBar = marker;
+    }
+    // The small and smallest windows share the keyboard's transparency.
+    void SetCompanionWindows(QWidget* small, QWidget* smallest)
+    {
+        m_companions = {small, smallest};
+        applyTransparency();
+    }
+    // The window was shown: it docks again where the last placement docked it.
+    void WindowShown();
+    // The window was hidden: it gives its edge back (and takes it again when shown).
+    void WindowHidden();
+    // Gives up the bar until the next placement asks for it.
+    void GiveUpApplicationBar();
 
     // Takes the border style, the stored bounds and the alignment from the options and places the
     // window by them. problems (when given) receives a line for each change the free placement makes
@@ -106,6 +126,8 @@ public:
 private:
     bool alongTopOrBottom() const;
     void applyTransparency();
+    // Docks at edge (TAlign 1-4) when AppBarActive; gives the bar up otherwise.
+    void dockAt(int edge);
 
     QWidget& m_window;
     SideButtonBar& m_sideButtons;
@@ -118,4 +140,8 @@ private:
     bool m_appBarActive = false;
     int m_transparency = 255;
     bool m_fixedSize = false;
+    TApplicationBarMarker* m_appBar = nullptr;
+    // The last placement docked the window (it docks again when shown after being hidden).
+    bool m_barWanted = false;
+    std::array<QWidget*, 2> m_companions{};
 };

@@ -103,11 +103,13 @@ int main(int argc, char** argv)
         return finish(0);
     }
     mainForm->ArrangeSideButtons();
-    // Small mode at start-up needs the small windows, which this keyboard does not have yet: the
-    // keyboard window is shown instead.
-    // The window is mapped first, in its colour; the keys are built and drawn from the event loop
-    // right after.
-    mainForm->show();
+    // "StartSmall": the keyboard window is never shown, only the small-mode window. Otherwise the
+    // window is mapped first, in its colour; the keys are built and drawn from the event loop right
+    // after.
+    if (mainForm->StartSmall())
+        mainForm->EnterSmallMode();
+    else
+        mainForm->show();
     mainForm->StartFocusTimer();
     const int result = QApplication::exec();
     mainForm.reset();

@@ -3,10 +3,12 @@
 #include "platform/KeyMap.h"
 #include "platform/PlatformLog.h"
 #include "platform/dbus/ControlTextAtspi.h"
+#include "platform/fake/ApplicationBarFake.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/WindowSystemFake.h"
+#include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
 #include "platform/x11/KeyMapX11.h"
 #include "platform/x11/KeyMessageSenderX11.h"
@@ -25,6 +27,7 @@ PlatformServices createFakes()
     services.windowSystem = std::make_unique<WindowSystemFake>();
     services.keyMessageSender = std::make_unique<KeyMessageSenderFake>();
     services.controlText = std::make_unique<ControlTextFake>();
+    services.applicationBar = std::make_unique<ApplicationBarFake>();
     return services;
 }
 
@@ -54,6 +57,7 @@ PlatformServices createPlatformServices(PlatformChoice choice)
     services.keyInjector = std::make_unique<KeyInjectorX11>(keyboard);
     services.windowSystem = std::make_unique<WindowSystemX11>(session);
     services.keyMessageSender = std::make_unique<KeyMessageSenderX11>(keyboard);
+    services.applicationBar = std::make_unique<ApplicationBarX11>(session);
     auto windows = std::make_shared<WindowSystemX11>(session);
     services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {
         return windows->windowInfo(window).processId;

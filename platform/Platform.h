@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationBar.h"
 #include "platform/ControlText.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyMessageSender.h"
@@ -14,6 +15,7 @@ struct PlatformServices
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<KeyMessageSender> keyMessageSender;
     std::unique_ptr<ControlText> controlText;
+    std::unique_ptr<ApplicationBar> applicationBar;
     // True for the X11 set, false for the fakes.
     bool realDesktop = false;
 };

@@ -127,6 +127,91 @@ XWindow XConnection::findWindow(qint64 pid, const QByteArray& wmClass, const QSt
     return 0;
 }
 
+XWindow XConnection::findWindowByRole(qint64 pid, const QByteArray& role) const
+{
+    if (!m_display)
+        return 0;
+    QList<Window> clients;
+    collectClients(m_display, DefaultRootWindow(m_display), 3, clients);
+    for (Window w : clients) {
+        if (firstCardinal(m_display, w, "_NET_WM_PID", XA_CARDINAL) == pid && isViewable(w)
+            && windowProperty(m_display, w, "WM_WINDOW_ROLE", XA_STRING) == role)
+            return w;
+    }
+    return 0;
+}
+
+QList<long> XConnection::cardinals(XWindow window, const char* property) const
+{
+    QList<long> values;
+    if (!m_display || !window)
+        return values;
+    int format = 0;
+    const QByteArray data = windowProperty(m_display, window, property, XA_CARDINAL, &format);
+    if (format != 32)
+        return values;
+    for (qsizetype i = 0; i + qsizetype(sizeof(long)) <= data.size(); i += sizeof(long))
+        values << *reinterpret_cast<const long*>(data.constData() + i);
+    return values;
+}
+
+QStringList XConnection::atomNames(XWindow window, const char* property) const
+{
+    QStringList names;
+    if (!m_display || !window)
+        return names;
+    int format = 0;
+    const QByteArray data = windowProperty(m_display, window, property, XA_ATOM, &format);
+    if (format != 32)
+        return names;
+    for (qsizetype i = 0; i + qsizetype(sizeof(long)) <= data.size(); i += sizeof(long)) {
+        char* name = XGetAtomName(m_display, *reinterpret_cast<const Atom*>(data.constData() + i));
+        if (name) {
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+    }
+    return names;
+}
+
+QRect XConnection::workArea() const
+{
+    const QList<long> a = cardinals(m_display ? DefaultRootWindow(m_display) : 0, "_NET_WORKAREA");
+    return a.size() >= 4 ? QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3])) : QRect();
+}
+
+// --- ReparentWatch --------------------------------------------------------------------------------
+
+ReparentWatch::ReparentWatch()
+{
+    m_display = XOpenDisplay(nullptr);
+    if (m_display) {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+}
+
+ReparentWatch::~ReparentWatch()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+QList<QByteArray> ReparentWatch::reparentedRoles()
+{
+    if (!m_display)
+        return m_roles;
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        // Sent to root when a window leaves it for a frame.
+        if (event.type == ReparentNotify && event.xreparent.parent != DefaultRootWindow(m_display))
+            m_roles << windowProperty(m_display, event.xreparent.window, "WM_WINDOW_ROLE", XA_STRING);
+    }
+    return m_roles;
+}
+
 QRect XConnection::geometry(XWindow window) const
 {
     if (!m_display || !window)

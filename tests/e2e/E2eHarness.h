@@ -72,6 +72,16 @@ public:
     // The X input focus window (0 for None and PointerRoot).
     XWindow inputFocus() const;
 
+    // The mapped client window of a process with that WM_WINDOW_ROLE ("frmMain", "frmSmall",
+    // "frmSmallest"); 0 when there is none mapped.
+    XWindow findWindowByRole(qint64 pid, const QByteArray& role) const;
+    // The values of a 32-bit CARDINAL property (_NET_WM_STRUT_PARTIAL); empty when it is missing.
+    QList<long> cardinals(XWindow window, const char* property) const;
+    // The atom names an ATOM property lists (_NET_WM_WINDOW_TYPE).
+    QStringList atomNames(XWindow window, const char* property) const;
+    // The window manager's work area of the first desktop (_NET_WORKAREA); empty when unset.
+    QRect workArea() const;
+
     // Sends the window's owner a _NET_WM_PING and waits for its answer. A Qt program answers on its GUI
     // thread, after the events that reached it before the ping: the answer tells that it has handled
     // them (twice in a row: also what those events set off on that thread). False after the timeout.
@@ -100,6 +110,24 @@ private:
     _XDisplay* m_display = nullptr;
     mutable bool m_rootSelected = false;
     mutable long m_pingSerial = 0;
+};
+
+// Watches, from the moment it is made, which client windows the window manager takes into a frame: a
+// reparenting window manager does that to every window that is shown, however briefly.
+class ReparentWatch
+{
+public:
+    ReparentWatch();
+    ~ReparentWatch();
+    ReparentWatch(const ReparentWatch&) = delete;
+    ReparentWatch& operator=(const ReparentWatch&) = delete;
+
+    // The WM_WINDOW_ROLE of every window reparented so far (empty for windows without one).
+    QList<QByteArray> reparentedRoles();
+
+private:
+    _XDisplay* m_display = nullptr;
+    QList<QByteArray> m_roles;
 };
 
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.

@@ -3,6 +3,7 @@
 #include "keyboard/FocusTracker.h"
 #include "platform/fake/WindowSystemFake.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QWidget>
 
@@ -100,6 +101,39 @@ private slots:
         QCOMPARE(m_target.focus, handle(expectedFocus));
         QCOMPARE(m_target.focusChanges, focusChanges);
         QCOMPARE(m_tracker->ProbeFocusWindow(), handle(focus));
+    }
+
+    // The small windows and the keyboard's dialogs are its own as well: neither as the window in front
+    // nor as the focus control do they become the target.
+    void ownWindowsAreNeverRemembered_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("inFront");
+        for (const char* w : {"small", "smallest", "dialog"}) {
+            QTest::addRow("%s in front", w) << QString::fromLatin1(w) << true;
+            QTest::addRow("%s has the focus", w) << QString::fromLatin1(w) << false;
+        }
+    }
+
+    void ownWindowsAreNeverRemembered()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, inFront);
+        QWidget small, smallest;
+        QDialog dialog;
+        m_tracker->SetCompanionWindows(&small, &smallest);
+        QWidget& own = window == "small" ? small : window == "smallest" ? smallest : dialog;
+        const WindowHandle ownHandle = own.winId();
+        m_target.focus = 501;
+        m_windows.setForegroundWindow(inFront ? ownHandle : 500);
+        m_windows.setFocusWindow(inFront ? 501 : ownHandle);
+        m_tracker->Timer1Timer();
+        QCOMPARE(m_target.window, WindowHandle(inFront ? 0 : 500));
+        QCOMPARE(m_target.focus, WindowHandle(501));
+        QCOMPARE(m_target.focusChanges, 0);
+        QVERIFY(m_tracker->IsOwnWindow(ownHandle));
+        QVERIFY(!m_tracker->IsOwnWindow(500));
+        m_tracker->SetCompanionWindows(nullptr, nullptr);
     }
 
     void timerRunsOnlyWithAnInterval_data()

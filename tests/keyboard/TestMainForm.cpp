@@ -1,11 +1,15 @@
 // The keyboard window: options with the default-user fallback, the command line, the layout list and
 // the layout command, placement by layout options, and the release of held modifiers on close.
 #include "keyboard/TLayoutCommandEvent.h"
+#include "keyboard/SmallMode.h"
+#include "keyboard/TApplicationBarMarker.h"
 #include "keyboard/TMainForm.h"
+#include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "platform/KeyMap.h"
 #include "platform/fake/KeyInjectorFake.h"
+#include "platform/fake/ApplicationBarFake.h"
 #include "platform/fake/KeyMapFake.h"
 #include "platform/fake/WindowSystemFake.h"
 
@@ -324,6 +328,79 @@ private slots:
         form->close();
         QVERIFY(injector->heldKeys().empty());
         QVERIFY(injector->log().contains("161 up scan=54"));
+    }
+
+    // A hidden keyboard holds no keys: hiding it (or small mode) lets go of the real modifiers and
+    // switches its modes off, once the click that hid it is over.
+    void hidingReleasesHeldModifiers_data()
+    {
+        QTest::addColumn<bool>("smallMode");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("small mode") << true;
+    }
+
+    void hidingReleasesHeldModifiers()
+    {
+        QFETCH(bool, smallMode);
+        auto form = start();
+        form->show();
+        auto* injector = static_cast<KeyInjectorFake*>(m_platform.keyInjector.get());
+        form->LetterPanel()->SetShift(true);
+        form->LetterPanel()->SetControl(true);
+        form->Delivery().PressModifiers(1 | 2);
+        QVERIFY(!injector->heldKeys().empty());
+        if (smallMode)
+            form->EnterSmallMode();
+        else
+            form->hide();
+        QTRY_VERIFY(injector->heldKeys().empty());
+        QVERIFY(!form->LetterPanel()->Shift());
+        QVERIFY(!form->LetterPanel()->Control());
+        QCOMPARE(form->InSmallestMode(), smallMode);
+    }
+
+    // The middle side button: small mode at the stored bounds; the smallest window's button brings the
+    // keyboard back; a right click on it ends the keyboard.
+    void middleSideButtonEntersSmallMode()
+    {
+        writeOptions("SmallestFormLeft=300\nSmallestFormTop=200\nSmallestFormCaption=Zur\xc3\xbc" "ck\n");
+        auto form = start();
+        form->show();
+        QTest::mouseClick(form->findChild<QWidget*>("smallModeSpeedButton"), Qt::LeftButton);
+        QVERIFY(form->InSmallestMode());
+        TSmallestForm& smallest = form->SmallModeWindows().SmallestForm();
+        QCOMPARE(smallest.geometry(), QRect(300, 200, 160, 32));
+        QCOMPARE(smallest.windowTitle(), QStringLiteral("Zurück"));
+        QTest::mouseClick(smallest.SpeedButton1(), Qt::LeftButton);
+        QVERIFY(form->isVisible());
+        QVERIFY(!smallest.isVisible());
+        form->EnterSmallMode();
+        QTest::mouseClick(smallest.SpeedButton1(), Qt::RightButton);
+        QTRY_VERIFY(!smallest.isVisible());
+    }
+
+    // Docked at the bottom, the keyboard gives its edge back when hidden, in small mode and on close,
+    // and takes it again when it comes back.
+    void applicationBarLeavesWithTheWindow()
+    {
+        writeOptions("ActAsApplicationBar=1\nScreenAlign=2\n");
+        auto form = start();
+        auto* bar = static_cast<ApplicationBarFake*>(m_platform.applicationBar.get());
+        QVERIFY(bar->docked().isEmpty()); // hidden: nothing reserved yet
+        form->show();
+        QVERIFY(form->AppBarMarker().Registered());
+        QCOMPARE(bar->docked().value(form->winId()).edge, BarEdge::Bottom);
+        QCOMPARE(bar->docked().value(form->winId()).bounds.bottom(), screenRect().bottom());
+        form->EnterSmallMode();
+        QVERIFY(bar->docked().isEmpty());
+        form->NormalMode();
+        QVERIFY(!bar->docked().isEmpty());
+        form->hide();
+        QVERIFY(bar->docked().isEmpty());
+        form->show();
+        QVERIFY(!bar->docked().isEmpty());
+        form->close();
+        QVERIFY(bar->docked().isEmpty());
     }
 
     void internalActionsPostLayoutCommands()

@@ -2,8 +2,10 @@
 // the side-button and edge moves, the alignment a layout load starts from, and the window style.
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/SideButtonBar.h"
+#include "keyboard/TApplicationBarMarker.h"
 #include "keyboard/WindowPlacement.h"
 #include "layout/TOXLayoutOptionContainer.h"
+#include "platform/fake/ApplicationBarFake.h"
 
 #include <QTest>
 #include <QWidget>
@@ -26,7 +28,27 @@ private:
     std::unique_ptr<SideButtonBar> m_bar;
     TOXLayoutOptionContainer m_options;
     std::unique_ptr<WindowPlacement> m_placement;
+    ApplicationBarFake m_appBar;
+    std::unique_ptr<TApplicationBarMarker> m_marker;
     int m_placed = 0;
+
+    // The edge the window is docked at now (TAlign numbering), 0 when it is not docked.
+    int dockedEdge()
+    {
+        if (!m_appBar.docked().contains(m_window->winId()))
+            return 0;
+        switch (m_appBar.docked().value(m_window->winId()).edge) {
+        case BarEdge::Top:
+            return alTop;
+        case BarEdge::Bottom:
+            return alBottom;
+        case BarEdge::Left:
+            return alLeft;
+        case BarEdge::Right:
+            return alRight;
+        }
+        return 0;
+    }
 
 private slots:
     void init()
@@ -42,7 +64,18 @@ private slots:
             ++m_placed;
         };
         m_placement->SetStoredBounds(kStored);
+        m_appBar = ApplicationBarFake();
+        m_marker = std::make_unique<TApplicationBarMarker>(m_appBar, *m_window);
+        m_marker->screenRect = [] {
+            return kScreen;
+        };
+        m_placement->SetApplicationBar(m_marker.get());
         m_placed = 0;
+    }
+
+    void cleanup()
+    {
+        m_marker.reset();
     }
 
     void setScreenAlign_data()
@@ -88,6 +121,9 @@ private slots:
         QTest::newRow("client: free, by ratio")<< int(alClient) << 2.0 << QRect(110, 70, 500, 250)        << false;
         QTest::newRow("custom: free, by ratio")<< int(alCustom) << 2.0 << QRect(110, 70, 500, 250)        << true;
         QTest::newRow("tiny ratio is bounded") << int(alTop)    << 1e-9 << QRect(100, 50, 1024, 100000)    << true;
+        // 768 x 3/512 = 4.5 and 768 x 5/512 = 7.5: halves go to the even neighbour.
+        QTest::newRow("left, 4.5 rounds down") << int(alLeft)   << 3.0 / 512 << QRect(100, 50, 4, 768)     << false;
+        QTest::newRow("left, 7.5 rounds up")   << int(alLeft)   << 5.0 / 512 << QRect(100, 50, 8, 768)     << false;
         // clang-format on
     }
 
@@ -253,6 +289,119 @@ private slots:
         QCOMPARE(qRound(m_window->windowOpacity() * 255), 200);
         m_placement->SetTransparency(255);
         QCOMPARE(m_window->windowOpacity(), 1.0);
+    }
+
+    // The bar step of a layout placement: a layout that wants the bar docks at its edge while the window
+    // is shown; any other placement gives the edge back.
+    void layoutPlacementDocks_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("appBarActive");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("edge");
+        // clang-format off
+        QTest::newRow("bottom, bar")          << int(alBottom) << true  << true  << int(alBottom);
+        QTest::newRow("top, bar")             << int(alTop)    << true  << true  << int(alTop);
+        QTest::newRow("left, bar")            << int(alLeft)   << true  << true  << int(alLeft);
+        QTest::newRow("right, bar")           << int(alRight)  << true  << true  << int(alRight);
+        QTest::newRow("free, bar wish")       << int(alNone)   << true  << true  << 0;
+        QTest::newRow("client, bar wish")     << int(alClient) << true  << true  << 0;
+        QTest::newRow("bottom, no bar wish")  << int(alBottom) << false << true  << 0;
+        QTest::newRow("bottom, bar, hidden")  << int(alBottom) << true  << false << 0;
+        // clang-format on
+    }
+
+    void layoutPlacementDocks()
+    {
+        QFETCH(int, align);
+        QFETCH(bool, appBarActive);
+        QFETCH(bool, visible);
+        QFETCH(int, edge);
+        // Docked before at another edge: the new placement decides alone.
+        m_placement->SetAppBarActive(true);
+        m_window->show();
+        m_options.Align = alTop;
+        m_placement->ApplyLayoutPlacement();
+        QCOMPARE(dockedEdge(), int(alTop));
+        if (!visible) {
+            m_window->hide();
+            m_placement->WindowHidden();
+            QCOMPARE(dockedEdge(), 0);
+        }
+
+        m_placement->SetAppBarActive(appBarActive);
+        m_options.Align = static_cast<TAlign>(align);
+        m_placement->ApplyLayoutPlacement();
+        QCOMPARE(dockedEdge(), edge);
+        QCOMPARE(m_marker->Registered(), edge != 0);
+        if (!visible) {
+            // Shown again, it docks where the placement wanted it.
+            m_window->show();
+            m_placement->WindowShown();
+            QCOMPARE(dockedEdge(), int(alBottom));
+            QCOMPARE(m_window->geometry(), QRect(100, 818 - 150, 1024, 150));
+        }
+        m_placement->WindowHidden();
+        QCOMPARE(dockedEdge(), 0);
+    }
+
+    // The side buttons: where they move the window, at which edge it docks then, and the arrows.
+    void sideButtonsDock_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<bool>("verticalArrows");
+        // clang-format off
+        QTest::newRow("bottom, up")   << int(alBottom) << "up"   << QRect(100, 50, 1024, 150)          << int(alTop)    << true;
+        QTest::newRow("bottom, down") << int(alBottom) << "down" << QRect(100, 818 - 150, 1024, 150)   << int(alBottom) << true;
+        QTest::newRow("top, down")    << int(alTop)    << "down" << QRect(100, 818 - 150, 1024, 150)   << int(alBottom) << true;
+        QTest::newRow("left, down")   << int(alLeft)   << "down" << QRect(1124 - 500, 50, 500, 768)    << int(alRight)  << false;
+        QTest::newRow("right, up")    << int(alRight)  << "up"   << QRect(100, 50, 500, 768)           << int(alLeft)   << false;
+        QTest::newRow("free, up")     << int(alNone)   << "up"   << QRect(110, 50, 500, 150)           << 0             << true;
+        QTest::newRow("free, down")   << int(alNone)   << "down" << QRect(110, 818 - 151, 500, 150)    << 0             << true;
+        // clang-format on
+    }
+
+    void sideButtonsDock()
+    {
+        QFETCH(int, align);
+        QFETCH(QString, button);
+        QFETCH(QRect, bounds);
+        QFETCH(int, edge);
+        QFETCH(bool, verticalArrows);
+        // As the keyboard window: moves place the window itself, not a frame around it.
+        m_window->setWindowFlag(Qt::FramelessWindowHint);
+        m_window->show();
+        m_placement->SetAppBarActive(true);
+        m_options.Align = static_cast<TAlign>(align);
+        m_placement->ApplyLayoutPlacement();
+        if (button == "up")
+            m_placement->MoveUp();
+        else
+            m_placement->MoveDown();
+        // Docked, the window sits flush at its edge (the down button's pixel gap is closed).
+        QCOMPARE(m_window->geometry(), bounds);
+        QCOMPARE(dockedEdge(), edge);
+        QCOMPARE(m_placement->CurrentAlign(), align);
+        if (edge)
+            QCOMPARE(m_appBar.docked().value(m_window->winId()).bounds, bounds);
+        QCOMPARE(m_appBar.docked().size(), edge ? 1 : 0);
+        QCOMPARE(m_bar->ShowsVerticalArrows(), verticalArrows);
+    }
+
+    void transparencyReachesEveryKeyboardWindow()
+    {
+        QWidget small, smallest;
+        m_placement->SetCompanionWindows(&small, &smallest);
+        m_placement->SetTransparency(200);
+        for (QWidget* w : {m_window.get(), &small, &smallest})
+            QCOMPARE(qRound(w->windowOpacity() * 255), 200);
+        m_placement->SetTransparency(255);
+        for (QWidget* w : {m_window.get(), &small, &smallest})
+            QCOMPARE(w->windowOpacity(), 1.0);
+        m_placement->SetCompanionWindows(nullptr, nullptr);
     }
 };
 

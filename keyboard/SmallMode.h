@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TSmallForm;
+class TSmallestForm;
+struct KeyboardOptions;
+
+// Small mode: the keyboard window is hidden and the small or the smallest window stays on the screen,
+// from which the user brings the keyboard back. Owns both windows for the whole run.
+//
+// Stored bounds come from the options and are never rewritten; what a window is shown with is corrected
+// on the way (CorrectedBounds), so that it can always be seen and clicked.
+class SmallMode : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SmallMode(QWidget& keyboardWindow);
+    ~SmallMode() override;
+
+    // The screen the windows are kept on; by default the primary screen's geometry.
+    std::function<QRect()> screenRect;
+
+    // Takes "Smallest", both windows' stored bounds and "SmallestFormCaption" and gives the windows those
+    // bounds at once (as they are, corrected only when shown).
+    void ApplyOptions(const KeyboardOptions& options);
+
+    // Small mode at the stored bounds with the stored caption.
+    void EnterSmallMode();
+    // Small mode with the given bounds and the stored caption; the stored bounds stay.
+    void EnterSmallModeAt(bool smallest, int left, int top, int width, int height);
+    // As EnterSmallModeAt, with the given caption for the smallest window's button.
+    void EnterSmallModeWithCaption(const QString& caption, bool smallest, int left, int top, int width, int height);
+    // Hides both small windows and shows the keyboard window.
+    void NormalMode();
+
+    // The keyboard window is hidden and the small (smallest) window shown.
+    bool InSmallMode() const;
+    bool InSmallestMode() const;
+
+    // The small window's arrows.
+    void SmallMoveUp();
+    void SmallMoveDown();
+    void SmallMoveLeft();
+    void SmallMoveRight();
+
+    bool Smallest() const
+    {
+        return m_smallest;
+    }
+    const QRect& StoredSmallBounds() const
+    {
+        return m_smallBounds;
+    }
+    const QRect& StoredSmallestBounds() const
+    {
+        return m_smallestBounds;
+    }
+    const QString& SmallestFormCaption() const
+    {
+        return m_caption;
+    }
+    TSmallForm& SmallForm() const
+    {
+        return *m_small;
+    }
+    TSmallestForm& SmallestForm() const
+    {
+        return *m_smallest_form;
+    }
+
+    // Less than this in either direction cannot be seen or hit.
+    static constexpr int MinimumSize = 8;
+    // The size a window gets in place of one below MinimumSize: the options' default.
+    static constexpr QSize DefaultSize{160, 32};
+    // A side below MinimumSize takes the default, then the window is moved (and if need be shrunk)
+    // fully onto the screen.
+    static QRect CorrectedBounds(const QRect& wanted, const QRect& screen);
+
+signals:
+    // A right click on a small window's main button: the keyboard ends.
+    void endRequested();
+
+private:
+    QRect screen() const;
+    void show(bool smallest, const QRect& bounds, const QString& caption);
+
+    QWidget& m_keyboard;
+    std::unique_ptr<TSmallForm> m_small;
+    std::unique_ptr<TSmallestForm> m_smallest_form;
+    bool m_smallest = true;
+    QRect m_smallBounds{160, 32, 160, 32};
+    QRect m_smallestBounds{160, 32, 160, 32};
+    QString m_caption;
+};

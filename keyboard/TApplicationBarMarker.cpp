@@ -1,0 +1,136 @@
+#include "keyboard/TApplicationBarMarker.h"
+
+#include "keyboard/KeyboardLog.h"
+#include "layout/TOXLayoutOptionContainer.h"
+#include "platform/ApplicationBar.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+BarEdge barEdgeOf(int align)
+{
+    switch (align) {
+    case alTop:
+        return BarEdge::Top;
+    case alLeft:
+        return BarEdge::Left;
+    case alRight:
+        return BarEdge::Right;
+    default:
+        return BarEdge::Bottom;
+    }
+}
+
+} // namespace
+
+TApplicationBarMarker::TApplicationBarMarker(ApplicationBar& bar, QWidget& owner)
+    : m_bar(bar)
+    , m_owner(owner)
+{
+    m_owner.installEventFilter(this);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(100);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (m_registered && m_owner.internalWinId())
+            m_bar.reserve(m_owner.internalWinId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+    });
+}
+
+TApplicationBarMarker::~TApplicationBarMarker()
+{
+    Deactivate();
+}
+
+QRect TApplicationBarMarker::GrantedRect() const
+{
+    QRect screen;
+    if (screenRect) {
+        screen = screenRect();
+    } else {
+        const QScreen* s = m_owner.screen() ? m_owner.screen() : QGuiApplication::primaryScreen();
+        screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    }
+    QRect r = m_owner.geometry();
+    r.setWidth(std::min(r.width(), screen.width()));
+    r.setHeight(std::min(r.height(), screen.height()));
+    const int left = std::clamp(r.left(), screen.left(), screen.right() + 1 - r.width());
+    const int top = std::clamp(r.top(), screen.top(), screen.bottom() + 1 - r.height());
+    switch (barEdgeOf(m_screenEdge)) {
+    case BarEdge::Top:
+        r.moveTo(left, screen.top());
+        break;
+    case BarEdge::Left:
+        r.moveTo(screen.left(), top);
+        break;
+    case BarEdge::Right:
+        r.moveTo(screen.right() + 1 - r.width(), top);
+        break;
+    case BarEdge::Bottom:
+        r.moveTo(left, screen.bottom() + 1 - r.height());
+        break;
+    }
+    return r;
+}
+
+void TApplicationBarMarker::Activate()
+{
+    if (m_registered)
+        return;
+    m_granted = GrantedRect();
+    m_registered = true;
+    SetPos();
+}
+
+void TApplicationBarMarker::MoveToEdge(int edge)
+{
+    m_screenEdge = edge;
+    if (!m_registered)
+        return;
+    m_granted = GrantedRect();
+    SetPos();
+}
+
+void TApplicationBarMarker::Deactivate()
+{
+    if (!m_registered)
+        return;
+    m_registered = false;
+    m_settle.stop();
+    if (const WId id = m_owner.internalWinId())
+        m_bar.release(id);
+}
+
+void TApplicationBarMarker::SetPos()
+{
+    if (!m_registered)
+        return;
+    MoveToPos();
+    // The move above reserved the edge already when it changed the bounds; this covers the window
+    // that was in place (and the first reservation, which also makes it a docked window).
+    const PlatformResult result = m_bar.reserve(m_owner.winId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+    if (!result.ok())
+        qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;
+    m_settle.start();
+}
+
+void TApplicationBarMarker::MoveToPos()
+{
+    if (m_granted.isValid() && m_owner.geometry() != m_granted)
+        m_owner.setGeometry(m_granted);
+}
+
+bool TApplicationBarMarker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_registered && watched == &m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && m_owner.internalWinId()) {
+        m_bar.reserve(m_owner.internalWinId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+        m_settle.start();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+
+class ApplicationBar;
+class QWidget;
+
+// Docks its owner window at one screen edge as an application bar and gives the edge back. Activate
+// moves the window flush to ScreenEdge (a reservation starts at the edge) and reserves the strip it
+// covers; from then on every move and resize of the window updates the reservation, and a window moved
+// off its edge reserves nothing. Deactivate (and the destructor) hands the edge back.
+//
+// ScreenEdge uses the TAlign numbering: 1 top, 3 left, 4 right; every other value docks at the bottom.
+class TApplicationBarMarker : public QObject
+{
+    Q_OBJECT
+
+public:
+    TApplicationBarMarker(ApplicationBar& bar, QWidget& owner);
+    ~TApplicationBarMarker() override;
+
+    // The screen the edges belong to; by default the geometry of the owner's screen.
+    std::function<QRect()> screenRect;
+
+    // Registers and positions the bar; nothing when already registered.
+    virtual void Activate();
+    // A registered bar changes its edge (and is moved there) without being given up in between.
+    void MoveToEdge(int edge);
+    // Gives the bar up; harmless when not registered.
+    virtual void Deactivate();
+    // Reserves the edge for the owner's bounds as they are now.
+    virtual void SetPos();
+    // Moves the owner to the granted rectangle.
+    virtual void MoveToPos();
+
+    bool Registered() const
+    {
+        return m_registered;
+    }
+    int ScreenEdge() const
+    {
+        return m_screenEdge;
+    }
+    void SetScreenEdge(int edge)
+    {
+        m_screenEdge = edge;
+    }
+    // The rectangle Activate grants: the owner's size, flush against the edge, inside the screen.
+    QRect GrantedRect() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ApplicationBar& m_bar;
+    QWidget& m_owner;
+    int m_screenEdge = 2; // alBottom
+    bool m_registered = false;
+    QRect m_granted;
+    // Reserves once more after the window has stopped moving: the window manager's configure
+    // notifications may pass through positions off the edge on the way.
+    QTimer m_settle;
+};

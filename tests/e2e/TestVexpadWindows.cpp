@@ -1,0 +1,186 @@
+// The keyboard's windows as a user's desktop sees them (read from X under openbox): docking as an
+// application bar with its strut and the work area, the side buttons moving it, the edge given back
+// when it hides, goes small or ends; the placement a layout's alignment and aspect ratio give; small
+// mode from the middle side button and at start-up; the transparency of every keyboard window.
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+
+#include "layout/LayoutText.h"
+#include "layout/TLetterLineModel.h"
+#include "layout/TOXLayoutOptionContainer.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+constexpr int kTimeoutMs = 10000;
+
+} // namespace
+
+class TestVexpadWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KeyboardSession> m_session;
+    QTemporaryDir m_dir;
+
+    bool start(const QStringList& options, const QStringList& arguments = {})
+    {
+        m_session = std::make_unique<KeyboardSession>(kVexpad);
+        if (!m_session->start(arguments, QStringLiteral("us"), options)) {
+            qWarning().noquote() << m_session->errorString();
+            return false;
+        }
+        return true;
+    }
+    const XConnection& x() const
+    {
+        return m_session->x();
+    }
+    XWindow window(const char* role) const
+    {
+        return x().findWindowByRole(m_session->vexpad().processId(), role);
+    }
+    QRect fullScreen() const
+    {
+        return QRect(QPoint(0, 0), x().screenSize());
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (m_session && QTest::currentTestFailed())
+            m_session->reportFailure(QString::fromLatin1(QTest::currentTestFunction()));
+        m_session.reset();
+    }
+
+    void dockedAtTheBottom()
+    {
+        QVERIFY(start({"ActAsApplicationBar=1", "ScreenAlign=2"}));
+        const QSize screen = x().screenSize();
+        const XWindow keyboard = m_session->vexpad().window();
+        const int height = 180;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().geometry(keyboard), QRect(0, screen.height() - height, screen.width(), height), kTimeoutMs);
+        // The reservation follows every configure of the window, including the window manager's own on
+        // the way to its place: wait for it to settle.
+        QTRY_COMPARE_WITH_TIMEOUT(x().atomNames(keyboard, "_NET_WM_WINDOW_TYPE"),
+                                  QStringList{"_NET_WM_WINDOW_TYPE_DOCK"},
+                                  kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().cardinals(keyboard, "_NET_WM_STRUT_PARTIAL"),
+                                  (QList<long>{0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen.width() - 1}),
+                                  kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(0, 0, screen.width(), screen.height() - height), kTimeoutMs);
+
+        // The up button takes it to the top; the strut goes with it.
+        const QRect g = x().geometry(keyboard);
+        x().click(QPoint(g.x() + VexpadProcess::SideBarWidth / 2, g.y() + height / 6));
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(keyboard), QRect(0, 0, screen.width(), height), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().cardinals(keyboard, "_NET_WM_STRUT_PARTIAL"),
+                                  (QList<long>{0, 0, height, 0, 0, 0, 0, 0, 0, screen.width() - 1, 0, 0}),
+                                  kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
+
+        // Small mode gives the edge back; the keyboard coming back takes it again.
+        // The middle side button of the window, now at the top.
+        x().click(QPoint(VexpadProcess::SideBarWidth / 2, height / 2));
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), fullScreen(), kTimeoutMs);
+        QVERIFY(!x().isViewable(keyboard));
+        x().click(x().geometry(window("frmSmallest")).center());
+        QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
+        QVERIFY(m_session->focusProblem().isEmpty());
+
+        // Ended by SIGTERM: the edge is free again.
+        QVERIFY(m_session->vexpad().terminate());
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), fullScreen(), kTimeoutMs);
+    }
+
+    void layoutAlignAndAspectRatio()
+    {
+        QVERIFY(m_dir.isValid());
+        TOXLayoutOptionContainer options;
+        TLetterLineModel layout;
+        QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_standard1VXL.vxl"), options, layout));
+        options.Align = alBottom;
+        options.AspectRatio = 4;
+        const QString file = m_dir.filePath(QStringLiteral("bottom-ratio4.vxl"));
+        QVERIFY(SaveLayoutFile(file, options, layout));
+        QVERIFY(start({}, {file}));
+        const QSize screen = x().screenSize();
+        const int height = qRound(screen.width() / 4.0);
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(m_session->vexpad().window()),
+                                  QRect(0, screen.height() - height, screen.width(), height),
+                                  kTimeoutMs);
+        // No bar wish in the layout or the options: nothing reserved.
+        QVERIFY(x().cardinals(m_session->vexpad().window(), "_NET_WM_STRUT_PARTIAL").isEmpty());
+        QCOMPARE(x().workArea(), fullScreen());
+    }
+
+    void middleSideButtonEntersSmallMode()
+    {
+        QVERIFY(start({"SmallestFormLeft=300", "SmallestFormTop=200"}));
+        const XWindow keyboard = m_session->vexpad().window();
+        x().click(m_session->vexpad().middleSideButton());
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
+        const XWindow smallest = window("frmSmallest");
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(smallest), QRect(300, 200, 160, 32), kTimeoutMs);
+        QCOMPARE(x().title(smallest), QStringLiteral("Tastatur"));
+        QVERIFY(!x().isViewable(keyboard));
+        QVERIFY(m_session->focusProblem().isEmpty());
+        x().click(x().geometry(smallest).center());
+        QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(smallest), kTimeoutMs);
+        QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    void startSmallNeverShowsTheKeyboard()
+    {
+        ReparentWatch watch;
+        QVERIFY(start({"StartSmall=1"}));
+        const XWindow smallest = window("frmSmallest");
+        QVERIFY(smallest != 0);
+        QCOMPARE(m_session->vexpad().window(), smallest);
+        QCOMPARE(x().geometry(smallest), QRect(160, 32, 160, 32));
+        QVERIFY(m_session->waitUntilKeyboardIdle());
+        const QList<QByteArray> shown = watch.reparentedRoles();
+        QVERIFY2(shown.contains("frmSmallest"), qPrintable(QString::number(shown.size())));
+        QVERIFY(!shown.contains("frmMain"));
+        QCOMPARE(window("frmMain"), XWindow(0));
+    }
+
+    void transparencyOfEveryWindow_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::newRow("smallest window") << true;
+        QTest::newRow("small window") << false;
+    }
+
+    void transparencyOfEveryWindow()
+    {
+        QFETCH(bool, smallest);
+        QVERIFY(start({"Transparency=200", smallest ? "Smallest=1" : "Smallest=0"}));
+        const auto alpha = [this](XWindow w) {
+            const QList<long> v = x().cardinals(w, "_NET_WM_WINDOW_OPACITY");
+            return v.isEmpty()
+                       ? -1
+                       : qRound(double(static_cast<unsigned long>(v.first()) & 0xffffffffUL) / 0xffffffffUL * 255);
+        };
+        QCOMPARE(alpha(m_session->vexpad().window()), 200);
+        x().click(m_session->vexpad().middleSideButton());
+        const char* role = smallest ? "frmSmallest" : "frmSmall";
+        QTRY_VERIFY_WITH_TIMEOUT(window(role) != 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(alpha(window(role)), 200, kTimeoutMs);
+    }
+};
+
+QTEST_MAIN(TestVexpadWindows)
+#include "TestVexpadWindows.moc"

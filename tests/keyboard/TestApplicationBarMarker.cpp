@@ -1,0 +1,140 @@
+// The application-bar marker over the recording fake: docking moves the window flush to its edge and
+// reserves it, the reservation follows the window, and giving up (or destroying the marker) releases it.
+#include "keyboard/TApplicationBarMarker.h"
+#include "layout/TOXLayoutOptionContainer.h"
+#include "platform/fake/ApplicationBarFake.h"
+
+#include <QTest>
+#include <QWidget>
+
+Q_DECLARE_METATYPE(BarEdge)
+
+namespace {
+
+const QRect kScreen(0, 0, 1024, 768);
+
+} // namespace
+
+class TestApplicationBarMarker : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApplicationBarFake m_bar;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<TApplicationBarMarker> m_marker;
+
+    WindowHandle id() const
+    {
+        return m_window->winId();
+    }
+
+private slots:
+    void init()
+    {
+        m_bar = ApplicationBarFake();
+        m_window = std::make_unique<QWidget>();
+        m_window->setWindowFlag(Qt::FramelessWindowHint);
+        m_window->setGeometry(100, 300, 640, 180);
+        m_marker = std::make_unique<TApplicationBarMarker>(m_bar, *m_window);
+        m_marker->screenRect = [] {
+            return kScreen;
+        };
+    }
+    void cleanup()
+    {
+        m_marker.reset();
+        m_window.reset();
+    }
+
+    void activateDocksFlushAtTheEdge_data()
+    {
+        QTest::addColumn<int>("screenEdge");
+        QTest::addColumn<BarEdge>("edge");
+        QTest::addColumn<QRect>("bounds");
+        // clang-format off
+        QTest::newRow("top")          << int(alTop)    << BarEdge::Top    << QRect(100, 0, 640, 180);
+        QTest::newRow("bottom")       << int(alBottom) << BarEdge::Bottom << QRect(100, 588, 640, 180);
+        QTest::newRow("left")         << int(alLeft)   << BarEdge::Left   << QRect(0, 300, 640, 180);
+        QTest::newRow("right")        << int(alRight)  << BarEdge::Right  << QRect(384, 300, 640, 180);
+        QTest::newRow("none: bottom") << int(alNone)   << BarEdge::Bottom << QRect(100, 588, 640, 180);
+        QTest::newRow("client: bottom") << int(alClient) << BarEdge::Bottom << QRect(100, 588, 640, 180);
+        // clang-format on
+    }
+
+    void activateDocksFlushAtTheEdge()
+    {
+        QFETCH(int, screenEdge);
+        QFETCH(BarEdge, edge);
+        QFETCH(QRect, bounds);
+        m_marker->SetScreenEdge(screenEdge);
+        m_marker->Activate();
+        QVERIFY(m_marker->Registered());
+        QCOMPARE(m_window->geometry(), bounds);
+        QVERIFY(m_bar.docked().contains(id()));
+        QCOMPARE(m_bar.docked().value(id()).edge, edge);
+        QCOMPARE(m_bar.docked().value(id()).bounds, bounds);
+    }
+
+    // The window one pixel above the bottom (where the down button leaves it) is docked flush.
+    void activateClosesTheGapToTheEdge()
+    {
+        m_window->setGeometry(0, 768 - 180 - 1, 640, 180);
+        m_marker->Activate();
+        QCOMPARE(m_window->geometry(), QRect(0, 588, 640, 180));
+    }
+
+    void secondActivateChangesNothing()
+    {
+        m_marker->Activate();
+        m_bar.clearCalls();
+        m_marker->SetScreenEdge(alTop);
+        m_marker->Activate();
+        QVERIFY(m_bar.calls().empty());
+        QCOMPARE(m_window->y(), 588);
+    }
+
+    void reservationFollowsTheWindow()
+    {
+        m_window->show();
+        m_marker->Activate();
+        m_window->resize(1024, 100);
+        QCOMPARE(m_bar.docked().value(id()).bounds.size(), QSize(1024, 100));
+        m_window->move(0, 668);
+        QCOMPARE(m_bar.docked().value(id()).bounds, QRect(0, 668, 1024, 100));
+        m_window->move(0, 0); // off its edge: the platform reserves nothing for it
+        QCOMPARE(m_bar.docked().value(id()).bounds, QRect(0, 0, 1024, 100));
+        m_marker->Deactivate();
+        m_bar.clearCalls();
+        m_window->move(0, 668);
+        QVERIFY(m_bar.calls().empty());
+    }
+
+    void moveToEdgeKeepsTheRegistration()
+    {
+        m_marker->Activate();
+        m_bar.clearCalls();
+        m_marker->MoveToEdge(alTop);
+        QCOMPARE(m_window->geometry(), QRect(100, 0, 640, 180));
+        QCOMPARE(m_bar.docked().value(id()).edge, BarEdge::Top);
+        for (const auto& call : m_bar.calls())
+            QVERIFY(call.reserve);
+    }
+
+    void deactivateAndDestructionRelease()
+    {
+        m_marker->Deactivate(); // not registered: harmless
+        QVERIFY(m_bar.calls().empty());
+        m_marker->Activate();
+        m_marker->Deactivate();
+        QVERIFY(!m_marker->Registered());
+        QVERIFY(m_bar.docked().isEmpty());
+        m_marker->Activate();
+        QVERIFY(!m_bar.docked().isEmpty());
+        m_marker.reset();
+        QVERIFY(m_bar.docked().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestApplicationBarMarker)
+#include "TestApplicationBarMarker.moc"
