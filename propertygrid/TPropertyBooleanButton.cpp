@@ -42,7 +42,9 @@ void TPropertyBooleanButton::Apply()
     if (!property || !property->HasType() || !property->Instance)
         return;
     const bool checked = m_checked;
-    TryWrite([&] { property->SetOrdValue(property->Instance, property->PropInfo, checked ? 1 : 0); });
+    TryWrite([&] {
+        property->SetOrdValue(property->Instance, property->PropInfo, checked ? 1 : 0);
+    });
 }
 
 void TPropertyBooleanButton::UpdateGlyph()

@@ -48,7 +48,9 @@ void TPropertyComboBox::Apply()
         const auto i = static_cast<std::size_t>(v - type.MinValue);
         if (i < type.Identifiers.size()
             && ansiToUnicode(type.Identifiers[i]).compare(typed, Qt::CaseInsensitive) == 0) {
-            TryWrite([&] { property->SetOrdValue(property->Instance, property->PropInfo, v); });
+            TryWrite([&] {
+                property->SetOrdValue(property->Instance, property->PropInfo, v);
+            });
             return;
         }
     }

@@ -66,7 +66,10 @@ void TPropertyEdit::Apply()
             return;
         // Shows what the property holds afterwards (a Byte given 300 holds 44), unless the write
         // unbound this edit.
-        if (TryWrite([&] { property->SetOrdValue(property->Instance, property->PropInfo, value); }) && Property)
+        if (TryWrite([&] {
+                property->SetOrdValue(property->Instance, property->PropInfo, value);
+            })
+            && Property)
             UpdatePropertyValue();
         return;
     }
@@ -74,7 +77,10 @@ void TPropertyEdit::Apply()
         double value = 0;
         if (!TryStrToFloatAnySeparator(input, value))
             return;
-        if (TryWrite([&] { property->SetFloatValue(property->Instance, property->PropInfo, value); }) && Property)
+        if (TryWrite([&] {
+                property->SetFloatValue(property->Instance, property->PropInfo, value);
+            })
+            && Property)
             UpdatePropertyValue();
         return;
     }
@@ -88,17 +94,20 @@ void TPropertyEdit::Apply()
             for (const char32_t c : text().toUcs4()) {
                 unsigned char byte = 0;
                 const QString character = QString::fromUcs4(&c, 1);
-                if ((c > 0xFFFF || !unicodeToWindows1252(static_cast<char16_t>(c), byte)) && !refused.contains(character))
+                if ((c > 0xFFFF || !unicodeToWindows1252(static_cast<char16_t>(c), byte))
+                    && !refused.contains(character))
                     refused.append(character);
             }
-            const QString message = tr("Der Text enthält Zeichen, die hier nicht gespeichert werden können: %1")
-                                        .arg(refused);
+            const QString message =
+                tr("Der Text enthält Zeichen, die hier nicht gespeichert werden können: %1").arg(refused);
             if (isVisible())
                 QToolTip::showText(mapToGlobal(rect().bottomLeft()), message, this);
             Refuse(message);
             return;
         }
-        TryWrite([&] { property->SetStrValue(property->Instance, property->PropInfo, bytes); });
+        TryWrite([&] {
+            property->SetStrValue(property->Instance, property->PropInfo, bytes);
+        });
         return;
     }
     default:

@@ -139,8 +139,8 @@ void TPropertyGrid::SetObject(TObject* object)
             const int n = static_cast<int>(properties.size());
             // Open sub-object rows or a nested grid break the row-per-property correspondence that
             // re-binding relies on: the rows are built anew then.
-            const bool rebind = LastClass && object->ClassInfo() == LastClass && !hasSubObjectsOpen()
-                                && ColCount() == 2 && RowCount() == std::max(n, 1);
+            const bool rebind = LastClass && object->ClassInfo() == LastClass && !hasSubObjectsOpen() && ColCount() == 2
+                                && RowCount() == std::max(n, 1);
             if (rebind) {
                 for (int i = 0; i < n; ++i) {
                     SetRowProperty(i, std::move(properties[static_cast<std::size_t>(i)]));

@@ -55,17 +55,8 @@ public:
 
     TObject* InspectedObject = nullptr;
     const TClassInfo* LastClass = nullptr;
-    TTypeKinds Types{tkInteger,
-                     tkChar,
-                     tkEnumeration,
-                     tkFloat,
-                     tkString,
-                     tkSet,
-                     tkClass,
-                     tkWChar,
-                     tkLString,
-                     tkWString,
-                     tkInt64};
+    TTypeKinds Types{
+        tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkWChar, tkLString, tkWString, tkInt64};
     TColor ReadOnlyColor;
     TColor DefaultColor;
     const TImageList* Images = nullptr;

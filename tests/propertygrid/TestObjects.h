@@ -55,7 +55,8 @@ public:
     std::int8_t Tiny = 0;
     float Ratio = 0.1f;
     double Precise = 2.5;
-    AnsiString Text = "Gr\xFC\xDF" "e"; // Windows-1252
+    AnsiString Text = "Gr\xFC\xDF"
+                      "e"; // Windows-1252
     bool Flag = true;
     std::uint8_t Boolish = 1;
     TSample Sample = saSecond;

@@ -110,9 +110,8 @@ void TestPropertyEditors::setterReportsRealChanges()
         break;
     case tkFloat:
         p.SetFloatValue(p.Instance, p.PropInfo, value.toDouble());
-        QCOMPARE(GetFloatPropValue(p.Instance, p.PropInfo), p.PropInfo.PropType->FloatType == ftSingle
-                                                                 ? double(stored.toFloat())
-                                                                 : stored.toDouble());
+        QCOMPARE(GetFloatPropValue(p.Instance, p.PropInfo),
+                 p.PropInfo.PropType->FloatType == ftSingle ? double(stored.toFloat()) : stored.toDouble());
         break;
     default:
         p.SetStrValue(p.Instance, p.PropInfo, unicodeToAnsi(value));
@@ -256,9 +255,13 @@ void TestPropertyEditors::editString()
     edit.Bind(&b.property);
     QCOMPARE(edit.text(), "Grüße");
     edit.setText("Maße € ÿ");
-    QCOMPARE(b.object.Text, "Gr\xFC\xDF" "e");
+    QCOMPARE(b.object.Text,
+             "Gr\xFC\xDF"
+             "e");
     pressEnter(&edit);
-    QCOMPARE(b.object.Text, "Ma\xDF" "e \x80 \xFF");
+    QCOMPARE(b.object.Text,
+             "Ma\xDF"
+             "e \x80 \xFF");
     QCOMPARE(b.changes, 1);
 }
 
@@ -273,7 +276,9 @@ void TestPropertyEditors::editRefusesTextOutsideWindows1252()
     edit.Bind(&b.property);
     edit.setText(QStringLiteral("Ω und 😀"));
     pressEnter(&edit);
-    QCOMPARE(b.object.Text, "Gr\xFC\xDF" "e"); // nothing stored
+    QCOMPARE(b.object.Text,
+             "Gr\xFC\xDF"
+             "e"); // nothing stored
     QCOMPARE(b.changes, 0);
     QVERIFY2(message.contains(QStringLiteral("Ω")) && message.contains(QStringLiteral("😀")), qPrintable(message));
     QVERIFY(!message.contains(QLatin1Char('u')));
@@ -319,7 +324,7 @@ void TestPropertyEditors::comboBoxListsIdentifiersInOrder()
     for (int i = 0; i < combo.count(); ++i)
         items << combo.itemText(i);
     QCOMPARE(items, QStringList({"saFirst", "saSecond", "saThird"}));
-    emit combo.activated(2); // a pick writes at once
+    emit combo.activated(2);             // a pick writes at once
     QCOMPARE(b.object.Sample, saSecond); // activated alone does not change the current index
     combo.setCurrentIndex(2);
     emit combo.activated(2);

@@ -153,12 +153,11 @@ void TestPropertyGrid::keyRows()
         labels << rowLabel(f.grid, r);
     }
     // Every key property but the two object-valued ones, in name order.
-    const QStringList expected{"ActionName",     "AltLCaption",    "AltLValue",      "AltRCaption",
-                               "AltRValue",      "Caption",        "Color",          "ControlCaption",
-                               "ControlValue",   "InternalGlyphIndex", "InternalGlyphSize", "LetterColor",
-                               "LetterFontName", "LetterFontSize", "LetterFontStyle", "LetterType",
-                               "LetterValue",    "Line",           "ShiftCaption",   "ShiftValue",
-                               "VirtualKeyCode", "WidthScale"};
+    const QStringList expected{
+        "ActionName",     "AltLCaption",    "AltLValue",       "AltRCaption",        "AltRValue",         "Caption",
+        "Color",          "ControlCaption", "ControlValue",    "InternalGlyphIndex", "InternalGlyphSize", "LetterColor",
+        "LetterFontName", "LetterFontSize", "LetterFontStyle", "LetterType",         "LetterValue",       "Line",
+        "ShiftCaption",   "ShiftValue",     "VirtualKeyCode",  "WidthScale"};
     QCOMPARE(names, expected);
     QCOMPARE(labels[0], "Aktionsname");
     QCOMPARE(labels[5], "Beschriftung");
@@ -234,8 +233,14 @@ void TestPropertyGrid::lineModelAfterKeyRebuilds()
     for (int r = 0; r < f.grid.RowCount(); ++r)
         labels << rowLabel(f.grid, r);
     QCOMPARE(labels,
-             QStringList({"automatisches Füllen", "automatisch Großbuchstaben", "Hintergrundfarbe", "unterer Abstand",
-                          "linker Abstand", "oberer Abstand", "rechter Abstand", "Transparenz",
+             QStringList({"automatisches Füllen",
+                          "automatisch Großbuchstaben",
+                          "Hintergrundfarbe",
+                          "unterer Abstand",
+                          "linker Abstand",
+                          "oberer Abstand",
+                          "rechter Abstand",
+                          "Transparenz",
                           "UniCode-Unterstützung"}));
     auto* autoFill = qobject_cast<TPropertyBooleanButton*>(f.grid.GetCellControl(1, 0));
     QVERIFY(autoFill);
@@ -390,7 +395,7 @@ void TestPropertyGrid::rebuildFromInsideAnEditsOwnSignal()
     QTest::keyClick(text, Qt::Key_Return);
     QCOMPARE(object.Text, "neu");
     QCOMPARE(f.grid.InspectedObject, &layout);
-    QVERIFY(!text.isNull()); // still alive after its own emission ...
+    QVERIFY(!text.isNull());           // still alive after its own emission ...
     QCOMPARE(text->Property, nullptr); // ... but unbound
     QTRY_VERIFY(text.isNull());
     // Same class from inside a spin edit's change: the spin edit is re-bound to the other object.
@@ -438,7 +443,9 @@ void TestPropertyGrid::refusalsReachTheGrid()
     QTest::keyClick(text, Qt::Key_Return);
     QCOMPARE(sender, text);
     QVERIFY(message.contains(QStringLiteral("Ω")));
-    QCOMPARE(object.Text, "Gr\xFC\xDF" "e");
+    QCOMPARE(object.Text,
+             "Gr\xFC\xDF"
+             "e");
 }
 
 void TestPropertyGrid::noSubDisablesDetailButton()
@@ -454,6 +461,17 @@ void TestPropertyGrid::noSubDisablesDetailButton()
     const int rows = f.grid.RowCount();
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(f.grid.RowCount(), rows);
+    // A click on the value label of an object row asks the owner to edit the object.
+    QObject* sender = nullptr;
+    TKwProperty* clicked = nullptr;
+    f.grid.OnExtendedClassEdit = [&](QObject* s, TKwProperty* p) {
+        sender = s;
+        clicked = p;
+    };
+    QWidget* value = f.grid.GetCellControl(1, rowOf(f.grid, "Child"));
+    QTest::mouseClick(value, Qt::LeftButton);
+    QCOMPARE(sender, value);
+    QCOMPARE(clicked, f.grid.GetRowProperty(rowOf(f.grid, "Child")));
 }
 
 void TestPropertyGrid::newLinesOpenAndClose()
