@@ -1,0 +1,47 @@
+#pragma once
+
+#include "persistence/StandardTypes.h"
+#include "propertygrid/TPropertyEditorControl.h"
+
+#include <QPixmap>
+#include <QToolButton>
+
+// Shows a Boolean as "Ja" or "Nein" (with a glyph when it has one) and writes the flipped value on
+// every click.
+class TPropertyBooleanButton : public QToolButton, public TPropertyEditorControl
+{
+    Q_OBJECT
+
+public:
+    explicit TPropertyBooleanButton(QWidget* parent = nullptr);
+
+    void Bind(TKwProperty* property) override;
+    void UpdatePropertyValue() override;
+    virtual void Apply();
+    virtual void UpdateGlyph();
+
+    bool Checked() const
+    {
+        return m_checked;
+    }
+    void SetChecked(bool value);
+
+    void SetCheckBitmap(const QPixmap& bitmap);
+    void SetUncheckBitmap(const QPixmap& bitmap);
+    QPixmap CheckBitmap;
+    QPixmap UncheckBitmap;
+
+    bool ApplyOnChange = true;
+    QString CaptionFalse = QStringLiteral("Nein");
+    QString CaptionTrue = QStringLiteral("Ja");
+    TColor CheckColor;
+    TColor UncheckColor;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void clickedByUser();
+
+    bool m_checked = false;
+};

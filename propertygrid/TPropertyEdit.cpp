@@ -1,0 +1,131 @@
+#include "propertygrid/TPropertyEdit.h"
+
+#include "persistence/Kwobjecttools.h"
+#include "persistence/NumberText.h"
+#include "persistence/Windows1252.h"
+#include "propertygrid/PropertyValueText.h"
+#include "propertygrid/TKwProperty.h"
+#include "propertygrid/TPropertyRefreshEvent.h"
+
+#include <QToolTip>
+
+TPropertyEdit::TPropertyEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::returnPressed, this, &TPropertyEdit::Apply);
+    connect(this, &QLineEdit::textChanged, this, &TPropertyEdit::textEdited);
+}
+
+TPropertyEdit::~TPropertyEdit()
+{
+    Property = nullptr;
+}
+
+void TPropertyEdit::Bind(TKwProperty* property)
+{
+    Property = property;
+    if (!property || !property->HasType() || !property->Instance)
+        return;
+    const TPropInfo& info = property->PropInfo;
+    QString text;
+    switch (info.PropType->Kind) {
+    case tkInteger:
+        text = QString::number(GetOrdPropValue(property->Instance, info));
+        break;
+    case tkFloat:
+        text = FloatPropertyText(GetFloatPropValue(property->Instance, info), info.PropType->FloatType);
+        break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+        text = ansiToUnicode(GetStrPropValue(property->Instance, info));
+        break;
+    default:
+        return;
+    }
+    m_showing = true;
+    setText(text);
+    m_showing = false;
+}
+
+void TPropertyEdit::UpdatePropertyValue()
+{
+    Bind(Property);
+}
+
+void TPropertyEdit::Apply()
+{
+    TKwProperty* property = Property;
+    if (!property || !property->HasType() || !property->Instance)
+        return;
+    const std::string input = text().toStdString();
+    switch (property->Kind()) {
+    case tkInteger: {
+        std::int64_t value = 0;
+        if (!TryStrToInt64(input, value))
+            return;
+        // Shows what the property holds afterwards (a Byte given 300 holds 44), unless the write
+        // unbound this edit.
+        if (TryWrite([&] {
+                property->SetOrdValue(property->Instance, property->PropInfo, value);
+            })
+            && Property)
+            UpdatePropertyValue();
+        return;
+    }
+    case tkFloat: {
+        double value = 0;
+        if (!TryStrToFloatAnySeparator(input, value))
+            return;
+        if (TryWrite([&] {
+                property->SetFloatValue(property->Instance, property->PropInfo, value);
+            })
+            && Property)
+            UpdatePropertyValue();
+        return;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString: {
+        bool representable = true;
+        const AnsiString bytes = unicodeToAnsi(text(), &representable);
+        if (!representable) {
+            QString refused;
+            for (const char32_t c : text().toUcs4()) {
+                unsigned char byte = 0;
+                const QString character = QString::fromUcs4(&c, 1);
+                if ((c > 0xFFFF || !unicodeToWindows1252(static_cast<char16_t>(c), byte))
+                    && !refused.contains(character))
+                    refused.append(character);
+            }
+            const QString message =
+                tr("Der Text enthält Zeichen, die hier nicht gespeichert werden können: %1").arg(refused);
+            if (isVisible())
+                QToolTip::showText(mapToGlobal(rect().bottomLeft()), message, this);
+            Refuse(message);
+            return;
+        }
+        TryWrite([&] {
+            property->SetStrValue(property->Instance, property->PropInfo, bytes);
+        });
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool TPropertyEdit::event(QEvent* event)
+{
+    if (event->type() == TPropertyRefreshEvent::type()) {
+        UpdatePropertyValue();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void TPropertyEdit::textEdited()
+{
+    if (!m_showing && ApplyOnChange)
+        Apply();
+}

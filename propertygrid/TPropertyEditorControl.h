@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TKwProperty;
+
+// What the property grid needs of each of its editor controls, whatever Qt widget it is built on.
+//
+// A control never frees the TKwProperty it is bound to; the grid unbinds it (Bind(nullptr)) before it
+// frees that object. Every control answers the posted TPropertyRefreshEvent with UpdatePropertyValue.
+class TPropertyEditorControl
+{
+public:
+    virtual ~TPropertyEditorControl() = default;
+
+    // Stores the reference and, for a property with a type, shows its value; nil only unbinds.
+    virtual void Bind(TKwProperty* property) = 0;
+    // Shows the bound property's current value again.
+    virtual void UpdatePropertyValue() = 0;
+
+    TKwProperty* Property = nullptr;
+    // Input the control refused, or a write the property refused, with a German message for the user.
+    // Exceptions never leave a control's event handlers: they end here.
+    std::function<void(const QString& message)> OnInputRefused;
+
+protected:
+    // Runs a write and turns whatever it raises into OnInputRefused; false when it raised.
+    bool TryWrite(const std::function<void()>& write);
+    void Refuse(const QString& message);
+};

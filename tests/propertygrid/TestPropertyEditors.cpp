@@ -1,0 +1,467 @@
+#include "TestObjects.h"
+
+#include "layout/ColorConversion.h"
+#include "persistence/Kwobjecttools.h"
+#include "persistence/NumberText.h"
+#include "persistence/Windows1252.h"
+#include "propertygrid/PropertyValueText.h"
+#include "propertygrid/PropertyWork.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Bound
+{
+    explicit Bound(const char* name)
+    {
+        property.PropInfo = GetPropInfoByName(&object, name);
+        property.Instance = &object;
+        property.OnValueChanged = [this](TKwProperty* sender, TPropertyChangeKind kind) {
+            QCOMPARE(sender, &property);
+            QCOMPARE(kind, PCK_NewValue);
+            ++changes;
+        };
+    }
+    TSampleObject object;
+    TKwProperty property;
+    int changes = 0;
+};
+
+void pressEnter(QWidget* w)
+{
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestPropertyEditors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void setterReportsRealChanges_data();
+    void setterReportsRealChanges();
+    void propertyFacts();
+    void singleText_data();
+    void singleText();
+    void spinEdit();
+    void spinEditRangeFollowsType();
+    void editNumbers_data();
+    void editNumbers();
+    void editString();
+    void editRefusesTextOutsideWindows1252();
+    void comboBox_data();
+    void comboBox();
+    void comboBoxListsIdentifiersInOrder();
+    void booleanButton();
+    void boolishIsNoBoolean();
+    void labelText_data();
+    void labelText();
+    void detailButton();
+    void refreshIsAPostedEvent();
+    void unboundControlsIgnoreInput();
+    void writeErrorsAreReportedNotThrown();
+};
+
+void TestPropertyEditors::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(DecimalSeparator(), ',');
+}
+
+void TestPropertyEditors::setterReportsRealChanges_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value"); // written through the setter of the property's kind
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QString>("stored");
+    // clang-format off
+    QTest::newRow("same integer")             << "Count"   << "7"     << 0 << "7";
+    QTest::newRow("other integer")            << "Count"   << "8"     << 1 << "8";
+    QTest::newRow("byte 300 over 7 holds 44") << "Small"   << "300"   << 1 << "44";
+    QTest::newRow("byte 263 over 7 holds 7")  << "Small"   << "263"   << 0 << "7";
+    QTest::newRow("same double")              << "Precise" << "2.5"   << 0 << "2.5";
+    QTest::newRow("other double")             << "Precise" << "2.75"  << 1 << "2.75";
+    QTest::newRow("single given its double")  << "Ratio"   << "0.1"   << 0 << "0.1";
+    QTest::newRow("other single")             << "Ratio"   << "0.25"  << 1 << "0.25";
+    QTest::newRow("same string")              << "Text"    << "Grüße" << 0 << "Grüße";
+    QTest::newRow("string differing in case") << "Text"    << "grüße" << 1 << "grüße";
+    // clang-format on
+}
+
+void TestPropertyEditors::setterReportsRealChanges()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(int, changes);
+    QFETCH(QString, stored);
+    Bound b(name.toLatin1().constData());
+    TKwProperty& p = b.property;
+    switch (p.Kind()) {
+    case tkInteger:
+        p.SetOrdValue(p.Instance, p.PropInfo, value.toLongLong());
+        QCOMPARE(QString::number(GetOrdPropValue(p.Instance, p.PropInfo)), stored);
+        break;
+    case tkFloat:
+        p.SetFloatValue(p.Instance, p.PropInfo, value.toDouble());
+        QCOMPARE(GetFloatPropValue(p.Instance, p.PropInfo),
+                 p.PropInfo.PropType->FloatType == ftSingle ? double(stored.toFloat()) : stored.toDouble());
+        break;
+    default:
+        p.SetStrValue(p.Instance, p.PropInfo, unicodeToAnsi(value));
+        QCOMPARE(ansiToUnicode(GetStrPropValue(p.Instance, p.PropInfo)), stored);
+        break;
+    }
+    QCOMPARE(b.changes, changes);
+}
+
+void TestPropertyEditors::propertyFacts()
+{
+    Bound fixed("Fixed");
+    QVERIFY(fixed.property.IsReadOnly());
+    QCOMPARE(fixed.property.GetTypeName(), "Integer");
+    Bound flag("Flag");
+    QVERIFY(!flag.property.IsReadOnly());
+    QVERIFY(flag.property.IsBoolean());
+    QCOMPARE(flag.property.GetPropertyName(), "Flag");
+    TKwProperty none;
+    QVERIFY(!none.HasType());
+    QCOMPARE(none.GetTypeName(), QString());
+    int objectChanges = 0;
+    none.OnObjectChanged = [&](TKwProperty*, TPropertyChangeKind kind) {
+        QCOMPARE(kind, PCK_NewObject);
+        ++objectChanges;
+    };
+    none.SetInstance(&flag.object);
+    QCOMPARE(objectChanges, 1);
+}
+
+void TestPropertyEditors::singleText_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("0.1")       << 0.1f       << "0,1";
+    QTest::newRow("1/3")       << (1.0f / 3) << "0,33333334";
+    QTest::newRow("integer")   << 12.0f      << "12";
+    QTest::newRow("negative")  << -2.5f      << "-2,5";
+    QTest::newRow("16777217")  << 16777216.0f << "16777216";
+    // clang-format on
+}
+
+void TestPropertyEditors::singleText()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(FloatPropertyText(value, ftSingle), text);
+    double back = 0;
+    QVERIFY(TryStrToFloatAnySeparator(text.toStdString(), back));
+    QCOMPARE(static_cast<float>(back), value);
+    // A double keeps its 15 digits.
+    QCOMPARE(FloatPropertyText(static_cast<double>(0.1f), ftDouble), "0,100000001490116");
+}
+
+void TestPropertyEditors::spinEdit()
+{
+    Bound b("Count");
+    TPropertySpinEdit spin;
+    spin.Bind(&b.property);
+    QCOMPARE(spin.value(), 7);
+    QCOMPARE(b.changes, 0); // showing writes nothing
+    spin.show();
+    spin.setFocus();
+    QTest::keyClick(&spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&spin, Qt::Key_1);
+    QCOMPARE(b.object.Count(), 1);
+    QTest::keyClick(&spin, Qt::Key_2);
+    QCOMPARE(b.object.Count(), 12);
+    QCOMPARE(b.changes, 2);
+    QTest::keyClick(&spin, Qt::Key_Backspace);
+    QTest::keyClick(&spin, Qt::Key_Backspace);
+    QCOMPARE(b.object.Count(), 0); // cleared text counts as 0
+    QCOMPARE(b.changes, 4);
+    pressEnter(&spin); // same value again: no event
+    QCOMPARE(b.changes, 4);
+    // A float property shows its rounded value (halves to even) and keeps its own while bound.
+    Bound f("Precise");
+    spin.Bind(&f.property);
+    QCOMPARE(spin.value(), 2);
+    QCOMPARE(f.object.Precise, 2.5);
+    QCOMPARE(f.changes, 0);
+}
+
+void TestPropertyEditors::spinEditRangeFollowsType()
+{
+    Bound b("Small");
+    TPropertySpinEdit spin;
+    spin.Bind(&b.property);
+    QCOMPARE(spin.minimum(), 0);
+    QCOMPARE(spin.maximum(), 255);
+    Bound t("Tiny");
+    spin.Bind(&t.property);
+    QCOMPARE(spin.minimum(), -128);
+    QCOMPARE(spin.maximum(), 127);
+}
+
+void TestPropertyEditors::editNumbers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after Enter
+    QTest::addColumn<int>("changes");
+    // clang-format off
+    QTest::newRow("float with comma")      << "Precise" << "2,75"  << "2,75" << 1;
+    QTest::newRow("float with point")      << "Precise" << "2.75"  << "2,75" << 1;
+    QTest::newRow("float letters")         << "Precise" << "abc"   << "abc"  << 0;
+    QTest::newRow("single 0.1 again")      << "Ratio"   << "0,1"   << "0,1"  << 0;
+    QTest::newRow("single other")          << "Ratio"   << "0.3"   << "0,3"  << 1;
+    QTest::newRow("integer")               << "Count"   << "12"    << "12"   << 1;
+    QTest::newRow("byte overflow shows 44") << "Small"  << "300"   << "44"   << 1;
+    QTest::newRow("integer letters")       << "Count"   << "zwölf" << "zwölf" << 0;
+    // clang-format on
+}
+
+void TestPropertyEditors::editNumbers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, changes);
+    Bound b(name.toLatin1().constData());
+    TPropertyEdit edit;
+    int refusals = 0;
+    edit.OnInputRefused = [&](const QString&) {
+        ++refusals;
+    };
+    edit.Bind(&b.property);
+    edit.setText(typed);
+    QCOMPARE(b.changes, 0); // nothing is written while typing
+    pressEnter(&edit);
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(b.changes, changes);
+    QCOMPARE(refusals, 0); // numbers that do not convert write nothing, quietly
+}
+
+void TestPropertyEditors::editString()
+{
+    Bound b("Text");
+    TPropertyEdit edit;
+    edit.Bind(&b.property);
+    QCOMPARE(edit.text(), "Grüße");
+    edit.setText("Maße € ÿ");
+    QCOMPARE(b.object.Text,
+             "Gr\xFC\xDF"
+             "e");
+    pressEnter(&edit);
+    QCOMPARE(b.object.Text,
+             "Ma\xDF"
+             "e \x80 \xFF");
+    QCOMPARE(b.changes, 1);
+}
+
+void TestPropertyEditors::editRefusesTextOutsideWindows1252()
+{
+    Bound b("Text");
+    TPropertyEdit edit;
+    QString message;
+    edit.OnInputRefused = [&](const QString& m) {
+        message = m;
+    };
+    edit.Bind(&b.property);
+    edit.setText(QStringLiteral("Ω und 😀"));
+    pressEnter(&edit);
+    QCOMPARE(b.object.Text,
+             "Gr\xFC\xDF"
+             "e"); // nothing stored
+    QCOMPARE(b.changes, 0);
+    QVERIFY2(message.contains(QStringLiteral("Ω")) && message.contains(QStringLiteral("😀")), qPrintable(message));
+    QVERIFY(!message.contains(QLatin1Char('u')));
+    QCOMPARE(edit.text(), QStringLiteral("Ω und 😀")); // kept for the user to correct
+}
+
+void TestPropertyEditors::comboBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("changes");
+    // clang-format off
+    QTest::newRow("identifier in lower case") << "safirst"  << int(saFirst)  << 1;
+    QTest::newRow("no identifier")            << "saFourth" << int(saSecond) << 0;
+    QTest::newRow("current value")            << "saSecond" << int(saSecond) << 0;
+    // clang-format on
+}
+
+void TestPropertyEditors::comboBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(int, changes);
+    Bound b("Sample");
+    TPropertyComboBox combo;
+    combo.Bind(&b.property);
+    QCOMPARE(combo.currentText(), "saSecond");
+    combo.show();
+    combo.lineEdit()->setText(typed);
+    QCOMPARE(int(b.object.Sample), int(saSecond)); // typing writes nothing
+    pressEnter(combo.lineEdit());
+    QCOMPARE(int(b.object.Sample), stored);
+    QCOMPARE(b.changes, changes);
+    QCOMPARE(combo.count(), 3); // typed text never becomes an entry
+}
+
+void TestPropertyEditors::comboBoxListsIdentifiersInOrder()
+{
+    Bound b("Sample");
+    TPropertyComboBox combo;
+    combo.Bind(&b.property);
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    QCOMPARE(items, QStringList({"saFirst", "saSecond", "saThird"}));
+    emit combo.activated(2);             // a pick writes at once
+    QCOMPARE(b.object.Sample, saSecond); // activated alone does not change the current index
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    QCOMPARE(b.object.Sample, saThird);
+    QCOMPARE(b.changes, 1);
+}
+
+void TestPropertyEditors::booleanButton()
+{
+    Bound b("Flag");
+    TPropertyBooleanButton button;
+    QPixmap check(8, 8);
+    check.fill(Qt::green);
+    QPixmap uncheck(8, 8);
+    uncheck.fill(Qt::red);
+    button.SetCheckBitmap(check);
+    button.SetUncheckBitmap(uncheck);
+    button.UncheckColor = clRed;
+    button.Bind(&b.property);
+    QVERIFY(button.Checked());
+    QCOMPARE(button.text(), "Ja");
+    button.click();
+    QCOMPARE(button.text(), "Nein");
+    QCOMPARE(b.object.Flag, false);
+    QCOMPARE(b.changes, 1);
+    QCOMPARE(button.icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
+    QCOMPARE(button.palette().color(QPalette::ButtonText), QColor(Qt::red));
+    // Changed from outside: the refresh shows it.
+    b.object.Flag = true;
+    button.UpdatePropertyValue();
+    QCOMPARE(button.text(), "Ja");
+    QCOMPARE(button.icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::green));
+    QCOMPARE(button.palette().color(QPalette::ButtonText), colorFromTColor(clGreen, button.palette()));
+}
+
+void TestPropertyEditors::boolishIsNoBoolean()
+{
+    Bound b("Boolish");
+    QVERIFY(!b.property.IsBoolean());
+    TPropertyLabel label;
+    label.Bind(&b.property);
+    QCOMPARE(label.text(), "True"); // the identifier, not "Ja"
+}
+
+void TestPropertyEditors::labelText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("read-only integer") << "Fixed"   << "42";
+    QTest::newRow("Boolean")           << "Flag"    << "Ja";
+    QTest::newRow("enumeration")       << "Sample"  << "saSecond";
+    QTest::newRow("single")            << "Ratio"   << "0,1";
+    QTest::newRow("string")            << "Text"    << "Grüße";
+    QTest::newRow("set")               << "Styles"  << "fsBold,fsItalic";
+    QTest::newRow("char is empty")     << "Letter"  << "";
+    QTest::newRow("object")            << "Child"   << "TSampleChild";
+    QTest::newRow("nil object")        << "Empty"   << "NIL";
+    // clang-format on
+}
+
+void TestPropertyEditors::labelText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Bound b(name.toLatin1().constData());
+    TSampleChild child;
+    b.object.Child = &child;
+    TPropertyLabel label;
+    label.setText("before");
+    label.Bind(&b.property);
+    QCOMPARE(label.text(), text);
+}
+
+void TestPropertyEditors::detailButton()
+{
+    TPropertyDetailButton button;
+    Bound b("Child");
+    button.Bind(&b.property);
+    QList<bool> reports;
+    button.OnOpenedChange = [&](TPropertyDetailButton* sender, bool value, TKwProperty* property) {
+        QCOMPARE(sender, &button);
+        QCOMPARE(property, &b.property);
+        reports << value;
+    };
+    button.SetOpened(false);
+    QCOMPARE(reports, QList<bool>());
+    button.click();
+    button.click();
+    QCOMPARE(reports, QList<bool>({true, false}));
+}
+
+void TestPropertyEditors::refreshIsAPostedEvent()
+{
+    Bound b("Count");
+    TPropertyEdit edit;
+    edit.Bind(&b.property);
+    b.object.SetCount(99);
+    QCoreApplication::postEvent(&edit, new TPropertyRefreshEvent);
+    QCOMPARE(edit.text(), "7");
+    QTRY_COMPARE(edit.text(), "99");
+}
+
+void TestPropertyEditors::unboundControlsIgnoreInput()
+{
+    Bound b("Flag");
+    TPropertyBooleanButton button;
+    button.Bind(&b.property);
+    button.Bind(nullptr);
+    button.click();
+    QCOMPARE(b.object.Flag, true);
+    TPropertyEdit edit;
+    edit.setText("5");
+    pressEnter(&edit);
+    TPropertySpinEdit spin;
+    spin.setValue(5);
+    pressEnter(&spin);
+    TPropertyComboBox combo;
+    combo.lineEdit()->setText("x");
+    pressEnter(combo.lineEdit());
+}
+
+void TestPropertyEditors::writeErrorsAreReportedNotThrown()
+{
+    Bound b("Ratio");
+    TPropertyEdit edit;
+    QString message;
+    edit.OnInputRefused = [&](const QString& m) {
+        message = m;
+    };
+    edit.Bind(&b.property);
+    edit.setText("1e300"); // beyond the range of a Single
+    pressEnter(&edit);
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(b.object.Ratio, 0.1f);
+    QCOMPARE(b.changes, 0);
+}
+
+QTEST_MAIN(TestPropertyEditors)
+#include "TestPropertyEditors.moc"
