@@ -38,7 +38,7 @@ TApplicationBarMarker::TApplicationBarMarker(ApplicationBar& bar, QWidget& owner
     m_settle.setInterval(100);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         if (m_registered && m_owner.internalWinId())
-            m_bar.reserve(m_owner.internalWinId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+            reserveForOwner(true);
     });
 }
 
@@ -113,10 +113,27 @@ void TApplicationBarMarker::SetPos()
     MoveToPos();
     // The move above reserved the edge already when it changed the bounds; this covers the window
     // that was in place (and the first reservation, which also makes it a docked window).
-    const PlatformResult result = m_bar.reserve(m_owner.winId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+    m_owner.winId(); // the first reservation needs the native window
+    reserveForOwner(false);
+    m_settle.start();
+}
+
+void TApplicationBarMarker::reserveForOwner(bool settled)
+{
+    const WId id = m_owner.internalWinId();
+    // Qt's geometry can stay behind the window's real place: a window manager may move the frame after
+    // mapping without telling the client. The window system's answer counts where it has one.
+    const QRect real = m_owner.isVisible() ? m_bar.windowBounds(id) : QRect();
+    if (settled && real.isValid() && real != m_owner.geometry()) {
+        // Once the window has stopped moving, Qt is told where it is (which moves nothing), or the side
+        // buttons, which place the window from Qt's geometry, would take it for being elsewhere. Not
+        // while moves are under way: a move asked for and not yet carried out would be undone.
+        m_owner.setGeometry(real);
+    }
+    const QRect bounds = real.isValid() ? real : m_owner.geometry();
+    const PlatformResult result = m_bar.reserve(id, barEdgeOf(m_screenEdge), bounds);
     if (!result.ok())
         qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;
-    m_settle.start();
 }
 
 void TApplicationBarMarker::MoveToPos()
@@ -129,7 +146,7 @@ bool TApplicationBarMarker::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_registered && watched == &m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && m_owner.internalWinId()) {
-        m_bar.reserve(m_owner.internalWinId(), barEdgeOf(m_screenEdge), m_owner.geometry());
+        reserveForOwner(false);
         m_settle.start();
     }
     return QObject::eventFilter(watched, event);

@@ -56,6 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reserves the edge for where the owner really is; settled: the owner has stopped moving.
+    void reserveForOwner(bool settled);
+
     ApplicationBar& m_bar;
     QWidget& m_owner;
     int m_screenEdge = 2; // alBottom

@@ -31,4 +31,8 @@ public:
     // coordinates) cover.
     virtual PlatformResult reserve(WindowHandle window, BarEdge edge, const QRect& bounds) = 0;
     virtual void release(WindowHandle window) = 0;
+    // Where the window really is on the screen, as the window system says; an invalid rectangle when it
+    // cannot tell. A toolkit's own idea can lag behind: a window manager that moves its frame after
+    // mapping need not tell the client.
+    virtual QRect windowBounds(WindowHandle window) = 0;
 };

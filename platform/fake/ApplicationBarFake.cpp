@@ -12,3 +12,8 @@ void ApplicationBarFake::release(WindowHandle window)
     m_calls.push_back({false, window, BarEdge::Bottom, {}});
     m_docked.remove(window);
 }
+
+QRect ApplicationBarFake::windowBounds(WindowHandle)
+{
+    return m_windowBounds;
+}

@@ -25,6 +25,7 @@ public:
 
     PlatformResult reserve(WindowHandle window, BarEdge edge, const QRect& bounds) override;
     void release(WindowHandle window) override;
+    QRect windowBounds(WindowHandle window) override;
 
     const std::vector<Call>& calls() const
     {
@@ -33,6 +34,11 @@ public:
     void clearCalls()
     {
         m_calls.clear();
+    }
+    // What windowBounds() answers: by default nothing, so that the toolkit's geometry counts.
+    void setWindowBounds(const QRect& bounds)
+    {
+        m_windowBounds = bounds;
     }
     // The windows docked now, with their last reservation.
     const QHash<WindowHandle, Dock>& docked() const
@@ -43,4 +49,5 @@ public:
 private:
     std::vector<Call> m_calls;
     QHash<WindowHandle, Dock> m_docked;
+    QRect m_windowBounds;
 };

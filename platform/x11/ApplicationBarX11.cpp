@@ -95,3 +95,24 @@ void ApplicationBarX11::release(WindowHandle window)
         writeWindowType(window, ownType);
     });
 }
+
+QRect ApplicationBarX11::windowBounds(WindowHandle window)
+{
+    if (window == 0)
+        return {};
+    std::lock_guard lock(m_session->mutex());
+    Display* d = m_session->display();
+    QRect bounds;
+    m_session->trapErrors([&] {
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(d, window, &root, &x, &y, &width, &height, &border, &depth))
+            return;
+        Window child = 0;
+        int rootX = 0, rootY = 0;
+        if (XTranslateCoordinates(d, window, root, 0, 0, &rootX, &rootY, &child))
+            bounds = QRect(rootX, rootY, static_cast<int>(width), static_cast<int>(height));
+    });
+    return bounds;
+}

@@ -19,6 +19,7 @@ public:
 
     PlatformResult reserve(WindowHandle window, BarEdge edge, const QRect& bounds) override;
     void release(WindowHandle window) override;
+    QRect windowBounds(WindowHandle window) override;
 
 private:
     void writeWindowType(WindowHandle window, const QByteArray& atoms);

@@ -110,6 +110,21 @@ private slots:
         QVERIFY(m_bar.calls().empty());
     }
 
+    // The window manager may put the window somewhere without Qt hearing of it: the reservation is for
+    // where the window system says the window is, and once the window has settled Qt is told, so that
+    // the side buttons move it from its real place.
+    void reservationFollowsTheRealPlace()
+    {
+        m_window->show();
+        m_marker->Activate();
+        const QRect real(0, 588, 640, 180);
+        m_bar.setWindowBounds(real);
+        m_window->move(0, 0); // what Qt believes
+        QCOMPARE(m_bar.docked().value(id()).bounds, real);
+        QTRY_COMPARE(m_window->geometry(), real);
+        QCOMPARE(m_bar.docked().value(id()).bounds, real);
+    }
+
     void moveToEdgeKeepsTheRegistration()
     {
         m_marker->Activate();
