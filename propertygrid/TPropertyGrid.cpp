@@ -95,9 +95,6 @@ std::vector<std::unique_ptr<TKwProperty>> TPropertyGrid::collectProperties(TObje
         if (info.PropType && Types.contains(info.PropType->Kind))
             infos.push_back(&info);
     }
-    std::stable_sort(infos.begin(), infos.end(), [](const TPropInfo* a, const TPropInfo* b) {
-        return lowerAscii(a->Name) < lowerAscii(b->Name);
-    });
     for (const TPropInfo* info : infos)
         properties.push_back(makeProperty(object, *info));
     return properties;

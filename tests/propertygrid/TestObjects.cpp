@@ -35,7 +35,7 @@ const TClassInfo& TSampleChild::staticClassInfo()
 
 const TClassInfo& TSampleObject::staticClassInfo()
 {
-    // Declared out of name order on purpose: the grid lists by name.
+    // Declared out of name order on purpose: the grid lists in declaration order, not by name.
     static const TClassInfo info =
         TClassInfoBuilder<TSampleObject>("TSampleObject", TPersistent::staticClassInfo())
             .property<&TSampleObject::Count, &TSampleObject::SetCount>("Count", TypeInfo_Integer())

@@ -152,18 +152,19 @@ void TestPropertyGrid::keyRows()
         names << f.grid.GetRowProperty(r)->GetPropertyName();
         labels << rowLabel(f.grid, r);
     }
-    // Every key property but the two object-valued ones, in name order.
+    // Every key property but the two object-valued ones, in declaration order.
     const QStringList expected{
-        "ActionName",     "AltLCaption",    "AltLValue",       "AltRCaption",        "AltRValue",         "Caption",
-        "Color",          "ControlCaption", "ControlValue",    "InternalGlyphIndex", "InternalGlyphSize", "LetterColor",
-        "LetterFontName", "LetterFontSize", "LetterFontStyle", "LetterType",         "LetterValue",       "Line",
-        "ShiftCaption",   "ShiftValue",     "VirtualKeyCode",  "WidthScale"};
+        "Caption",         "LetterValue",    "ShiftCaption",   "ShiftValue",        "AltLCaption",
+        "AltLValue",       "AltRCaption",    "AltRValue",      "ControlCaption",    "ControlValue",
+        "VirtualKeyCode",  "LetterType",     "LetterColor",    "LetterFontName",    "LetterFontSize",
+        "LetterFontStyle", "WidthScale",     "Color",          "InternalGlyphSize", "InternalGlyphIndex",
+        "ActionName",      "Line"};
     QCOMPARE(names, expected);
-    QCOMPARE(labels[0], "Aktionsname");
-    QCOMPARE(labels[5], "Beschriftung");
-    QCOMPARE(labels[13], "Tastenschriftgröße");
-    QCOMPARE(labels[14], "LetterFontStyle"); // a set's detail button carries the raw name
-    QCOMPARE(labels[17], "Zeile");
+    QCOMPARE(labels[0], "Beschriftung");
+    QCOMPARE(labels[14], "Tastenschriftgröße");
+    QCOMPARE(labels[15], "LetterFontStyle"); // a set's detail button carries the raw name
+    QCOMPARE(labels[20], "Aktionsname");
+    QCOMPARE(labels[21], "Zeile");
     // The columns share the width; each control lies on its cell.
     QCOMPARE(f.grid.ColWidth(0), f.grid.viewport()->width() / 2);
     QCOMPARE(f.grid.GetCellControl(1, 5)->geometry(), f.grid.CellRect(1, 5));
@@ -235,20 +236,20 @@ void TestPropertyGrid::lineModelAfterKeyRebuilds()
     QCOMPARE(labels,
              QStringList({"automatisches Füllen",
                           "automatisch Großbuchstaben",
+                          "Transparenz",
+                          "UniCode-Unterstützung",
                           "Hintergrundfarbe",
-                          "unterer Abstand",
                           "linker Abstand",
                           "oberer Abstand",
                           "rechter Abstand",
-                          "Transparenz",
-                          "UniCode-Unterstützung"}));
+                          "unterer Abstand"}));
     auto* autoFill = qobject_cast<TPropertyBooleanButton*>(f.grid.GetCellControl(1, 0));
     QVERIFY(autoFill);
     QCOMPARE(autoFill->text(), "Ja");
     autoFill->click();
     QCOMPARE(layout.AutoFill, false);
     QCOMPARE(f.changes, QStringList{"AutoFill"});
-    QCOMPARE(qobject_cast<QSpinBox*>(f.grid.GetCellControl(1, 4))->value(), 4);
+    QCOMPARE(qobject_cast<QSpinBox*>(f.grid.GetCellControl(1, 5))->value(), 4); // MarginLeft
 }
 
 void TestPropertyGrid::rebindingKeepsControls()
@@ -483,7 +484,7 @@ void TestPropertyGrid::newLinesOpenAndClose()
     object.Child = &child;
     f.grid.SetObject(&object);
     const int childRow = rowOf(f.grid, "Child");
-    QWidget* countControl = f.grid.GetCellControl(1, childRow + 1);
+    QWidget* nextControl = f.grid.GetCellControl(1, childRow + 1); // the row below, "Empty"
     auto* button = qobject_cast<TPropertyDetailButton*>(f.grid.GetCellControl(0, childRow));
     QVERIFY(button->isEnabled());
     f.changed = 0;
@@ -494,10 +495,10 @@ void TestPropertyGrid::newLinesOpenAndClose()
     QCOMPARE(rowLabel(f.grid, childRow + 1), "Size");
     QCOMPARE(rowLabel(f.grid, childRow + 2), "Title");
     QCOMPARE(f.grid.GetRowProperty(childRow + 1)->Instance, &child);
-    QCOMPARE(f.grid.GetCellControl(1, childRow + 3), countControl); // the rows below moved down by two
-    QCOMPARE(rowLabel(f.grid, childRow + 3), "Anzahl");
+    QCOMPARE(f.grid.GetCellControl(1, childRow + 3), nextControl); // the rows below moved down by two
+    QCOMPARE(rowLabel(f.grid, childRow + 3), "Empty");
     f.grid.PlaceControls();
-    QCOMPARE(countControl->geometry(), f.grid.CellRect(1, childRow + 3));
+    QCOMPARE(nextControl->geometry(), f.grid.CellRect(1, childRow + 3));
     // A sub-row edit reaches the outer grid's event, with the sub-object's property as sender.
     auto* size = qobject_cast<TPropertySpinEdit*>(f.grid.GetCellControl(1, childRow + 1));
     size->setValue(5);
@@ -505,7 +506,7 @@ void TestPropertyGrid::newLinesOpenAndClose()
     QCOMPARE(f.changes, QStringList{"Size"});
     button->click();
     QCOMPARE(f.grid.RowCount(), 14);
-    QCOMPARE(f.grid.GetCellControl(1, childRow + 1), countControl);
+    QCOMPARE(f.grid.GetCellControl(1, childRow + 1), nextControl);
     QCOMPARE(f.grid.GetRowProperty(childRow)->SubRowCount, 0);
 }
 
@@ -528,7 +529,8 @@ void TestPropertyGrid::newLinesOnNilOpensNothing()
     QCOMPARE(f.grid.RowCount(), 14);
     button->click();
     QCOMPARE(f.grid.RowCount(), 14);
-    QCOMPARE(f.grid.GetRowProperty(emptyRow + 1)->PropInfo.Name, "Fixed");
+    // No sub-row below it: "Empty", declared last, is still the last row.
+    QCOMPARE(f.grid.GetRowProperty(f.grid.RowCount() - 1)->PropInfo.Name, "Empty");
     QCOMPARE(f.grid.GetRowProperty(emptyRow)->SubRowCount, 0);
 }
 
