@@ -943,7 +943,7 @@ void TestClassSaveReader::everyTruncationFailsCleanly()
         try {
             ok = loadLayout(stream, options, model);
         } catch (const EConvertError&) {
-            // "#" cut off before its digits: a conversion error, as specified
+            // "#" cut off before its digits: the reader raises a conversion error for it
             QVERIFY(text.left(n).endsWith('#'));
             continue;
         }
