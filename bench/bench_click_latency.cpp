@@ -225,7 +225,8 @@ int main(int argc, char** argv)
                     bothMs.front(),
                     bothMs.back());
     } else {
-        std::fprintf(stderr, "bench_click_latency: slow key then plain key: nothing arrived in order (%d rounds)\n", wrong);
+        std::fprintf(
+            stderr, "bench_click_latency: slow key then plain key: nothing arrived in order (%d rounds)\n", wrong);
     }
 
     if (ms.empty()) {

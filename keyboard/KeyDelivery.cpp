@@ -15,7 +15,6 @@
 #include "platform/VirtualKeys.h"
 #include "platform/WindowSystem.h"
 
-
 #include <algorithm>
 
 namespace {

@@ -25,7 +25,8 @@ using TExtendedEditEvent = std::function<void(QObject* sender, TKwProperty* clas
 // Shows the published properties of one object, in the order the class declares them (ancestors
 // first), as rows of a label (the translated display name) and an editor control that writes changes
 // back. Showing another object of the same class re-binds the existing controls instead of building new
-// ones; the key inspector does that on every click. Object-valued rows can open their sub-object inline or as new rows below.
+// ones; the key inspector does that on every click. Object-valued rows can open their sub-object inline or as new rows
+// below.
 class TPropertyGrid : public TControlGrid
 {
     Q_OBJECT

@@ -65,8 +65,14 @@ PlatformResult ApplicationBarX11::reserve(WindowHandle window, BarEdge edge, con
                             PropModeReplace,
                             reinterpret_cast<const unsigned char*>(s->data()),
                             static_cast<int>(s->size()));
-            XChangeProperty(
-                d, window, strut, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(s->data()), 4);
+            XChangeProperty(d,
+                            window,
+                            strut,
+                            XA_CARDINAL,
+                            32,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(s->data()),
+                            4);
         } else {
             XDeleteProperty(d, window, partial);
             XDeleteProperty(d, window, strut);
@@ -74,9 +80,8 @@ PlatformResult ApplicationBarX11::reserve(WindowHandle window, BarEdge edge, con
     });
     if (error != 0) {
         m_ownTypes.remove(window);
-        return PlatformResult::failed(QStringLiteral("X error %1 while docking window 0x%2")
-                                          .arg(error)
-                                          .arg(window, 0, 16));
+        return PlatformResult::failed(
+            QStringLiteral("X error %1 while docking window 0x%2").arg(error).arg(window, 0, 16));
     }
     return PlatformResult::success();
 }

@@ -30,7 +30,7 @@ public:
         std::uint32_t keycode = 0;
         std::uint8_t vk = 0;
         std::uint8_t shiftState = ShiftState::Plain; // Shift, AltGr or ShiftAltGr
-        unsigned modifierMask = 0;   // the X modifier state that selects the level
+        unsigned modifierMask = 0;                   // the X modifier state that selects the level
     };
 
     explicit X11Keyboard(std::shared_ptr<X11Session> session);

@@ -332,18 +332,20 @@ void TestVexpadLifecycle::badOptionValues()
     QVERIFY2(m_session->start(arguments, QStringLiteral("us"), options), qPrintable(m_session->errorString()));
     const QRect window = m_session->vexpad().geometry();
     const QRect screen(0, 0, 1280, 1024); // the test's Xvfb screen
-    QVERIFY2(screen.contains(window), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
-                                                     .arg(window.x())
-                                                     .arg(window.y())
-                                                     .arg(window.width())
-                                                     .arg(window.height())));
+    QVERIFY2(screen.contains(window),
+             qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                            .arg(window.x())
+                            .arg(window.y())
+                            .arg(window.width())
+                            .arg(window.height())));
     QVERIFY(window.width() >= VexpadProcess::SideBarWidth + 100);
     QVERIFY(window.height() >= 40);
     for (const QString& name : named) {
         const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
-        QTRY_VERIFY2(m_session->vexpad().standardError().contains(quoted),
-                     qPrintable(QStringLiteral("no line naming %1 on stderr: %2")
-                                    .arg(name, m_session->vexpad().standardError())));
+        QTRY_VERIFY2(
+            m_session->vexpad().standardError().contains(quoted),
+            qPrintable(
+                QStringLiteral("no line naming %1 on stderr: %2").arg(name, m_session->vexpad().standardError())));
     }
     if (withLayoutFile) {
         clickCaptions(m_layout.model(), {"a", "b"});

@@ -69,9 +69,8 @@ private slots:
             x().geometry(keyboard), QRect(0, screen.height() - height, screen.width(), height), kTimeoutMs);
         // The reservation follows every configure of the window, including the window manager's own on
         // the way to its place: wait for it to settle.
-        QTRY_COMPARE_WITH_TIMEOUT(x().atomNames(keyboard, "_NET_WM_WINDOW_TYPE"),
-                                  QStringList{"_NET_WM_WINDOW_TYPE_DOCK"},
-                                  kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().atomNames(keyboard, "_NET_WM_WINDOW_TYPE"), QStringList{"_NET_WM_WINDOW_TYPE_DOCK"}, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().cardinals(keyboard, "_NET_WM_STRUT_PARTIAL"),
                                   (QList<long>{0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screen.width() - 1}),
                                   kTimeoutMs);

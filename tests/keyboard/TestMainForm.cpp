@@ -1,15 +1,15 @@
 // The keyboard window: options with the default-user fallback, the command line, the layout list and
 // the layout command, placement by layout options, and the release of held modifiers on close.
-#include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/SmallMode.h"
 #include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "platform/KeyMap.h"
-#include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/ApplicationBarFake.h"
+#include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMapFake.h"
 #include "platform/fake/WindowSystemFake.h"
 
@@ -363,7 +363,8 @@ private slots:
     // keyboard back; a right click on it ends the keyboard.
     void middleSideButtonEntersSmallMode()
     {
-        writeOptions("SmallestFormLeft=300\nSmallestFormTop=200\nSmallestFormCaption=Zur\xc3\xbc" "ck\n");
+        writeOptions("SmallestFormLeft=300\nSmallestFormTop=200\nSmallestFormCaption=Zur\xc3\xbc"
+                     "ck\n");
         auto form = start();
         form->show();
         QTest::mouseClick(form->findChild<QWidget*>("smallModeSpeedButton"), Qt::LeftButton);

@@ -154,10 +154,10 @@ void TestPropertyGrid::keyRows()
     }
     // Every key property but the two object-valued ones, in declaration order.
     const QStringList expected{
-        "Caption",         "LetterValue",    "ShiftCaption",   "ShiftValue",        "AltLCaption",
-        "AltLValue",       "AltRCaption",    "AltRValue",      "ControlCaption",    "ControlValue",
-        "VirtualKeyCode",  "LetterType",     "LetterColor",    "LetterFontName",    "LetterFontSize",
-        "LetterFontStyle", "WidthScale",     "Color",          "InternalGlyphSize", "InternalGlyphIndex",
+        "Caption",         "LetterValue", "ShiftCaption", "ShiftValue",        "AltLCaption",
+        "AltLValue",       "AltRCaption", "AltRValue",    "ControlCaption",    "ControlValue",
+        "VirtualKeyCode",  "LetterType",  "LetterColor",  "LetterFontName",    "LetterFontSize",
+        "LetterFontStyle", "WidthScale",  "Color",        "InternalGlyphSize", "InternalGlyphIndex",
         "ActionName",      "Line"};
     QCOMPARE(names, expected);
     QCOMPARE(labels[0], "Beschriftung");
