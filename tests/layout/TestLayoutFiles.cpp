@@ -1,5 +1,7 @@
 // Reading and writing layouts: the panel's line-model block, whole layout files with their option
 // block, failure without loss, and the layout-roundtrip tool.
+#include "MixedLayout.h"
+
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "persistence/Exceptions.h"
@@ -37,43 +39,13 @@ QByteArray saveWhole(TLetterPanel& panel, TOXLayoutOptionContainer& options)
     return SaveLayoutWithOptions(s, options, panel) ? QByteArray::fromStdString(s.Text) : QByteArray();
 }
 
-// A layout with every key type, a bitmap picture, built-in pictures, Unicode captions and values,
-// umlauts, quotes and line breaks in values, colours, fonts and widths.
+// The mixed layout in the panel, with options other than the defaults.
 void fillMixedLayout(TLetterPanel& panel)
 {
     TLetterLineModel& m = *panel.LetterLineModel();
     panel.ClearLetterButtons();
     m.Clear();
-    int row = m.AddLine();
-    for (int t = ltNone; t <= ltToggle; ++t) {
-        auto key = panel.CreateCaptionLetter("k" + std::to_string(t), "v", TLetterType(t));
-        if (t == ltUniCodeKey || t == ltMultipleUniCodeKeys) {
-            key->Caption = WideStringToUnicodeNotation(QString::fromUtf8("€→"));
-            key->LetterValue = WideStringToUnicodeNotation(QString::fromUtf8("ŧ"));
-        }
-        if (t == ltMultipleKeyCodes)
-            key->ActionName = "1b0D";
-        if (t % 7 == 0)
-            row = m.AddLine();
-        m.AddLetter(row, std::move(key));
-    }
-    row = m.AddLine();
-    auto umlaut = panel.CreateLetter("\xe4", "\xc4", "\x80", "'");
-    umlaut->ShiftCaption = "it's \"quoted\"";
-    umlaut->ControlValue = "two\r\nlines";
-    umlaut->LetterColor = 0x0000FF;
-    umlaut->Color = 0x00FFFF;
-    umlaut->LetterFontStyle = fontStyleBit(fsBold) | fontStyleBit(fsItalic);
-    umlaut->WidthScale = 3;
-    m.AddLetter(row, std::move(umlaut));
-    auto pictured = panel.CreateCaptionLetter("pic", "", ltSimpleKey);
-    QImage img(5, 3, QImage::Format_RGB32);
-    img.fill(QColor(10, 200, 30));
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->Assign(img);
-    pictured->SetLetterGlyph(std::move(glyph));
-    m.AddLetter(row, std::move(pictured));
-    m.AddLetter(row, panel.CreateGlyphKeyCodeLetter(37, 19));
+    addMixedKeys(m, panel);
     panel.UniCode = true;
     panel.MarginLeft = 2;
     panel.SetColor(0x102030);

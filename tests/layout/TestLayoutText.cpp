@@ -1,6 +1,8 @@
 // Whole layouts as layout text on the model alone: the option block and the line-model block written
 // and read back byte for byte, failed loads that change nothing, missing entries that keep their
 // values, and saves that say why they failed.
+#include "MixedLayout.h"
+
 #include "layout/LayoutText.h"
 #include "layout/LetterFactory.h"
 #include "persistence/Exceptions.h"
@@ -45,40 +47,10 @@ LetterFactory sansFactory(TLetterLineModel& layout)
     return f;
 }
 
-// Every key type, a bitmap picture, a built-in picture, Unicode notation, umlauts, quotes and line
-// breaks in values, colours, font styles and widths, and options other than the defaults.
+// The mixed layout, with options other than the defaults.
 void fillMixedLayout(TLetterLineModel& m)
 {
-    const LetterFactory f = sansFactory(m);
-    int row = m.AddLine();
-    for (int t = ltNone; t <= ltToggle; ++t) {
-        auto key = f.CreateCaptionLetter("k" + std::to_string(t), "v", TLetterType(t));
-        if (t == ltUniCodeKey || t == ltMultipleUniCodeKeys) {
-            key->Caption = WideStringToUnicodeNotation(QString::fromUtf8("€→"));
-            key->LetterValue = WideStringToUnicodeNotation(QString::fromUtf8("ŧ"));
-        }
-        if (t == ltMultipleKeyCodes)
-            key->ActionName = "1b0D";
-        if (t % 7 == 0)
-            row = m.AddLine();
-        m.AddLetter(row, std::move(key));
-    }
-    row = m.AddLine();
-    auto umlaut = f.CreateLetter("\xe4", "\xc4", "\x80", "'");
-    umlaut->ShiftCaption = "it's \"quoted\"";
-    umlaut->ControlValue = "two\r\nlines";
-    umlaut->LetterColor = 0x0000FF;
-    umlaut->LetterFontStyle = fontStyleBit(fsBold) | fontStyleBit(fsItalic);
-    umlaut->WidthScale = 3;
-    m.AddLetter(row, std::move(umlaut));
-    auto pictured = f.CreateCaptionLetter("pic", "", ltSimpleKey);
-    QImage img(5, 3, QImage::Format_RGB32);
-    img.fill(QColor(10, 200, 30));
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->Assign(img);
-    pictured->SetLetterGlyph(std::move(glyph));
-    m.AddLetter(row, std::move(pictured));
-    m.AddLetter(row, f.CreateGlyphKeyCodeLetter(37, 19));
+    addMixedKeys(m, sansFactory(m));
     m.UniCode = true;
     m.MarginLeft = 2;
     m.BackgroundColor = 0x102030;
