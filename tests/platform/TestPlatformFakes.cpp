@@ -4,8 +4,10 @@
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
+#include "platform/fake/ProcessStarterFake.h"
 #include "platform/fake/WindowSystemFake.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The fakes are what the key delivery's tests compare against, so their records must be exact.
@@ -19,6 +21,7 @@ private slots:
     void messageSenderRecords();
     void windowSystemActivation();
     void controlText();
+    void processStarter();
 };
 
 void TestPlatformFakes::factoryGivesFakes()
@@ -107,6 +110,30 @@ void TestPlatformFakes::controlText()
     QCOMPARE(content.selectionEnd, 4);
     QCOMPARE(text.log(),
              QStringList({QStringLiteral("settext x"), QStringLiteral("settext Welt"), QStringLiteral("setsel 2 -1")}));
+}
+
+void TestPlatformFakes::processStarter()
+{
+    ProcessStarterFake starter;
+    QSignalSpy finished(&starter, &ProcessStarter::finished);
+    const ProcessStarter::Started first = starter.start(QStringLiteral("prog"), {QStringLiteral("a b")}, {});
+    starter.setStartResult(PlatformResult::failed(QStringLiteral("missing")));
+    const ProcessStarter::Started refused = starter.start(QStringLiteral("other"), {}, QStringLiteral("/tmp"));
+    QVERIFY(first.result.ok());
+    QVERIFY(first.handle != 0);
+    QCOMPARE(refused.handle, ProcessStarter::Handle(0));
+    QCOMPARE(starter.starts().size(), std::size_t(2));
+    QCOMPARE(starter.starts().front(), (ProcessStarterFake::Start{"prog", {"a b"}, {}, first.handle}));
+    QVERIFY(starter.isRunning(first.handle));
+
+    starter.end(first.handle);
+    QCOMPARE(starter.ends(), QStringList(QStringLiteral("end %1").arg(first.handle)));
+    QVERIFY(starter.isRunning(first.handle));
+    starter.finish(first.handle, ProcessStarter::Outcome::Crashed, 0);
+    starter.finish(first.handle, ProcessStarter::Outcome::Exited, 0); // only once
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(1).value<ProcessStarter::Outcome>(), ProcessStarter::Outcome::Crashed);
+    QVERIFY(!starter.isRunning(first.handle));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformFakes)
