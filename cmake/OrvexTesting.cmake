@@ -43,6 +43,8 @@ function(orvex_add_test name)
     cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    # Helpers several tests share (tests/support), included by name.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     # Tests compare against plenty of literal texts; the implicit ASCII casts keep them readable.
     target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII -UQT_NO_CAST_TO_ASCII)
     target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"

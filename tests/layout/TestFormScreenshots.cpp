@@ -3,6 +3,8 @@
 // with a layout of every key kind, a sheet of the built-in pictures, the about window and the splash
 // window. The pictures go to $ORVEX_ARTIFACTS_DIR (else $ORVEX_TEST_TMP) for a person to look at; the
 // test checks that the screen shows what the widgets draw.
+#include "Screenshots.h"
+
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexPictures.h"
@@ -13,7 +15,6 @@
 #include "layout/TStartPicture.h"
 #include "layout/TStartPictureForm.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -21,40 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-QString artifactsDir()
-{
-    QString dir = qEnvironmentVariable("ORVEX_ARTIFACTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("ORVEX_TEST_TMP");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// The window as the X server shows it, once that matches what the widget draws (the server may still
-// be catching up with the last paint).
-QImage screenshot(QWidget& window)
-{
-    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QImage shown;
-    const auto matches = [&] {
-        QCoreApplication::processEvents();
-        shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        return shown == drawn;
-    };
-    if (!QTest::qWaitFor(matches, 5000))
-        qWarning("the screen does not show what %s draws", window.metaObject()->className());
-    return shown;
-}
-
-bool save(const QImage& image, const QString& name)
-{
-    const QString path = QDir(artifactsDir()).filePath(name);
-    qInfo("screenshot %s", qPrintable(path));
-    return image.save(path, "PNG");
-}
 
 bool hasSeveralColours(const QImage& image)
 {
@@ -129,7 +96,7 @@ private slots:
         const QImage shot = screenshot(panel);
         QCOMPARE(shot.size(), QSize(900, 300));
         QVERIFY(hasSeveralColours(shot));
-        QVERIFY(save(shot, file));
+        QVERIFY(saveArtifact(shot, file));
     }
 
     // The keyboard's own layouts, as vexpad shows them: every picture must say what its key does.
@@ -160,7 +127,7 @@ private slots:
         panel.RebuildLetterButtons();
         const QImage shot = screenshot(panel);
         QVERIFY(hasSeveralColours(shot));
-        QVERIFY(save(shot, file));
+        QVERIFY(saveArtifact(shot, file));
     }
 
     // Every built-in picture, both sizes, with its number and name, to check them by eye.
@@ -186,7 +153,7 @@ private slots:
                            .arg(BuiltinPictureName(TKwLPIT_16, i), BuiltinPictureName(TKwLPIT_32, i)));
         }
         p.end();
-        QVERIFY(save(sheet, QStringLiteral("builtin-pictures.png")));
+        QVERIFY(saveArtifact(sheet, QStringLiteral("builtin-pictures.png")));
     }
 
     void mixedLayout()
@@ -270,7 +237,7 @@ private slots:
 
         const QImage shot = screenshot(panel);
         QVERIFY(hasSeveralColours(shot));
-        QVERIFY(save(shot, "mixed-layout.png"));
+        QVERIFY(saveArtifact(shot, "mixed-layout.png"));
     }
 
     void aboutWindow()
@@ -294,7 +261,7 @@ private slots:
         });
         dialog.Execute();
         QCOMPARE(shot.size(), QSize(298, 349));
-        QVERIFY(save(shot, "about-window.png"));
+        QVERIFY(saveArtifact(shot, "about-window.png"));
     }
 
     void splashWindow()
@@ -308,7 +275,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         const QImage shot = screenshot(*form);
         QCOMPARE(shot.size(), QSize(480, 280));
-        QVERIFY(save(shot, "splash-window.png"));
+        QVERIFY(saveArtifact(shot, "splash-window.png"));
         QCOMPARE(form->geometry().center(), form->screen()->geometry().center());
         splash.Close();
         QVERIFY(!form->isVisible());
