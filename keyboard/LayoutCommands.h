@@ -66,6 +66,11 @@ public:
 
     // The listed layouts, every text read.
     const TLayoutList& LayoutList() const;
+    // How many layouts are listed, without reading their texts.
+    int LayoutCount() const
+    {
+        return static_cast<int>(m_layoutList.size());
+    }
     // The listed layout shown now, -1 when the layout came from anywhere else.
     int CurrentLayoutIndex() const
     {

@@ -190,7 +190,7 @@ void TMainForm::ReadOptions()
 {
     const bool haveArgument = !m_arguments.isEmpty();
     // Plug-in layouts are listed behind the built-in ones: their style numbers are valid too.
-    m_options = KeyboardOptions::read(!haveArgument, static_cast<int>(m_layouts->LayoutList().size()));
+    m_options = KeyboardOptions::read(!haveArgument, m_layouts->LayoutCount());
     for (const QString& problem : m_options.Problems)
         qCWarning(lcKeyboard).noquote() << problem;
     const KeyboardOptions& o = m_options;
