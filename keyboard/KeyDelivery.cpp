@@ -717,6 +717,11 @@ DeliveryTask KeyDelivery::deliver(const Click& click)
             co_await deliverMessages(click);
     } else if (SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
         co_await systemSimulate(*key);
+    } else if (SimulateKind == VKBSK_SYSTEMSIMULATION) {
+        // A text without a key (the automation interface's Simulate) is typed as a Unicode key types
+        // its characters.
+        for (uint character : click.text.toUcs4())
+            co_await typeCharacter(character, true);
     }
     if (onKeyDelivered)
         onKeyDelivered(key);

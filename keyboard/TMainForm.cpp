@@ -344,12 +344,12 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
 
 void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool controlButton)
 {
-    const bool running = m_timer1.isActive() || m_focusTimerHeld;
+    // The timer runs again after every click, also when a client had switched it off (SearchEnabled).
     m_timer1.stop();
     m_delivery->SimulateLetter(key, controlButton);
-    if (running && m_delivery->isBusy())
+    if (m_delivery->isBusy())
         m_focusTimerHeld = true;
-    else if (running)
+    else
         StartFocusTimer();
     m_hooks.NotifyAfterLetterClick(key);
 }

@@ -247,6 +247,10 @@ public:
     {
         return m_options;
     }
+    WindowPlacement& Placement() const
+    {
+        return *m_placement;
+    }
 
     // The command number a "WM_APP + 1" layout command event carries, for the host interface.
     static constexpr int LayoutCommandMessage = 32769;

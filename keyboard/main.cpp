@@ -1,4 +1,8 @@
 // vexpad: the on-screen keyboard.
+#include "automation/AutomationKeyboard.h"
+#include "automation/AutomationRegistration.h"
+#include "automation/AutomationServer.h"
+#include "automation/AutomationSwitches.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
@@ -49,6 +53,21 @@ bool catchTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // The server switches come first: registering and unregistering end here, without a display.
+    QStringList commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine.append(QString::fromLocal8Bit(argv[i]));
+    const AutomationSwitches switches = AutomationSwitches::Parse(commandLine);
+    if (switches.RegServer || switches.UnRegServer) {
+        QString error;
+        const bool done = switches.UnRegServer
+                              ? AutomationRegistration::unregisterServer(&error)
+                              : AutomationRegistration::registerServer(AutomationRegistration::programPath(), &error);
+        if (!done)
+            std::fprintf(stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(error));
+        return done ? 0 : 1;
+    }
+
     // Caught from the first moment: a signal that comes while the first layout loads must end the
     // program as soon as that step is over.
     const bool signalsCaught = catchTerminationSignals();
@@ -65,8 +84,7 @@ int main(int argc, char** argv)
     }
     RegisterLayoutPropertyTranslators();
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    const QStringList arguments = switches.Arguments;
     const auto finish = [&platform](int result) {
         platform.keyInjector->releaseHeldKeys();
         UnRegisterLayoutPropertyTranslators();
@@ -111,7 +129,19 @@ int main(int argc, char** argv)
     else
         mainForm->show();
     mainForm->StartFocusTimer();
+
+    // Registered at every start, so that the bus starts this vexpad for clients; a keyboard that cannot
+    // write it serves all the same.
+    QString automationError;
+    if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
+        std::fprintf(stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
+    auto automation = std::make_unique<AutomationServer>(
+        *mainForm, AutomationKeyboard::ForMainForm(*mainForm), switches.StartedByBus, QDBusConnection::sessionBus());
+    if (!automation->Start(&automationError))
+        std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
+
     const int result = QApplication::exec();
+    automation.reset();
     mainForm.reset();
     return finish(result);
 }

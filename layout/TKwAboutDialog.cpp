@@ -73,11 +73,24 @@ void TKwAboutDialog::Execute()
 {
     if (!m_aboutBox)
         return;
+    prepareWindow();
+    m_aboutBox->exec();
+}
+
+void TKwAboutDialog::Open()
+{
+    if (!m_aboutBox)
+        return;
+    prepareWindow();
+    m_aboutBox->open();
+}
+
+void TKwAboutDialog::prepareWindow()
+{
     fillWindow();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_aboutBox->frameGeometry();
         frame.moveCenter(screen->geometry().center());
         m_aboutBox->move(frame.topLeft());
     }
-    m_aboutBox->exec();
 }

@@ -44,6 +44,9 @@ public:
     // Puts the texts and the picture into the window (an empty picture empties the image) and shows it
     // modally.
     void Execute();
+    // As Execute, but returns at once; the window's finished signal tells when the user closed it (for
+    // callers that must not run a nested event loop).
+    void Open();
 
     // The window; nil when it could not be built.
     TAboutBox* AboutBox() const
@@ -53,6 +56,7 @@ public:
 
 private:
     void fillWindow();
+    void prepareWindow();
     QImage shownPicture() const;
 
     std::unique_ptr<TBitmap> m_picture;

@@ -84,6 +84,9 @@ start() {
     pids+=($!)
 }
 
+# Set before the bus starts: the bus looks for activation files under $XDG_DATA_HOME/dbus-1/services and
+# hands its own environment to the programs it starts. The display is not known to it yet; a test that
+# has the bus start a program tells it with dbus-update-activation-environment once Xvfb is up.
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 export XDG_CONFIG_DIRS="$tmp/sysconfig" XDG_RUNTIME_DIR="$tmp/runtime" ORVEX_TEST_TMP="$tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"

@@ -1,0 +1,190 @@
+#include "automation/AutomationMember.h"
+
+#include "automation/TOrvexAutomation.h"
+
+namespace {
+
+using Kind = AutomationMember::Kind;
+using A = TOrvexAutomation;
+
+AutomationMember method(const char* name, std::function<void(A&)> f)
+{
+    AutomationMember m;
+    m.name = QString::fromLatin1(name);
+    m.call = [f = std::move(f)](A& a, const QVariantList&) {
+        f(a);
+        return QVariant();
+    };
+    return m;
+}
+
+// A method with one text argument and a Boolean result.
+AutomationMember textToBool(const char* name, bool (A::*f)(const QString&))
+{
+    AutomationMember m;
+    m.name = QString::fromLatin1(name);
+    m.in = QStringLiteral("s");
+    m.out = QStringLiteral("b");
+    m.call = [f](A& a, const QVariantList& args) {
+        return QVariant((a.*f)(args.at(0).toString()));
+    };
+    return m;
+}
+
+AutomationMember textResult(const char* name, QString (A::*f)() const)
+{
+    AutomationMember m;
+    m.name = QString::fromLatin1(name);
+    m.out = QStringLiteral("s");
+    m.call = [f](A& a, const QVariantList&) {
+        return QVariant((a.*f)());
+    };
+    return m;
+}
+
+template<typename T>
+AutomationMember property(const char* name, const char* type, T (A::*get)() const, void (A::*set)(T))
+{
+    AutomationMember m;
+    m.name = QString::fromLatin1(name);
+    m.kind = Kind::Property;
+    m.out = QString::fromLatin1(type);
+    m.call = [get](A& a, const QVariantList&) {
+        return QVariant::fromValue((a.*get)());
+    };
+    if (set) {
+        m.set = [set](A& a, const QVariant& v) {
+            (a.*set)(v.value<T>());
+        };
+    } else {
+        m.readOnly = true;
+    }
+    return m;
+}
+
+AutomationMember textProperty(const char* name, QString (A::*get)() const, void (A::*set)(const QString&))
+{
+    AutomationMember m;
+    m.name = QString::fromLatin1(name);
+    m.kind = Kind::Property;
+    m.out = QStringLiteral("s");
+    m.call = [get](A& a, const QVariantList&) {
+        return QVariant((a.*get)());
+    };
+    m.set = [set](A& a, const QVariant& v) {
+        (a.*set)(v.toString());
+    };
+    return m;
+}
+
+// Left, Top, Width, Height, ClientWidth, ClientHeight of one window, names prefixed.
+void addGeometry(std::vector<AutomationMember>& members, const char* prefix, A::Window window)
+{
+    static const std::pair<const char*, WindowMetric> metrics[] = {
+        {"Left", WindowMetric::Left},
+        {"Top", WindowMetric::Top},
+        {"Width", WindowMetric::Width},
+        {"Height", WindowMetric::Height},
+        {"ClientWidth", WindowMetric::ClientWidth},
+        {"ClientHeight", WindowMetric::ClientHeight},
+    };
+    for (const auto& [name, metric] : metrics) {
+        AutomationMember m;
+        m.name = QString::fromLatin1(prefix) + QString::fromLatin1(name);
+        m.kind = Kind::Property;
+        m.out = QStringLiteral("i");
+        m.call = [window, metric = metric](A& a, const QVariantList&) {
+            return QVariant(a.Get_Metric(window, metric));
+        };
+        m.set = [window, metric = metric](A& a, const QVariant& v) {
+            a.Set_Metric(window, metric, v.toInt());
+        };
+        members.push_back(std::move(m));
+    }
+}
+
+std::vector<AutomationMember> makeMembers()
+{
+    std::vector<AutomationMember> m;
+    m.push_back(method("SmallMode", &A::SmallMode));
+    m.push_back(method("NormalMode", &A::NormalMode));
+    m.push_back(method("Show", &A::Show));
+    m.push_back(method("Hide", &A::Hide));
+    m.push_back(property<bool>("SearchEnabled", "b", &A::Get_SearchEnabled, &A::Set_SearchEnabled));
+    AutomationMember simulate = method("Simulate", nullptr);
+    simulate.in = QStringLiteral("s");
+    simulate.call = [](A& a, const QVariantList& args) {
+        a.Simulate(args.at(0).toString());
+        return QVariant();
+    };
+    m.push_back(std::move(simulate));
+    m.push_back(property<std::int32_t>(
+        "CurrentFocusHandle", "i", &A::Get_CurrentFocusHandle, &A::Set_CurrentFocusHandle));
+    m.push_back(property<std::int32_t>(
+        "CurrentWindowHandle", "i", &A::Get_CurrentWindowHandle, &A::Set_CurrentWindowHandle));
+    m.push_back(property<bool>("StupidEdit", "b", &A::Get_StupidEdit, &A::Set_StupidEdit));
+    m.push_back(property<bool>("RepeatedSimulation", "b", &A::Get_RepeatedSimulation, &A::Set_RepeatedSimulation));
+    m.push_back(property<std::int32_t>("SimulateKind", "i", &A::Get_SimulateKind, &A::Set_SimulateKind));
+    m.push_back(property<std::int32_t>("LetterStyle", "i", &A::Get_LetterStyle, &A::Set_LetterStyle));
+    m.push_back(method("LoadOptions", &A::LoadOptions));
+    addGeometry(m, "", A::Window::Keyboard);
+    addGeometry(m, "Small", A::Window::Small);
+    addGeometry(m, "Smallest", A::Window::Smallest);
+    m.push_back(method("MoveUp", &A::MoveUp));
+    m.push_back(method("MoveDown", &A::MoveDown));
+    m.push_back(method("SmallMoveUp", &A::SmallMoveUp));
+    m.push_back(method("SmallMoveDown", &A::SmallMoveDown));
+    m.push_back(method("SmallMoveLeft", &A::SmallMoveLeft));
+    m.push_back(method("SmallMoveRight", &A::SmallMoveRight));
+    AutomationMember terminate = method("Terminate", [](A&) {});
+    terminate.afterReply = [](A& a) {
+        a.Terminate();
+    };
+    m.push_back(std::move(terminate));
+    AutomationMember about = method("About", nullptr);
+    about.call = nullptr;
+    about.callDelayed = [](A& a, std::function<void()> done) {
+        a.About(std::move(done));
+    };
+    m.push_back(std::move(about));
+    m.push_back(textToBool("LoadKeyboardLayout", &A::LoadKeyboardLayout));
+    m.push_back(textToBool("SaveKeyboardLayout", &A::SaveKeyboardLayout));
+    m.push_back(property<bool>("AutoActivate", "b", &A::Get_AutoActivate, &A::Set_AutoActivate));
+    m.push_back(property<bool>("SystemMenu", "b", &A::Get_SystemMenu, &A::Set_SystemMenu));
+    m.push_back(textToBool("setKeyboardLayoutByUniqueID", &A::setKeyboardLayoutByUniqueID));
+    m.push_back(textResult("getLoadedKeyboardLayoutName", &A::getLoadedKeyboardLayoutName));
+    m.push_back(textResult("getLoadedKeyboardLayoutUniqueID", &A::getLoadedKeyboardLayoutUniqueID));
+    AutomationMember plugIn = textToBool("isPlugInInstalled", nullptr);
+    plugIn.call = [](A& a, const QVariantList& args) {
+        return QVariant(a.isPlugInInstalled(args.at(0).toString()));
+    };
+    m.push_back(std::move(plugIn));
+    m.push_back(property<bool>("InSmallMode", "b", &A::Get_InSmallMode, nullptr));
+    m.push_back(property<bool>("InSmallestMode", "b", &A::Get_InSmallestMode, nullptr));
+    m.push_back(textProperty("SmallestModeCaption", &A::Get_SmallestModeCaption, &A::Set_SmallestModeCaption));
+    m.push_back(property<std::int32_t>("ScreenAlign", "i", &A::Get_ScreenAlign, &A::Set_ScreenAlign));
+    m.push_back(property<bool>("ClickSoundActive", "b", &A::Get_ClickSoundActive, &A::Set_ClickSoundActive));
+    m.push_back(textProperty("ClickSoundName", &A::Get_ClickSoundName, &A::Set_ClickSoundName));
+    return m;
+}
+
+} // namespace
+
+namespace AutomationMembers {
+
+const std::vector<AutomationMember>& all()
+{
+    static const std::vector<AutomationMember> members = makeMembers();
+    return members;
+}
+
+const AutomationMember* find(const QString& name, AutomationMember::Kind kind)
+{
+    for (const AutomationMember& m : all()) {
+        if (m.kind == kind && m.name == name)
+            return &m;
+    }
+    return nullptr;
+}
+
+} // namespace AutomationMembers

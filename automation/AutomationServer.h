@@ -1,0 +1,71 @@
+#pragma once
+
+#include "automation/AutomationKeyboard.h"
+#include "automation/TOrvexAutomation.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class AutomationObject;
+class QDBusServiceWatcher;
+class TMainForm;
+
+// vexpad as the bus's automation server: the automation object at /vexpad/OrvexAutomation and the bus
+// name vexpad.OrvexAutomation, served once. A client that calls Attach becomes this keyboard's one
+// client and the keyboard gives the name up, so that the bus hands the next client another keyboard (a
+// queued one, or one it starts). When that client detaches or leaves the bus, a keyboard the bus
+// started ends; one the user started runs on without the name. The name is asked for with queueing and
+// without replacement: a second keyboard the user starts waits for it.
+//
+// The members answer callers that did not attach too (one-shot calls from busctl or gdbus).
+class AutomationServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    AutomationServer(TMainForm& form, AutomationKeyboard keyboard, bool startedByBus, QDBusConnection bus);
+    ~AutomationServer() override;
+
+    // Registers the object and asks for the name. False (with *error) when the bus cannot be used; the
+    // keyboard then runs without automation.
+    bool Start(QString* error = nullptr);
+    // Gives the object and the name up (the keyboard closes).
+    void ReleaseServer();
+
+    // The attached client's unique bus name; empty while none is attached.
+    const QString& Client() const
+    {
+        return m_client;
+    }
+    TOrvexAutomation& Automation()
+    {
+        return m_automation;
+    }
+
+    static constexpr const char* ObjectPath = "/vexpad/OrvexAutomation";
+
+signals:
+    // The bus-started keyboard's client has gone: the keyboard ends.
+    void clientReleased();
+
+private:
+    QDBusMessage serverCall(const QDBusMessage& call);
+    void releaseName();
+    void clientGone(const QString& client);
+
+    TMainForm& m_form;
+    TOrvexAutomation m_automation;
+    bool m_startedByBus;
+    QDBusConnection m_bus;
+    AutomationObject* m_object = nullptr;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    QString m_client;
+    bool m_registered = false;
+    bool m_nameHeld = false;
+    // Single use: once a client attached, this keyboard takes no other.
+    bool m_used = false;
+};

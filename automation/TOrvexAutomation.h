@@ -1,0 +1,124 @@
+#pragma once
+
+#include "automation/AutomationKeyboard.h"
+#include "automation/WindowMetrics.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+class TMainForm;
+
+// VKB_LetterStyle and VKB_ScreenAlign as clients send them; VKB_SimulateKind is the keyboard's own
+// delivery kind (SimulateKindValue). The alignment is numbered unlike the keyboard's own (TAlign), and
+// nothing converts between them: ScreenAlign has no effect.
+enum VKB_LetterStyle : std::int32_t
+{
+    VKBLS_OWNER = 0,
+    VKBLS_SIMPLE = 1,
+    VKBLS_TYPEWRITER = 2,
+    VKBLS_INTEGERNUMBERSONLY = 3,
+    VKBLS_FLOATNUMBERSONLY = 4,
+    VKBLS_STDGERMAN = 6,
+    VKBLS_STDUK = 7,
+    VKBLS_STDUS = 8,
+    VKBLS_STDFRENCH = 9,
+};
+
+enum VKB_ScreenAlign : std::int32_t
+{
+    VKSA_NONE = 0,
+    VKSA_LEFT = 1,
+    VKSA_RIGHT = 2,
+    VKSA_TOP = 3,
+    VKSA_BOTTOM = 4,
+};
+
+// The object behind the automation interface: it keeps no state of its own and forwards every member to
+// the keyboard window, its small windows, its panel and (through AutomationKeyboard) the parts the window
+// reaches through slots. Members raise AutomationError (or any std::exception) when they fail; the
+// D-Bus side turns that into an error reply. Everything runs on the GUI thread, one call at a time.
+class TOrvexAutomation
+{
+public:
+    TOrvexAutomation(TMainForm& form, AutomationKeyboard keyboard);
+
+    enum class Window
+    {
+        Keyboard,
+        Small,
+        Smallest,
+    };
+
+    // Windows and modes
+    void SmallMode();
+    void NormalMode();
+    void Show();
+    void Hide();
+    bool Get_InSmallMode() const;
+    bool Get_InSmallestMode() const;
+    QString Get_SmallestModeCaption() const;
+    void Set_SmallestModeCaption(const QString& value);
+    bool Get_SystemMenu() const;
+    void Set_SystemMenu(bool value);
+    bool Get_AutoActivate() const;
+    void Set_AutoActivate(bool value);
+    // Shows the about box; done runs when the user has closed it (from the event loop, never inside).
+    void About(std::function<void()> done);
+    // Closes the keyboard once control is back in the event loop, so that the caller gets its reply.
+    void Terminate();
+
+    // Window geometry: Left, Top, Width, Height, ClientWidth, ClientHeight of each window.
+    int Get_Metric(Window window, WindowMetric metric) const;
+    void Set_Metric(Window window, WindowMetric metric, int value);
+
+    void MoveUp();
+    void MoveDown();
+    void SmallMoveUp();
+    void SmallMoveDown();
+    void SmallMoveLeft();
+    void SmallMoveRight();
+
+    // Key delivery and focus tracking
+    std::int32_t Get_SimulateKind() const;
+    void Set_SimulateKind(std::int32_t value);
+    bool Get_StupidEdit() const;
+    void Set_StupidEdit(bool value);
+    bool Get_RepeatedSimulation() const;
+    void Set_RepeatedSimulation(bool value);
+    std::int32_t Get_CurrentWindowHandle() const;
+    void Set_CurrentWindowHandle(std::int32_t value);
+    std::int32_t Get_CurrentFocusHandle() const;
+    void Set_CurrentFocusHandle(std::int32_t value);
+    bool Get_SearchEnabled() const;
+    void Set_SearchEnabled(bool value);
+    void Simulate(const QString& simulatetext);
+
+    // Layouts and options
+    std::int32_t Get_LetterStyle() const;
+    void Set_LetterStyle(std::int32_t value);
+    bool LoadKeyboardLayout(const QString& filename);
+    bool SaveKeyboardLayout(const QString& filename);
+    bool setKeyboardLayoutByUniqueID(const QString& uniqueID);
+    QString getLoadedKeyboardLayoutName() const;
+    QString getLoadedKeyboardLayoutUniqueID() const;
+    void LoadOptions();
+    bool Get_ClickSoundActive() const;
+    void Set_ClickSoundActive(bool value);
+    QString Get_ClickSoundName() const;
+    void Set_ClickSoundName(const QString& value);
+    std::int32_t Get_ScreenAlign() const;
+    void Set_ScreenAlign(std::int32_t value);
+    bool isPlugInInstalled(const QString& pluginpathandname) const;
+
+    // The answer of a getter whose stored value lies outside its enumeration.
+    static constexpr std::int32_t OutsideEnumeration = -1;
+
+private:
+    QWidget& window(Window w) const;
+
+    TMainForm& m_form;
+    AutomationKeyboard m_keyboard;
+};

@@ -1,0 +1,114 @@
+// D-Bus round trips of vexpad's automation interface: a property get (InSmallMode) and Simulate of a
+// text of 100 characters, each timed from the call until its reply (median and mean over N calls).
+// For Simulate it also times how long until the target program has received all 100 characters by
+// character messages (SimulateKind 3) to its focus window.
+//
+// Needs an X server, a window manager and a session bus; run it through the test wrapper, e.g.
+//   tests/tools/run-isolated.sh --wm -- build/bin/bench_automation [--gets N] [--simulates N]
+#include "AutomationTestClient.h"
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+void report(const char* what, std::vector<qint64> ns)
+{
+    if (ns.empty())
+        return;
+    std::sort(ns.begin(), ns.end());
+    const double mean = std::accumulate(ns.begin(), ns.end(), 0.0) / double(ns.size());
+    std::printf("%-44s n=%-4zu median %8.3f ms  mean %8.3f ms  max %8.3f ms\n",
+                what,
+                ns.size(),
+                double(ns[ns.size() / 2]) / 1e6,
+                mean / 1e6,
+                double(ns.back()) / 1e6);
+}
+
+int argument(int argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return std::max(1, std::atoi(argv[i + 1]));
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int gets = argument(argc, argv, "--gets", 500);
+    const int simulates = argument(argc, argv, "--simulates", 10);
+
+    e2e::KeyboardSession session(QStringLiteral(ORVEX_VEXPAD_PATH));
+    if (!session.start({})) {
+        std::fprintf(stderr, "bench_automation: %s\n", qPrintable(session.errorString()));
+        return 1;
+    }
+    QDeadlineTimer named(20000);
+    while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("vexpad.OrvexAutomation"))) {
+        if (named.hasExpired()) {
+            std::fprintf(stderr, "bench_automation: vexpad did not take its bus name\n");
+            return 1;
+        }
+        QThread::msleep(10);
+    }
+    AutomationTestClient client(QStringLiteral("bench"));
+    QElapsedTimer clock;
+
+    std::vector<qint64> getTimes;
+    for (int i = 0; i < gets; ++i) {
+        clock.start();
+        const QDBusMessage reply = client.get(QStringLiteral("InSmallMode"));
+        getTimes.push_back(clock.nsecsElapsed());
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            std::fprintf(stderr, "bench_automation: %s\n", qPrintable(reply.errorMessage()));
+            return 1;
+        }
+    }
+    report("property get (InSmallMode)", getTimes);
+
+    client.set(QStringLiteral("SimulateKind"), 3);
+    client.set(QStringLiteral("CurrentFocusHandle"), int(session.x().inputFocus()));
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QChar(u'a' + i % 26);
+    std::vector<qint64> callTimes;
+    std::vector<qint64> arrivalTimes;
+    QString expected;
+    for (int i = 0; i < simulates; ++i) {
+        expected += text;
+        clock.start();
+        const QDBusMessage reply = client.call(QStringLiteral("Simulate"), {text});
+        callTimes.push_back(clock.nsecsElapsed());
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            std::fprintf(stderr, "bench_automation: %s\n", qPrintable(reply.errorMessage()));
+            return 1;
+        }
+        QDeadlineTimer arrived(30000);
+        while (session.target().pressedText() != expected && !arrived.hasExpired())
+            QThread::usleep(200);
+        if (arrived.hasExpired()) {
+            std::fprintf(stderr, "bench_automation: the target did not receive the text\n");
+            return 1;
+        }
+        arrivalTimes.push_back(clock.nsecsElapsed());
+    }
+    report("Simulate, 100 characters: reply", callTimes);
+    report("Simulate, 100 characters: all at the target", arrivalTimes);
+    return 0;
+}

@@ -1,0 +1,596 @@
+// The automation object as a client on the session bus sees it: every member's effect on a keyboard
+// window (fake desktop, offscreen), the error replies, the edge cases of its members and the single use
+// of a keyboard by one attached client. The keyboard runs in this process; the client has a bus
+// connection of its own, so every call really goes through the bus.
+#include "AutomationTestClient.h"
+
+#include "automation/AutomationKeyboard.h"
+#include "automation/AutomationServer.h"
+#include "keyboard/KeyDelivery.h"
+#include "keyboard/KeyboardOptions.h"
+#include "keyboard/LayoutList.h"
+#include "keyboard/SmallMode.h"
+#include "keyboard/TLayoutCommandEvent.h"
+#include "keyboard/TMainForm.h"
+#include "keyboard/TSmallForm.h"
+#include "keyboard/TSmallestForm.h"
+#include "layout/LetterPanel.h"
+#include "layout/TLetterLineModel.h"
+#include "platform/KeyMap.h"
+#include "platform/fake/KeyInjectorFake.h"
+#include "platform/fake/KeyMapFake.h"
+#include "platform/fake/KeyMessageSenderFake.h"
+
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using FormValue = std::function<QVariant(TMainForm&)>;
+Q_DECLARE_METATYPE(FormValue)
+
+namespace {
+
+const QString kErrorUnexpected = QStringLiteral("vexpad.OrvexAutomation.Error.Unexpected");
+
+QRect screenRect()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+} // namespace
+
+class TestOrvexAutomation : public QObject
+{
+    Q_OBJECT
+
+private:
+    PlatformServices m_platform;
+    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<AutomationServer> m_server;
+    std::unique_ptr<AutomationTestClient> m_client;
+    QTemporaryDir m_dir;
+    int m_connections = 0;
+
+    std::unique_ptr<AutomationTestClient> newClient()
+    {
+        auto client = std::make_unique<AutomationTestClient>(QStringLiteral("client%1").arg(++m_connections));
+        // Straight to this keyboard: the well-known name may still be on its way to it.
+        client->setService(QDBusConnection::sessionBus().baseService());
+        return client;
+    }
+
+    void startKeyboard(bool startedByBus = false)
+    {
+        m_platform = createPlatformServices(PlatformChoice::Fake);
+        m_form = std::make_unique<TMainForm>(m_platform, QStringList{});
+        m_form->ReadOptions();
+        QCoreApplication::sendPostedEvents(m_form.get(), TLayoutCommandEvent::type());
+        m_form->show();
+        m_form->StartFocusTimer();
+        m_server = std::make_unique<AutomationServer>(
+            *m_form, AutomationKeyboard::ForMainForm(*m_form), startedByBus, QDBusConnection::sessionBus());
+        QString error;
+        QVERIFY2(m_server->Start(&error), qPrintable(error));
+        m_client = newClient();
+    }
+
+    KeyMessageSenderFake& messages()
+    {
+        return static_cast<KeyMessageSenderFake&>(*m_platform.keyMessageSender);
+    }
+    KeyInjectorFake& injector()
+    {
+        return static_cast<KeyInjectorFake&>(*m_platform.keyInjector);
+    }
+
+    bool nameHasOwner()
+    {
+        return QDBusConnection::sessionBus()
+            .interface()
+            ->isServiceRegistered(QString::fromLatin1(AutomationTestClient::BusName))
+            .value();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installKeyMap(std::make_unique<KeyMapFake>());
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(m_dir.isValid());
+    }
+
+    void init()
+    {
+        startKeyboard();
+    }
+
+    void cleanup()
+    {
+        m_client.reset();
+        m_server.reset();
+        m_form.reset();
+        QFile::remove(KeyboardOptions::userFile());
+    }
+
+    // A property set through the bus reads back through the bus and is what the keyboard holds.
+    void propertyEffects_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<FormValue>("held");
+        // clang-format off
+        QTest::newRow("StupidEdit") << "StupidEdit" << QVariant(true)
+            << FormValue([](TMainForm& f) { return QVariant(f.GetStupidEdit()); });
+        QTest::newRow("RepeatedSimulation") << "RepeatedSimulation" << QVariant(true)
+            << FormValue([](TMainForm& f) { return QVariant(f.GetRepeatedSimulation()); });
+        QTest::newRow("AutoActivate") << "AutoActivate" << QVariant(true)
+            << FormValue([](TMainForm& f) { return QVariant(f.GetAutoActivate()); });
+        QTest::newRow("SimulateKind char") << "SimulateKind" << QVariant(3)
+            << FormValue([](TMainForm& f) { return QVariant(int(f.GetSimulateKind())); });
+        QTest::newRow("CurrentFocusHandle") << "CurrentFocusHandle" << QVariant(1234)
+            << FormValue([](TMainForm& f) { return QVariant(int(f.GetCurrentFocusHandle())); });
+        QTest::newRow("CurrentWindowHandle highest") << "CurrentWindowHandle" << QVariant(2147483647)
+            << FormValue([](TMainForm& f) { return QVariant(int(f.GetCurrentWindowHandle())); });
+        QTest::newRow("SearchEnabled off") << "SearchEnabled" << QVariant(false)
+            << FormValue([](TMainForm& f) { return QVariant(f.Timer1().isActive()); });
+        QTest::newRow("SmallestModeCaption") << "SmallestModeCaption" << QVariant(QStringLiteral("Zurück ⌨"))
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallestForm().Caption()); });
+        QTest::newRow("LetterStyle UK") << "LetterStyle" << QVariant(7)
+            << FormValue([](TMainForm& f) { return QVariant(f.LetterPanel()->Style() == lpsStandardUK ? 7 : -2); });
+        QTest::newRow("LetterStyle simple") << "LetterStyle" << QVariant(1)
+            << FormValue([](TMainForm& f) { return QVariant(f.LetterPanel()->Style() == lpsSimple ? 1 : -2); });
+        QTest::newRow("SystemMenu on") << "SystemMenu" << QVariant(true)
+            << FormValue([](TMainForm& f) { return QVariant(!f.windowFlags().testFlag(Qt::FramelessWindowHint)); });
+        QTest::newRow("Left") << "Left" << QVariant(37)
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().x()); });
+        QTest::newRow("Top") << "Top" << QVariant(41)
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().y()); });
+        QTest::newRow("Width") << "Width" << QVariant(555)
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().width()); });
+        QTest::newRow("ClientHeight") << "ClientHeight" << QVariant(222)
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().height()); });
+        QTest::newRow("SmallLeft") << "SmallLeft" << QVariant(12)
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().x()); });
+        QTest::newRow("SmallClientWidth") << "SmallClientWidth" << QVariant(210)
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().width()); });
+        QTest::newRow("SmallestTop") << "SmallestTop" << QVariant(300)
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallestForm().y()); });
+        QTest::newRow("SmallestHeight") << "SmallestHeight" << QVariant(44)
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallestForm().height()); });
+        // clang-format on
+    }
+
+    void propertyEffects()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QFETCH(FormValue, held);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set(property, value)), QStringLiteral("ok"));
+        const QDBusMessage reply = m_client->get(property);
+        QCOMPARE(AutomationTestClient::outcome(reply), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::value(reply), value);
+        QCOMPARE(held(*m_form), value);
+    }
+
+    // Methods: the reply and what the keyboard shows afterwards.
+    void methodEffects_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QVariant>("result");
+        QTest::addColumn<FormValue>("after");
+        QTest::addColumn<QVariant>("expected");
+        const auto visible = [](TMainForm& f) {
+            QString shown;
+            shown += f.isVisible() ? QLatin1Char('K') : QLatin1Char('-');
+            shown += f.SmallModeWindows().SmallForm().isVisible() ? QLatin1Char('S') : QLatin1Char('-');
+            shown += f.SmallModeWindows().SmallestForm().isVisible() ? QLatin1Char('s') : QLatin1Char('-');
+            return QVariant(shown);
+        };
+        // clang-format off
+        QTest::newRow("SmallMode") << QStringList{} << "SmallMode" << QVariantList{} << QVariant()
+            << FormValue(visible) << QVariant("--s");
+        QTest::newRow("Hide") << QStringList{"SmallMode"} << "Hide" << QVariantList{} << QVariant()
+            << FormValue(visible) << QVariant("---");
+        QTest::newRow("NormalMode in small mode keeps the keyboard hidden")
+            << QStringList{"SmallMode"} << "NormalMode" << QVariantList{} << QVariant()
+            << FormValue(visible) << QVariant("---");
+        QTest::newRow("NormalMode then Show") << QStringList{"SmallMode", "NormalMode"} << "Show" << QVariantList{}
+            << QVariant() << FormValue(visible) << QVariant("K--");
+        QTest::newRow("MoveUp") << QStringList{"MoveDown"} << "MoveUp" << QVariantList{} << QVariant()
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().top()); }) << QVariant(screenRect().top());
+        QTest::newRow("MoveDown") << QStringList{} << "MoveDown" << QVariantList{} << QVariant()
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().bottom()); }) << QVariant(screenRect().bottom() - 1);
+        QTest::newRow("SmallMoveLeft") << QStringList{} << "SmallMoveLeft" << QVariantList{} << QVariant()
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().x()); }) << QVariant(0);
+        QTest::newRow("SmallMoveUp") << QStringList{} << "SmallMoveUp" << QVariantList{} << QVariant()
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().y()); }) << QVariant(0);
+        QTest::newRow("SmallMoveRight") << QStringList{} << "SmallMoveRight" << QVariantList{} << QVariant()
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().geometry().right()); })
+            << QVariant(screenRect().width() - 2);
+        QTest::newRow("SmallMoveDown") << QStringList{} << "SmallMoveDown" << QVariantList{} << QVariant()
+            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().geometry().bottom()); })
+            << QVariant(screenRect().height() - 2);
+        QTest::newRow("setKeyboardLayoutByUniqueID") << QStringList{} << "setKeyboardLayoutByUniqueID"
+            << QVariantList{QString::fromLatin1(BuiltInLayoutId::Demo1)} << QVariant(true)
+            << FormValue([](TMainForm& f) { return QVariant(f.CurrentLayoutIndex() >= 0); }) << QVariant(true);
+        QTest::newRow("setKeyboardLayoutByUniqueID in other case") << QStringList{} << "setKeyboardLayoutByUniqueID"
+            << QVariantList{QString::fromLatin1(BuiltInLayoutId::Demo1).toLower()} << QVariant(false)
+            << FormValue([](TMainForm& f) { return QVariant(f.CurrentLayoutIndex()); }) << QVariant(-1);
+        QTest::newRow("getLoadedKeyboardLayoutUniqueID without a listed layout") << QStringList{}
+            << "getLoadedKeyboardLayoutUniqueID" << QVariantList{} << QVariant(QString())
+            << FormValue([](TMainForm&) { return QVariant(); }) << QVariant();
+        QTest::newRow("isPlugInInstalled") << QStringList{} << "isPlugInInstalled"
+            << QVariantList{QStringLiteral("/usr/lib/nicht-da.so")} << QVariant(false)
+            << FormValue([](TMainForm&) { return QVariant(); }) << QVariant();
+        QTest::newRow("LoadKeyboardLayout empty name") << QStringList{"MoveDown"} << "LoadKeyboardLayout"
+            << QVariantList{QString()} << QVariant(false)
+            << FormValue([](TMainForm& f) { return QVariant(f.geometry().bottom()); }) << QVariant(screenRect().bottom() - 1);
+        QTest::newRow("SaveKeyboardLayout empty name") << QStringList{} << "SaveKeyboardLayout"
+            << QVariantList{QString()} << QVariant(false)
+            << FormValue([](TMainForm&) { return QVariant(); }) << QVariant();
+        // clang-format on
+    }
+
+    void methodEffects()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, method);
+        QFETCH(QVariantList, args);
+        QFETCH(QVariant, result);
+        QFETCH(FormValue, after);
+        QFETCH(QVariant, expected);
+        for (const QString& step : before)
+            QCOMPARE(AutomationTestClient::outcome(m_client->call(step)), QStringLiteral("ok"));
+        const QDBusMessage reply = m_client->call(method, args);
+        QCOMPARE(AutomationTestClient::outcome(reply), QStringLiteral("ok"));
+        QCOMPARE(reply.arguments().size(), result.isValid() ? 1 : 0);
+        if (result.isValid())
+            QCOMPARE(AutomationTestClient::value(reply), result);
+        // A posted layout command is carried out after the reply.
+        QCoreApplication::sendPostedEvents(m_form.get(), TLayoutCommandEvent::type());
+        QCOMPARE(after(*m_form), expected);
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("error");
+        const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+        const QString automation = QStringLiteral("vexpad.OrvexAutomation");
+        const auto v = [](const QVariant& value) {
+            return QVariant::fromValue(QDBusVariant(value));
+        };
+        // clang-format off
+        QTest::newRow("set read-only InSmallMode") << properties << "Set"
+            << QVariantList{automation, "InSmallMode", v(true)} << "org.freedesktop.DBus.Error.PropertyReadOnly";
+        QTest::newRow("set read-only InSmallestMode") << properties << "Set"
+            << QVariantList{automation, "InSmallestMode", v(false)} << "org.freedesktop.DBus.Error.PropertyReadOnly";
+        QTest::newRow("set a Boolean with a number") << properties << "Set"
+            << QVariantList{automation, "StupidEdit", v(1)} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("set a number with a text") << properties << "Set"
+            << QVariantList{automation, "Left", v("10")} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("set a number with an unsigned") << properties << "Set"
+            << QVariantList{automation, "SimulateKind", v(3u)} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("Get without the name") << properties << "Get"
+            << QVariantList{automation} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("method with a wrong argument") << automation << "Simulate"
+            << QVariantList{42} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("method with an extra argument") << automation << "Show"
+            << QVariantList{true} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("method without its argument") << automation << "LoadKeyboardLayout"
+            << QVariantList{} << "org.freedesktop.DBus.Error.InvalidArgs";
+        QTest::newRow("unknown method") << automation << "Explode"
+            << QVariantList{} << "org.freedesktop.DBus.Error.UnknownMethod";
+        QTest::newRow("method name in other case") << automation << "setkeyboardlayoutbyuniqueid"
+            << QVariantList{"x"} << "org.freedesktop.DBus.Error.UnknownMethod";
+        QTest::newRow("property called as method") << automation << "Left"
+            << QVariantList{} << "org.freedesktop.DBus.Error.UnknownMethod";
+        QTest::newRow("unknown property") << properties << "Get"
+            << QVariantList{automation, "Colour"} << "org.freedesktop.DBus.Error.UnknownProperty";
+        QTest::newRow("property of another interface") << properties << "Get"
+            << QVariantList{"org.example.Other", "Left"} << "org.freedesktop.DBus.Error.UnknownProperty";
+        QTest::newRow("unknown interface") << "org.example.Other" << "Show"
+            << QVariantList{} << "org.freedesktop.DBus.Error.UnknownInterface";
+        // clang-format on
+    }
+
+    // Every error row leaves the keyboard serving, with nothing changed.
+    void errors()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, member);
+        QFETCH(QVariantList, args);
+        QFETCH(QString, error);
+        const QRect bounds = m_form->geometry();
+        const QDBusMessage reply = m_client->call(member, args, interface);
+        QCOMPARE(AutomationTestClient::outcome(reply), error);
+        QVERIFY(!reply.errorMessage().isEmpty());
+        QCOMPARE(m_form->geometry(), bounds);
+        QVERIFY(!m_form->GetStupidEdit());
+        QCOMPARE(int(m_form->GetSimulateKind()), 5);
+        QCOMPARE(AutomationTestClient::value(m_client->get("InSmallMode")), QVariant(false));
+    }
+
+    void handleOutOfRange_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::newRow("focus") << "CurrentFocusHandle";
+        QTest::newRow("window") << "CurrentWindowHandle";
+    }
+
+    // A negative handle is refused with the range error and the stored one stays; a stored handle no
+    // long can hold cannot be read.
+    void handleOutOfRange()
+    {
+        QFETCH(QString, property);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set(property, 77)), QStringLiteral("ok"));
+        QDBusMessage reply = m_client->set(property, -1);
+        QCOMPARE(AutomationTestClient::outcome(reply), kErrorUnexpected);
+        QCOMPARE(reply.errorMessage(), QStringLiteral("Fehler bei Bereichsprüfung"));
+        QCOMPARE(AutomationTestClient::value(m_client->get(property)), QVariant(77));
+
+        const WindowHandle big = 0x80000000ull;
+        if (property == QLatin1String("CurrentFocusHandle"))
+            m_form->SetCurrentFocusHandle(big);
+        else
+            m_form->SetCurrentWindowHandle(big);
+        reply = m_client->get(property);
+        QCOMPARE(AutomationTestClient::outcome(reply), kErrorUnexpected);
+        QCOMPARE(reply.errorMessage(), QStringLiteral("Fehler bei Bereichsprüfung"));
+    }
+
+    // Values outside the enumerations succeed and change nothing; the getters answer -1 or 0 where
+    // the stored value has no enumeration value.
+    void enumerationEdges()
+    {
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 7)), QStringLiteral("ok"));
+        QCOMPARE(int(m_form->GetSimulateKind()), 5);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", -3)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(5));
+        m_form->SetSimulateKind(9);
+        QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(-1));
+        // The low seven bits count.
+        m_form->SetSimulateKind(0x83);
+        QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(3));
+
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 8)), QStringLiteral("ok"));
+        QCOMPARE(m_form->LetterPanel()->Style(), lpsStandardUS);
+        for (int style : {5, 10, -1}) {
+            QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", style)), QStringLiteral("ok"));
+            QCOMPARE(m_form->LetterPanel()->Style(), lpsStandardUS);
+            QCOMPARE(AutomationTestClient::value(m_client->get("LetterStyle")), QVariant(8));
+        }
+
+        const QRect bounds = m_form->geometry();
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("ScreenAlign", 1)), QStringLiteral("ok"));
+        QCOMPARE(m_form->geometry(), bounds);
+        QCOMPARE(m_form->CurrentAlign(), 0);
+        QCOMPARE(AutomationTestClient::value(m_client->get("ScreenAlign")), QVariant(0));
+    }
+
+    // Sizes and positions no window can have are clamped; the keyboard stays usable.
+    void absurdGeometry()
+    {
+        for (const char* property : {"Width", "ClientHeight", "SmallestWidth", "Left"}) {
+            QCOMPARE(AutomationTestClient::outcome(m_client->set(property, 2147483647)), QStringLiteral("ok"));
+            QCOMPARE(AutomationTestClient::outcome(m_client->set(property, -2147483647 - 1)), QStringLiteral("ok"));
+        }
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("Width", 400)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("Left", 5)), QStringLiteral("ok"));
+        QCOMPARE(m_form->geometry().width(), 400);
+        QCOMPARE(m_form->geometry().x(), 5);
+    }
+
+    // Bounds given to the smallest window last only until the next small mode, which uses the stored ones.
+    void smallModeUsesStoredBounds()
+    {
+        const int stored = m_form->SmallModeWindows().StoredSmallestBounds().x();
+        QVERIFY(stored != 100);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SmallestLeft", 100)), QStringLiteral("ok"));
+        QCOMPARE(m_form->SmallModeWindows().SmallestForm().x(), 100);
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("SmallMode")), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::value(m_client->get("InSmallestMode")), QVariant(true));
+        QCOMPARE(AutomationTestClient::value(m_client->get("InSmallMode")), QVariant(false));
+        QCOMPARE(AutomationTestClient::value(m_client->get("SmallestLeft")), QVariant(stored));
+    }
+
+    // The caption set by a client lasts until the next small mode, which takes the stored one.
+    void smallestCaptionUntilSmallMode()
+    {
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SmallestModeCaption", QStringLiteral("Hallo"))),
+                 QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("SmallMode")), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::value(m_client->get("SmallestModeCaption")), QVariant("Tastatur"));
+    }
+
+    // Switched off by a client, the focus timer runs again after the next key click.
+    void searchEnabledRestartsWithAClick()
+    {
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SearchEnabled", false)), QStringLiteral("ok"));
+        QVERIFY(!m_form->Timer1().isActive());
+        TLetterModel* key = m_form->LetterPanel()->LetterLineModel()->GetLetter(0, 0);
+        QVERIFY(key);
+        m_form->LetterPanel()->OnLetterClickEx(m_form->LetterPanel(), key, false);
+        QTRY_VERIFY(m_form->Timer1().isActive());
+        QCOMPARE(AutomationTestClient::value(m_client->get("SearchEnabled")), QVariant(true));
+    }
+
+    // Simulate with character messages: three characters to the remembered focus control, and both
+    // flags as they were before.
+    void simulateCharacterMessages()
+    {
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 3)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
+        messages().clear();
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("Simulate", {QStringLiteral("abc")})),
+                 QStringLiteral("ok"));
+        QTRY_COMPARE(messages().log(),
+                     QStringList({"char U+0061 shift=0", "char U+0062 shift=0", "char U+0063 shift=0"}));
+        for (const auto& m : messages().messages())
+            QCOMPARE(m.target, WindowHandle(4711));
+        QCOMPARE(AutomationTestClient::value(m_client->get("StupidEdit")), QVariant(false));
+        QCOMPARE(AutomationTestClient::value(m_client->get("RepeatedSimulation")), QVariant(false));
+        QCOMPARE(m_form->Edit()->text(), QStringLiteral("abc"));
+    }
+
+    // With system input the text is typed character by character; a character Windows-1252 lacks
+    // arrives as "?", as any key text.
+    void simulateSystemInput()
+    {
+        injector().clear();
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("Simulate", {QStringLiteral("a€ж")})),
+                 QStringLiteral("ok"));
+        QCOMPARE(m_form->Edit()->text(), QStringLiteral("a€?"));
+        QTRY_VERIFY(!m_form->Delivery().isBusy());
+        QVERIFY2(!injector().calls().empty(), "nothing was typed");
+        QVERIFY(injector().heldKeys().empty());
+    }
+
+    void layoutFiles()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("saved layout ä.vxl"));
+        QCOMPARE(AutomationTestClient::value(m_client->call("SaveKeyboardLayout", {file})), QVariant(true));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 1)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::value(m_client->call("LoadKeyboardLayout", {file})), QVariant(true));
+        QCOMPARE(m_form->LetterPanel()->Style(), lpsOwner);
+        // The name is the one the options gave the panel, not the file a client loaded.
+        QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(QString()));
+        QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID")), QVariant(QString()));
+
+        // A file that is not there: false, the layout stays, the placement is applied all the same.
+        QCOMPARE(AutomationTestClient::value(m_client->call("LoadKeyboardLayout", {m_dir.filePath("nicht da.vxl")})),
+                 QVariant(false));
+        QCOMPARE(m_form->LetterPanel()->Style(), lpsOwner);
+        QCOMPARE(AutomationTestClient::value(m_client->call("SaveKeyboardLayout", {m_dir.filePath("no/dir/x.vxl")})),
+                 QVariant(false));
+
+        // A listed layout: its id, and no file name.
+        QCOMPARE(AutomationTestClient::value(m_client->call("setKeyboardLayoutByUniqueID",
+                                                            {QString::fromLatin1(BuiltInLayoutId::Standard1)})),
+                 QVariant(true));
+        QTRY_VERIFY(m_form->CurrentLayoutIndex() >= 0);
+        QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID")),
+                 QVariant(QString::fromLatin1(BuiltInLayoutId::Standard1)));
+        QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(QString()));
+    }
+
+    void loadOptions()
+    {
+        QDir().mkpath(QFileInfo(KeyboardOptions::userFile()).absolutePath());
+        QFile f(KeyboardOptions::userFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString layout = m_dir.filePath(QStringLiteral("from options.vxl"));
+        QVERIFY(m_form->SaveLayoutFile(layout));
+        f.write("[Options]\nStupidEdit=1\nSimulateKind=2\nLetterStyle=0\nKeyboardLayoutFilename=" + layout.toUtf8()
+                + "\n");
+        f.close();
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("LoadOptions")), QStringLiteral("ok"));
+        QVERIFY(m_form->GetStupidEdit());
+        QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(2));
+        QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(layout));
+    }
+
+    // The members still waiting for their part of the keyboard say so, and change nothing.
+    void membersWithoutBacking()
+    {
+        QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundActive")), QVariant(false));
+        const QDBusMessage reply = m_client->call("About");
+        QCOMPARE(AutomationTestClient::outcome(reply), kErrorUnexpected);
+        QVERIFY(!reply.errorMessage().isEmpty());
+        QVERIFY(m_form->isVisible());
+    }
+
+    void getAllAndIntrospection()
+    {
+        const QDBusMessage all = m_client->call(
+            "GetAll", {QStringLiteral("vexpad.OrvexAutomation")}, QStringLiteral("org.freedesktop.DBus.Properties"));
+        QCOMPARE(AutomationTestClient::outcome(all), QStringLiteral("ok"));
+        const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().first());
+        QCOMPARE(values.size(), 33);
+        QCOMPARE(values.value("InSmallMode"), QVariant(false));
+
+        const QDBusMessage xml = m_client->call("Introspect", {}, QStringLiteral("org.freedesktop.DBus.Introspectable"));
+        QCOMPARE(AutomationTestClient::outcome(xml), QStringLiteral("ok"));
+        const QString text = xml.arguments().first().toString();
+        QVERIFY(text.contains(QLatin1String("<interface name=\"vexpad.OrvexAutomation\">")));
+        QVERIFY(text.contains(QLatin1String("<interface name=\"vexpad.OrvexAutomation.Server\">")));
+        QCOMPARE(text.count(QLatin1String("<property ")), 33);
+        // 20 methods, Attach and Detach, and the standard interfaces' own.
+        QVERIFY(text.contains(QLatin1String("<method name=\"setKeyboardLayoutByUniqueID\">")));
+        QVERIFY(text.contains(QLatin1String("<arg name=\"pluginpathandname\" type=\"s\" direction=\"in\"/>")));
+    }
+
+    // A client that goes away in the middle of its calls leaves a keyboard that serves the next one.
+    void clientVanishesMidCall()
+    {
+        auto leaving = newClient();
+        leaving->send("Simulate", {QStringLiteral("xyz")});
+        leaving->send("LoadKeyboardLayout", {m_dir.filePath("nicht da.vxl")});
+        leaving->send("SmallMode");
+        leaving->disconnect();
+        QCOMPARE(AutomationTestClient::value(m_client->get("InSmallestMode")), QVariant(true));
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("Show")), QStringLiteral("ok"));
+        QVERIFY(m_form->isVisible());
+    }
+
+    // Single use: the first client to attach gets this keyboard, which gives the name up and turns
+    // every later client away; a user-started keyboard runs on when its client leaves.
+    void attachOnce()
+    {
+        QTRY_VERIFY(nameHasOwner());
+        QCOMPARE(AutomationTestClient::outcome(m_client->attach()), QStringLiteral("ok"));
+        QCOMPARE(m_server->Client(), m_client->connection().baseService());
+        QTRY_VERIFY(!nameHasOwner());
+        // Attaching again is no error for the same client.
+        QCOMPARE(AutomationTestClient::outcome(m_client->attach()), QStringLiteral("ok"));
+
+        auto second = newClient();
+        QCOMPARE(AutomationTestClient::outcome(second->attach()),
+                 QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
+        // Members answer callers that did not attach.
+        QCOMPARE(AutomationTestClient::value(second->get("InSmallMode")), QVariant(false));
+        // Only the client lets the keyboard go.
+        QCOMPARE(AutomationTestClient::outcome(second->call("Detach", {}, "vexpad.OrvexAutomation.Server")),
+                 QStringLiteral("ok"));
+        QCOMPARE(m_server->Client(), m_client->connection().baseService());
+
+        QSignalSpy released(m_server.get(), &AutomationServer::clientReleased);
+        m_client->disconnect();
+        QTRY_VERIFY(m_server->Client().isEmpty());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(released.size(), 0);
+        // Served once: no second client, and the name is not taken again.
+        QCOMPARE(AutomationTestClient::outcome(second->attach()),
+                 QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
+        QVERIFY(!nameHasOwner());
+    }
+
+    // A keyboard the bus started for a client ends when that client detaches (after its reply).
+    void busStartedKeyboardEndsOnDetach()
+    {
+        cleanup();
+        startKeyboard(true);
+        QCOMPARE(AutomationTestClient::outcome(m_client->attach()), QStringLiteral("ok"));
+        QSignalSpy released(m_server.get(), &AutomationServer::clientReleased);
+        QCOMPARE(AutomationTestClient::outcome(m_client->call("Detach", {}, "vexpad.OrvexAutomation.Server")),
+                 QStringLiteral("ok"));
+        QTRY_COMPARE(released.size(), 1);
+        QTRY_VERIFY(!m_form->isVisible());
+    }
+};
+
+QTEST_MAIN(TestOrvexAutomation)
+#include "TestOrvexAutomation.moc"

@@ -1,0 +1,216 @@
+// The real vexpad as an automation server under Xvfb and openbox: the command-line tools a user has
+// (busctl, gdbus) driving a keyboard the user started, Simulate reaching the target program, the bus
+// starting a keyboard for a client when none serves, single use (the second client gets another
+// keyboard, a queued keyboard takes the name) and a bus-started keyboard ending with its client.
+#include "AutomationTestClient.h"
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+const QString kDemo1Id = QStringLiteral("7F3CFE0C-D807-4031-AAF0-7C14A1443B80");
+constexpr int kTimeoutMs = 20000;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return run;
+}
+
+ToolRun busctl(const QStringList& arguments)
+{
+    return runTool(QStringLiteral("busctl"), QStringList{QStringLiteral("--user")} + arguments);
+}
+
+QStringList objectArguments()
+{
+    return {QStringLiteral("vexpad.OrvexAutomation"),
+            QStringLiteral("/vexpad/OrvexAutomation"),
+            QStringLiteral("vexpad.OrvexAutomation")};
+}
+
+QDBusConnectionInterface& bus()
+{
+    return *QDBusConnection::sessionBus().interface();
+}
+
+bool nameOwned()
+{
+    return bus().isServiceRegistered(QStringLiteral("vexpad.OrvexAutomation")).value();
+}
+
+uint ownerPid(const QString& service)
+{
+    return bus().servicePid(service).value();
+}
+
+bool processAlive(uint pid)
+{
+    return pid != 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+} // namespace
+
+class TestVexpadAutomation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        // What a user does once per session: the bus starts programs with the display it is told of.
+        const ToolRun update = runTool(QStringLiteral("dbus-update-activation-environment"),
+                                       {QStringLiteral("DISPLAY"),
+                                        QStringLiteral("QT_QPA_PLATFORM"),
+                                        QStringLiteral("XDG_CONFIG_HOME"),
+                                        QStringLiteral("XDG_DATA_HOME"),
+                                        QStringLiteral("XDG_CONFIG_DIRS")});
+        QVERIFY2(update.exitCode == 0, qPrintable(update.err));
+        const ToolRun reg = runTool(kVexpad, {QStringLiteral("-RegServer")});
+        QVERIFY2(reg.exitCode == 0, qPrintable(reg.err));
+    }
+
+    // busctl and gdbus against a keyboard the user started: properties, methods and the error replies.
+    void commandLineTools()
+    {
+        VexpadProcess vexpad(kVexpad);
+        QVERIFY2(vexpad.start({}), qPrintable(vexpad.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+
+        ToolRun run = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"});
+        QCOMPARE(run.out, QStringLiteral("b false"));
+        run = busctl(QStringList{"set-property"} + objectArguments() + QStringList{"SimulateKind", "i", "3"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(busctl(QStringList{"get-property"} + objectArguments() + QStringList{"SimulateKind"}).out,
+                 QStringLiteral("i 3"));
+        run = busctl(QStringList{"call"} + objectArguments() + QStringList{"setKeyboardLayoutByUniqueID", "s", kDemo1Id});
+        QCOMPARE(run.out, QStringLiteral("b true"));
+        run = busctl(QStringList{"set-property"} + objectArguments() + QStringList{"InSmallMode", "b", "true"});
+        QVERIFY(run.exitCode != 0);
+        run = busctl(QStringList{"set-property"} + objectArguments()
+                     + QStringList{"--", "CurrentFocusHandle", "i", "-1"});
+        QVERIFY(run.exitCode != 0);
+        QVERIFY2(run.err.contains(QStringLiteral("Fehler bei Bereichsprüfung")), qPrintable(run.err));
+
+        run = runTool(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "vexpad.OrvexAutomation", "--object-path",
+                       "/vexpad/OrvexAutomation", "--method", "vexpad.OrvexAutomation.getLoadedKeyboardLayoutUniqueID"});
+        QCOMPARE(run.out, QStringLiteral("('%1',)").arg(kDemo1Id));
+        run = runTool(QStringLiteral("gdbus"),
+                      {"introspect", "--session", "--dest", "vexpad.OrvexAutomation", "--object-path",
+                       "/vexpad/OrvexAutomation"});
+        QVERIFY2(run.out.contains(QStringLiteral("readonly b InSmallestMode")), qPrintable(run.out));
+        QVERIFY(vexpad.isRunning());
+
+        // Terminate answers, then the keyboard closes.
+        run = busctl(QStringList{"call"} + objectArguments() + QStringList{"Terminate"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(vexpad.waitForExit(kTimeoutMs));
+    }
+
+    // Simulate reaches the program being typed into: by character messages to the remembered focus
+    // window, and by synthesised input.
+    void simulateReachesTheTarget()
+    {
+        KeyboardSession session(kVexpad);
+        QVERIFY2(session.start({}), qPrintable(session.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        AutomationTestClient client(QStringLiteral("simulate"));
+        const XWindow focus = session.x().inputFocus();
+        QVERIFY(focus != 0);
+        QCOMPARE(AutomationTestClient::outcome(client.set("SimulateKind", 3)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(client.set("CurrentFocusHandle", int(focus))), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(client.call("Simulate", {QStringLiteral("abc")})), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.target().pressedText(), QStringLiteral("abc"), kTimeoutMs);
+        QCOMPARE(AutomationTestClient::value(client.get("StupidEdit")), QVariant(false));
+        QCOMPARE(AutomationTestClient::value(client.get("RepeatedSimulation")), QVariant(false));
+
+        QCOMPARE(AutomationTestClient::outcome(client.set("SimulateKind", 5)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(client.call("Simulate", {QStringLiteral("xY")})), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(session.target().pressedText(), QStringLiteral("abcxY"), kTimeoutMs);
+        QVERIFY(session.focusProblem().isEmpty());
+        if (QTest::currentTestFailed())
+            session.reportFailure(QStringLiteral("simulateReachesTheTarget"));
+    }
+
+    // No keyboard runs: the bus starts one for the first client; the second client gets another; each
+    // ends when its client leaves or terminates it.
+    void activationAndSingleUse()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
+        XConnection x;
+        AutomationTestClient first(QStringLiteral("first"));
+        QDBusMessage reply = first.attach();
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        const uint firstPid = ownerPid(first.service());
+        QVERIFY(processAlive(firstPid));
+        QTRY_VERIFY_WITH_TIMEOUT(x.findWindowByRole(firstPid, "frmMain") != 0, kTimeoutMs);
+        QCOMPARE(AutomationTestClient::value(first.get("InSmallMode")), QVariant(false));
+
+        AutomationTestClient second(QStringLiteral("second"));
+        reply = second.attach();
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QVERIFY(second.service() != first.service());
+        const uint secondPid = ownerPid(second.service());
+        QVERIFY(secondPid != firstPid);
+        QCOMPARE(AutomationTestClient::outcome(second.call("Terminate")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(secondPid), kTimeoutMs);
+
+        // The first client leaves the bus without a word: its keyboard ends.
+        QVERIFY(processAlive(firstPid));
+        first.disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(firstPid), kTimeoutMs);
+    }
+
+    // A keyboard the user started gives the name up to a queued one when a client attaches, and runs on
+    // after its client has gone.
+    void queuedKeyboardTakesTheName()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
+        VexpadProcess one(kVexpad);
+        QVERIFY2(one.start({}), qPrintable(one.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        VexpadProcess two(kVexpad);
+        QVERIFY2(two.start({}), qPrintable(two.errorString()));
+        QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), one.processId());
+
+        AutomationTestClient client(QStringLiteral("client"));
+        QCOMPARE(AutomationTestClient::outcome(client.attach()), QStringLiteral("ok"));
+        QCOMPARE(qint64(ownerPid(client.service())), one.processId());
+        QTRY_COMPARE_WITH_TIMEOUT(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), two.processId(),
+                                  kTimeoutMs);
+        QCOMPARE(AutomationTestClient::outcome(client.call("Detach", {}, "vexpad.OrvexAutomation.Server")),
+                 QStringLiteral("ok"));
+        client.disconnect();
+        QVERIFY(one.isRunning());
+        QVERIFY(one.terminate());
+        QVERIFY(two.terminate());
+    }
+};
+
+QTEST_MAIN(TestVexpadAutomation)
+#include "TestVexpadAutomation.moc"
