@@ -42,7 +42,7 @@ AutomationMember textResult(const char* name, QString (A::*f)() const)
     return m;
 }
 
-template<typename T>
+template <typename T>
 AutomationMember property(const char* name, const char* type, T (A::*get)() const, void (A::*set)(T))
 {
     AutomationMember m;
@@ -118,10 +118,10 @@ std::vector<AutomationMember> makeMembers()
         return QVariant();
     };
     m.push_back(std::move(simulate));
-    m.push_back(property<std::int32_t>(
-        "CurrentFocusHandle", "i", &A::Get_CurrentFocusHandle, &A::Set_CurrentFocusHandle));
-    m.push_back(property<std::int32_t>(
-        "CurrentWindowHandle", "i", &A::Get_CurrentWindowHandle, &A::Set_CurrentWindowHandle));
+    m.push_back(
+        property<std::int32_t>("CurrentFocusHandle", "i", &A::Get_CurrentFocusHandle, &A::Set_CurrentFocusHandle));
+    m.push_back(
+        property<std::int32_t>("CurrentWindowHandle", "i", &A::Get_CurrentWindowHandle, &A::Set_CurrentWindowHandle));
     m.push_back(property<bool>("StupidEdit", "b", &A::Get_StupidEdit, &A::Set_StupidEdit));
     m.push_back(property<bool>("RepeatedSimulation", "b", &A::Get_RepeatedSimulation, &A::Set_RepeatedSimulation));
     m.push_back(property<std::int32_t>("SimulateKind", "i", &A::Get_SimulateKind, &A::Set_SimulateKind));

@@ -212,8 +212,9 @@ QDBusMessage AutomationObject::callProperties(const QDBusMessage& message)
         return message.createReply(QVariant::fromValue(QDBusVariant(value)));
     }
     if (member->readOnly) {
-        return message.createErrorReply(QDBusError::PropertyReadOnly,
-                                        QStringLiteral("Die Eigenschaft \"%1\" kann nur gelesen werden.").arg(member->name));
+        return message.createErrorReply(
+            QDBusError::PropertyReadOnly,
+            QStringLiteral("Die Eigenschaft \"%1\" kann nur gelesen werden.").arg(member->name));
     }
     const QVariant value = args.at(2).value<QDBusVariant>().variant();
     if (!hasType(value, member->out)) {

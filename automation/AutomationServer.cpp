@@ -131,8 +131,7 @@ QDBusMessage AutomationServer::serverCall(const QDBusMessage& call)
     }
     if (call.member() == QLatin1String("Attach") || call.member() == QLatin1String("Detach"))
         return call.createErrorReply(QDBusError::InvalidArgs, tr("%1 nimmt keine Argumente.").arg(call.member()));
-    return call.createErrorReply(QDBusError::UnknownMethod,
-                                 tr("Die Methode \"%1\" gibt es nicht.").arg(call.member()));
+    return call.createErrorReply(QDBusError::UnknownMethod, tr("Die Methode \"%1\" gibt es nicht.").arg(call.member()));
 }
 
 void AutomationServer::clientGone(const QString& client)

@@ -134,7 +134,10 @@ void TOrvexAutomation::About(std::function<void()> done)
     TKwAboutDialog* dialog = m_keyboard.aboutDialog ? m_keyboard.aboutDialog() : nullptr;
     if (!dialog || !dialog->AboutBox())
         notAvailable("Das Informationsfenster");
-    QObject::connect(dialog->AboutBox(), &QDialog::finished, dialog->AboutBox(), std::move(done),
+    QObject::connect(dialog->AboutBox(),
+                     &QDialog::finished,
+                     dialog->AboutBox(),
+                     std::move(done),
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     dialog->Open();
 }

@@ -38,8 +38,7 @@ QDBusMessage AutomationTestClient::wait(const QDBusMessage& message)
 
 QDBusMessage AutomationTestClient::call(const QString& member, const QVariantList& args, const QString& interface)
 {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(m_service, QString::fromLatin1(Path), interface, member);
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, QString::fromLatin1(Path), interface, member);
     message.setArguments(args);
     return wait(message);
 }

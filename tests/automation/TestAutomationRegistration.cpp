@@ -105,9 +105,12 @@ private slots:
     {
         QTest::addColumn<QString>("regSwitch");
         QTest::addColumn<QString>("unregSwitch");
-        QTest::newRow("slash lower") << "/regserver" << "/unregserver";
-        QTest::newRow("dash upper") << "-REGSERVER" << "-UNREGSERVER";
-        QTest::newRow("dash mixed") << "-RegServer" << "-UnRegServer";
+        QTest::newRow("slash lower") << "/regserver"
+                                     << "/unregserver";
+        QTest::newRow("dash upper") << "-REGSERVER"
+                                    << "-UNREGSERVER";
+        QTest::newRow("dash mixed") << "-RegServer"
+                                    << "-UnRegServer";
     }
 
     void regServerWritesTheActivationFile()
@@ -141,7 +144,8 @@ private slots:
         file.close();
         const Run run = runVexpad({QStringLiteral("-RegServer")}, environment(blocked + QStringLiteral("/data")));
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.standardError.contains(QLatin1String("Fehler beim Erstellen eines Eintrages in der Systemregistrierung")),
+        QVERIFY2(run.standardError.contains(
+                     QLatin1String("Fehler beim Erstellen eines Eintrages in der Systemregistrierung")),
                  qPrintable(run.standardError));
     }
 };

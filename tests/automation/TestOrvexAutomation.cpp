@@ -21,7 +21,9 @@
 #include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 
+#include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,6 +32,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -478,8 +481,8 @@ private slots:
                  QVariant(false));
 
         // A listed layout: its id, and no file name.
-        QCOMPARE(AutomationTestClient::value(m_client->call("setKeyboardLayoutByUniqueID",
-                                                            {QString::fromLatin1(BuiltInLayoutId::Standard1)})),
+        QCOMPARE(AutomationTestClient::value(
+                     m_client->call("setKeyboardLayoutByUniqueID", {QString::fromLatin1(BuiltInLayoutId::Standard1)})),
                  QVariant(true));
         QTRY_VERIFY(m_form->CurrentLayoutIndex() >= 0);
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID")),
@@ -503,13 +506,38 @@ private slots:
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(layout));
     }
 
-    // The members still waiting for their part of the keyboard say so, and change nothing.
-    void membersWithoutBacking()
+    // The click sound changed at run time, in memory only. The keyboard cannot change its click sound
+    // while it runs yet: the setters answer an error until it can.
+    void clickSound()
     {
         QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundActive")), QVariant(false));
+        QEXPECT_FAIL("", "the keyboard cannot switch its click sound at run time yet", Continue);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("ClickSoundActive", true)), QStringLiteral("ok"));
+        QEXPECT_FAIL("", "the keyboard cannot switch its click sound at run time yet", Continue);
+        QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundActive")), QVariant(true));
+        const QString sound = QStringLiteral("/usr/share/sounds/klick ä.wav");
+        QEXPECT_FAIL("", "the keyboard cannot change its click sound at run time yet", Continue);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("ClickSoundName", sound)), QStringLiteral("ok"));
+        QEXPECT_FAIL("", "the keyboard cannot change its click sound at run time yet", Continue);
+        QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundName")), QVariant(sound));
+        QVERIFY(m_form->isVisible());
+    }
+
+    // About answers once the user has closed the box (closed here by a timer while the call waits).
+    void aboutRepliesWhenClosed()
+    {
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible())
+                    box->accept();
+            }
+        });
+        closer.start();
         const QDBusMessage reply = m_client->call("About");
-        QCOMPARE(AutomationTestClient::outcome(reply), kErrorUnexpected);
-        QVERIFY(!reply.errorMessage().isEmpty());
+        QEXPECT_FAIL("", "the keyboard window has no about component yet", Continue);
+        QCOMPARE(AutomationTestClient::outcome(reply), QStringLiteral("ok"));
         QVERIFY(m_form->isVisible());
     }
 
@@ -522,7 +550,8 @@ private slots:
         QCOMPARE(values.size(), 33);
         QCOMPARE(values.value("InSmallMode"), QVariant(false));
 
-        const QDBusMessage xml = m_client->call("Introspect", {}, QStringLiteral("org.freedesktop.DBus.Introspectable"));
+        const QDBusMessage xml =
+            m_client->call("Introspect", {}, QStringLiteral("org.freedesktop.DBus.Introspectable"));
         QCOMPARE(AutomationTestClient::outcome(xml), QStringLiteral("ok"));
         const QString text = xml.arguments().first().toString();
         QVERIFY(text.contains(QLatin1String("<interface name=\"vexpad.OrvexAutomation\">")));
@@ -546,6 +575,26 @@ private slots:
         QVERIFY(m_form->isVisible());
     }
 
+    // Calls that come while a posted layout change waits, and one that loads a file in between: each
+    // is answered, and what the keyboard reports afterwards matches what it shows.
+    void callsAroundALayoutLoad()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("between.vxl"));
+        QVERIFY(m_form->SaveLayoutFile(file));
+        m_client->send("setKeyboardLayoutByUniqueID", {QString::fromLatin1(BuiltInLayoutId::Demo1)});
+        m_client->send("LoadKeyboardLayout", {file});
+        m_client->send("setKeyboardLayoutByUniqueID", {QString::fromLatin1(BuiltInLayoutId::Standard1)});
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 8)), QStringLiteral("ok"));
+        QCoreApplication::sendPostedEvents(m_form.get(), TLayoutCommandEvent::type());
+        const QVariant id = AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID"));
+        if (m_form->CurrentLayoutIndex() >= 0)
+            QCOMPARE(id, QVariant(m_form->LayoutList().at(m_form->CurrentLayoutIndex()).UniqueId));
+        else
+            QCOMPARE(id, QVariant(QString()));
+        QCOMPARE(AutomationTestClient::value(m_client->get("LetterStyle")),
+                 QVariant(m_form->LetterPanel()->Style() == lpsStandardUS ? 8 : 0));
+    }
+
     // Single use: the first client to attach gets this keyboard, which gives the name up and turns
     // every later client away; a user-started keyboard runs on when its client leaves.
     void attachOnce()
@@ -558,8 +607,7 @@ private slots:
         QCOMPARE(AutomationTestClient::outcome(m_client->attach()), QStringLiteral("ok"));
 
         auto second = newClient();
-        QCOMPARE(AutomationTestClient::outcome(second->attach()),
-                 QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
+        QCOMPARE(AutomationTestClient::outcome(second->attach()), QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
         // Members answer callers that did not attach.
         QCOMPARE(AutomationTestClient::value(second->get("InSmallMode")), QVariant(false));
         // Only the client lets the keyboard go.
@@ -573,8 +621,7 @@ private slots:
         QVERIFY(m_form->isVisible());
         QCOMPARE(released.size(), 0);
         // Served once: no second client, and the name is not taken again.
-        QCOMPARE(AutomationTestClient::outcome(second->attach()),
-                 QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
+        QCOMPARE(AutomationTestClient::outcome(second->attach()), QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
         QVERIFY(!nameHasOwner());
     }
 

@@ -97,8 +97,9 @@ private slots:
     // busctl and gdbus against a keyboard the user started: properties, methods and the error replies.
     void commandLineTools()
     {
+        // A server switch is no layout: no complaint about it.
         VexpadProcess vexpad(kVexpad);
-        QVERIFY2(vexpad.start({}), qPrintable(vexpad.errorString()));
+        QVERIFY2(vexpad.start({QStringLiteral("/Automation")}), qPrintable(vexpad.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
 
         ToolRun run = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"});
@@ -107,7 +108,8 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(busctl(QStringList{"get-property"} + objectArguments() + QStringList{"SimulateKind"}).out,
                  QStringLiteral("i 3"));
-        run = busctl(QStringList{"call"} + objectArguments() + QStringList{"setKeyboardLayoutByUniqueID", "s", kDemo1Id});
+        run =
+            busctl(QStringList{"call"} + objectArguments() + QStringList{"setKeyboardLayoutByUniqueID", "s", kDemo1Id});
         QCOMPARE(run.out, QStringLiteral("b true"));
         run = busctl(QStringList{"set-property"} + objectArguments() + QStringList{"InSmallMode", "b", "true"});
         QVERIFY(run.exitCode != 0);
@@ -117,11 +119,21 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("Fehler bei Bereichsprüfung")), qPrintable(run.err));
 
         run = runTool(QStringLiteral("gdbus"),
-                      {"call", "--session", "--dest", "vexpad.OrvexAutomation", "--object-path",
-                       "/vexpad/OrvexAutomation", "--method", "vexpad.OrvexAutomation.getLoadedKeyboardLayoutUniqueID"});
+                      {"call",
+                       "--session",
+                       "--dest",
+                       "vexpad.OrvexAutomation",
+                       "--object-path",
+                       "/vexpad/OrvexAutomation",
+                       "--method",
+                       "vexpad.OrvexAutomation.getLoadedKeyboardLayoutUniqueID"});
         QCOMPARE(run.out, QStringLiteral("('%1',)").arg(kDemo1Id));
         run = runTool(QStringLiteral("gdbus"),
-                      {"introspect", "--session", "--dest", "vexpad.OrvexAutomation", "--object-path",
+                      {"introspect",
+                       "--session",
+                       "--dest",
+                       "vexpad.OrvexAutomation",
+                       "--object-path",
                        "/vexpad/OrvexAutomation"});
         QVERIFY2(run.out.contains(QStringLiteral("readonly b InSmallestMode")), qPrintable(run.out));
         QVERIFY(vexpad.isRunning());
@@ -130,6 +142,7 @@ private slots:
         run = busctl(QStringList{"call"} + objectArguments() + QStringList{"Terminate"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(vexpad.waitForExit(kTimeoutMs));
+        QVERIFY2(!vexpad.standardError().contains(QLatin1String("Automation")), qPrintable(vexpad.standardError()));
     }
 
     // Simulate reaches the program being typed into: by character messages to the remembered focus
@@ -201,8 +214,8 @@ private slots:
         AutomationTestClient client(QStringLiteral("client"));
         QCOMPARE(AutomationTestClient::outcome(client.attach()), QStringLiteral("ok"));
         QCOMPARE(qint64(ownerPid(client.service())), one.processId());
-        QTRY_COMPARE_WITH_TIMEOUT(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), two.processId(),
-                                  kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), two.processId(), kTimeoutMs);
         QCOMPARE(AutomationTestClient::outcome(client.call("Detach", {}, "vexpad.OrvexAutomation.Server")),
                  QStringLiteral("ok"));
         client.disconnect();
