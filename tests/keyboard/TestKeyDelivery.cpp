@@ -501,11 +501,14 @@ private slots:
         QCOMPARE(f.messages.log(),
                  (QStringList{"char U+0061 shift=0", "char U+00E4 shift=255", "char U+0042 shift=1"}));
 
-        // Without a key (text delivery of the automation interface) kind 5 sends nothing.
+        // Without a key (text delivery of the automation interface) kind 5 types the text as a Unicode
+        // key types its characters, and no plug-in hook sees a key.
         f.delivery.SimulateKind = VKBSK_SYSTEMSIMULATION;
         f.log.clear();
         f.delivery.SimulateLetter(nullptr, false);
-        QVERIFY(f.log.isEmpty());
+        QCOMPARE(f.log,
+                 (QStringList{
+                     "65 down", "wait 20", "char U+00E4", "16 down scan=42", "66 down", "wait 20", "16 up scan=42"}));
     }
 
     void activationAndActions()
