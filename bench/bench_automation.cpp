@@ -1,10 +1,10 @@
 // D-Bus round trips of vexpad's automation interface: a property get (InSmallMode) and Simulate of a
 // text of 100 characters, each timed from the call until its reply (median and mean over N calls).
 // For Simulate it also times how long until the target program has received all 100 characters by
-// character messages (SimulateKind 3) to its focus window.
+// character messages (SimulateKind 3) to its focus window; --kind 5 times synthesised input instead.
 //
 // Needs an X server, a window manager and a session bus; run it through the test wrapper, e.g.
-//   tests/tools/run-isolated.sh --wm -- build/bin/bench_automation [--gets N] [--simulates N]
+//   tests/tools/run-isolated.sh --wm -- build/bin/bench_automation [--gets N] [--simulates N] [--kind K]
 #include "AutomationTestClient.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int gets = argument(argc, argv, "--gets", 500);
     const int simulates = argument(argc, argv, "--simulates", 10);
+    const int kind = argument(argc, argv, "--kind", 3);
 
     e2e::KeyboardSession session(QStringLiteral(ORVEX_VEXPAD_PATH));
     if (!session.start({})) {
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     }
     report("property get (InSmallMode)", getTimes);
 
-    client.set(QStringLiteral("SimulateKind"), 3);
+    client.set(QStringLiteral("SimulateKind"), kind);
     client.set(QStringLiteral("CurrentFocusHandle"), int(session.x().inputFocus()));
     QString text;
     for (int i = 0; i < 100; ++i)
