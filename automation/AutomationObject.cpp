@@ -5,11 +5,9 @@
 #include "automation/AutomationMember.h"
 #include "automation/TOrvexAutomation.h"
 
-#include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
