@@ -24,12 +24,16 @@ EditingCommands::EditingCommands(TLetterPanel& panel)
     : m_panel(panel)
 {
     // New controls know nothing of the active key: mark it again on its new control.
-    QObject::connect(&m_panel, &TLetterPanel::letterButtonsBuilt, &m_panel, [this] {
+    m_rebuiltConnection = QObject::connect(&m_panel, &TLetterPanel::letterButtonsBuilt, &m_panel, [this] {
         markActive(true);
     });
 }
 
-EditingCommands::~EditingCommands() = default;
+EditingCommands::~EditingCommands()
+{
+    // The panel may outlive these commands (it is a child of the window that owns both).
+    QObject::disconnect(m_rebuiltConnection);
+}
 
 void EditingCommands::markActive(bool active)
 {

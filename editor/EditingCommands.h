@@ -2,6 +2,8 @@
 
 #include "layout/LetterPanelBasic.h"
 
+#include <QMetaObject>
+
 #include <functional>
 #include <memory>
 
@@ -61,6 +63,7 @@ private:
     void modified();
 
     TLetterPanel& m_panel;
+    QMetaObject::Connection m_rebuiltConnection;
     TLetterModel* m_activeLetter = nullptr;
     int m_activeLine = -1;
 };

@@ -185,8 +185,11 @@ void EditorActions::createToolBars(QMainWindow& window)
     ActionToolBar1 = makeToolBar(window, "ActionToolBar1", QStringLiteral("Zeilen und Tasten"));
     ActionToolBar1->addActions(
         {AppendLineAction, DeleteActiveLineAction, AppendLetterAction, InsertLetterBeforeAction, DeleteActiveLetterAction});
+    // One row each: the captions are long, and a bar cut short would hide commands behind its "»".
+    window.addToolBarBreak();
     ActionToolBar2 = makeToolBar(window, "ActionToolBar2", QStringLiteral("Orvex"));
     ActionToolBar2->addActions({TestLayoutAction, StopTestLayoutAction, AboutAction});
+    window.addToolBarBreak();
     ActionToolBar3 = makeToolBar(window, "ActionToolBar3", QStringLiteral("Tasteneigenschaften"));
     ActionToolBar3->addActions(
         {SetKeyTypeAction, SelectColorAction, SelectLetterColorAction, SetInternalPictureAction, ClearPictureAction});

@@ -2,8 +2,12 @@
 // in order, unique mnemonics, and which commands wait for dialogs not yet there.
 #include "EditorTestSupport.h"
 #include "editor/EditorActions.h"
+#include "layout/TAboutBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -258,6 +262,27 @@ private slots:
             found << dialog->windowTitle();
         for (const QString& title : dialogTitles)
             QVERIFY2(found.contains(title), qPrintable(title));
+    }
+
+    // "Informationen..." shows the about window with the editor's texts.
+    void aboutWindow()
+    {
+        EditorUnderTest editor;
+        QString product, version, comments;
+        QTimer::singleShot(0, editor.form.get(), [&] {
+            auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            product = box->ProductName()->text();
+            version = box->Version()->text();
+            comments = box->Comments()->text();
+            box->reject();
+        });
+        editor.form->Actions().AboutAction->trigger();
+        QCOMPARE(product, QStringLiteral("OX Formwright"));
+        QVERIFY2(version.contains("3.0"), qPrintable(version));
+        QCOMPARE(comments,
+                 QStringLiteral("Ein Programm zum Erstellen von Tastatur-Layouts für die virtuelle Tastatur \"Kw Orvex\"."));
     }
 
     // A set hook enables its command, and the command runs it on the active key.
