@@ -9,6 +9,7 @@ packages=(
     fonts-dejavu-core
     clang libclang-rt-14-dev
     libxkbcommon-dev at-spi2-core
+    qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

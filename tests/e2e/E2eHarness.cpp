@@ -433,6 +433,22 @@ bool XConnection::tapKeysym(unsigned long keysym) const
     return true;
 }
 
+bool XConnection::closeWindow(XWindow window) const
+{
+    if (!m_display || !window)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSync(m_display, False);
+    return true;
+}
+
 QList<int> XConnection::keysDown() const
 {
     QList<int> down;

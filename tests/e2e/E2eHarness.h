@@ -98,6 +98,8 @@ public:
     void button(int button, bool press) const;
     // Types one key of the current keymap by XTEST, by its keysym (e.g. 0x61 for "a").
     bool tapKeysym(unsigned long keysym) const;
+    // Asks the window's owner to close it, as a window manager's close box does (WM_DELETE_WINDOW).
+    bool closeWindow(XWindow window) const;
 
     // The keycodes that the server has down at this moment (XQueryKeymap).
     QList<int> keysDown() const;

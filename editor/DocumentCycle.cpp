@@ -1,0 +1,214 @@
+#include "editor/DocumentCycle.h"
+
+#include "editor/EditorDialogs.h"
+#include "editor/TemplateDirectory.h"
+#include "layout/OrvexShared.h"
+#include "layout/TLetterPanel.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDocument, "orvex.editor.document")
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+FileDialogRequest layoutSaveRequest(const QString& currentFile)
+{
+    FileDialogRequest request;
+    request.filters = QStringList{QStringLiteral("OX Layout Dateien (*.vxl)"), QStringLiteral("Alle Dateien (*)")};
+    request.defaultSuffix = QStringLiteral("vxl");
+    if (!currentFile.isEmpty())
+        request.directory = QFileInfo(currentFile).absolutePath();
+    return request;
+}
+
+} // namespace
+
+DocumentCycle::DocumentCycle(TLetterPanel& panel,
+                             TOXLayoutOptionContainer& options,
+                             EditorDialogs& dialogs,
+                             QWidget* dialogParent)
+    : m_panel(panel)
+    , m_options(options)
+    , m_dialogs(dialogs)
+    , m_dialogParent(dialogParent)
+{}
+
+void DocumentCycle::status(const QString& text)
+{
+    if (onStatus)
+        onStatus(text);
+}
+
+void DocumentCycle::SetDocumentFileName(const QString& fileName)
+{
+    m_documentFileName = fileName;
+    if (onDocumentFileNameChanged)
+        onDocumentFileNameChanged(fileName);
+}
+
+void DocumentCycle::NewLayout()
+{
+    if (!runNewLayoutDialog || !QuerySaveChanges())
+        return;
+    if (beforeLayoutChange)
+        beforeLayoutChange();
+    if (!runNewLayoutDialog())
+        return;
+    m_panel.RebuildLetterButtons();
+    if (onStructureChanged)
+        onStructureChanged();
+    if (onOptionsChanged)
+        onOptionsChanged();
+    SetDocumentFileName(QString());
+    m_modified = false;
+}
+
+void DocumentCycle::OpenDocument()
+{
+    if (!QuerySaveChanges())
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Layoutdatei als Projekt öffnen");
+    request.filters = QStringList{QStringLiteral("OX-Layout Dateien (*.vxl)"), QStringLiteral("Alle Dateien (*)")};
+    request.defaultSuffix = QStringLiteral("vxl");
+    if (!m_documentFileName.isEmpty())
+        request.directory = QFileInfo(m_documentFileName).absolutePath();
+    const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
+    if (fileName.isEmpty())
+        return;
+    if (beforeLayoutChange)
+        beforeLayoutChange();
+    QStringList errors;
+    // A failed load leaves layout and options as they were: the views stay in step.
+    if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
+        qCWarning(lcDocument).noquote() << fileName << errors.join(QStringLiteral("; "));
+        status(QStringLiteral("FEHLER beim Laden..."));
+        return;
+    }
+    if (onStructureChanged)
+        onStructureChanged();
+    if (onOptionsChanged)
+        onOptionsChanged();
+    status(QStringLiteral("\"%1\" geladen.").arg(nameOf(fileName)));
+    SetDocumentFileName(fileName);
+    m_modified = false;
+}
+
+bool DocumentCycle::writeTo(const QString& fileName)
+{
+    QString error;
+    if (SaveLayoutFile(fileName, m_options, m_panel, &error))
+        return true;
+    qCWarning(lcDocument).noquote() << error;
+    return false;
+}
+
+bool DocumentCycle::SaveCurrentDocument()
+{
+    return m_documentFileName.isEmpty() ? SaveDocumentWithDialog() : SaveToDocumentFile();
+}
+
+bool DocumentCycle::SaveToDocumentFile()
+{
+    if (!writeTo(m_documentFileName)) {
+        status(QStringLiteral("FEHLER beim Speichern..."));
+        return false;
+    }
+    status(QStringLiteral("\"%1\" gespeichert.").arg(nameOf(m_documentFileName)));
+    m_modified = false;
+    return true;
+}
+
+bool DocumentCycle::SaveDocumentWithDialog()
+{
+    for (;;) {
+        const QString fileName = m_dialogs.saveFileName(m_dialogParent, layoutSaveRequest(m_documentFileName));
+        if (fileName.isEmpty())
+            return false;
+        if (!QFileInfo::exists(fileName))
+            return SaveToChosenFile(fileName);
+        const auto answer = m_dialogs.askYesNoCancel(
+            m_dialogParent, QStringLiteral("Datei \"%1\" existiert bereits, Überschreiben ?").arg(nameOf(fileName)));
+        if (answer == EditorDialogs::Answer::Yes)
+            return SaveToChosenFile(fileName);
+        if (answer == EditorDialogs::Answer::Cancel)
+            return false;
+    }
+}
+
+bool DocumentCycle::SaveToChosenFile(const QString& fileName)
+{
+    // A failed save keeps the document's name: its file, if any, is intact.
+    if (!writeTo(fileName)) {
+        status(QStringLiteral("FEHLER beim Speichern..."));
+        return false;
+    }
+    SetDocumentFileName(fileName);
+    status(QStringLiteral("\"%1\" gespeichert.").arg(nameOf(fileName)));
+    m_modified = false;
+    return true;
+}
+
+void DocumentCycle::SaveAsTemplate()
+{
+    FileDialogRequest request;
+    request.filters = QStringList{QStringLiteral("Layout-Templates (*.vxt)")};
+    request.defaultSuffix = QStringLiteral("vxt");
+    if (!EnsureTemplateDirectory())
+        qCWarning(lcDocument).noquote() << "cannot create" << TemplateDirectory();
+    request.directory = TemplateDirectory();
+    const QString fileName = m_dialogs.saveFileName(m_dialogParent, request);
+    if (fileName.isEmpty())
+        return;
+    // The template is a copy: the document keeps its name and its changed state.
+    if (writeTo(fileName))
+        status(QStringLiteral("Template \"%1\" wurde gespeichert.").arg(nameOf(fileName)));
+    else
+        status(QStringLiteral("FEHLER beim Speichern des Templates \"%1\".").arg(nameOf(fileName)));
+}
+
+bool DocumentCycle::QuerySaveChanges()
+{
+    if (!m_modified)
+        return true;
+    switch (m_dialogs.askYesNoCancel(
+        m_dialogParent, QStringLiteral("Das Layout wurde geändert. Sollen die Änderungen gespeichert werden?"))) {
+    case EditorDialogs::Answer::Yes:
+        return SaveCurrentDocument();
+    case EditorDialogs::Answer::No:
+        return true;
+    case EditorDialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DocumentCycle::LoadCommandLineFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return;
+    if (beforeLayoutChange)
+        beforeLayoutChange();
+    QStringList errors;
+    if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
+        std::fprintf(stderr,
+                     "vexedit: %s: %s\n",
+                     qPrintable(fileName),
+                     qPrintable(errors.join(QStringLiteral("\nvexedit: "))));
+        status(QStringLiteral("FEHLER beim Laden..."));
+        return;
+    }
+    if (onStructureChanged)
+        onStructureChanged();
+    if (onOptionsChanged)
+        onOptionsChanged();
+    m_modified = false;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class EditorDialogs;
+class QWidget;
+class TLetterPanel;
+class TOXLayoutOptionContainer;
+
+// The editor's document: the panel's layout with its option block, its file name and whether it was
+// changed since it was last opened or saved. Begins, opens, saves, saves under a new name and saves as
+// a template, and reports each outcome as a status text.
+//
+// Unsaved changes are never dropped without a question: "Neu...", "Öffnen..." and closing the editor
+// ask first (QuerySaveChanges). Saves are atomic, so a failed save leaves the file on disk as it was.
+class DocumentCycle
+{
+public:
+    DocumentCycle(TLetterPanel& panel, TOXLayoutOptionContainer& options, EditorDialogs& dialogs, QWidget* dialogParent);
+
+    // Raised before the layout is replaced: nothing may stay active in it.
+    std::function<void()> beforeLayoutChange;
+    // Raised after the layout was replaced (the key structure tree follows).
+    std::function<void()> onStructureChanged;
+    // Raised after the option block was replaced.
+    std::function<void()> onOptionsChanged;
+    // The outcome of a command, for the main status bar.
+    std::function<void(const QString& text)> onStatus;
+    // The document's name changed (empty: not yet saved).
+    std::function<void(const QString& fileName)> onDocumentFileNameChanged;
+    // Runs the new-layout dialog on the options and the panel; true when it made a new layout. Empty
+    // while there is no such dialog: "Neu..." then does nothing.
+    std::function<bool()> runNewLayoutDialog;
+
+    const QString& DocumentFileName() const
+    {
+        return m_documentFileName;
+    }
+    void SetDocumentFileName(const QString& fileName);
+    bool Modified() const
+    {
+        return m_modified;
+    }
+    void SetModified(bool modified)
+    {
+        m_modified = modified;
+    }
+
+    void NewLayout();
+    void OpenDocument();
+    // "Speichern": to the document's file, or through the save dialog when it has none. True when the
+    // document was written.
+    bool SaveCurrentDocument();
+    bool SaveToDocumentFile();
+    // "Speichern unter...": asks for a file until one may be written (or the user gives up).
+    bool SaveDocumentWithDialog();
+    bool SaveToChosenFile(const QString& fileName);
+    void SaveAsTemplate();
+
+    // Asks whether a changed document is to be saved. True when the caller may go on: nothing was
+    // changed, the user said "Nein", or the document was saved.
+    bool QuerySaveChanges();
+    // The layout file named on the command line. A name of no existing file is ignored; a file that
+    // cannot be read keeps the layout and says so in the status and, with the reader's complaints, on
+    // stderr. The document keeps no name either way: "Speichern" asks for one.
+    void LoadCommandLineFile(const QString& fileName);
+
+private:
+    bool writeTo(const QString& fileName);
+    void status(const QString& text);
+
+    TLetterPanel& m_panel;
+    TOXLayoutOptionContainer& m_options;
+    EditorDialogs& m_dialogs;
+    QWidget* m_dialogParent;
+    QString m_documentFileName;
+    bool m_modified = false;
+};

@@ -1,0 +1,205 @@
+#include "editor/EditingCommands.h"
+
+#include "layout/LetterFactory.h"
+#include "layout/TLetterControl.h"
+#include "layout/TLetterPanel.h"
+#include "layout/TLetterSpeedButton.h"
+
+namespace {
+
+void setControlActive(QWidget* control, bool active)
+{
+    if (auto* button = qobject_cast<TLetterSpeedButton*>(control)) {
+        button->SetActive(active);
+        button->update();
+    } else if (auto* cell = qobject_cast<TLetterControl*>(control)) {
+        cell->SetActive(active);
+        cell->update();
+    }
+}
+
+} // namespace
+
+EditingCommands::EditingCommands(TLetterPanel& panel)
+    : m_panel(panel)
+{
+    // New controls know nothing of the active key: mark it again on its new control.
+    m_rebuiltConnection = QObject::connect(&m_panel, &TLetterPanel::letterButtonsBuilt, &m_panel, [this] {
+        markActive(true);
+    });
+}
+
+EditingCommands::~EditingCommands()
+{
+    // The panel may outlive these commands (it is a child of the window that owns both).
+    QObject::disconnect(m_rebuiltConnection);
+}
+
+void EditingCommands::markActive(bool active)
+{
+    if (m_activeLetter)
+        setControlActive(m_panel.FindLetterButton(m_activeLetter), active);
+}
+
+void EditingCommands::SetActiveLetter(TLetterModel* key)
+{
+    if (key == m_activeLetter)
+        return;
+    markActive(false);
+    m_activeLetter = key;
+    markActive(true);
+    m_activeLine = key ? key->Line() : -1;
+    if (onActiveLetterChanged)
+        onActiveLetterChanged(key);
+}
+
+void EditingCommands::structureChanged()
+{
+    if (onStructureChanged)
+        onStructureChanged();
+    modified();
+}
+
+void EditingCommands::modified()
+{
+    if (onModified)
+        onModified();
+}
+
+std::unique_ptr<TLetterModel> EditingCommands::NewLetter() const
+{
+    auto key = std::make_unique<TLetterModel>();
+    key->Caption = "<?>";
+    key->LetterValue = "?";
+    key->LetterType = ltSimpleKey;
+    // The panel's font size goes into every new key, so that the key is drawn as the others are.
+    LetterFactory factory;
+    factory.SetFont(m_panel.font());
+    factory.ApplyFont(*key);
+    key->Lines = m_panel.LetterLineModel();
+    return key;
+}
+
+void EditingCommands::AppendLetter()
+{
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
+    int row = m_activeLetter ? m_activeLetter->Line() : 0;
+    // A layout without rows gets one: the new key must belong to a row.
+    if (row < 0 || lines.LineCount() == 0)
+        row = lines.LineCount() == 0 ? lines.AddLine() : 0;
+    auto key = NewLetter();
+    TLetterModel* added = key.get();
+    lines.AddLetter(row, std::move(key));
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+    SetActiveLetter(added);
+}
+
+void EditingCommands::InsertLetterBefore()
+{
+    if (!m_activeLetter)
+        return;
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
+    int index, row;
+    lines.FindLetter(m_activeLetter, index, row);
+    if (row < 0)
+        return;
+    auto key = NewLetter();
+    TLetterModel* added = key.get();
+    lines.InsertLetter(row, index, std::move(key));
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+    SetActiveLetter(added);
+}
+
+void EditingCommands::InsertLetterAfter()
+{
+    if (!m_activeLetter)
+        return;
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
+    int index, row;
+    lines.FindLetter(m_activeLetter, index, row);
+    if (row < 0)
+        return;
+    auto key = NewLetter();
+    TLetterModel* added = key.get();
+    if (index + 1 < lines.LetterCount(row))
+        lines.InsertLetter(row, index + 1, std::move(key));
+    else
+        lines.AddLetter(row, std::move(key));
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+    SetActiveLetter(added);
+}
+
+void EditingCommands::DeleteActiveLetter()
+{
+    TLetterModel* key = m_activeLetter;
+    if (!key)
+        return;
+    SetActiveLetter(nullptr);
+    m_panel.DeleteLetter(key);
+    structureChanged();
+}
+
+void EditingCommands::AppendLine()
+{
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
+    const int row = lines.AddLine();
+    lines.AddLetter(row, NewLetter());
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+}
+
+void EditingCommands::InsertLineBefore()
+{
+    if (!m_activeLetter)
+        return;
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
+    const int row = m_activeLetter->Line();
+    if (row < 0)
+        return;
+    lines.InsertLine(row);
+    lines.AddLetter(row, NewLetter());
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+}
+
+void EditingCommands::InsertLineAfter()
+{
+    if (!m_activeLetter)
+        return;
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
+    const int row = m_activeLetter->Line();
+    if (row < 0)
+        return;
+    int newRow;
+    if (row + 1 < lines.LineCount()) {
+        newRow = row + 1;
+        lines.InsertLine(newRow);
+    } else {
+        newRow = lines.AddLine();
+    }
+    lines.AddLetter(newRow, NewLetter());
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+}
+
+void EditingCommands::DeleteActiveLine()
+{
+    if (m_activeLine == -1)
+        return;
+    const int row = m_activeLine;
+    // The active key may be in that row: it must not stay active once the row is gone.
+    SetActiveLetter(nullptr);
+    m_panel.DeleteLine(row);
+    structureChanged();
+}
+
+void EditingCommands::ApplyInternalLayout(TLetterPanelStyle style)
+{
+    SetActiveLetter(nullptr);
+    m_panel.SetStyle(style);
+    m_panel.RebuildLetterButtons();
+    structureChanged();
+}

@@ -1,0 +1,167 @@
+#include "editor/KeyAppearanceCommands.h"
+
+#include "editor/EditingCommands.h"
+#include "editor/EditorDialogs.h"
+#include "layout/ColorConversion.h"
+#include "layout/LetterFactory.h"
+#include "layout/TLetterPanel.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+KeyAppearanceCommands::KeyAppearanceCommands(TLetterPanel& panel,
+                                             EditingCommands& editing,
+                                             EditorDialogs& dialogs,
+                                             QWidget* dialogParent)
+    : m_panel(panel)
+    , m_editing(editing)
+    , m_dialogs(dialogs)
+    , m_dialogParent(dialogParent)
+{}
+
+void KeyAppearanceCommands::changed()
+{
+    m_panel.RebuildLetterButtons();
+    if (onModified)
+        onModified();
+}
+
+void KeyAppearanceCommands::SelectColor()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    const auto color = m_dialogs.chooseColor(m_dialogParent, m_lastColor);
+    if (!color)
+        return;
+    m_lastColor = *color;
+    key->Color = tColorFromQColor(*color);
+    changed();
+}
+
+void KeyAppearanceCommands::SelectLetterColor()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    const auto color = m_dialogs.chooseColor(m_dialogParent, m_lastColor);
+    if (!color)
+        return;
+    m_lastColor = *color;
+    key->LetterColor = tColorFromQColor(*color);
+    changed();
+}
+
+void KeyAppearanceCommands::SetStandardColors()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    key->Color = clBtnFace;
+    key->LetterColor = clBlack;
+    changed();
+}
+
+void KeyAppearanceCommands::SelectLetterFont()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    const auto font = m_dialogs.chooseFont(m_dialogParent, m_lastLetterFont);
+    if (!font)
+        return;
+    m_lastLetterFont = *font;
+    LetterFactory factory;
+    factory.SetFont(*font);
+    factory.ApplyFont(*key);
+    changed();
+}
+
+void KeyAppearanceCommands::SelectAllLetterFont()
+{
+    const auto font = m_dialogs.chooseFont(m_dialogParent, m_lastAllLettersFont);
+    if (!font)
+        return;
+    m_lastAllLettersFont = *font;
+    m_panel.ApplyFontToLetters(&*font);
+    changed();
+}
+
+void KeyAppearanceCommands::OpenExternalPicture()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    FileDialogRequest request;
+    request.filters = QStringList{QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Alle Dateien (*)")};
+    const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    QString reason;
+    auto picture = std::make_unique<TBitmap>();
+    if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    else if (!picture->LoadFromBytes(file.readAll()) || picture->Empty())
+        reason = QStringLiteral("%1 ist keine Windows-Bitmap").arg(QFileInfo(fileName).fileName());
+    // A picture that did not load leaves the key as it was.
+    if (!reason.isEmpty()) {
+        m_dialogs.showMessage(m_dialogParent,
+                              QStringLiteral("Bild konnte nicht geladen werden.\n<%1>").arg(reason));
+        return;
+    }
+    key->SetLetterGlyph(std::move(picture));
+    key->InternalGlyphIndex = -1;
+    changed();
+}
+
+void KeyAppearanceCommands::ClearPicture()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    key->SetLetterGlyph(nullptr);
+    key->InternalGlyphIndex = -1;
+    changed();
+}
+
+void KeyAppearanceCommands::GetBuiltInLayoutKey()
+{
+    TLetterModel* key = m_editing.ActiveLetter();
+    if (!key)
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Layoutdatei öffnen");
+    request.filters = QStringList{QStringLiteral("OX-Layout Dateien (*.vxl)"), QStringLiteral("Alle Dateien (*)")};
+    request.defaultSuffix = QStringLiteral("vxl");
+    const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_dialogs.showMessage(m_dialogParent,
+                              QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden:\n%2")
+                                  .arg(QFileInfo(fileName).fileName(), file.errorString()));
+        return;
+    }
+    // The layout text travels in the key: its lines, each ended by CR LF whatever the file used.
+    AnsiString text;
+    const QByteArray bytes = file.readAll();
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        text.append(line.constData(), static_cast<std::size_t>(line.size()));
+        text.append("\r\n");
+    }
+    // A text ended by a line break has no empty last line.
+    if (bytes.endsWith('\n'))
+        text.resize(text.size() - 2);
+    key->LetterValue = text;
+    key->LetterType = ltInternalAction;
+    key->ActionName = "changelayoutaction";
+    key->ShiftValue = "builtin";
+    if (onModified)
+        onModified();
+    if (onReloadLayoutOptions)
+        onReloadLayoutOptions();
+}

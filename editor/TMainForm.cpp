@@ -1,0 +1,650 @@
+#include "editor/TMainForm.h"
+
+#include "editor/DocumentCycle.h"
+#include "editor/EditingCommands.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorDialogs.h"
+#include "editor/EditorSettings.h"
+#include "editor/FastKeyInput.h"
+#include "editor/KeyAppearanceCommands.h"
+#include "editor/PanelPopup.h"
+#include "layout/BuiltinPictures.h"
+#include "layout/ColorConversion.h"
+#include "layout/OrvexPictures.h"
+#include "layout/OrvexShared.h"
+#include "layout/TKwAboutDialog.h"
+#include "layout/TLetterPanel.h"
+#include "layout/TStartPicture.h"
+#include "persistence/Windows1252.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+    , m_arguments(std::move(arguments))
+    , m_layoutOptions(std::make_unique<TOXLayoutOptionContainer>())
+    , m_fastInput(std::make_unique<FastKeyInput>())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Formwright für Orvex"));
+    resize(622, 449);
+    SettingsFile = EditorSettings::userFile();
+
+    m_actions = std::make_unique<EditorActions>(*this);
+    createPanel();
+    createStatusBars();
+    createComponents();
+    connectActions();
+    createToolWindows();
+    createDialogs();
+    UpdateHookedActions();
+
+    // What the window does once it has been created: the layout's options and the option block
+    // start from their defaults, and the panel follows the layout's options.
+    ResetLineModelDefaults(m_letterPanel->LetterLineModel());
+    TOXLayoutOptionContainer::Reset(m_layoutOptions.get());
+    takePanelOptionsFromModel();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createPanel()
+{
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    setCentralWidget(central);
+
+    m_pageControl = new QTabWidget(central);
+    m_pageControl->setObjectName(QStringLiteral("MainPageControl"));
+    m_pageControl->setDocumentMode(true);
+    centralLayout->addWidget(m_pageControl, 1);
+
+    m_layoutSheet = new QWidget(m_pageControl);
+    m_layoutSheet->setObjectName(QStringLiteral("LayoutSheet"));
+    auto* sheetLayout = new QVBoxLayout(m_layoutSheet);
+    m_layoutGroupBox = new QGroupBox(QStringLiteral("aktuelles Tastatur-Layout"), m_layoutSheet);
+    m_layoutGroupBox->setObjectName(QStringLiteral("LayoutGroupBox"));
+    sheetLayout->addWidget(m_layoutGroupBox);
+    auto* boxLayout = new QVBoxLayout(m_layoutGroupBox);
+
+    m_letterPanel = new TLetterPanel(m_layoutGroupBox);
+    m_letterPanel->setObjectName(QStringLiteral("LetterPanel1"));
+    m_letterPanel->AutoFill = true;
+    m_letterPanel->AutoUpperCaption = false;
+    m_letterPanel->Transparent = true;
+    m_letterPanel->UniCode = true;
+    m_letterPanel->MarginLeft = m_letterPanel->MarginTop = m_letterPanel->MarginWidth = m_letterPanel->MarginHeight = 0;
+    m_letterPanel->SetClickButtons(Qt::LeftButton);
+    m_letterPanel->SetActiveColorToggle(0x00B41414);
+    m_letterPanel->SetActiveColorToggleAction(clGreen);
+    m_letterPanel->SetImageList16(&BuiltinImageList16());
+    m_letterPanel->SetImageList32(&BuiltinImageList32());
+    // 12 points rather than 16 pixels: the font size goes into every new key, and a pixel-sized font
+    // has no point size to give.
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(12);
+    font.setBold(true);
+    m_letterPanel->setFont(font);
+    // A click gives the panel the focus, so that fast key input reaches the window.
+    m_letterPanel->setFocusPolicy(Qt::ClickFocus);
+    m_letterPanel->SetStyle(lpsStandardGerman);
+    m_letterPanel->Loaded();
+    boxLayout->addWidget(m_letterPanel);
+    m_pageControl->addTab(m_layoutSheet, QStringLiteral("Layout"));
+
+    createLayoutOptionsPage();
+    connect(m_pageControl, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+}
+
+// The options page is built elsewhere; until it plugs in here the page stays empty.
+void TMainForm::createLayoutOptionsPage()
+{
+    m_layoutOptionsSheet = new QWidget(m_pageControl);
+    m_layoutOptionsSheet->setObjectName(QStringLiteral("LayoutOptionsSheet"));
+    m_pageControl->addTab(m_layoutOptionsSheet, QStringLiteral("Layout-Eigenschaften"));
+}
+
+void TMainForm::createStatusBars()
+{
+    auto* central = centralWidget();
+    m_mainStatusBar = new QStatusBar(central);
+    m_mainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
+    m_mainStatusBar->setSizeGripEnabled(false);
+    m_mainStatusLabel = new QLabel(m_mainStatusBar);
+    m_mainStatusLabel->setObjectName(QStringLiteral("MainStatusLabel"));
+    m_mainStatusBar->addWidget(m_mainStatusLabel, 1);
+    central->layout()->addWidget(m_mainStatusBar);
+
+    m_fileStatusBar = new QStatusBar(central);
+    m_fileStatusBar->setObjectName(QStringLiteral("FileStatusBar"));
+    m_fileStatusLabel = new QLabel(m_fileStatusBar);
+    m_fileStatusLabel->setObjectName(QStringLiteral("FileStatusLabel"));
+    m_fileStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_fileStatusBar->addWidget(m_fileStatusLabel, 1);
+    central->layout()->addWidget(m_fileStatusBar);
+}
+
+void TMainForm::createComponents()
+{
+    m_editing = std::make_unique<EditingCommands>(*m_letterPanel);
+    m_editing->onStructureChanged = [this] {
+        RebuildKeyStructure();
+    };
+    m_editing->onModified = [this] {
+        MarkModified();
+    };
+    m_editing->onActiveLetterChanged = [this](TLetterModel* key) {
+        UpdateLetterViews(key);
+    };
+
+    m_appearance = std::make_unique<KeyAppearanceCommands>(*m_letterPanel, *m_editing, m_dialogs, this);
+    m_appearance->onModified = [this] {
+        MarkModified();
+    };
+    m_appearance->onReloadLayoutOptions = [this] {
+        ReloadLayoutOptions();
+    };
+
+    m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
+    m_document->beforeLayoutChange = [this] {
+        SetActiveLetter(nullptr);
+    };
+    m_document->onStructureChanged = [this] {
+        RebuildKeyStructure();
+    };
+    m_document->onOptionsChanged = [this] {
+        ShowLayoutOptions();
+    };
+    m_document->onStatus = [this](const QString& text) {
+        m_mainStatusLabel->setText(text);
+    };
+    m_document->onDocumentFileNameChanged = [this](const QString& fileName) {
+        m_fileStatusLabel->setText(fileName + QStringLiteral("     "));
+        const QString hint = fileName.isEmpty() ? QStringLiteral("noch nicht gespeichert") : fileName;
+        m_fileStatusBar->setToolTip(hint);
+        m_fileStatusLabel->setToolTip(hint);
+    };
+
+    m_popup = new PanelPopup(*m_letterPanel, *m_editing, m_actions->GetUniCodeKeyAction);
+
+    // Every click on a key makes it the active key; the panel's own behaviour happens as well.
+    const auto select = [this](QObject*, TLetterModel* key, bool) {
+        SetActiveLetter(key);
+    };
+    m_letterPanel->OnLetterClickEx = select;
+    m_letterPanel->OnToggleClick = select;
+    m_letterPanel->OnToggleActionClick = select;
+    m_letterPanel->OnLetterNoneClick = select;
+    m_letterPanel->OnActionButtonClick = [this](QObject*, TLetterModel* key, TLetterSpeedButton*) {
+        SetActiveLetter(key);
+    };
+
+    m_about = new TKwAboutDialog(this);
+    m_about->setObjectName(QStringLiteral("KwAboutDialog1"));
+    m_about->PicTransparent = true;
+    m_about->ShowVersion = true;
+    m_about->ProductName = QStringLiteral("OX Formwright");
+    m_about->Version = QStringLiteral("3.0");
+    m_about->Comments = QStringLiteral(
+        "Ein Programm zum Erstellen von Tastatur-Layouts für die virtuelle Tastatur \"Kw Orvex\".");
+    m_about->SetPicture(OrvexProgramPicture(QStringLiteral("vexedit")));
+}
+
+void TMainForm::connectActions()
+{
+    EditorActions& a = *m_actions;
+    connect(a.NewLayoutAction, &QAction::triggered, this, [this] {
+        m_document->NewLayout();
+    });
+    connect(a.OpenDocumentAction, &QAction::triggered, this, [this] {
+        m_document->OpenDocument();
+    });
+    connect(a.SaveDocumentAction, &QAction::triggered, this, [this] {
+        m_document->SaveCurrentDocument();
+    });
+    connect(a.SaveDocumentAsAction, &QAction::triggered, this, [this] {
+        m_document->SaveDocumentWithDialog();
+    });
+    connect(a.SaveAsTemplateAction, &QAction::triggered, this, [this] {
+        m_document->SaveAsTemplate();
+    });
+    connect(a.CloseApplicationAction, &QAction::triggered, this, &QWidget::close);
+    connect(a.TestLayoutAction, &QAction::triggered, this, [this] {
+        if (testLayout)
+            testLayout();
+    });
+    connect(a.StopTestLayoutAction, &QAction::triggered, this, [this] {
+        if (stopTestLayout)
+            stopTestLayout();
+    });
+
+    EditingCommands* editing = m_editing.get();
+    connect(a.AppendLetterAction, &QAction::triggered, this, [editing] {
+        editing->AppendLetter();
+    });
+    connect(a.InsertLetterBeforeAction, &QAction::triggered, this, [editing] {
+        editing->InsertLetterBefore();
+    });
+    connect(a.InsertLetterAfterAction, &QAction::triggered, this, [editing] {
+        editing->InsertLetterAfter();
+    });
+    connect(a.DeleteActiveLetterAction, &QAction::triggered, this, [editing] {
+        editing->DeleteActiveLetter();
+    });
+    connect(a.AppendLineAction, &QAction::triggered, this, [editing] {
+        editing->AppendLine();
+    });
+    connect(a.InsertLineBeforeAction, &QAction::triggered, this, [editing] {
+        editing->InsertLineBefore();
+    });
+    connect(a.InsertLineAfterAction, &QAction::triggered, this, [editing] {
+        editing->InsertLineAfter();
+    });
+    connect(a.DeleteActiveLineAction, &QAction::triggered, this, [editing] {
+        editing->DeleteActiveLine();
+    });
+    connect(a.loadInternalLayout, &QAction::triggered, this, [this] {
+        ApplyInternalLayout(lpsStandardGerman);
+    });
+
+    KeyAppearanceCommands* appearance = m_appearance.get();
+    connect(a.SetStandardColorsAction, &QAction::triggered, this, [appearance] {
+        appearance->SetStandardColors();
+    });
+    connect(a.SelectColorAction, &QAction::triggered, this, [appearance] {
+        appearance->SelectColor();
+    });
+    connect(a.SelectLetterColorAction, &QAction::triggered, this, [appearance] {
+        appearance->SelectLetterColor();
+    });
+    connect(a.ClearPictureAction, &QAction::triggered, this, [appearance] {
+        appearance->ClearPicture();
+    });
+    connect(a.OpenExternalPictureAction, &QAction::triggered, this, [appearance] {
+        appearance->OpenExternalPicture();
+    });
+    connect(a.SelectLetterFontAction, &QAction::triggered, this, [appearance] {
+        appearance->SelectLetterFont();
+    });
+    connect(a.SelectAllLetterFontAction, &QAction::triggered, this, [appearance] {
+        appearance->SelectAllLetterFont();
+    });
+    connect(a.GetBuiltInLayoutKeyAction, &QAction::triggered, this, [appearance] {
+        appearance->GetBuiltInLayoutKey();
+    });
+    connect(a.SetKeyTypeAction, &QAction::triggered, this, &TMainForm::setKeyType);
+    connect(a.SetInternalPictureAction, &QAction::triggered, this, &TMainForm::setInternalPicture);
+    connect(a.GetUniCodeKeyAction, &QAction::triggered, this, &TMainForm::getUniCodeKey);
+
+    connect(a.ShowKeyInspectorAction, &QAction::toggled, this, [this](bool on) {
+        if (m_keyInspectorForm)
+            m_keyInspectorForm->setVisible(on);
+    });
+    connect(a.ShowKeyStructureAction, &QAction::toggled, this, [this](bool on) {
+        if (m_keyStructureForm)
+            m_keyStructureForm->setVisible(on);
+    });
+    connect(a.UseUniCodeAction, &QAction::triggered, this, [this](bool on) {
+        applyUniCode(on);
+        MarkModified();
+    });
+    connect(a.SaveSettingsAction, &QAction::triggered, this, &TMainForm::SaveSettings);
+    connect(a.AboutAction, &QAction::triggered, this, [this] {
+        m_about->Execute();
+    });
+    // Qt has no customisation dialog for tool bars; they can be dragged to other places as they are.
+    a.CustomizeAction->setEnabled(false);
+}
+
+// The key inspector and the key structure window are built elsewhere and plug in here; until then
+// they are plain tool windows with their titles, bounds and show/hide toggles.
+void TMainForm::createToolWindows()
+{
+    const auto makeToolWindow = [this](const char* name, const QString& title, const QRect& bounds) {
+        auto* window = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint);
+        window->setObjectName(QLatin1String(name));
+        window->setWindowTitle(title);
+        window->setGeometry(bounds);
+        // Shown at start-up beside the main window, which keeps the keyboard focus.
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->installEventFilter(this);
+        return window;
+    };
+    m_keyInspectorForm = makeToolWindow("KeyInspectorForm", QStringLiteral("Tasten-Inspektor"), {5, 13, 210, 480});
+    m_keyStructureForm = makeToolWindow("KeyStructureForm", QStringLiteral("Tasten-Struktur"), {603, 8, 277, 263});
+}
+
+// The dialogs built elsewhere plug in here, each setting its hook (selectInternalPicture,
+// selectKeyType, selectUniCodeKey, Document().runNewLayoutDialog); until then they are plain hidden
+// dialogs with their titles and their commands stay disabled.
+void TMainForm::createDialogs()
+{
+    const auto makeDialog = [this](const char* name, const QString& title) {
+        auto* dialog = new QDialog(this);
+        dialog->setObjectName(QLatin1String(name));
+        dialog->setWindowTitle(title);
+        dialog->setModal(true);
+        return dialog;
+    };
+    m_selectInternalPictureForm = makeDialog("SelectInternalPictureForm", QStringLiteral("Internes Bild wählen"));
+    m_selectKeyTypeForm = makeDialog("SelectKeyTypeForm", QStringLiteral("Tastentyp wählen"));
+    m_selectUniCodeKeyForm = makeDialog("SelectUniCodeKeyForm", QStringLiteral("Unicode ID wählen"));
+    m_newLayoutForm = makeDialog("NewLayoutForm", QStringLiteral("Neues Tastaturlayout erstellen"));
+}
+
+void TMainForm::UpdateHookedActions()
+{
+    m_actions->NewLayoutAction->setEnabled(static_cast<bool>(m_document->runNewLayoutDialog));
+    m_actions->SetKeyTypeAction->setEnabled(static_cast<bool>(selectKeyType));
+    m_actions->GetUniCodeKeyAction->setEnabled(static_cast<bool>(selectUniCodeKey));
+    m_actions->SetInternalPictureAction->setEnabled(static_cast<bool>(selectInternalPicture));
+    m_actions->TestLayoutAction->setEnabled(static_cast<bool>(testLayout));
+    m_actions->StopTestLayoutAction->setEnabled(static_cast<bool>(stopTestLayout));
+}
+
+void TMainForm::setKeyType()
+{
+    TLetterModel* key = GetActiveLetter();
+    if (!key || !selectKeyType || !selectKeyType(*key))
+        return;
+    SetActiveLetter(nullptr);
+    RebuildLetterPanel();
+    SetActiveLetter(key);
+    MarkModified();
+}
+
+void TMainForm::setInternalPicture()
+{
+    TLetterModel* key = GetActiveLetter();
+    int index = -1;
+    int size = 0;
+    if (!key || !selectInternalPicture || !selectInternalPicture(*key, index, size))
+        return;
+    key->InternalGlyphIndex = index;
+    if (size == 1)
+        key->InternalGlyphSize = TKwLPIT_16;
+    else if (size == 2)
+        key->InternalGlyphSize = TKwLPIT_32;
+    RebuildLetterPanel();
+    MarkModified();
+}
+
+void TMainForm::getUniCodeKey()
+{
+    TLetterModel* key = GetActiveLetter();
+    if (key && selectUniCodeKey && selectUniCodeKey(*key))
+        MarkModified();
+}
+
+void TMainForm::takePanelOptionsFromModel()
+{
+    const TLetterLineModel& model = *m_letterPanel->LetterLineModel();
+    m_letterPanel->AutoFill = model.AutoFill;
+    m_letterPanel->AutoUpperCaption = model.AutoUpperCaption;
+    m_letterPanel->Transparent = model.Transparent;
+    m_letterPanel->UniCode = model.UniCode;
+    m_letterPanel->SetColor(model.BackgroundColor);
+    m_letterPanel->MarginLeft = model.MarginLeft;
+    m_letterPanel->MarginTop = model.MarginTop;
+    m_letterPanel->MarginWidth = model.MarginWidth;
+    m_letterPanel->MarginHeight = model.MarginHeight;
+}
+
+void TMainForm::applyUniCode(bool on)
+{
+    // The panel's options and the layout's stay in step: the layout is what is saved.
+    m_letterPanel->UniCode = on;
+    m_letterPanel->LetterLineModel()->UniCode = on;
+    RebuildLetterPanel();
+}
+
+void TMainForm::LoadSettings()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
+    EditorActions& a = *m_actions;
+    for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
+                              std::pair{a.ShowKeyStructureAction, s.ShowKeyStructure},
+                              std::pair{a.AllowFastKeyInputAction, s.AllowFastKeyInput},
+                              std::pair{a.UseUniCodeAction, s.UseUniCode},
+                              std::pair{a.ExecuteOXWithSystemMenuAction, s.ExecuteOXWithSystemMenu}}) {
+        const QSignalBlocker blocker(action);
+        action->setChecked(on);
+    }
+    if (s.MainWindowState == 0) {
+        setWindowState(Qt::WindowNoState);
+        resize(s.MainWindow.size());
+        move(s.MainWindow.topLeft());
+    } else {
+        setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowMinimized);
+    }
+    if (m_keyInspectorForm) {
+        m_keyInspectorForm->resize(s.KeyInspector.size());
+        m_keyInspectorForm->move(s.KeyInspector.topLeft());
+        m_keyInspectorForm->setVisible(s.ShowKeyInspector);
+    }
+    if (m_keyStructureForm) {
+        m_keyStructureForm->resize(s.KeyStructure.size());
+        m_keyStructureForm->move(s.KeyStructure.topLeft());
+        m_keyStructureForm->setVisible(s.ShowKeyStructure);
+    }
+    applyUniCode(s.UseUniCode);
+}
+
+bool TMainForm::SaveSettings()
+{
+    EditorSettings s;
+    const EditorActions& a = *m_actions;
+    s.ShowKeyInspector = a.ShowKeyInspectorAction->isChecked();
+    s.ShowKeyStructure = a.ShowKeyStructureAction->isChecked();
+    s.AllowFastKeyInput = a.AllowFastKeyInputAction->isChecked();
+    s.UseUniCode = a.UseUniCodeAction->isChecked();
+    s.ExecuteOXWithSystemMenu = a.ExecuteOXWithSystemMenuAction->isChecked();
+    s.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    s.MainWindow = QRect(pos(), size());
+    if (m_keyInspectorForm)
+        s.KeyInspector = QRect(m_keyInspectorForm->pos(), m_keyInspectorForm->size());
+    if (m_keyStructureForm)
+        s.KeyStructure = QRect(m_keyStructureForm->pos(), m_keyStructureForm->size());
+    QString error;
+    if (s.write(SettingsFile, &error))
+        return true;
+    m_dialogs.showMessage(this, QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(error));
+    return false;
+}
+
+void TMainForm::SetActiveLetter(TLetterModel* key)
+{
+    m_editing->SetActiveLetter(key);
+}
+
+TLetterModel* TMainForm::GetActiveLetter() const
+{
+    return m_editing->ActiveLetter();
+}
+
+void TMainForm::SetActiveLine(int row)
+{
+    m_editing->SetActiveLine(row);
+}
+
+int TMainForm::GetActiveLine() const
+{
+    return m_editing->ActiveLine();
+}
+
+// The key inspector (ShowObject) and the key structure window (SelectLetter) follow here once they
+// are plugged in.
+void TMainForm::UpdateLetterViews(TObject*) {}
+
+void TMainForm::RedrawLetterPanel()
+{
+    m_letterPanel->Update();
+}
+
+void TMainForm::RebuildLetterPanel()
+{
+    m_letterPanel->RebuildLetterButtons();
+}
+
+void TMainForm::ReloadLayoutOptions()
+{
+    ShowLayoutOptions();
+    RebuildLetterPanel();
+}
+
+// The options page fills itself from the model here once it is plugged in.
+void TMainForm::ShowLayoutOptions() {}
+
+// The key structure window rebuilds its tree from the panel here once it is plugged in.
+void TMainForm::RebuildKeyStructure() {}
+
+void TMainForm::AddFastInputChar(char c)
+{
+    m_fastInput->AddFastInputChar(c);
+}
+
+bool TMainForm::IsFastInputChar(char c) const
+{
+    return m_fastInput->IsFastInputChar(c);
+}
+
+void TMainForm::FastKeyPress(const QString& text)
+{
+    TLetterModel* key = GetActiveLetter();
+    if (!m_actions->AllowFastKeyInputAction->isChecked() || !key || text.size() != 1)
+        return;
+    unsigned char byte = 0;
+    if (!unicodeToWindows1252(text.at(0).unicode(), byte))
+        return;
+    if (!m_fastInput->Apply(*key, static_cast<char>(byte)))
+        return;
+    RedrawLetterPanel();
+    UpdateLetterViews(key);
+    MarkModified();
+}
+
+void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
+{
+    m_editing->ApplyInternalLayout(style);
+}
+
+void TMainForm::SetDocumentFileName(const QString& fileName)
+{
+    m_document->SetDocumentFileName(fileName);
+}
+
+QString TMainForm::DocumentFileName() const
+{
+    return m_document->DocumentFileName();
+}
+
+bool TMainForm::Modified() const
+{
+    return m_document->Modified();
+}
+
+void TMainForm::MarkModified()
+{
+    m_document->SetModified(true);
+}
+
+QString TMainForm::MainStatusText() const
+{
+    return m_mainStatusLabel->text();
+}
+
+QString TMainForm::FileStatusText() const
+{
+    return m_fileStatusLabel->text();
+}
+
+QString TMainForm::FileStatusHint() const
+{
+    return m_fileStatusBar->toolTip();
+}
+
+void TMainForm::pageChanged(int index)
+{
+    SetActiveLetter(nullptr);
+    if (index == m_pageControl->indexOf(m_layoutOptionsSheet)) {
+        UpdateLetterViews(m_letterPanel->LetterLineModel());
+        ShowLayoutOptions();
+    } else {
+        UpdateLetterViews(nullptr);
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_shownOnce, true))
+        firstShow();
+}
+
+void TMainForm::firstShow()
+{
+    if (ShowSplash) {
+        m_startPicture = std::make_unique<TStartPicture>();
+        m_startPicture->TimerInterval = 4000;
+        m_startPicture->SetPicture(OrvexSplashPicture(QStringLiteral("vexedit"), QStringLiteral("Layout-Editor")));
+        m_startPicture->Loaded();
+        m_startPicture->Show();
+    }
+    // The settings come first: the file's own options (its Unicode mark) then win over them.
+    LoadSettings();
+    if (!m_arguments.isEmpty())
+        m_document->LoadCommandLineFile(m_arguments.constFirst());
+    RebuildKeyStructure();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_document->QuerySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    if (m_startPicture)
+        m_startPicture->Close();
+    event->accept();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    FastKeyPress(event->text());
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tool window closed by its close box takes the mark off its menu item.
+    if (event->type() == QEvent::Close) {
+        QAction* toggle = watched == m_keyInspectorForm   ? m_actions->ShowKeyInspectorAction
+                          : watched == m_keyStructureForm ? m_actions->ShowKeyStructureAction
+                                                          : nullptr;
+        if (toggle) {
+            const QSignalBlocker blocker(toggle);
+            toggle->setChecked(false);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "layout/LetterPanelBasic.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class DocumentCycle;
+class EditingCommands;
+class EditorActions;
+class EditorDialogs;
+class FastKeyInput;
+class KeyAppearanceCommands;
+class PanelPopup;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+class TKwAboutDialog;
+class TLetterModel;
+class TLetterPanel;
+class TObject;
+class TOXLayoutOptionContainer;
+class TStartPicture;
+
+// The main window of vexedit: the layout being edited in a keyboard panel, the layout options page,
+// the menus and tool bars of every command, two status bars, and the tool windows beside it.
+//
+// The window is wiring: the document lives in DocumentCycle, the active key and the key and row
+// commands in EditingCommands, colours, fonts and pictures in KeyAppearanceCommands, fast key input in
+// FastKeyInput, the panel's pop-up in PanelPopup, the settings in EditorSettings. The methods below
+// keep the names the tool windows and dialogs call them by.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // arguments: the command-line arguments after the program name (only the first one counts).
+    TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Start-up choices, set before the window is first shown.
+    bool ShowSplash = true;
+    QString SettingsFile;
+
+    // Settings
+    void LoadSettings();
+    // False when the settings file could not be written (the user was told).
+    bool SaveSettings();
+
+    // Active key and row, views
+    void SetActiveLetter(TLetterModel* key);
+    TLetterModel* GetActiveLetter() const;
+    void SetActiveLine(int row);
+    int GetActiveLine() const;
+    void UpdateLetterViews(TObject* object);
+    void RedrawLetterPanel();
+    void RebuildLetterPanel();
+    void ReloadLayoutOptions();
+    void ShowLayoutOptions();
+    void RebuildKeyStructure();
+    void AddFastInputChar(char c);
+    bool IsFastInputChar(char c) const;
+    // Fast key input for one typed character (the key-press handlers of the window and the panel).
+    void FastKeyPress(const QString& text);
+    void ApplyInternalLayout(TLetterPanelStyle style);
+
+    // Document
+    void SetDocumentFileName(const QString& fileName);
+    QString DocumentFileName() const;
+    bool Modified() const;
+    // Every edit, here or in a tool window, marks the document changed.
+    void MarkModified();
+
+    // Components
+    EditorActions& Actions() const
+    {
+        return *m_actions;
+    }
+    TLetterPanel* LetterPanel1() const
+    {
+        return m_letterPanel;
+    }
+    TOXLayoutOptionContainer& LayoutOptions() const
+    {
+        return *m_layoutOptions;
+    }
+    DocumentCycle& Document() const
+    {
+        return *m_document;
+    }
+    EditingCommands& Editing() const
+    {
+        return *m_editing;
+    }
+    KeyAppearanceCommands& Appearance() const
+    {
+        return *m_appearance;
+    }
+    PanelPopup& Popup() const
+    {
+        return *m_popup;
+    }
+    QString MainStatusText() const;
+    QString FileStatusText() const;
+    QString FileStatusHint() const;
+    QWidget* KeyInspectorForm() const
+    {
+        return m_keyInspectorForm;
+    }
+    QWidget* KeyStructureForm() const
+    {
+        return m_keyStructureForm;
+    }
+    TStartPicture* StartPicture() const
+    {
+        return m_startPicture.get();
+    }
+
+    // Plug-in points of the dialogs and the automation client that are built elsewhere; createDialogs()
+    // sets them. A command whose hook is empty stays disabled.
+    // TSelectKeyTypeForm::Execute on the key; true when it changed the key.
+    std::function<bool(TLetterModel& key)> selectKeyType;
+    // TSelectUniCodeKeyForm::Execute on the key (the dialog rebuilds the panel itself).
+    std::function<bool(TLetterModel& key)> selectUniCodeKey;
+    // TSelectInternalPictureForm::Execute: the chosen picture index and size (0 keep, 1 16 x 16,
+    // 2 32 x 32); true when the user chose one.
+    std::function<bool(TLetterModel& key, int& index, int& size)> selectInternalPicture;
+    // The automation client: "Im Orvex testen" and "Orvex stoppen".
+    std::function<void()> testLayout;
+    std::function<void()> stopTestLayout;
+    // Enables the commands whose hooks are set.
+    void UpdateHookedActions();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createPanel();
+    void createStatusBars();
+    void createComponents();
+    void createToolWindows();
+    void createDialogs();
+    void createLayoutOptionsPage();
+    void connectActions();
+    void applyUniCode(bool on);
+    void takePanelOptionsFromModel();
+    void pageChanged(int index);
+    void setKeyType();
+    void setInternalPicture();
+    void getUniCodeKey();
+    void firstShow();
+
+    EditorDialogs& m_dialogs;
+    QStringList m_arguments;
+    bool m_shownOnce = false;
+
+    std::unique_ptr<EditorActions> m_actions;
+    std::unique_ptr<TOXLayoutOptionContainer> m_layoutOptions;
+    std::unique_ptr<FastKeyInput> m_fastInput;
+    std::unique_ptr<EditingCommands> m_editing;
+    std::unique_ptr<KeyAppearanceCommands> m_appearance;
+    std::unique_ptr<DocumentCycle> m_document;
+    PanelPopup* m_popup = nullptr;
+
+    QTabWidget* m_pageControl = nullptr;
+    QWidget* m_layoutSheet = nullptr;
+    QWidget* m_layoutOptionsSheet = nullptr;
+    QGroupBox* m_layoutGroupBox = nullptr;
+    TLetterPanel* m_letterPanel = nullptr;
+    QStatusBar* m_mainStatusBar = nullptr;
+    QLabel* m_mainStatusLabel = nullptr;
+    QStatusBar* m_fileStatusBar = nullptr;
+    QLabel* m_fileStatusLabel = nullptr;
+
+    TKwAboutDialog* m_about = nullptr;
+    std::unique_ptr<TStartPicture> m_startPicture;
+
+    // Tool windows and dialogs, in the order they are created.
+    QPointer<QWidget> m_keyInspectorForm;
+    QPointer<QWidget> m_keyStructureForm;
+    QPointer<QDialog> m_selectInternalPictureForm;
+    QPointer<QDialog> m_selectKeyTypeForm;
+    QPointer<QDialog> m_selectUniCodeKeyForm;
+    QPointer<QDialog> m_newLayoutForm;
+};

@@ -1,0 +1,110 @@
+// The real vexedit under Xvfb and openbox, driven by real key presses (XTEST): a layout file given on
+// the command line and saved without edits through "Speichern" (F2), Qt's file dialog and the
+// overwrite question keeps its bytes; a changed layout is not closed without a question.
+#include "E2eHarness.h"
+#include "layout/LayoutText.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+constexpr unsigned long XK_Return = 0xff0d;
+constexpr unsigned long XK_Escape = 0xff1b;
+constexpr unsigned long XK_F2 = 0xffbf;
+constexpr unsigned long XK_Insert = 0xff63;
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Types lower-case letters, digits, "." and "/" (keys without Shift on every keymap the tests use).
+bool typeText(const XConnection& x, const QByteArray& text)
+{
+    for (char c : text) {
+        if (!x.tapKeysym(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestVexeditProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveUnchangedThenCloseChanged()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        {
+            TLetterLineModel lines;
+            TOXLayoutOptionContainer options;
+            QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
+            QVERIFY(SaveLayoutFile(file, options, lines));
+        }
+        const QByteArray original = readAll(file);
+        QFile(file).setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        QProcess editor;
+        // The save dialog opens in the working folder: a bare file name is enough to type.
+        editor.setWorkingDirectory(dir.path());
+        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {file});
+        QVERIFY(editor.waitForStarted());
+        const qint64 pid = editor.processId();
+        XWindow mainWindow = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((mainWindow = x.findWindow(pid, "vexedit", QStringLiteral("Formwright für Orvex"))) != 0,
+                                 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.ping(mainWindow));
+
+        // "Speichern": the document has no name yet, so the save dialog asks; the file exists, so the
+        // overwrite question follows, with "&Ja" as its default button.
+        QVERIFY(x.tapKeysym(XK_F2));
+        QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
+        QVERIFY(x.ping(x.activeWindow()));
+        QVERIFY(typeText(x, "layout.vxl"));
+        QVERIFY(x.tapKeysym(XK_Return));
+        QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
+        QVERIFY(x.ping(x.activeWindow()));
+        QVERIFY(x.tapKeysym(XK_Return));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).lastModified().date().year() > 2001, 10000);
+        QCOMPARE(readAll(file), original);
+
+        // A change ("Taste hinzufügen"), then the close box: the editor asks, and "Abbrechen" (Escape)
+        // keeps it open.
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.tapKeysym(XK_Insert));
+        QVERIFY(x.ping(mainWindow));
+        QVERIFY(x.closeWindow(mainWindow));
+        QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
+        QVERIFY(x.tapKeysym(XK_Escape));
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.ping(mainWindow));
+        QCOMPARE(editor.state(), QProcess::Running);
+        QCOMPARE(readAll(file), original);
+
+        // Closed again and answered "&Nein" (its mnemonic): the editor ends and the file stays.
+        QVERIFY(x.closeWindow(mainWindow));
+        QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
+        QVERIFY(x.tapKeysym('n'));
+        QVERIFY(editor.waitForFinished(10000));
+        QCOMPARE(editor.exitCode(), 0);
+        QCOMPARE(readAll(file), original);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVexeditProgram)
+#include "TestVexeditProgram.moc"

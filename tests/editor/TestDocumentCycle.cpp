@@ -1,0 +1,383 @@
+// The document cycle: open, save, save as with its overwrite question, save as template, the status
+// texts and the files on disk; the question about unsaved changes; one run through Qt's real file
+// dialog.
+#include "EditorTestSupport.h"
+#include "editor/DocumentCycle.h"
+#include "editor/EditorActions.h"
+#include "editor/EditorDialogsQt.h"
+#include "editor/TemplateDirectory.h"
+#include "layout/OrvexShared.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The layout files in the folder, sorted.
+QStringList layoutFiles(const QString& dir)
+{
+    QStringList result;
+    QDirIterator it(dir, {"*.vxl", "*.vxt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        result << QDir(dir).relativeFilePath(it.next());
+    result.sort();
+    return result;
+}
+
+EditorDialogs::Answer answerOf(QChar c)
+{
+    return c == QLatin1Char('J') ? EditorDialogs::Answer::Yes
+           : c == QLatin1Char('N') ? EditorDialogs::Answer::No
+                                   : EditorDialogs::Answer::Cancel;
+}
+
+// The layout "x y" saved as old.vxl, and a file that is no layout.
+void prepareFolder(EditorUnderTest& editor)
+{
+    setLayout(*editor.form->LetterPanel1(), "x y");
+    QVERIFY(SaveLayoutFile(editor.path("old.vxl"), editor.form->LayoutOptions(), *editor.form->LetterPanel1()));
+    writeAll(editor.path("bad.vxl"), "TLETTERLINEMODEL(kaputt");
+    setLayout(*editor.form->LetterPanel1(), "a b|c");
+}
+
+} // namespace
+
+class TestDocumentCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void command_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("startName");     // document name before, relative; empty: none
+        QTest::addColumn<QStringList>("openAnswers"); // relative paths; "" cancels
+        QTest::addColumn<QStringList>("saveAnswers");
+        QTest::addColumn<QString>("questions");     // J, N, A answers to the overwrite question
+        QTest::addColumn<QString>("name");          // document name after
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("layout");        // the panel's layout after
+        QTest::addColumn<QStringList>("files");     // layout files on disk after
+        QTest::addColumn<QString>("oldFile");       // what old.vxl holds after
+        // clang-format off
+        const QStringList base = {"bad.vxl", "old.vxl"};
+        QTest::newRow("open")
+            << "open" << "" << QStringList{"old.vxl"} << QStringList{} << ""
+            << "old.vxl" << "\"old.vxl\" geladen." << "x y" << base << "x y";
+        QTest::newRow("open cancelled")
+            << "open" << "" << QStringList{""} << QStringList{} << ""
+            << "" << "" << "a b|c" << base << "x y";
+        QTest::newRow("open a file that is no layout")
+            << "open" << "old.vxl" << QStringList{"bad.vxl"} << QStringList{} << ""
+            << "old.vxl" << "FEHLER beim Laden..." << "a b|c" << base << "x y";
+        QTest::newRow("save without a name asks")
+            << "save" << "" << QStringList{} << QStringList{"new.vxl"} << ""
+            << "new.vxl" << "\"new.vxl\" gespeichert." << "a b|c" << QStringList{"bad.vxl", "new.vxl", "old.vxl"} << "x y";
+        QTest::newRow("save with a name writes")
+            << "save" << "old.vxl" << QStringList{} << QStringList{} << ""
+            << "old.vxl" << "\"old.vxl\" gespeichert." << "a b|c" << base << "a b|c";
+        QTest::newRow("save as, cancelled")
+            << "saveas" << "old.vxl" << QStringList{} << QStringList{""} << ""
+            << "old.vxl" << "" << "a b|c" << base << "x y";
+        QTest::newRow("save as over a file: Ja")
+            << "saveas" << "" << QStringList{} << QStringList{"old.vxl"} << "J"
+            << "old.vxl" << "\"old.vxl\" gespeichert." << "a b|c" << base << "a b|c";
+        QTest::newRow("save as over a file: Nein asks again")
+            << "saveas" << "" << QStringList{} << QStringList{"old.vxl", "other.vxl"} << "N"
+            << "other.vxl" << "\"other.vxl\" gespeichert." << "a b|c" << QStringList{"bad.vxl", "old.vxl", "other.vxl"} << "x y";
+        QTest::newRow("save as over a file: Abbrechen")
+            << "saveas" << "bad.vxl" << QStringList{} << QStringList{"old.vxl"} << "A"
+            << "bad.vxl" << "" << "a b|c" << base << "x y";
+        QTest::newRow("save as into a missing folder keeps the name")
+            << "saveas" << "old.vxl" << QStringList{} << QStringList{"missing/new.vxl"} << ""
+            << "old.vxl" << "FEHLER beim Speichern..." << "a b|c" << base << "x y";
+        QTest::newRow("save with a name into a folder gone")
+            << "save" << "gone/doc.vxl" << QStringList{} << QStringList{} << ""
+            << "gone/doc.vxl" << "FEHLER beim Speichern..." << "a b|c" << base << "x y";
+        QTest::newRow("template in a missing folder")
+            << "template" << "old.vxl" << QStringList{} << QStringList{"missing/abc.vxt"} << ""
+            << "old.vxl" << "FEHLER beim Speichern des Templates \"abc.vxt\"." << "a b|c" << base << "x y";
+        QTest::newRow("template cancelled")
+            << "template" << "" << QStringList{} << QStringList{""} << ""
+            << "" << "" << "a b|c" << base << "x y";
+        // clang-format on
+    }
+
+    void command()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, startName);
+        QFETCH(QStringList, openAnswers);
+        QFETCH(QStringList, saveAnswers);
+        QFETCH(QString, questions);
+        QFETCH(QString, name);
+        QFETCH(QString, status);
+        QFETCH(QString, layout);
+        QFETCH(QStringList, files);
+        QFETCH(QString, oldFile);
+
+        EditorUnderTest editor;
+        prepareFolder(editor);
+        TMainForm& form = *editor.form;
+        const auto absolute = [&](const QString& relative) {
+            return relative.isEmpty() ? QString() : editor.path(relative);
+        };
+        if (!startName.isEmpty())
+            form.SetDocumentFileName(absolute(startName));
+        for (const QString& a : openAnswers)
+            editor.dialogs.openAnswers.push_back(absolute(a));
+        for (const QString& a : saveAnswers)
+            editor.dialogs.saveAnswers.push_back(absolute(a));
+        for (QChar c : questions)
+            editor.dialogs.questionAnswers.push_back(answerOf(c));
+
+        EditorActions& a = form.Actions();
+        QAction* action = command == "open"     ? a.OpenDocumentAction
+                          : command == "save"   ? a.SaveDocumentAction
+                          : command == "saveas" ? a.SaveDocumentAsAction
+                                                : a.SaveAsTemplateAction;
+        action->trigger();
+
+        QCOMPARE(editor.dialogs.unexpectedCalls, 0);
+        QVERIFY(editor.dialogs.questionAnswers.empty());
+        QCOMPARE(form.DocumentFileName(), absolute(name));
+        QCOMPARE(form.MainStatusText(), status);
+        QCOMPARE(describeLayout(editor.lines()), layout);
+        QCOMPARE(layoutFiles(editor.dir.path()), files);
+        TLetterLineModel onDisk;
+        TOXLayoutOptionContainer options;
+        QVERIFY(LoadLayoutFile(editor.path("old.vxl"), options, onDisk));
+        QCOMPARE(describeLayout(onDisk), oldFile);
+        if (!name.isEmpty() || !startName.isEmpty()) {
+            QCOMPARE(form.FileStatusText(), absolute(name) + "     ");
+            QCOMPARE(form.FileStatusHint(), absolute(name));
+        }
+    }
+
+    void dialogRequests()
+    {
+        EditorUnderTest editor;
+        editor.dialogs.openAnswers.push_back(QString());
+        editor.dialogs.saveAnswers = {QString(), QString()};
+        editor.form->Actions().OpenDocumentAction->trigger();
+        editor.form->Actions().SaveDocumentAsAction->trigger();
+        editor.form->Actions().SaveAsTemplateAction->trigger();
+        QCOMPARE(editor.dialogs.calls.size(), 3);
+        const FileDialogRequest open = editor.dialogs.calls[0].request;
+        QCOMPARE(open.title, QStringLiteral("Layoutdatei als Projekt öffnen"));
+        QCOMPARE(open.filters, QStringList({"OX-Layout Dateien (*.vxl)", "Alle Dateien (*)"}));
+        QCOMPARE(open.defaultSuffix, QStringLiteral("vxl"));
+        const FileDialogRequest save = editor.dialogs.calls[1].request;
+        QCOMPARE(save.filters, QStringList({"OX Layout Dateien (*.vxl)", "Alle Dateien (*)"}));
+        QCOMPARE(save.defaultSuffix, QStringLiteral("vxl"));
+        const FileDialogRequest templ = editor.dialogs.calls[2].request;
+        QCOMPARE(templ.filters, QStringList({"Layout-Templates (*.vxt)"}));
+        QCOMPARE(templ.defaultSuffix, QStringLiteral("vxt"));
+        QCOMPARE(templ.directory, TemplateDirectory());
+        QVERIFY(templ.directory.endsWith("/KwOrvexFormwright/templates/"));
+        // The folder is there once a template is to be saved.
+        QVERIFY(QFileInfo(templ.directory).isDir());
+    }
+
+    // A template goes into the template folder and the document keeps its name and changed state.
+    void templateKeepsTheDocument()
+    {
+        EditorUnderTest editor;
+        QDir(TemplateDirectory()).removeRecursively();
+        editor.form->SetDocumentFileName(editor.path("doc.vxl"));
+        editor.form->MarkModified();
+        editor.dialogs.saveAnswers.push_back(TemplateDirectory() + "abc.vxt");
+        editor.form->Actions().SaveAsTemplateAction->trigger();
+        QCOMPARE(editor.form->MainStatusText(), QStringLiteral("Template \"abc.vxt\" wurde gespeichert."));
+        QVERIFY(QFileInfo::exists(TemplateDirectory() + "abc.vxt"));
+        QCOMPARE(editor.form->DocumentFileName(), editor.path("doc.vxl"));
+        QCOMPARE(editor.form->FileStatusText(), editor.path("doc.vxl") + "     ");
+        QVERIFY(editor.form->Modified());
+    }
+
+    void unsavedChanges_data()
+    {
+        QTest::addColumn<QString>("command");   // close, open
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("named");        // the document has a file
+        QTest::addColumn<QString>("answer");    // J, N, A; empty: no question expected
+        QTest::addColumn<QStringList>("saveAnswers");
+        QTest::addColumn<QStringList>("dialogs"); // the dialogs that ran, in order
+        QTest::addColumn<bool>("goesOn");       // the window closed / the open dialog ran
+        QTest::addColumn<bool>("written");      // doc.vxl holds the layout
+        // clang-format off
+        QTest::newRow("close unchanged") << "close" << false << true << "" << QStringList{} << QStringList{} << true << false;
+        QTest::newRow("close changed: Ja saves") << "close" << true << true << "J" << QStringList{}
+                                                 << QStringList{"question"} << true << true;
+        QTest::newRow("close changed: Ja without a name, save cancelled")
+            << "close" << true << false << "J" << QStringList{""} << QStringList{"question", "save"} << false << false;
+        QTest::newRow("close changed: Ja without a name, saved")
+            << "close" << true << false << "J" << QStringList{"doc.vxl"} << QStringList{"question", "save"} << true << true;
+        QTest::newRow("close changed: Ja, save fails")
+            << "close" << true << false << "J" << QStringList{"missing/doc.vxl"} << QStringList{"question", "save"} << false << false;
+        QTest::newRow("close changed: Nein") << "close" << true << true << "N" << QStringList{}
+                                            << QStringList{"question"} << true << false;
+        QTest::newRow("close changed: Abbrechen") << "close" << true << true << "A" << QStringList{}
+                                                 << QStringList{"question"} << false << false;
+        QTest::newRow("open changed: Nein") << "open" << true << true << "N" << QStringList{}
+                                           << QStringList{"question", "open"} << true << false;
+        QTest::newRow("open changed: Abbrechen") << "open" << true << true << "A" << QStringList{}
+                                                << QStringList{"question"} << false << false;
+        QTest::newRow("open unchanged") << "open" << false << true << "" << QStringList{}
+                                       << QStringList{"open"} << true << false;
+        // clang-format on
+    }
+
+    void unsavedChanges()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, modified);
+        QFETCH(bool, named);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, saveAnswers);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, written);
+
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        setLayout(*form.LetterPanel1(), "k");
+        if (named)
+            form.SetDocumentFileName(editor.path("doc.vxl"));
+        // An edit marks the document changed.
+        if (modified) {
+            form.Actions().AppendLineAction->trigger();
+            QVERIFY(form.Modified());
+        }
+        if (!answer.isEmpty())
+            editor.dialogs.questionAnswers.push_back(answerOf(answer.at(0)));
+        for (const QString& a : saveAnswers)
+            editor.dialogs.saveAnswers.push_back(a.isEmpty() ? QString() : editor.path(a));
+        editor.dialogs.openAnswers.push_back(QString());
+
+        bool wentOn;
+        if (command == "close") {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            wentOn = form.close();
+            QCOMPARE(form.isVisible(), !wentOn);
+        } else {
+            form.Actions().OpenDocumentAction->trigger();
+            wentOn = editor.dialogs.kinds().contains("open");
+        }
+        QCOMPARE(editor.dialogs.kinds(), dialogs);
+        if (!answer.isEmpty()) {
+            QCOMPARE(editor.dialogs.calls.first().text,
+                     QStringLiteral("Das Layout wurde geändert. Sollen die Änderungen gespeichert werden?"));
+        }
+        QCOMPARE(wentOn, goesOn);
+        QCOMPARE(QFileInfo::exists(editor.path("doc.vxl")), written);
+        if (written)
+            QVERIFY(!form.Modified());
+    }
+
+    // The command-line file: loaded with its options, no name; the settings' Unicode mark does not
+    // change it, so saving it unchanged writes the same bytes. A file that is no layout leaves the
+    // built-in layout and says so.
+    void commandLineFile()
+    {
+        const QString fixture = QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl");
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("demo.vxl");
+        QVERIFY(writeLibraryCopy(fixture, copy));
+        const QByteArray original = readAll(copy);
+        EditorUnderTest editor({copy});
+        QSettings(editor.form->SettingsFile, QSettings::IniFormat).setValue("MainApplication/UseUniCode", "0");
+        editor.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
+        QCOMPARE(editor.form->DocumentFileName(), QString());
+        QCOMPARE(editor.form->MainStatusText(), QString());
+        QVERIFY(!editor.form->Actions().UseUniCodeAction->isChecked());
+        QVERIFY(editor.form->LetterPanel1()->UniCode); // the file's own option
+        QCOMPARE(editor.lines().GetLetter(0, 0)->Caption, AnsiString("Ende"));
+        editor.dialogs.saveAnswers.push_back(copy);
+        editor.dialogs.questionAnswers.push_back(EditorDialogs::Answer::Yes);
+        editor.form->Actions().SaveDocumentAction->trigger();
+        QCOMPARE(editor.dialogs.kinds(), QStringList({"save", "question"}));
+        QCOMPARE(readAll(copy), original);
+    }
+
+    void commandLineFileThatIsNoLayout()
+    {
+        QTemporaryDir dir;
+        writeAll(dir.filePath("bad.vxl"), "TLETTERLINEMODEL(");
+        EditorUnderTest editor({dir.filePath("bad.vxl")});
+        editor.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
+        QCOMPARE(editor.form->MainStatusText(), QStringLiteral("FEHLER beim Laden..."));
+        QCOMPARE(editor.form->LetterPanel1()->Style(), lpsStandardGerman);
+        QVERIFY(editor.lines().LineCount() > 3);
+
+        EditorUnderTest missing({dir.filePath("nicht-da.vxl")});
+        missing.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(missing.form.get()));
+        QCOMPARE(missing.form->MainStatusText(), QString());
+        QVERIFY(missing.lines().LineCount() > 3);
+    }
+
+    // Qt's own file dialog: a name typed without suffix gets ".vxl", and the file opens again.
+    void realFileDialog()
+    {
+        QTemporaryDir dir;
+        EditorDialogsQt dialogs;
+        TMainForm form(dialogs, {});
+        form.ShowSplash = false;
+        form.SettingsFile = dir.filePath("settings.ini");
+        setLayout(*form.LetterPanel1(), "r s t");
+        const auto typeIntoDialog = [](const QString& text) {
+            auto* timer = new QTimer(qApp);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                timer->deleteLater();
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(text);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            timer->start(20);
+        };
+        typeIntoDialog(dir.filePath("saved"));
+        form.Actions().SaveDocumentAsAction->trigger();
+        QCOMPARE(form.DocumentFileName(), dir.filePath("saved.vxl"));
+        QVERIFY(QFileInfo::exists(dir.filePath("saved.vxl")));
+        QCOMPARE(form.MainStatusText(), QStringLiteral("\"saved.vxl\" gespeichert."));
+
+        setLayout(*form.LetterPanel1(), "z");
+        typeIntoDialog(dir.filePath("saved.vxl"));
+        form.Actions().OpenDocumentAction->trigger();
+        QCOMPARE(describeLayout(*form.LetterPanel1()->LetterLineModel()), QStringLiteral("r s t"));
+    }
+};
+
+QTEST_MAIN(TestDocumentCycle)
+#include "TestDocumentCycle.moc"
