@@ -32,7 +32,8 @@ public:
     void SetLetterPanel(TLetterPanel* panel);
     TLetterPanel* LetterPanel() const;
     // A key of the panel's layout, the layout's line model, or nil. The same object again only re-reads
-    // the values; another key keeps the editor controls and re-binds them.
+    // the values; another key keeps the editor controls and re-binds them. The grid keeps referring to
+    // the object: show nil (or another object) before the key shown is freed.
     void ShowObject(TObject* object);
     // The key shown, nil when the grid shows the layout or nothing.
     TLetterModel* ActiveLetter() const;
