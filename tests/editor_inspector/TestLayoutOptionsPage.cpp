@@ -102,6 +102,104 @@ private slots:
         QCOMPARE(panel.MarginTop, 20000);
     }
 
+    void showsEachOption_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("auto fill")     << "AutoFill"            << "AutoFillCheckBox"            << "0";
+        QTest::newRow("upper case")    << "AutoUpperCaption"    << "AutoUpperCaseCheckBox"       << "1";
+        QTest::newRow("unicode")       << "UniCode"             << "UniCodeCheckBox"             << "1";
+        QTest::newRow("transparent")   << "Transparent"         << "TransparentCheckBox"         << "0";
+        QTest::newRow("app bar")       << "ActAsApplicationBar" << "ActAsApplicationBarCheckBox" << "1";
+        QTest::newRow("margin left")   << "MarginLeft"          << "MarginLeftSpin"              << "21";
+        QTest::newRow("margin right")  << "MarginWidth"         << "MarginWidthSpin"             << "22";
+        QTest::newRow("margin top")    << "MarginTop"           << "MarginTopSpin"               << "23";
+        QTest::newRow("margin bottom") << "MarginHeight"        << "MarginHeightSpin"            << "24";
+        QTest::newRow("align right")   << "Align"               << "ScreenAlignmentComboBox"     << "rechter Bildschirmrand";
+        QTest::newRow("listed colour") << "BackgroundColor"     << "BKColorBox"                  << "Rot";
+        QTest::newRow("ratio")         << "AspectRatio"         << "AspectRationEdit"            << "0,750";
+        // clang-format on
+    }
+
+    void showsEachOption()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, control);
+        QFETCH(QString, shown);
+        TLetterPanel panel;
+        fillPanel(panel);
+        TLetterLineModel& m = *panel.LetterLineModel();
+        TOXLayoutOptionContainer options;
+        const QMap<QString, std::function<void()>> set{
+            {"AutoFill",
+             [&] {
+                 m.AutoFill = false;
+             }},
+            {"AutoUpperCaption",
+             [&] {
+                 m.AutoUpperCaption = true;
+             }},
+            {"UniCode",
+             [&] {
+                 m.UniCode = true;
+             }},
+            {"Transparent",
+             [&] {
+                 m.Transparent = false;
+             }},
+            {"ActAsApplicationBar",
+             [&] {
+                 options.ActAsApplicationBar = true;
+             }},
+            {"MarginLeft",
+             [&] {
+                 m.MarginLeft = 21;
+             }},
+            {"MarginWidth",
+             [&] {
+                 m.MarginWidth = 22;
+             }},
+            {"MarginTop",
+             [&] {
+                 m.MarginTop = 23;
+             }},
+            {"MarginHeight",
+             [&] {
+                 m.MarginHeight = 24;
+             }},
+            {"Align",
+             [&] {
+                 options.Align = alRight;
+             }},
+            {"BackgroundColor",
+             [&] {
+                 m.BackgroundColor = 0x0000FF;
+             }},
+            {"AspectRatio",
+             [&] {
+                 options.AspectRatio = 0.75f;
+             }},
+        };
+        set.value(option)();
+        TLayoutOptionsPage page;
+        page.SetDocument(&panel, &options);
+        page.ShowLayoutOptions();
+        QWidget* w = page.findChild<QWidget*>(control);
+        QVERIFY(w);
+        QString text;
+        if (auto* box = qobject_cast<QCheckBox*>(w))
+            text = QString::number(box->isChecked());
+        else if (auto* spin = qobject_cast<QSpinBox*>(w))
+            text = QString::number(spin->value());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            text = edit->text();
+        else
+            text = qobject_cast<QComboBox*>(w)->currentText();
+        QCOMPARE(text, shown);
+    }
+
     void eachControlWritesOnlyItsValue_data()
     {
         QTest::addColumn<QString>("control");
