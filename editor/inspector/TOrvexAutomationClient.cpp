@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 // What the keyboard said went wrong: its message without trailing blanks, control characters and full
@@ -122,21 +125,34 @@ void TOrvexAutomationClient::startKeyboard()
     m_startWatcher =
         new QDBusServiceWatcher(OrvexAutomationNames::Service, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
     connect(m_startWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        m_startedPid = 0;
         stopWaitingForStart();
         attach();
     });
     m_startTimer = new QTimer(this);
     m_startTimer->setSingleShot(true);
     connect(m_startTimer, &QTimer::timeout, this, [this] {
+        endStartedKeyboard();
         stopWaitingForStart();
         finishConnect(classError(QStringLiteral("Fehler bei der Ausführung des Servers")));
     });
     m_startTimer->start(StartTimeout);
-    // An argument vector, never a shell. The keyboard ends on its own when this client leaves it.
-    if (!QProcess::startDetached(program, {QStringLiteral("-Embedding")})) {
+    // An argument vector, never a shell. Once attached, the keyboard ends on its own when this client
+    // leaves it.
+    if (!QProcess::startDetached(program, {QStringLiteral("-Embedding")}, QString(), &m_startedPid)) {
+        m_startedPid = 0;
         stopWaitingForStart();
         finishConnect(classError(QStringLiteral("Fehler bei der Ausführung des Servers")));
     }
+}
+
+void TOrvexAutomationClient::endStartedKeyboard()
+{
+    // A program that never took the name (an older keyboard without automation, one stuck at start)
+    // would otherwise stay on the screen after every try.
+    if (m_startedPid > 0)
+        ::kill(static_cast<pid_t>(m_startedPid), SIGTERM);
+    m_startedPid = 0;
 }
 
 void TOrvexAutomationClient::stopWaitingForStart()
@@ -176,6 +192,7 @@ void TOrvexAutomationClient::Disconnect()
 {
     if (m_connecting) {
         ++m_connectNumber;
+        endStartedKeyboard();
         stopWaitingForStart();
         finishConnect(QStringLiteral("Die Verbindung wurde getrennt"));
     }

@@ -62,7 +62,8 @@ public:
     // How long a keyboard started by the client may take to appear on the bus, in milliseconds.
     int StartTimeout = 10000;
     // The program started when no keyboard is on the bus and none can be activated; empty: "vexpad"
-    // beside this program, else on PATH.
+    // beside this program, else on PATH. A started program that has not taken the name within
+    // StartTimeout (or when the connect is abandoned) is ended again.
     QString KeyboardProgram;
 
 private:
@@ -71,6 +72,8 @@ private:
     void attach();
     void startKeyboard();
     void stopWaitingForStart();
+    // Ends the program started for this client while it has not appeared on the bus.
+    void endStartedKeyboard();
     void finishConnect(const QString& error);
     QString keyboardProgram() const;
     void callMember(const QDBusMessage& call, ReplyHandler handler);
@@ -85,4 +88,5 @@ private:
     quint64 m_connectNumber = 0;
     QPointer<QDBusServiceWatcher> m_startWatcher;
     QPointer<QTimer> m_startTimer;
+    qint64 m_startedPid = 0;
 };

@@ -1,6 +1,6 @@
 // The stand-in automation service as a program, for the client's start of a keyboard when none can be
 // activated. Serves one client: logs each call as a line to the file named by ORVEX_STANDIN_LOG and
-// ends when its client detaches or leaves the bus.
+// ends when its client detaches or leaves the bus. With ORVEX_STANDIN_NEVER_APPEARS set it only runs.
 #include "AutomationStandIn.h"
 
 #include <QCoreApplication>
@@ -17,6 +17,11 @@ int main(int argc, char** argv)
             f.write(line.toUtf8() + '\n');
     };
     log(QStringLiteral("started %1").arg(app.arguments().mid(1).join(QLatin1Char(' '))));
+    // A keyboard stuck at start: runs, never appears on the bus.
+    if (qEnvironmentVariableIsSet("ORVEX_STANDIN_NEVER_APPEARS")) {
+        log(QStringLiteral("pid %1").arg(QCoreApplication::applicationPid()));
+        return app.exec();
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     AutomationStandIn standIn(bus);
     standIn.SingleUse = true;

@@ -109,15 +109,29 @@ private slots:
         QVERIFY(normal.error.endsWith(kClassIdEnd));
     }
 
-    void startedProgramThatNeverAppears()
+    void startedProgramThatNeverAppearsIsEnded()
     {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("standin.log");
+        qputenv("ORVEX_STANDIN_LOG", log.toLocal8Bit());
+        qputenv("ORVEX_STANDIN_NEVER_APPEARS", "1");
         TOrvexAutomationClient client;
-        client.KeyboardProgram = QStringLiteral("/bin/true");
-        client.StartTimeout = 300;
+        client.KeyboardProgram = QStringLiteral(STANDIN_PROGRAM);
+        client.StartTimeout = 1000;
         Outcome connected;
         client.Connect(connected.done());
         QTRY_VERIFY_WITH_TIMEOUT(connected.finished, 10000);
+        qunsetenv("ORVEX_STANDIN_NEVER_APPEARS");
         QCOMPARE(connected.error, "Fehler bei der Ausführung des Servers" + kClassIdEnd);
+        QTRY_VERIFY(readLog(log).contains("pid "));
+        const QString pid = readLog(log).section("pid ", 1).trimmed();
+        // Gone, or at most a zombie waiting for whoever adopted it.
+        const auto alive = [&] {
+            QFile stat("/proc/" + pid + "/stat");
+            return stat.open(QIODevice::ReadOnly)
+                   && QString::fromLatin1(stat.readAll()).section(')', 1).trimmed().at(0) != 'Z';
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(), 10000);
     }
 
     void startsAKeyboardWhenNoneCanBeActivated()
