@@ -1,0 +1,253 @@
+#include "editor/inspector/TKeyInspectorForm.h"
+
+#include "layout/ColorConversion.h"
+#include "layout/LetterPanel.h"
+#include "layout/TImageList.h"
+#include "persistence/Kwobjecttools.h"
+#include "persistence/UniCodeTools.h"
+#include "propertygrid/TPropertyGrid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// The grid's four glyphs, in the order it takes them: open and close of a detail button, checked and
+// unchecked of a Boolean editor.
+// Drawn once and shared: the grid's controls keep referring to the list.
+const TImageList& inspectorImages()
+{
+    static const std::unique_ptr<TImageList> shared = [] {
+        auto list = std::make_unique<TImageList>(16, 16);
+        const auto glyph = [](auto draw) {
+            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setPen(QPen(Qt::black, 1));
+            draw(p);
+            return image;
+        };
+        const auto box = [](QPainter& p) {
+            p.fillRect(3, 3, 10, 10, Qt::white);
+            p.drawRect(3, 3, 10, 10);
+        };
+        list->Add(glyph([&](QPainter& p) {
+            box(p);
+            p.drawLine(5, 8, 11, 8);
+            p.drawLine(8, 5, 8, 11);
+        }));
+        list->Add(glyph([&](QPainter& p) {
+            box(p);
+            p.drawLine(5, 8, 11, 8);
+        }));
+        list->Add(glyph([&](QPainter& p) {
+            box(p);
+            p.setPen(QPen(Qt::black, 2));
+            p.drawPolyline(QPolygon({QPoint(5, 8), QPoint(7, 11), QPoint(11, 5)}));
+        }));
+        list->Add(glyph(box));
+        return list;
+    }();
+    return *shared;
+}
+
+constexpr TColor clScrollBar = static_cast<TColor>(0xFF000000u);
+
+bool isUnicodeType(TLetterType type)
+{
+    return type == ltUniCodeKey || type == ltMultipleUniCodeKeys;
+}
+
+bool isCharacterType(TLetterType type)
+{
+    return type == ltSimpleKey || type == ltMultipleSimpleKeys || isUnicodeType(type);
+}
+
+} // namespace
+
+TKeyInspectorForm::TKeyInspectorForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_rebuildProperties{QStringLiteral("widthscale"),
+                          QStringLiteral("lettertype"),
+                          QStringLiteral("color"),
+                          QStringLiteral("lettercolor"),
+                          QStringLiteral("letterfontname"),
+                          QStringLiteral("letterfontsize"),
+                          QStringLiteral("letterfontstyle"),
+                          QStringLiteral("internalglyphindex"),
+                          QStringLiteral("internalglyphsize")}
+{
+    setObjectName(QStringLiteral("KeyInspectorForm"));
+    setWindowTitle(QStringLiteral("Tasten-Inspektor"));
+    setGeometry(5, 13, 210, 480);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* group = new QGroupBox(QStringLiteral("Tasten-Eigenschaften"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    QFont groupFont = group->font();
+    groupFont.setPixelSize(16);
+    group->setFont(groupFont);
+    outer->addWidget(group);
+
+    auto* inner = new QVBoxLayout(group);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(0);
+    auto* coolBar = new QWidget(group);
+    coolBar->setObjectName(QStringLiteral("CoolBar2"));
+    coolBar->setFixedHeight(34);
+    inner->addWidget(coolBar);
+
+    m_grid = new TPropertyGrid(group);
+    m_grid->setObjectName(QStringLiteral("KeyInspector"));
+    m_grid->setFont(font()); // the group box's 16-pixel font is for its caption
+    m_grid->setFrameShape(QFrame::NoFrame);
+    QPalette palette = m_grid->palette();
+    palette.setColor(QPalette::Base, colorFromTColor(clScrollBar, palette));
+    m_grid->setPalette(palette);
+    m_grid->Types = {
+        tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkWChar, tkLString, tkWString, tkInt64};
+    m_grid->DefaultColor = clGreen;
+    m_grid->ReadOnlyColor = clRed;
+    m_grid->Images = &inspectorImages();
+    m_grid->ShowHints = true;
+    m_grid->SubPolity = spNewLines;
+    m_grid->OnPropertyValueChanged = [this](TKwProperty* sender, TPropertyChangeKind kind) {
+        propertyValueChanged(sender, kind);
+    };
+    m_grid->OnInputRefused = [this](QObject*, const QString& message) {
+        report(message);
+    };
+    inner->addWidget(m_grid, 1);
+
+    m_messageLabel = new QLabel(group);
+    m_messageLabel->setObjectName(QStringLiteral("MessageLabel"));
+    m_messageLabel->setFont(font());
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setStyleSheet(QStringLiteral("color: #C00000"));
+    m_messageLabel->hide();
+    inner->addWidget(m_messageLabel);
+}
+
+TKeyInspectorForm::~TKeyInspectorForm() = default;
+
+void TKeyInspectorForm::SetLetterPanel(TLetterPanel* panel)
+{
+    if (m_panel == panel)
+        return;
+    disconnect(m_builtConnection);
+    m_panel = panel;
+    if (panel)
+        m_builtConnection =
+            connect(panel, &TLetterPanel::letterButtonsBuilt, this, &TKeyInspectorForm::markActiveLetter);
+}
+
+TLetterPanel* TKeyInspectorForm::LetterPanel() const
+{
+    return m_panel;
+}
+
+void TKeyInspectorForm::ShowObject(TObject* object)
+{
+    setEnabled(false);
+    if (object && object == m_grid->InspectedObject)
+        m_grid->RefreshValues();
+    else
+        m_grid->SetObject(object); // nil leaves one empty cell
+    setEnabled(true);
+}
+
+TLetterModel* TKeyInspectorForm::ActiveLetter() const
+{
+    return dynamic_cast<TLetterModel*>(m_grid->InspectedObject);
+}
+
+QString TKeyInspectorForm::LastMessage() const
+{
+    return m_messageLabel->isHidden() ? QString() : m_messageLabel->text();
+}
+
+void TKeyInspectorForm::RefreshValues()
+{
+    m_grid->RefreshValues();
+}
+
+void TKeyInspectorForm::propertyValueChanged(TKwProperty* sender, TPropertyChangeKind)
+{
+    // This runs inside an editor control's event handler: nothing may leave it by exception.
+    try {
+        m_messageLabel->hide();
+        m_messageLabel->clear();
+        // Read before anything else: a rebuild may free the sender.
+        const QString name = sender->GetPropertyName();
+        TObject* shown = m_grid->InspectedObject;
+        if (auto* key = dynamic_cast<TLetterModel*>(shown))
+            letterChanged(*key, name);
+        else if (dynamic_cast<TLetterLineModel*>(shown))
+            emit layoutOptionsChanged();
+    } catch (const std::exception& e) {
+        report(QString::fromStdString(e.what()));
+    }
+}
+
+void TKeyInspectorForm::letterChanged(TLetterModel& key, const QString& propertyName)
+{
+    const QString name = propertyName.toLower();
+    // A built-in picture is rendered into the key's bitmap when the key is built; without a picture
+    // index that bitmap would still be drawn and saved.
+    if (name == QLatin1String("internalglyphindex") && key.InternalGlyphIndex < 0)
+        key.SetLetterGlyph(nullptr);
+    if (m_panel) {
+        if (m_rebuildProperties.contains(name))
+            m_panel->RebuildLetterButtons(); // marks the active key again (letterButtonsBuilt)
+        else
+            m_panel->Update();
+        emit letterPanelChanged();
+    }
+    checkNotation(key, propertyName);
+}
+
+void TKeyInspectorForm::checkNotation(const TLetterModel& key, const QString& propertyName) const
+{
+    const QString name = propertyName.toLower();
+    const bool text = name.endsWith(QLatin1String("caption")) || name.endsWith(QLatin1String("value"));
+    if (!text)
+        return;
+    // Unicode keys hold every caption and value as notation; on a Unicode layout the other keys'
+    // captions are notation too.
+    const bool notation =
+        isUnicodeType(key.LetterType)
+        || (name == QLatin1String("caption") && m_panel && m_panel->UniCode && !isCharacterType(key.LetterType));
+    if (!notation)
+        return;
+    const AnsiString value = GetStrPropValue(&key, GetPropInfoByName(&key, propertyName.toStdString()));
+    UnicodeNotationToWideString(value); // raises EConvertError with the message for the user
+}
+
+void TKeyInspectorForm::markActiveLetter()
+{
+    const TLetterModel* active = ActiveLetter();
+    if (!active || !m_panel)
+        return;
+    // Compares pointers only: the key may already have left the layout.
+    for (QWidget* control : m_panel->LetterButtons()) {
+        if (auto* button = qobject_cast<TLetterSpeedButton*>(control)) {
+            if (button->LetterModel() == active)
+                button->SetActive(true);
+        } else if (auto* cell = qobject_cast<TLetterControl*>(control)) {
+            if (cell->LetterModel() == active)
+                cell->SetActive(true);
+        }
+    }
+}
+
+void TKeyInspectorForm::report(const QString& message)
+{
+    m_messageLabel->setText(message);
+    m_messageLabel->show();
+    emit inputRefused(message);
+}

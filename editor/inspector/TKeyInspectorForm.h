@@ -1,0 +1,78 @@
+#pragma once
+
+#include "propertygrid/TKwProperty.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class TLetterModel;
+class TLetterPanel;
+class TObject;
+class TPropertyGrid;
+
+// The editor's tool window "Tasten-Inspektor": one property grid showing the active key of the layout
+// panel, or the layout's line model, or nothing. Edits go straight into the model; the window then keeps
+// the panel in step itself: properties a key control takes when it is built rebuild the panel's key
+// controls, captions and values only redraw them. A change of a layout property is announced
+// (layoutOptionsChanged) for the options page to show it and bring the panel up to date.
+//
+// The key shown is the editor's active key: whenever the panel rebuilds its controls, for whatever
+// reason, the control of that key gets its active frame again.
+class TKeyInspectorForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TKeyInspectorForm(QWidget* parent = nullptr);
+    ~TKeyInspectorForm() override;
+
+    // The panel whose keys and layout are shown; may be nil.
+    void SetLetterPanel(TLetterPanel* panel);
+    TLetterPanel* LetterPanel() const;
+    // A key of the panel's layout, the layout's line model, or nil. The same object again only re-reads
+    // the values; another key keeps the editor controls and re-binds them. The grid keeps referring to
+    // the object: show nil (or another object) before the key shown is freed.
+    void ShowObject(TObject* object);
+    // The key shown, nil when the grid shows the layout or nothing.
+    TLetterModel* ActiveLetter() const;
+    TPropertyGrid* KeyInspector() const
+    {
+        return m_grid;
+    }
+    // Lower-case names of the key properties whose change rebuilds the panel's key controls.
+    const QStringList& RebuildProperties() const
+    {
+        return m_rebuildProperties;
+    }
+    // The last problem reported in the window, empty when the last edit went through.
+    QString LastMessage() const;
+
+public slots:
+    // The grid reads every value again (after the options page wrote into the layout).
+    void RefreshValues();
+
+signals:
+    // A layout property changed in the grid: the options page shows the layout again and brings the
+    // panel up to date (TLayoutOptionsPage::ReloadLayoutOptions).
+    void layoutOptionsChanged();
+    // The panel's key controls were rebuilt or redrawn after an edit in the grid.
+    void letterPanelChanged();
+    // Input the grid refused, or a value the panel cannot convert (German message). Also shown in the
+    // window itself.
+    void inputRefused(const QString& message);
+
+private:
+    void propertyValueChanged(TKwProperty* sender, TPropertyChangeKind kind);
+    void letterChanged(TLetterModel& key, const QString& name);
+    void checkNotation(const TLetterModel& key, const QString& name) const;
+    void markActiveLetter();
+    void report(const QString& message);
+
+    TPropertyGrid* m_grid = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QPointer<TLetterPanel> m_panel;
+    QMetaObject::Connection m_builtConnection;
+    QStringList m_rebuildProperties;
+};

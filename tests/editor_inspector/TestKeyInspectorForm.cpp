@@ -1,0 +1,257 @@
+// The key inspector: what an edit in its grid does to the panel.
+#include "EditorFixture.h"
+
+#include "editor/inspector/TKeyInspectorForm.h"
+#include "editor/inspector/TLayoutOptionsPage.h"
+#include "layout/LayoutTranslators.h"
+#include "layout/TImageList.h"
+#include "layout/TOXLayoutOptionContainer.h"
+#include "propertygrid/TPropertyEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLocale>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+namespace {
+
+TLetterSpeedButton* buttonOf(TLetterPanel& panel, const TLetterModel* key)
+{
+    return qobject_cast<TLetterSpeedButton*>(panel.FindLetterButton(key));
+}
+
+QList<TLetterModel*> activeKeys(TLetterPanel& panel)
+{
+    QList<TLetterModel*> keys;
+    for (QWidget* w : panel.LetterButtons()) {
+        auto* b = qobject_cast<TLetterSpeedButton*>(w);
+        if (b && b->Active())
+            keys << b->LetterModel();
+    }
+    return keys;
+}
+
+struct Editor
+{
+    Editor()
+    {
+        fillPanel(panel);
+        inspector.SetLetterPanel(&panel);
+        page.SetDocument(&panel, &options);
+        // As the main window wires them.
+        QObject::connect(
+            &inspector, &TKeyInspectorForm::layoutOptionsChanged, &page, &TLayoutOptionsPage::ShowLayoutOptions);
+        QObject::connect(
+            &page, &TLayoutOptionsPage::layoutOptionsApplied, &inspector, &TKeyInspectorForm::RefreshValues);
+    }
+    // The active key: marked in the panel and shown in the inspector, as the main window does it.
+    TLetterModel* activate(int row, int index)
+    {
+        TLetterModel* key = panel.LetterLineModel()->GetLetter(row, index);
+        buttonOf(panel, key)->SetActive(true);
+        inspector.ShowObject(key);
+        return key;
+    }
+    TLetterPanel panel;
+    TOXLayoutOptionContainer options;
+    TLayoutOptionsPage page;
+    TKeyInspectorForm inspector;
+};
+
+} // namespace
+
+class TestKeyInspectorForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        RegisterLayoutPropertyTranslators();
+    }
+    void cleanupTestCase()
+    {
+        UnRegisterLayoutPropertyTranslators();
+    }
+
+    void window()
+    {
+        TKeyInspectorForm inspector;
+        QCOMPARE(inspector.windowTitle(), "Tasten-Inspektor");
+        QVERIFY(inspector.windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(inspector.KeyInspector()->Images->Count(), 4);
+        TLetterModel key;
+        inspector.ShowObject(&key);
+        QCOMPARE(inspector.KeyInspector()->RowCount(), 22); // no object-valued rows
+        inspector.ShowObject(nullptr);
+        QCOMPARE(inspector.KeyInspector()->RowCount(), 1);
+        QCOMPARE(inspector.KeyInspector()->GetCellControl(0, 0), nullptr);
+    }
+
+    void keyPropertyReaction_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("rebuilds");
+        // clang-format off
+        QTest::newRow("caption redraws")        << "Caption"            << QVariant("Q")            << false;
+        QTest::newRow("shift value redraws")    << "ShiftValue"         << QVariant("q")            << false;
+        QTest::newRow("action name redraws")    << "ActionName"         << QVariant("x")            << false;
+        QTest::newRow("virtual key redraws")    << "VirtualKeyCode"     << QVariant(0x41)           << false;
+        QTest::newRow("width rebuilds")         << "WidthScale"         << QVariant(3)              << true;
+        QTest::newRow("type rebuilds")          << "LetterType"         << QVariant(int(ltToggle))  << true;
+        QTest::newRow("colour rebuilds")        << "Color"              << QVariant(0x00FF00)       << true;
+        QTest::newRow("font colour rebuilds")   << "LetterColor"        << QVariant(0x0000FF)       << true;
+        QTest::newRow("font name rebuilds")     << "LetterFontName"     << QVariant("Serif")        << true;
+        QTest::newRow("font size rebuilds")     << "LetterFontSize"     << QVariant(21)             << true;
+        QTest::newRow("font style rebuilds")    << "LetterFontStyle"    << QVariant(1)              << true;
+        QTest::newRow("picture rebuilds")       << "InternalGlyphIndex" << QVariant(2)              << true;
+        QTest::newRow("picture size rebuilds")  << "InternalGlyphSize"  << QVariant(1)              << true;
+        // clang-format on
+    }
+
+    void keyPropertyReaction()
+    {
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QFETCH(bool, rebuilds);
+        Editor e;
+        TLetterModel* key = e.activate(0, 1);
+        QPointer<TLetterSpeedButton> before = buttonOf(e.panel, key);
+        QSignalSpy built(&e.panel, &TLetterPanel::letterButtonsBuilt);
+        QSignalSpy options(&e.inspector, &TKeyInspectorForm::layoutOptionsChanged);
+        QVERIFY(writeRow(*e.inspector.KeyInspector(), property, value));
+        QCOMPARE(built.count(), rebuilds ? 1 : 0);
+        QCOMPARE(options.count(), 0);
+        QCOMPARE(buttonOf(e.panel, key) != before.data(), rebuilds);
+        if (property == QLatin1String("Caption"))
+            QCOMPARE(buttonOf(e.panel, key)->caption(), "Q"); // the redraw refreshed the caption
+        if (property == QLatin1String("LetterFontSize"))
+            QCOMPARE(buttonOf(e.panel, key)->font().pointSize(), 21);
+        // After a rebuild as after a redraw, the active key and only it carries the frame.
+        QCOMPARE(activeKeys(e.panel), QList<TLetterModel*>{key});
+    }
+
+    void layoutPropertyReaction_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("control");
+        // clang-format off
+        QTest::newRow("auto fill")     << "AutoFill"         << 0        << "AutoFillCheckBox";
+        QTest::newRow("upper case")    << "AutoUpperCaption" << 1        << "AutoUpperCaseCheckBox";
+        QTest::newRow("transparent")   << "Transparent"      << 0        << "TransparentCheckBox";
+        QTest::newRow("unicode")       << "UniCode"          << 1        << "UniCodeCheckBox";
+        QTest::newRow("margin left")   << "MarginLeft"       << 7        << "MarginLeftSpin";
+        QTest::newRow("margin right")  << "MarginWidth"      << 8        << "MarginWidthSpin";
+        QTest::newRow("margin top")    << "MarginTop"        << 9        << "MarginTopSpin";
+        QTest::newRow("margin bottom") << "MarginHeight"     << 10       << "MarginHeightSpin";
+        QTest::newRow("background")    << "BackgroundColor"  << 0x123456 << "BKColorBox";
+        // clang-format on
+    }
+
+    void layoutPropertyReaction()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, value);
+        QFETCH(QString, control);
+        Editor e;
+        e.inspector.ShowObject(e.panel.LetterLineModel());
+        e.page.ShowLayoutOptions();
+        QSignalSpy built(&e.panel, &TLetterPanel::letterButtonsBuilt);
+        QVERIFY(writeRow(*e.inspector.KeyInspector(), property, value));
+        QCOMPARE(built.count(), 1);
+        const TLetterPanel& p = e.panel;
+        const QMap<QString, int> panelValues{{"AutoFill", p.AutoFill},
+                                             {"AutoUpperCaption", p.AutoUpperCaption},
+                                             {"Transparent", p.Transparent},
+                                             {"UniCode", p.UniCode},
+                                             {"MarginLeft", p.MarginLeft},
+                                             {"MarginWidth", p.MarginWidth},
+                                             {"MarginTop", p.MarginTop},
+                                             {"MarginHeight", p.MarginHeight},
+                                             {"BackgroundColor", p.Color()}};
+        QCOMPARE(panelValues.value(property), value);
+        QWidget* shown = e.page.findChild<QWidget*>(control);
+        QVERIFY(shown);
+        if (auto* box = qobject_cast<QCheckBox*>(shown))
+            QCOMPARE(int(box->isChecked()), value);
+        else if (auto* spin = qobject_cast<QSpinBox*>(shown))
+            QCOMPARE(spin->value(), value);
+        else
+            QCOMPARE(qobject_cast<QComboBox*>(shown)->currentData().toUInt(), quint32(value));
+    }
+
+    void pictureIndexOffDropsTheRenderedPicture()
+    {
+        Editor e;
+        TLetterModel* key = e.panel.LetterLineModel()->GetLetter(1, 0);
+        key->InternalGlyphIndex = 2;
+        e.panel.RebuildLetterButtons();
+        QVERIFY(key->LetterGlyph()); // rendered when built
+        e.activate(1, 0);
+        QVERIFY(writeRow(*e.inspector.KeyInspector(), "InternalGlyphIndex", -1));
+        QCOMPARE(key->LetterGlyph(), nullptr);
+        QVERIFY(buttonOf(e.panel, key)->glyph().isNull());
+    }
+
+    void invalidNotationTypedIntoACaption_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("unicodeLayout");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reported");
+        // clang-format off
+        QTest::newRow("unicode key, bad token")    << int(ltUniCodeKey)  << false << "$00G1"   << true;
+        QTest::newRow("unicode key, out of range") << int(ltUniCodeKey)  << false << "70000"   << true;
+        QTest::newRow("unicode key, good")         << int(ltUniCodeKey)  << false << "$0041"   << false;
+        QTest::newRow("character key, any text")   << int(ltSimpleKey)   << true  << "$00G1"   << false;
+        QTest::newRow("enter on unicode layout")   << int(ltEnter)       << true  << "Enter"   << true;
+        QTest::newRow("enter, plain layout")       << int(ltEnter)       << false << "Enter"   << false;
+        // clang-format on
+    }
+
+    void invalidNotationTypedIntoACaption()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, unicodeLayout);
+        QFETCH(QString, typed);
+        QFETCH(bool, reported);
+        Editor e;
+        e.panel.UniCode = unicodeLayout;
+        TLetterModel* key = e.panel.LetterLineModel()->GetLetter(0, 0);
+        key->LetterType = static_cast<TLetterType>(type);
+        e.panel.RebuildLetterButtons();
+        e.activate(0, 0);
+        QSignalSpy refused(&e.inspector, &TKeyInspectorForm::inputRefused);
+        TPropertyGrid& grid = *e.inspector.KeyInspector();
+        auto* edit = qobject_cast<TPropertyEdit*>(grid.GetCellControl(1, gridRowOf(grid, "Caption")));
+        QVERIFY(edit);
+        edit->setText(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(key->Caption, typed.toStdString()); // kept as typed, shown as written
+        QCOMPARE(refused.count(), reported ? 1 : 0);
+        QCOMPARE(!e.inspector.LastMessage().isEmpty(), reported);
+        // The next edit that goes through clears the message.
+        QVERIFY(writeRow(grid, "ShiftCaption", "$0042"));
+        QCOMPARE(e.inspector.LastMessage(), QString());
+    }
+
+    void rebuildFromElsewhereMarksTheActiveKey()
+    {
+        Editor e;
+        TLetterModel* key = e.activate(1, 2);
+        e.panel.resize(500, 150); // the panel rebuilds on resize
+        e.panel.RebuildLetterButtons();
+        QCOMPARE(activeKeys(e.panel), QList<TLetterModel*>{key});
+        e.inspector.ShowObject(e.panel.LetterLineModel());
+        e.panel.RebuildLetterButtons();
+        QCOMPARE(activeKeys(e.panel), QList<TLetterModel*>{});
+    }
+};
+
+QTEST_MAIN(TestKeyInspectorForm)
+#include "TestKeyInspectorForm.moc"
