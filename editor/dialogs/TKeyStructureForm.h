@@ -1,13 +1,13 @@
 #pragma once
 
 #include "editor/dialogs/TTreeNodeLetterInfo.h"
+#include "layout/TLetterModel.h" // complete for the signals' meta types
 
 #include <QPointer>
 #include <QWidget>
 
 class QTreeWidgetItem;
 class TKwSpeedButton;
-class TLetterModel;
 class TLetterPanel;
 class TLetterTreeWidget;
 

@@ -183,7 +183,10 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(message, "Es können höchstens 10000 Tasten erzeugt werden.");
         QCOMPARE(rowsOf(*m_panel), "M A I N");
+        message.clear();
+        answerNextMessageBox(&dialog, QMessageBox::Ok, &message);
         QVERIFY(!dialog.GenerateLayout(*m_panel)); // the same numbers, asked directly
+        QCOMPARE(message, "Es können höchstens 10000 Tasten erzeugt werden.");
         QCOMPARE(rowsOf(*m_panel), "M A I N");
     }
 

@@ -290,9 +290,11 @@ private slots:
         whenShown(&dialog, [&] {
             auto* e = dialog.findChild<QLineEdit*>(edit);
             e->clear();
+            QApplication::setActiveWindow(&dialog);
             e->setFocus();
+            focusKept = QApplication::focusWidget() == e;
             for (int k : keys) {
-                QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k));
+                QTest::keyClick(e, static_cast<Qt::Key>(k));
                 focusKept = focusKept && QApplication::focusWidget() == e && dialog.isVisible();
             }
             recorded = e->text();
@@ -369,8 +371,10 @@ private slots:
         key.InternalGlyphSize = TKwLPIT_32;
         whenShown(&dialog, [&] {
             click(dialog.KindButton(TSelectKeyTypeForm::skShift));
-            QTest::mouseClick(dialog.findChild<QCheckBox*>("standardPictureCheckBox"), Qt::LeftButton);
-            QTest::mouseClick(dialog.findChild<QCheckBox*>("standardCaptionCheckBox"), Qt::LeftButton);
+            for (const char* box : {"standardPictureCheckBox", "standardCaptionCheckBox"}) {
+                auto* check = dialog.findChild<QCheckBox*>(box);
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2)); // on the box
+            }
             click(dialog.findChild<TKwSpeedButton*>("applyButton"));
         });
         QVERIFY(dialog.Execute(&key));
