@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -115,8 +116,10 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
         edit->hide();
         edit->installEventFilter(this);
     }
-    // The right button pastes into the caption edit; it offers no menu of its own.
+    // The right button pastes (on its release). The caption edit offers no menu of its own; the value
+    // edit shows its edit menu after the paste, not on the press, which would swallow the release.
     m_captionEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_valueEdit->setContextMenuPolicy(Qt::PreventContextMenu);
     m_pages->addWidget(buttonPage);
 
     auto* apply = new TKwSpeedButton(this);
@@ -358,10 +361,18 @@ bool TSelectUniCodeKeyForm::eventFilter(QObject* watched, QEvent* event)
         UpdateLabels();
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
     }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-            pasteInto(edit);
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            break;
+        pasteInto(edit);
+        if (edit == m_valueEdit) {
+            QMenu* menu = m_valueEdit->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(mouse->globalPosition().toPoint());
+        }
         break;
+    }
     default:
         break;
     }

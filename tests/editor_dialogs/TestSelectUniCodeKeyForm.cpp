@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -165,8 +166,16 @@ private slots:
         QTest::mouseClick(dialog.findChild<TUnicodeLabel*>("StandardCaptionLabel"), Qt::LeftButton);
         QApplication::clipboard()->setText(QString::fromUtf8("äö😀"));
         auto* edit = dialog.findChild<QLineEdit*>(editName);
+        QTest::mousePress(edit, Qt::RightButton);
         QTest::mouseRelease(edit, Qt::RightButton);
         QCOMPARE(edit->text(), "$00E4;$00F6;$D83D;$DE00");
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                menu = m;
+        QCOMPARE(menu != nullptr, editName == "valueLineEdit"); // only the value edit has a menu
+        if (menu)
+            menu->close();
     }
 
     void copyButton()
