@@ -50,34 +50,39 @@ TKeyStructureForm::TKeyStructureForm(QWidget* parent)
         const char* hint;
         void (TKeyStructureForm::*signal)();
     } commandButtons[] = {
-        {"insertLetterBeforeButton", "+◂", "Taste vor der aktuellen Taste hinzufügen",
+        {"insertLetterBeforeButton",
+         "+◂",
+         "Taste vor der aktuellen Taste hinzufügen",
          &TKeyStructureForm::insertLetterBeforeRequested},
-        {"insertLetterAfterButton", "▸+", "Taste nach der aktuellen Taste hinzufügen",
+        {"insertLetterAfterButton",
+         "▸+",
+         "Taste nach der aktuellen Taste hinzufügen",
          &TKeyStructureForm::insertLetterAfterRequested},
         {"appendLetterButton", "+", "Taste in aktueller Zeile anhängen", &TKeyStructureForm::appendLetterRequested},
-        {"insertLineBeforeButton", "+▴", "Zeile vor der aktuellen hinzufügen",
+        {"insertLineBeforeButton",
+         "+▴",
+         "Zeile vor der aktuellen hinzufügen",
          &TKeyStructureForm::insertLineBeforeRequested},
-        {"insertLineAfterButton", "+▾", "Zeile nach der aktuellen hinzufügen",
+        {"insertLineAfterButton",
+         "+▾",
+         "Zeile nach der aktuellen hinzufügen",
          &TKeyStructureForm::insertLineAfterRequested},
     };
     for (const auto& b : commandButtons) {
-        auto* button = makeButton(QString::fromUtf8(b.name), QString::fromUtf8(b.caption), QString::fromUtf8(b.hint), 0);
+        auto* button =
+            makeButton(QString::fromUtf8(b.name), QString::fromUtf8(b.caption), QString::fromUtf8(b.hint), 0);
         connect(button, &TKwSpeedButton::clicked, this, b.signal);
         commands->addWidget(button);
     }
-    auto* deleteButton = makeButton(QStringLiteral("deleteButton"),
-                                    QStringLiteral("✕"),
-                                    QStringLiteral("Aktuelle Zeile oder Taste löschen"),
-                                    0);
+    auto* deleteButton = makeButton(
+        QStringLiteral("deleteButton"), QStringLiteral("✕"), QStringLiteral("Aktuelle Zeile oder Taste löschen"), 0);
     connect(deleteButton, &TKwSpeedButton::clicked, this, &TKeyStructureForm::DeleteSelected);
     commands->addWidget(deleteButton);
     commands->addStretch();
 
     auto* modes = new QHBoxLayout;
-    m_exchangeButton = makeButton(QStringLiteral("exchangeModeButton"),
-                                  QStringLiteral("⇄"),
-                                  QStringLiteral("beim Ziehen vertauschen"),
-                                  1);
+    m_exchangeButton = makeButton(
+        QStringLiteral("exchangeModeButton"), QStringLiteral("⇄"), QStringLiteral("beim Ziehen vertauschen"), 1);
     m_moveBeforeButton = makeButton(QStringLiteral("moveBeforeModeButton"),
                                     QStringLiteral("↑"),
                                     QStringLiteral("beim Ziehen davor Verschieben"),
@@ -86,14 +91,10 @@ TKeyStructureForm::TKeyStructureForm(QWidget* parent)
                                    QStringLiteral("↓"),
                                    QStringLiteral("beim Ziehen danach verschieben"),
                                    1);
-    m_expandButton = makeButton(QStringLiteral("treeExpandButton"),
-                                QStringLiteral("⊞"),
-                                QStringLiteral("Baum immer aufklappen"),
-                                2);
-    m_collapseButton = makeButton(QStringLiteral("treeCollapseButton"),
-                                  QStringLiteral("⊟"),
-                                  QStringLiteral("Baum immer zuklappen"),
-                                  2);
+    m_expandButton =
+        makeButton(QStringLiteral("treeExpandButton"), QStringLiteral("⊞"), QStringLiteral("Baum immer aufklappen"), 2);
+    m_collapseButton = makeButton(
+        QStringLiteral("treeCollapseButton"), QStringLiteral("⊟"), QStringLiteral("Baum immer zuklappen"), 2);
     m_moveBeforeButton->setDown(true);
     m_expandButton->setDown(true);
     for (auto* b : {m_exchangeButton, m_moveBeforeButton, m_moveAfterButton})
@@ -158,8 +159,7 @@ void TKeyStructureForm::Rebuild(TLetterPanel* panel)
         for (int index = 0; index < model->LetterCount(line); ++index) {
             TLetterModel* key = model->GetLetter(line, index);
             auto* keyItem = new QTreeWidgetItem(
-                lineItem,
-                {QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key->Caption))});
+                lineItem, {QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key->Caption))});
             keyItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{key, line, index}));
         }
     }

@@ -332,8 +332,8 @@ bool TNewLayoutForm::GenerateLayout(TLetterPanel& panel)
     if (!generatorWithinLimit())
         return false;
     const int index = m_typeCombo->currentIndex();
-    const TLetterType type = index >= 0 && index < int(std::size(generatedTypes)) ? generatedTypes[index].type
-                                                                                   : ltSimpleKey;
+    const TLetterType type =
+        index >= 0 && index < int(std::size(generatedTypes)) ? generatedTypes[index].type : ltSimpleKey;
     TLetterLineModel* model = panel.LetterLineModel();
     while (model->LineCount() > 0)
         panel.DeleteLine(model->LineCount() - 1);

@@ -102,7 +102,8 @@ QWidget* TSelectKeyTypeForm::createActionPage()
         m_externalEdit->setText(target);
         UpdateActionPropertySheets();
     };
-    auto* exe = smallButton(QStringLiteral("exe"), QStringLiteral("Bsp.: Programm ausführen"), QStringLiteral("exeButton"), kind);
+    auto* exe = smallButton(
+        QStringLiteral("exe"), QStringLiteral("Bsp.: Programm ausführen"), QStringLiteral("exeButton"), kind);
     connect(exe, &QPushButton::clicked, this, [external] {
         external(exampleProgram());
     });
@@ -164,8 +165,12 @@ QWidget* TSelectKeyTypeForm::createSmallModeSheet()
     m_useCaptionCheck->setObjectName(QStringLiteral("useCaptionCheckBox"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Beschriftung:"), m_smallCaptionEdit);
-    const QString labels[4] = {QStringLiteral("Links:"), QStringLiteral("Oben:"), QStringLiteral("Breite:"), QStringLiteral("Höhe:")};
-    const QString names[4] = {QStringLiteral("leftSpinBox"), QStringLiteral("topSpinBox"), QStringLiteral("widthSpinBox"), QStringLiteral("heightSpinBox")};
+    const QString labels[4] = {
+        QStringLiteral("Links:"), QStringLiteral("Oben:"), QStringLiteral("Breite:"), QStringLiteral("Höhe:")};
+    const QString names[4] = {QStringLiteral("leftSpinBox"),
+                              QStringLiteral("topSpinBox"),
+                              QStringLiteral("widthSpinBox"),
+                              QStringLiteral("heightSpinBox")};
     for (int i = 0; i < 4; ++i) {
         auto* spin = new QSpinBox(sheet);
         spin->setObjectName(names[i]);
@@ -270,10 +275,8 @@ QWidget* TSelectKeyTypeForm::createExternalSheet()
 
 void TSelectKeyTypeForm::chooseLayoutFile(QLineEdit* edit)
 {
-    const QString file = QFileDialog::getOpenFileName(this,
-                                                      QString(),
-                                                      edit->text(),
-                                                      QStringLiteral("Layout-Dateien (*.vxl);;Alle Dateien (*)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), edit->text(), QStringLiteral("Layout-Dateien (*.vxl);;Alle Dateien (*)"));
     if (!file.isEmpty())
         edit->setText(file);
 }
@@ -384,9 +387,8 @@ void TSelectKeyTypeForm::LoadInternalActionKey(const TLetterModel& key)
         switch (fields.What) {
         case TChangeLayoutFields::Style:
             m_internalLayoutRadio->setChecked(true);
-            m_internalLayouts->setCurrentRow(fields.StyleNumber - 1 < m_internalLayouts->count()
-                                                 ? fields.StyleNumber - 1
-                                                 : -1);
+            m_internalLayouts->setCurrentRow(
+                fields.StyleNumber - 1 < m_internalLayouts->count() ? fields.StyleNumber - 1 : -1);
             if (m_internalLayouts->currentRow() < 0)
                 m_internalLayouts->clearSelection();
             break;
@@ -450,8 +452,8 @@ bool TSelectKeyTypeForm::WriteInternalActionKey(TLetterModel& key)
     if (name == InternalAction::ChangeToSmallMode) {
         const bool smallest = m_smallestCheck->isChecked();
         key.LetterValue = smallest ? "smallest" : "small";
-        key.AltLValue = smallest && m_useCaptionCheck->isChecked() ? unicodeToAnsi(m_smallCaptionEdit->text())
-                                                                   : AnsiString();
+        key.AltLValue =
+            smallest && m_useCaptionCheck->isChecked() ? unicodeToAnsi(m_smallCaptionEdit->text()) : AnsiString();
         if (m_changeSizesCheck->isChecked()) {
             key.ShiftValue.clear();
             for (std::size_t i = 0; i < 4; ++i)

@@ -321,13 +321,13 @@ void TSelectUniCodeKeyForm::startCharacterMap()
             break;
     }
     if (program.isEmpty()) {
-        QMessageBox::information(this,
-                                 windowTitle(),
-                                 QStringLiteral("Die Zeichentabelle ist auf diesem System nicht installiert."));
+        QMessageBox::information(
+            this, windowTitle(), QStringLiteral("Die Zeichentabelle ist auf diesem System nicht installiert."));
         return;
     }
     if (!QProcess::startDetached(program, {}))
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Die Zeichentabelle konnte nicht gestartet werden."));
+        QMessageBox::information(
+            this, windowTitle(), QStringLiteral("Die Zeichentabelle konnte nicht gestartet werden."));
 }
 
 bool TSelectUniCodeKeyForm::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 // picture, a "cpwait" action key, a Unicode key "$20AC"), and saved: the file must be the expected one
 // byte for byte.
 #include "DialogDriver.h"
+#include "Screenshots.h" // artifactsDir
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "editor/dialogs/TSelectKeyTypeForm.h"
 #include "editor/dialogs/TSelectUniCodeKeyForm.h"
@@ -9,7 +10,6 @@
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TUnicodeLabel.h"
-#include "Screenshots.h" // artifactsDir
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,7 +97,7 @@ private slots:
                 QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
                 if (!edit)
                     edit = unicode.findChild<QLineEdit*>(QString(label).contains("Value") ? "valueLineEdit"
-                                                                                           : "captionLineEdit");
+                                                                                          : "captionLineEdit");
                 edit->selectAll();
                 QTest::keyClicks(edit, "$20AC");
                 QTest::keyClick(edit, Qt::Key_Return);

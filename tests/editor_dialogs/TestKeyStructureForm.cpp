@@ -93,10 +93,11 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("two rows") << "Q W E|A"
-                                  << QStringList{"Zeile0", "  Taste0 (Q)", "  Taste1 (W)", "  Taste2 (E)", "Zeile1",
-                                                 "  Taste0 (A)"};
-        QTest::newRow("empty row") << "q||x" << QStringList{"Zeile0", "  Taste0 (q)", "Zeile1", "Zeile2", "  Taste0 (x)"};
+        QTest::newRow("two rows")
+            << "Q W E|A"
+            << QStringList{"Zeile0", "  Taste0 (Q)", "  Taste1 (W)", "  Taste2 (E)", "Zeile1", "  Taste0 (A)"};
+        QTest::newRow("empty row") << "q||x"
+                                   << QStringList{"Zeile0", "  Taste0 (q)", "Zeile1", "Zeile2", "  Taste0 (x)"};
     }
 
     void treeTexts()
@@ -151,8 +152,8 @@ private slots:
         TLetterModel* key = find(*m_panel, dragged);
         QTreeWidget* tree = m_form->Tree();
         tree->setCurrentItem(keyNode(*tree, key));
-        QTreeWidgetItem* onto = target.startsWith("row ") ? node(*tree, target.mid(4))
-                                                          : keyNode(*tree, find(*m_panel, target));
+        QTreeWidgetItem* onto =
+            target.startsWith("row ") ? node(*tree, target.mid(4)) : keyNode(*tree, find(*m_panel, target));
         QSignalSpy rearranged(m_form, &TKeyStructureForm::layoutRearranged);
         emit m_form->Tree()->nodeDropped(onto);
         QCOMPARE(rowsOf(*m_panel), result);

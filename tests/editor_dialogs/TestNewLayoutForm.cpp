@@ -70,8 +70,14 @@ private slots:
         for (int i = 0; i < list->count(); ++i)
             names << list->item(i)->text();
         QCOMPARE(names,
-                 (QStringList{"einfaches Alphabet", "einfache Schreibmaschiene", "nur ganze Zahlen", "nur Zahlen",
-                              "Standard: deutsch", "Standard: UK", "Standard: US", "Standard: französisch"}));
+                 (QStringList{"einfaches Alphabet",
+                              "einfache Schreibmaschiene",
+                              "nur ganze Zahlen",
+                              "nur Zahlen",
+                              "Standard: deutsch",
+                              "Standard: UK",
+                              "Standard: US",
+                              "Standard: französisch"}));
         QCOMPARE(list->currentRow(), 1); // the typewriter until another is picked
     }
 
@@ -274,8 +280,9 @@ private slots:
         QString question;
         answerNextMessageBox(&dialog, static_cast<QMessageBox::StandardButton>(answer), &question);
         dialog.DeleteSelectedTemplate();
-        QCOMPARE(question,
-                 "Wollen Sie die Vorlage \"victim.vxt\" wirklich löschen? Sie wird physisch von der Festplatte entfernt.");
+        QCOMPARE(
+            question,
+            "Wollen Sie die Vorlage \"victim.vxt\" wirklich löschen? Sie wird physisch von der Festplatte entfernt.");
         QCOMPARE(QDir(m_templates->path()).entryList(QDir::Files, QDir::Name), left);
         QCOMPARE(list->count(), left.size() - 1);
         if (answer == QMessageBox::Yes)

@@ -134,7 +134,8 @@ private slots:
             auto* list = dialog.findChild<QListWidget*>("pictureListWidget");
             if (pick >= 0) {
                 list->scrollToItem(list->item(pick));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(pick)).center());
+                QTest::mouseClick(
+                    list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(pick)).center());
             }
             click(dialog.findChild<TKwSpeedButton*>(apply ? "applyButton" : "cancelButton"));
         });

@@ -45,7 +45,7 @@ class TestSelectKeyTypeActions : public QObject
 
     std::unique_ptr<TSelectKeyTypeForm> m_dialog;
 
-    template<typename T>
+    template <typename T>
     T* child(const char* name)
     {
         T* c = m_dialog->findChild<T*>(name);
@@ -144,8 +144,8 @@ private slots:
         QFETCH(QStringList, edits);
         // What the controls showed before: an unknown word leaves it.
         child<QComboBox>("programKindComboBox")->setCurrentIndex(4);
-        const char* names[] = {"parametersLineEdit", "desktopLineEdit", "waitTimeLineEdit", "workingFolderLineEdit",
-                               "shellVerbLineEdit"};
+        const char* names[] = {
+            "parametersLineEdit", "desktopLineEdit", "waitTimeLineEdit", "workingFolderLineEdit", "shellVerbLineEdit"};
         const char* before[] = {"p0", "d0", "w0", "f0", "v0"};
         for (int i = 0; i < 5; ++i)
             child<QLineEdit>(names[i])->setText(before[i]);
@@ -314,7 +314,8 @@ private slots:
             QTest::mouseClick(child<QRadioButton>("internalLayoutRadioButton"), Qt::LeftButton);
             const int n = choice.mid(6).toInt();
             if (n > 0)
-                QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualItemRect(styles->item(n - 1)).center());
+                QTest::mouseClick(
+                    styles->viewport(), Qt::LeftButton, {}, styles->visualItemRect(styles->item(n - 1)).center());
             else
                 styles->setCurrentRow(-1);
         } else if (choice == "file") {
@@ -323,8 +324,9 @@ private slots:
         } else if (choice.startsWith("builtin")) {
             QTest::mouseClick(child<QRadioButton>("builtinLayoutRadioButton"), Qt::LeftButton);
             child<QLineEdit>("builtinLayoutLineEdit")
-                ->setText(choice == "builtin" ? layout.fileName()
-                                              : choice == "builtin-missing" ? dir.filePath("gone.vxl") : "");
+                ->setText(choice == "builtin"           ? layout.fileName()
+                          : choice == "builtin-missing" ? dir.filePath("gone.vxl")
+                                                        : "");
         } else {
             QTest::mouseClick(child<QRadioButton>("selfLayoutRadioButton"), Qt::LeftButton);
         }
@@ -443,9 +445,12 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("web") << "webButton" << "https://";
-        QTest::newRow("mail") << "mailButton" << "mailto:";
-        QTest::newRow("exe") << "exeButton" << "/";
+        QTest::newRow("web") << "webButton"
+                             << "https://";
+        QTest::newRow("mail") << "mailButton"
+                              << "mailto:";
+        QTest::newRow("exe") << "exeButton"
+                             << "/";
     }
 
     void exampleButtons()

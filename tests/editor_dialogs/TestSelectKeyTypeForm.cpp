@@ -123,8 +123,14 @@ private slots:
         switch (kindOf(k.button)) {
         case TSelectKeyTypeForm::skLetter:
             if (filled) {
-                set({"Caption", "LetterValue", "AltLCaption", "AltLValue", "AltRCaption", "AltRValue",
-                     "ControlCaption", "ControlValue"},
+                set({"Caption",
+                     "LetterValue",
+                     "AltLCaption",
+                     "AltLValue",
+                     "AltRCaption",
+                     "AltRValue",
+                     "ControlCaption",
+                     "ControlValue"},
                     "q");
                 set({"ShiftCaption", "ShiftValue"}, "Q");
             }
@@ -136,8 +142,16 @@ private slots:
             }
             break;
         case TSelectKeyTypeForm::skNone:
-            set({"Caption", "LetterValue", "ShiftCaption", "ShiftValue", "ControlCaption", "ControlValue",
-                 "AltLCaption", "AltLValue", "AltRCaption", "AltRValue"},
+            set({"Caption",
+                 "LetterValue",
+                 "ShiftCaption",
+                 "ShiftValue",
+                 "ControlCaption",
+                 "ControlValue",
+                 "AltLCaption",
+                 "AltLValue",
+                 "AltRCaption",
+                 "AltRValue"},
                 "");
             expected["InternalGlyphIndex"] = "-1";
             break;

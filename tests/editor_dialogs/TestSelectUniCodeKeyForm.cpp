@@ -37,9 +37,15 @@ std::unique_ptr<TLetterModel> unicodeKey(const AnsiString& text)
     return key;
 }
 
-const char* const labelNames[] = {"StandardCaptionLabel", "StandardValueLabel", "ShiftCaptionLabel",
-                                  "ShiftValueLabel",      "CtrlCaptionLabel",   "CtrlValueLabel",
-                                  "AltCaptionLabel",      "AltValueLabel",      "AltGrCaptionLabel",
+const char* const labelNames[] = {"StandardCaptionLabel",
+                                  "StandardValueLabel",
+                                  "ShiftCaptionLabel",
+                                  "ShiftValueLabel",
+                                  "CtrlCaptionLabel",
+                                  "CtrlValueLabel",
+                                  "AltCaptionLabel",
+                                  "AltValueLabel",
+                                  "AltGrCaptionLabel",
                                   "AltGrValueLabel"};
 
 } // namespace

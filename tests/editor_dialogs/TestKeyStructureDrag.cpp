@@ -1,0 +1,104 @@
+// Drag and drop in the key structure window with the real pointer (XTEST) under a window manager: a row
+// and a key dragged with the mouse land where the drag mode says, and the tree keeps no stray nodes.
+#include "E2eHarness.h"
+#include "PanelRows.h"
+#include "editor/dialogs/TKeyStructureForm.h"
+#include "editor/dialogs/TLetterTreeWidget.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <thread>
+
+using namespace PanelRows;
+
+class TestKeyStructureDrag : public QObject
+{
+    Q_OBJECT
+
+    // Presses at from, moves to to in steps and releases, from a thread of its own: while the drag runs,
+    // this thread is inside the drag's event loop.
+    static std::thread drag(QPoint from, QPoint to)
+    {
+        return std::thread([from, to] {
+            XConnection x;
+            x.movePointer(from);
+            x.button(1, true);
+            constexpr int steps = 12;
+            for (int i = 1; i <= steps; ++i)
+                x.movePointer(from + (to - from) * i / steps);
+            x.movePointer(to);
+            x.button(1, false);
+        });
+    }
+
+    static QPoint centre(QTreeWidget& tree, QTreeWidgetItem* item)
+    {
+        return tree.viewport()->mapToGlobal(tree.visualItemRect(item).center());
+    }
+
+private slots:
+    void dragWithThePointer_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("from"); // "N" row node, "N/K" key node
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("row 0 before row 2") << "A|B|C|D"
+                                            << "0"
+                                            << "2"
+                                            << "B|C|A|D";
+        QTest::newRow("key before a key of another row") << "A B|C D"
+                                                         << "0/0"
+                                                         << "1/1"
+                                                         << "B|C A D";
+    }
+
+    void dragWithThePointer()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, result);
+        QWidget host;
+        auto* panel = new TLetterPanel(&host);
+        panel->resize(300, 150);
+        setRows(*panel, layout);
+        TKeyStructureForm form;
+        form.resize(277, 400);
+        form.Rebuild(panel);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        XConnection x;
+        QVERIFY(x.isOpen());
+
+        QTreeWidget& tree = *form.Tree();
+        auto node = [&](const QString& path) {
+            const QStringList parts = path.split('/');
+            QTreeWidgetItem* item = tree.topLevelItem(parts[0].toInt());
+            return parts.size() > 1 ? item->child(parts[1].toInt()) : item;
+        };
+        // The tree selects what is pressed; the window manager may still be placing the window, so the
+        // positions are taken once the tree answers a click where it is drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                x.click(centre(tree, node(from)));
+                QCoreApplication::processEvents();
+                return tree.currentItem() == node(from);
+            }(),
+            10000);
+        QVERIFY(x.waitUntilPointerFree());
+        QSignalSpy rearranged(&form, &TKeyStructureForm::layoutRearranged);
+        std::thread pointer = drag(centre(tree, node(from)), centre(tree, node(to)));
+        QTRY_COMPARE_WITH_TIMEOUT(rearranged.count(), 1, 15000);
+        pointer.join();
+        QCOMPARE(rowsOf(*panel), result);
+        int nodes = 0;
+        for (int l = 0; l < tree.topLevelItemCount(); ++l)
+            nodes += 1 + tree.topLevelItem(l)->childCount();
+        QCOMPARE(nodes, panel->LetterLineModel()->LineCount() + int(panel->LetterButtons().size()));
+    }
+};
+
+QTEST_MAIN(TestKeyStructureDrag)
+#include "TestKeyStructureDrag.moc"
