@@ -10,7 +10,15 @@ TLetterTreeWidget::TLetterTreeWidget(QWidget* parent)
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    // Copy only: a "move" would let the view remove the dragged node itself after the drop, from a tree
+    // that the drop has already rebuilt.
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+Qt::DropActions TLetterTreeWidget::supportedDropActions() const
+{
+    return Qt::CopyAction;
 }
 
 void TLetterTreeWidget::dragEnterEvent(QDragEnterEvent* event)
@@ -38,8 +46,6 @@ void TLetterTreeWidget::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    // Copy, not move: the view would otherwise remove the dragged rows after the drop, from a tree
-    // that the drop has already rebuilt.
     event->setDropAction(Qt::CopyAction);
     event->accept();
     QTreeWidgetItem* target = itemAt(event->position().toPoint());

@@ -8,26 +8,73 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QDragMoveEvent>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace PanelRows;
+using e2e::XConnection;
+
+namespace {
+
+// What the tree's viewport has seen of the drag so far, written on the GUI thread and read by the thread
+// that moves the pointer: X compresses pointer motion, so each step waits until Qt has taken the last.
+class DragProbe : public QObject
+{
+public:
+    std::atomic<bool> moved{false};
+    std::atomic<bool> entered{false};
+    std::atomic<int> dragY{-1};
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            moved = true;
+        else if (event->type() == QEvent::DragEnter)
+            entered = true;
+        else if (event->type() == QEvent::DragMove)
+            dragY = static_cast<QDragMoveEvent*>(event)->position().toPoint().y();
+        return false;
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace
 
 class TestKeyStructureDrag : public QObject
 {
     Q_OBJECT
 
-    // Presses at from, moves to to in steps and releases, from a thread of its own: while the drag runs,
-    // this thread is inside the drag's event loop.
-    static std::thread drag(QPoint from, QPoint to)
+    // Presses at from, drags to to and releases, from a thread of its own: while the drag runs, the GUI
+    // thread is inside the drag's event loop. targetY is to in the viewport's coordinates.
+    static std::jthread drag(DragProbe& probe, QPoint from, QPoint to, int targetY)
     {
-        return std::thread([from, to] {
+        return std::jthread([&probe, from, to, targetY] {
             XConnection x;
             x.movePointer(from);
             x.button(1, true);
-            constexpr int steps = 12;
-            for (int i = 1; i <= steps; ++i)
-                x.movePointer(from + (to - from) * i / steps);
-            x.movePointer(to);
+            x.movePointer(from + QPoint(0, 2));
+            if (waitFor([&] { return probe.moved.load(); })) {
+                x.movePointer(from + QPoint(0, 20));
+                if (waitFor([&] { return probe.entered.load(); })) {
+                    x.movePointer(to);
+                    waitFor([&] { return std::abs(probe.dragY.load() - targetY) <= 1; });
+                }
+            }
             x.button(1, false);
         });
     }
@@ -89,9 +136,11 @@ private slots:
             10000);
         QVERIFY(x.waitUntilPointerFree());
         QSignalSpy rearranged(&form, &TKeyStructureForm::layoutRearranged);
-        std::thread pointer = drag(centre(tree, node(from)), centre(tree, node(to)));
+        DragProbe probe;
+        tree.viewport()->installEventFilter(&probe);
+        std::jthread pointer =
+            drag(probe, centre(tree, node(from)), centre(tree, node(to)), tree.visualItemRect(node(to)).center().y());
         QTRY_COMPARE_WITH_TIMEOUT(rearranged.count(), 1, 15000);
-        pointer.join();
         QCOMPARE(rowsOf(*panel), result);
         int nodes = 0;
         for (int l = 0; l < tree.topLevelItemCount(); ++l)
