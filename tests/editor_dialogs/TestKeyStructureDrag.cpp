@@ -125,15 +125,10 @@ private slots:
             QTreeWidgetItem* item = tree.topLevelItem(parts[0].toInt());
             return parts.size() > 1 ? item->child(parts[1].toInt()) : item;
         };
-        // The tree selects what is pressed; the window manager may still be placing the window, so the
-        // positions are taken once the tree answers a click where it is drawn.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                x.click(centre(tree, node(from)));
-                QCoreApplication::processEvents();
-                return tree.currentItem() == node(from);
-            }(),
-            10000);
+        // One click selects the node to drag (a second one could be taken as a double click, which
+        // folds the row up and moves every node below it).
+        x.click(centre(tree, node(from)));
+        QTRY_VERIFY_WITH_TIMEOUT(tree.currentItem() == node(from), 10000);
         QVERIFY(x.waitUntilPointerFree());
         QSignalSpy rearranged(&form, &TKeyStructureForm::layoutRearranged);
         DragProbe probe;
