@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 // The sheets of the simple kinds' properties.
@@ -501,16 +503,24 @@ bool TSelectKeyTypeForm::textFieldsFitLayout()
             return true;
         }
     }
-    const std::pair<QString, const QLineEdit*> fields[] = {
-        {QStringLiteral("externe Aktion (Programmausführung o.ä.)"), m_externalEdit},
-        {QStringLiteral("Beschriftung:"), m_smallCaptionEdit},
-        {QStringLiteral("externes Layout benutzen (Datei)"), m_fileLayoutEdit},
-        {QStringLiteral("Programmparameter:"), m_parametersEdit},
-        {QStringLiteral("Programmdesktop:"), m_desktopEdit},
-        {QStringLiteral("Ausführungszeit in ms:"), m_waitTimeEdit},
-        {QStringLiteral("Arbeitsverzeichnis:"), m_workingFolderEdit},
-        {QStringLiteral("ShellExecute-Kommando:"), m_shellVerbEdit},
-    };
+    // Only the fields the chosen action writes: text left in another sheet does not stand in the way.
+    std::vector<std::pair<QString, const QLineEdit*>> fields;
+    if (m_externalRadio->isChecked()) {
+        fields = {
+            {QStringLiteral("externe Aktion (Programmausführung o.ä.)"), m_externalEdit},
+            {QStringLiteral("Programmparameter:"), m_parametersEdit},
+            {QStringLiteral("Programmdesktop:"), m_desktopEdit},
+            {QStringLiteral("Ausführungszeit in ms:"), m_waitTimeEdit},
+            {QStringLiteral("Arbeitsverzeichnis:"), m_workingFolderEdit},
+            {QStringLiteral("ShellExecute-Kommando:"), m_shellVerbEdit},
+        };
+    } else if (m_internalRadio->isChecked() && m_internalActions->currentIndex() >= 0) {
+        const AnsiString name = m_actionInfo.NameAt(m_internalActions->currentIndex());
+        if (name == InternalAction::ChangeToSmallMode)
+            fields = {{QStringLiteral("Beschriftung:"), m_smallCaptionEdit}};
+        else if (name == InternalAction::ChangeLayout && m_fileLayoutRadio->isChecked())
+            fields = {{QStringLiteral("externes Layout benutzen (Datei)"), m_fileLayoutEdit}};
+    }
     for (const auto& [label, edit] : fields) {
         if (!AcceptAnsiField(this, label, edit->text()))
             return false;

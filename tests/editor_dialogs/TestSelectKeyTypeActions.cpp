@@ -466,6 +466,31 @@ private slots:
         QCOMPARE(child<QLineEdit>("externalActionLineEdit")->text(), "");
     }
 
+    // Text a layout cannot hold is refused in the fields the chosen action writes, and only there.
+    void refusesCharactersOutsideWindows1252()
+    {
+        m_dialog->hide();
+        TLetterModel key;
+        key.Caption = "q";
+        QString message;
+        bool stayedOpen = false;
+        whenShown(m_dialog.get(), [&] {
+            m_dialog->SetCurrentPage(TSelectKeyTypeForm::ActionPage);
+            child<QLineEdit>("smallCaptionLineEdit")->setText(QString::fromUtf8("Ω"));
+            QTest::mouseClick(child<QRadioButton>("externalActionRadioButton"), Qt::LeftButton);
+            child<QLineEdit>("externalActionLineEdit")->setText(QString::fromUtf8("/home/zoë/日本.txt"));
+            answerNextMessageBox(m_dialog.get(), QMessageBox::Ok, &message);
+            click(child<TKwSpeedButton>("applyButton"));
+            stayedOpen = m_dialog->isVisible();
+            child<QLineEdit>("externalActionLineEdit")->setText(QString::fromUtf8("/home/zoë/a.txt"));
+            click(child<TKwSpeedButton>("applyButton")); // the caption of another sheet does not matter
+        });
+        QVERIFY(m_dialog->Execute(&key));
+        QVERIFY(stayedOpen);
+        QVERIFY2(message.contains(QString::fromUtf8("日本")), qPrintable(message));
+        QCOMPARE(key.ActionName, "/home/zo\xEB/a.txt");
+    }
+
     // A "cpwait" action key made through the dialog as the editor opens it.
     void executeCpwaitKey()
     {
