@@ -163,6 +163,20 @@ std::unique_ptr<TLetterModel> TLetterLineModel::TakeLetterAt(int row, int index)
     return std::unique_ptr<TLetterModel>(key);
 }
 
+void TLetterLineModel::ExchangeLines(int rowA, int rowB)
+{
+    if (rowA < 0 || rowB < 0 || rowA >= LineCount() || rowB >= LineCount())
+        return;
+    exchangeColumns(rowA, rowB);
+}
+
+void TLetterLineModel::MoveLine(int from, int to)
+{
+    if (from < 0 || from >= LineCount() || to < 0)
+        return;
+    moveColumn(from, to);
+}
+
 void TLetterLineModel::ExchangeLetters(int rowA, int indexA, int rowB, int indexB)
 {
     if (!GetLetter(rowA, indexA) || !GetLetter(rowB, indexB))

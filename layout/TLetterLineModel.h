@@ -51,6 +51,11 @@ public:
     std::unique_ptr<TLetterModel> TakeLetterAt(int row, int index);
     // Exchanges the keys at two places (both must hold a key).
     void ExchangeLetters(int rowA, int indexA, int rowB, int indexB);
+    // Exchanges two rows; nothing when either is out of range.
+    void ExchangeLines(int rowA, int rowB);
+    // Takes row `from` out and inserts it at index `to` of the rows left; `to` at or beyond the number
+    // of rows left appends it. Nothing when `from` is out of range or `to` is negative.
+    void MoveLine(int from, int to);
     // Empties the model, handing every key over instead of freeing it.
     std::vector<std::unique_ptr<TLetterModel>> TakeAllLetters();
     // Takes over the rows and keys of another model, appended after this model's rows; the keys then

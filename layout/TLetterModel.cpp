@@ -134,6 +134,13 @@ void TLetterModel::SetLetterGlyph(std::unique_ptr<TBitmap> glyph)
     m_letterGlyph = std::move(glyph);
 }
 
+void TLetterModel::SetInternalGlyphIndex(std::int32_t index)
+{
+    if (InternalGlyphIndex >= 0 && index < 0)
+        m_letterGlyph.reset();
+    InternalGlyphIndex = index;
+}
+
 std::unique_ptr<TBitmap> TLetterModel::TakeLetterGlyph()
 {
     return std::move(m_letterGlyph);

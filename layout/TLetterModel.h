@@ -56,6 +56,11 @@ public:
     }
     void SetLetterGlyph(std::unique_ptr<TBitmap> glyph);
     std::unique_ptr<TBitmap> TakeLetterGlyph();
+    // Sets InternalGlyphIndex. A key that showed a built-in picture carries it rendered as its
+    // LetterGlyph; leaving the built-in pictures (index below 0) drops that rendering, so that it is
+    // neither drawn nor saved as the key's own bitmap. A bitmap the key had without a built-in picture
+    // stays.
+    void SetInternalGlyphIndex(std::int32_t index);
 
     AnsiString Caption;
     AnsiString LetterValue;

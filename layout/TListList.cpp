@@ -174,3 +174,22 @@ const TList& TListList::column(int index) const
 {
     return *m_columns[static_cast<std::size_t>(index)];
 }
+
+void TListList::exchangeColumns(int a, int b)
+{
+    if (a < 0 || a >= ColCount())
+        indexError(a);
+    if (b < 0 || b >= ColCount())
+        indexError(b);
+    std::swap(m_columns[static_cast<std::size_t>(a)], m_columns[static_cast<std::size_t>(b)]);
+}
+
+void TListList::moveColumn(int from, int to)
+{
+    if (from < 0 || from >= ColCount())
+        indexError(from);
+    auto moved = std::move(m_columns[static_cast<std::size_t>(from)]);
+    m_columns.erase(m_columns.begin() + from);
+    const int destination = std::clamp(to, 0, ColCount());
+    m_columns.insert(m_columns.begin() + destination, std::move(moved));
+}

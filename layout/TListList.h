@@ -56,6 +56,11 @@ protected:
     void freeSlot(TList& list, std::size_t index);
     // Appends every column of other to this list, leaving other without columns; nothing is freed.
     void takeColumnsFrom(TListList& other);
+    // Both raise EListError for a column that does not exist; nothing is freed.
+    void exchangeColumns(int a, int b);
+    // Takes column from out and puts it at index to of the list without it (ColCount() - 1 or more
+    // appends it).
+    void moveColumn(int from, int to);
 
 private:
     std::vector<std::unique_ptr<TList>> m_columns;

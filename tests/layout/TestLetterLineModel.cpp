@@ -116,6 +116,50 @@ private slots:
         QCOMPARE(rowsOf(m), QString("|A B C|X D"));
     }
 
+    // Rows move whole, with their keys; indices are taken before the row leaves its place.
+    void lineOperations_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("after");
+        // clang-format off
+        QTest::newRow("move 0 to 2")          << "move" << 0 << 2 << "B|C|A|D";
+        QTest::newRow("move 0 past the end")  << "move" << 0 << 3 << "B|C|D|A";
+        QTest::newRow("move 3 to 2")          << "move" << 3 << 2 << "A|B|D|C";
+        QTest::newRow("move onto itself")     << "move" << 1 << 1 << "A|B|C|D";
+        QTest::newRow("move far beyond")      << "move" << 1 << 99 << "A|C|D|B";
+        QTest::newRow("move from nowhere")    << "move" << 4 << 0 << "A|B|C|D";
+        QTest::newRow("move to negative")     << "move" << 0 << -1 << "A|B|C|D";
+        QTest::newRow("exchange 0 and 2")     << "exchange" << 0 << 2 << "C|B|A|D";
+        QTest::newRow("exchange with itself") << "exchange" << 2 << 2 << "A|B|C|D";
+        QTest::newRow("exchange out of range") << "exchange" << 0 << 4 << "A|B|C|D";
+        // clang-format on
+    }
+
+    void lineOperations()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, after);
+        {
+            TLetterLineModel m;
+            fill(m, "A1 A2|B|C|D");
+            const TLetterModel* a2 = m.GetLetter(0, 1);
+            if (operation == "move")
+                m.MoveLine(from, to);
+            else
+                m.ExchangeLines(from, to);
+            QString got = rowsOf(m);
+            got.replace("A1 A2", "A");
+            QCOMPARE(got, after);
+            QCOMPARE(m.GetLetter(m.LineOfLetter(a2), 1), a2);
+            QCOMPARE(g_alive, 5);
+        }
+        QCOMPARE(g_alive, 0);
+    }
+
     void removeEmptyLines_data()
     {
         QTest::addColumn<QString>("before");

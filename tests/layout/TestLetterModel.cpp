@@ -71,6 +71,33 @@ class TestLetterModel : public QObject
     Q_OBJECT
 
 private slots:
+    // Leaving the built-in pictures drops their rendering; a key's own bitmap survives other changes.
+    void setInternalGlyphIndex_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("glyphKept");
+        QTest::newRow("picture to none") << 3 << -1 << false;
+        QTest::newRow("picture to picture") << 3 << 5 << true;
+        QTest::newRow("none to none keeps own bitmap") << -1 << -1 << true;
+        QTest::newRow("none to picture") << -1 << 2 << true;
+    }
+
+    void setInternalGlyphIndex()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, glyphKept);
+        TLetterModel key;
+        key.InternalGlyphIndex = before;
+        auto glyph = std::make_unique<TBitmap>();
+        glyph->Assign(QImage(4, 4, QImage::Format_RGB32));
+        key.SetLetterGlyph(std::move(glyph));
+        key.SetInternalGlyphIndex(after);
+        QCOMPARE(key.InternalGlyphIndex, after);
+        QCOMPARE(key.LetterGlyph() != nullptr, glyphKept);
+    }
+
     void initTestCase()
     {
         installKeyMap(std::make_unique<KeyMapFake>());

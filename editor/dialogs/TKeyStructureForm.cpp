@@ -1,0 +1,277 @@
+#include "editor/dialogs/TKeyStructureForm.h"
+
+#include "editor/dialogs/TLetterTreeWidget.h"
+#include "layout/TKwSpeedButton.h"
+#include "layout/TLetterPanel.h"
+#include "persistence/Windows1252.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon activeMarker()
+{
+    QPixmap marker(16, 16);
+    marker.fill(Qt::transparent);
+    QPainter p(&marker);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x00, 0x80, 0x00));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygon({QPoint(3, 2), QPoint(13, 8), QPoint(3, 14)}));
+    return QIcon(marker);
+}
+
+} // namespace
+
+TKeyStructureForm::TKeyStructureForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Tasten-Struktur"));
+    setObjectName(QStringLiteral("KeyStructureForm"));
+    resize(277, 263);
+
+    auto makeButton = [this](const QString& name, const QString& caption, const QString& hint, int group) {
+        auto* button = new TKwSpeedButton(this);
+        button->setObjectName(name);
+        button->setCaption(caption);
+        button->setToolTip(hint);
+        button->setFlat(true);
+        button->setGroupIndex(group);
+        button->setFixedSize(33, 34);
+        return button;
+    };
+    auto* commands = new QHBoxLayout;
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        void (TKeyStructureForm::*signal)();
+    } commandButtons[] = {
+        {"insertLetterBeforeButton",
+         "+◂",
+         "Taste vor der aktuellen Taste hinzufügen",
+         &TKeyStructureForm::insertLetterBeforeRequested},
+        {"insertLetterAfterButton",
+         "▸+",
+         "Taste nach der aktuellen Taste hinzufügen",
+         &TKeyStructureForm::insertLetterAfterRequested},
+        {"appendLetterButton", "+", "Taste in aktueller Zeile anhängen", &TKeyStructureForm::appendLetterRequested},
+        {"insertLineBeforeButton",
+         "+▴",
+         "Zeile vor der aktuellen hinzufügen",
+         &TKeyStructureForm::insertLineBeforeRequested},
+        {"insertLineAfterButton",
+         "+▾",
+         "Zeile nach der aktuellen hinzufügen",
+         &TKeyStructureForm::insertLineAfterRequested},
+    };
+    for (const auto& b : commandButtons) {
+        auto* button =
+            makeButton(QString::fromUtf8(b.name), QString::fromUtf8(b.caption), QString::fromUtf8(b.hint), 0);
+        connect(button, &TKwSpeedButton::clicked, this, b.signal);
+        commands->addWidget(button);
+    }
+    auto* deleteButton = makeButton(
+        QStringLiteral("deleteButton"), QStringLiteral("✕"), QStringLiteral("Aktuelle Zeile oder Taste löschen"), 0);
+    connect(deleteButton, &TKwSpeedButton::clicked, this, &TKeyStructureForm::DeleteSelected);
+    commands->addWidget(deleteButton);
+    commands->addStretch();
+
+    auto* modes = new QHBoxLayout;
+    m_exchangeButton = makeButton(
+        QStringLiteral("exchangeModeButton"), QStringLiteral("⇄"), QStringLiteral("beim Ziehen vertauschen"), 1);
+    m_moveBeforeButton = makeButton(QStringLiteral("moveBeforeModeButton"),
+                                    QStringLiteral("↑"),
+                                    QStringLiteral("beim Ziehen davor Verschieben"),
+                                    1);
+    m_moveAfterButton = makeButton(QStringLiteral("moveAfterModeButton"),
+                                   QStringLiteral("↓"),
+                                   QStringLiteral("beim Ziehen danach verschieben"),
+                                   1);
+    m_expandButton =
+        makeButton(QStringLiteral("treeExpandButton"), QStringLiteral("⊞"), QStringLiteral("Baum immer aufklappen"), 2);
+    m_collapseButton = makeButton(
+        QStringLiteral("treeCollapseButton"), QStringLiteral("⊟"), QStringLiteral("Baum immer zuklappen"), 2);
+    m_moveBeforeButton->setDown(true);
+    m_expandButton->setDown(true);
+    for (auto* b : {m_exchangeButton, m_moveBeforeButton, m_moveAfterButton})
+        modes->addWidget(b);
+    modes->addSpacing(12);
+    for (auto* b : {m_expandButton, m_collapseButton}) {
+        modes->addWidget(b);
+        connect(b, &TKwSpeedButton::clicked, this, [this] {
+            Rebuild(m_panel);
+        });
+    }
+    modes->addStretch();
+
+    m_tree = new TLetterTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("letterTreeWidget"));
+    m_tree->setIndentation(27);
+    QPalette palette = m_tree->palette();
+    palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1)); // clInfoBk
+    m_tree->setPalette(palette);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &TKeyStructureForm::ActivateSelectedLetter);
+    connect(m_tree, &TLetterTreeWidget::keyReleased, this, &TKeyStructureForm::ActivateSelectedLetter);
+    connect(m_tree, &TLetterTreeWidget::nodeDropped, this, &TKeyStructureForm::DropOn);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addLayout(commands);
+    main->addLayout(modes);
+    main->addWidget(m_tree);
+}
+
+TKeyStructureForm::~TKeyStructureForm() = default;
+
+void TKeyStructureForm::ClearTree()
+{
+    m_tree->clear();
+}
+
+bool TKeyStructureForm::expandedMode() const
+{
+    return m_expandButton->isDown();
+}
+
+void TKeyStructureForm::applyTreeMode()
+{
+    if (expandedMode())
+        m_tree->expandAll();
+    else
+        m_tree->collapseAll();
+}
+
+void TKeyStructureForm::Rebuild(TLetterPanel* panel)
+{
+    ClearTree();
+    m_panel = panel;
+    if (!panel)
+        return;
+    const TLetterLineModel* model = panel->LetterLineModel();
+    for (int line = 0; line < model->LineCount(); ++line) {
+        auto* lineItem = new QTreeWidgetItem(m_tree, {QStringLiteral("Zeile%1").arg(line)});
+        lineItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{nullptr, line, 0}));
+        for (int index = 0; index < model->LetterCount(line); ++index) {
+            TLetterModel* key = model->GetLetter(line, index);
+            auto* keyItem = new QTreeWidgetItem(
+                lineItem, {QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key->Caption))});
+            keyItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{key, line, index}));
+        }
+    }
+    applyTreeMode();
+}
+
+TTreeNodeLetterInfo TKeyStructureForm::infoOf(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, Qt::UserRole).value<TTreeNodeLetterInfo>() : TTreeNodeLetterInfo{};
+}
+
+void TKeyStructureForm::SelectLetter(TLetterModel* key)
+{
+    setEnabled(false);
+    if (key) {
+        applyTreeMode();
+        QTreeWidgetItem* found = nullptr;
+        for (int l = 0; l < m_tree->topLevelItemCount(); ++l) {
+            QTreeWidgetItem* lineItem = m_tree->topLevelItem(l);
+            lineItem->setIcon(0, QIcon());
+            for (int k = 0; k < lineItem->childCount(); ++k) {
+                QTreeWidgetItem* keyItem = lineItem->child(k);
+                keyItem->setIcon(0, QIcon());
+                if (infoOf(keyItem).key == key)
+                    found = keyItem;
+            }
+        }
+        if (found && m_tree->currentItem() != found) {
+            m_tree->setCurrentItem(found);
+            m_tree->scrollToItem(found);
+            found->setIcon(0, activeMarker());
+            found->parent()->setExpanded(true);
+        }
+    }
+    setEnabled(true);
+}
+
+TLetterModel* TKeyStructureForm::GetSelectedLetter() const
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item || !item->isSelected() || !item->parent())
+        return nullptr;
+    return infoOf(item).key;
+}
+
+void TKeyStructureForm::ActivateSelectedLetter()
+{
+    if (TLetterModel* key = GetSelectedLetter())
+        emit letterActivated(key);
+}
+
+TKeyStructureForm::DragMode TKeyStructureForm::CurrentDragMode() const
+{
+    if (m_exchangeButton->isDown())
+        return DragMode::Exchange;
+    if (m_moveAfterButton->isDown())
+        return DragMode::MoveAfter;
+    return DragMode::MoveBefore;
+}
+
+void TKeyStructureForm::DropOn(QTreeWidgetItem* target)
+{
+    QTreeWidgetItem* source = m_tree->currentItem();
+    if (!m_panel || !source || !target || !source->data(0, Qt::UserRole).isValid()
+        || !target->data(0, Qt::UserRole).isValid())
+        return;
+    const TTreeNodeLetterInfo dragged = infoOf(source);
+    const TTreeNodeLetterInfo onto = infoOf(target);
+    TLetterPanel* panel = m_panel;
+    if (dragged.key) {
+        switch (CurrentDragMode()) {
+        case DragMode::Exchange:
+            panel->SwapLetters(dragged.key, onto.key);
+            break;
+        case DragMode::MoveBefore:
+            panel->MoveLetterBefore(dragged.key, onto.key);
+            break;
+        case DragMode::MoveAfter:
+            panel->MoveLetterAfter(dragged.key, onto.key);
+            break;
+        }
+        Rebuild(panel);
+        SelectLetter(dragged.key);
+    } else {
+        TLetterLineModel* model = panel->LetterLineModel();
+        switch (CurrentDragMode()) {
+        case DragMode::Exchange:
+            model->ExchangeLines(dragged.line, onto.line);
+            break;
+        case DragMode::MoveBefore:
+            model->MoveLine(dragged.line, onto.line);
+            break;
+        case DragMode::MoveAfter:
+            model->MoveLine(dragged.line, onto.line + 1);
+            break;
+        }
+        panel->RebuildLetterButtons();
+        Rebuild(panel);
+    }
+    emit layoutRearranged();
+}
+
+void TKeyStructureForm::DeleteSelected()
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item || !item->isSelected() || !item->data(0, Qt::UserRole).isValid())
+        return;
+    const TTreeNodeLetterInfo info = infoOf(item);
+    if (item->parent()) {
+        if (info.key)
+            emit deleteLetterRequested(info.key);
+    } else {
+        emit deleteLineRequested(info.line);
+    }
+}
