@@ -1,0 +1,14 @@
+#include "platform/fake/PointerButtonsFake.h"
+
+PointerButtons::Outcome PointerButtonsFake::setSwapped(bool swapped)
+{
+    const QString request = swapped ? QStringLiteral("swap") : QStringLiteral("normal");
+    if (m_busy > 0) {
+        --m_busy;
+        m_log.append(request + QStringLiteral(" (busy)"));
+        return Outcome::Busy;
+    }
+    m_log.append(request);
+    m_swapped = swapped;
+    return Outcome::Done;
+}
