@@ -8,6 +8,11 @@ PointerButtons::Outcome PointerButtonsFake::setSwapped(bool swapped)
         m_log.append(request + QStringLiteral(" (busy)"));
         return Outcome::Busy;
     }
+    if (m_failed > 0) {
+        --m_failed;
+        m_log.append(request + QStringLiteral(" (failed)"));
+        return Outcome::Failed;
+    }
     m_log.append(request);
     m_swapped = swapped;
     return Outcome::Done;

@@ -15,7 +15,7 @@ public:
         return m_swapped;
     }
 
-    // "swap", "normal" per request, "(busy)" appended when it was refused.
+    // "swap", "normal" per request, "(busy)" or "(failed)" appended when it was refused.
     const QStringList& log() const
     {
         return m_log;
@@ -24,6 +24,11 @@ public:
     void setBusyAnswers(int count)
     {
         m_busy = count;
+    }
+    // The next count requests answer Failed and change nothing.
+    void setFailedAnswers(int count)
+    {
+        m_failed = count;
     }
     // What another program set.
     void setSwappedFromOutside(bool swapped)
@@ -35,4 +40,5 @@ private:
     QStringList m_log;
     bool m_swapped = false;
     int m_busy = 0;
+    int m_failed = 0;
 };

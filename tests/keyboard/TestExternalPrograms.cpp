@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const RecordScript = R"(#!/bin/sh
+const char* const RecordScript = R"SH(#!/bin/sh
 r="$ORVEX_PROGRAM_RECORD"
 in=$(readlink /proc/$$/fd/0)
 out=$(readlink /proc/$$/fd/1)
@@ -34,7 +34,7 @@ ls -l /proc/$$/fd > "$r.fds"
   for a in "$@"; do echo "arg=$a"; done
 } > "$r.part"
 mv "$r.part" "$r"
-)";
+)SH";
 
 // Children of this process that have ended but were not reaped.
 int zombieChildren()

@@ -6,6 +6,7 @@
 
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/MouseButtonSwap.h"
+#include "keyboard/SideButtonBar.h"
 #include "keyboard/SmallMode.h"
 #include "keyboard/TActionForm.h"
 #include "keyboard/TApplicationBarMarker.h"
@@ -16,6 +17,7 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/LetterPanel.h"
+#include "layout/TKwSpeedButton.h"
 #include "persistence/Windows1252.h"
 #include "platform/KeyMap.h"
 #include "platform/fake/KeyMapFake.h"
@@ -301,7 +303,7 @@ private slots:
         f.run(key.get());
         QVERIFY(!f.form->isVisible());
         QCOMPARE(f.form->InSmallestMode(), smallest);
-        QCOMPARE(f.form->InSmallMode(), true);
+        QCOMPARE(f.form->InSmallMode(), !smallest);
         SmallMode& small = f.form->SmallModeWindows();
         const QWidget& window = smallest ? static_cast<QWidget&>(small.SmallestForm()) : small.SmallForm();
         QCOMPARE(window.geometry(), geometry);
@@ -430,13 +432,13 @@ private slots:
         QTRY_VERIFY(applied);
         QVERIFY(appliedState);
         QCOMPARE(f.pointer().log(), (QStringList{"swap (busy)", "swap (busy)", "swap"}));
-        // The state shown is the one read back, even when another program changed it meanwhile.
-        f.pointer().setSwappedFromOutside(false);
+        // The state shown is the one read back from the display, not the one asked for.
         applied = false;
-        f.pointer().setBusyAnswers(MouseButtonSwap::RetryLimit);
-        f.actions->MouseButtons().Set(true);
-        QTRY_VERIFY_WITH_TIMEOUT(applied, MouseButtonSwap::RetryLimit * MouseButtonSwap::RetryMilliseconds + 5000);
-        QVERIFY(!appliedState);
+        f.pointer().setFailedAnswers(1);
+        f.actions->MouseButtons().Set(false);
+        QVERIFY(applied);
+        QVERIFY(appliedState);
+        QVERIFY(!f.actions->MouseButtons().Pending());
     }
 
     void systemMonitorOption()
