@@ -94,7 +94,8 @@ bool ActionKeys::startProgram(const TLetterModel& key)
     if (hides && hideKeyboard)
         hideKeyboard();
     if (!m_runner.Execute()) {
-        qCWarning(lcKeyboard).noquote() << "program" << m_runner.ExecuteFileName << "not started:" << m_runner.LastError();
+        qCWarning(lcKeyboard).noquote() << "program" << m_runner.ExecuteFileName
+                                        << "not started:" << m_runner.LastError();
         if (hides && showKeyboard)
             showKeyboard();
         return false;

@@ -15,8 +15,8 @@
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
-#include "layout/TKwSpeedButton.h"
 #include "layout/TKwAboutDialog.h"
+#include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
 #include "layout/TOXInternalActionUserInfo.h"
 #include "persistence/Windows1252.h"
@@ -28,8 +28,8 @@ KeyboardActions::KeyboardActions(TMainForm& form, PlugInHookPoints& hooks, Platf
     , m_hooks(hooks)
     , m_platform(platform)
     , m_externalApp(std::make_unique<TKwExternalApplication>(*platform.processStarter))
-    , m_actionKeys(std::make_unique<ActionKeys>(
-          hooks, *m_externalApp, *platform.documentOpener, *platform.processStarter))
+    , m_actionKeys(
+          std::make_unique<ActionKeys>(hooks, *m_externalApp, *platform.documentOpener, *platform.processStarter))
     , m_swap(std::make_unique<MouseButtonSwap>(*platform.pointerButtons))
 {
     isOnPath = IsOnPath;

@@ -149,8 +149,8 @@ void TActionForm::SpeedButton3Click()
 
 QString TActionForm::defaultAskLoad()
 {
-    return QFileDialog::getOpenFileName(this, tr("Layout laden"), {}, layoutFilter(), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getOpenFileName(
+        this, tr("Layout laden"), {}, layoutFilter(), nullptr, QFileDialog::DontUseNativeDialog);
 }
 
 QString TActionForm::defaultAskSave()

@@ -34,7 +34,8 @@ bool TKwExternalApplication::Execute()
         return false;
     }
     if (!DesktopName.isEmpty())
-        qCInfo(lcKeyboard).noquote() << "no desktop" << DesktopName << "on this system; the program starts on the current one";
+        qCInfo(lcKeyboard).noquote() << "no desktop" << DesktopName
+                                     << "on this system; the program starts on the current one";
     const ProcessStarter::Started started =
         m_starter.start(ExecuteFileName, splitParameterText(ExecuteParams), ExecuteCurrentDirectory);
     if (!started.result.ok()) {

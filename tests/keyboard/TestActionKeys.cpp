@@ -37,7 +37,8 @@ void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton)
 {
     const QPointF pos(2, 2);
     QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
 }
@@ -159,8 +160,10 @@ private slots:
         Fixture f;
         auto key = actionKey("cp", "prog", R"("quoted arg" $(touch x); rm -rf ~ | cat & `id` > out < in)");
         f.keys.ExecuteActionKey(key.get());
-        QCOMPARE(f.starter.starts().front().arguments,
-                 (QStringList{"quoted arg", "$(touch", "x);", "rm", "-rf", "~", "|", "cat", "&", "`id`", ">", "out", "<", "in"}));
+        QCOMPARE(
+            f.starter.starts().front().arguments,
+            (QStringList{
+                "quoted arg", "$(touch", "x);", "rm", "-rf", "~", "|", "cat", "&", "`id`", ">", "out", "<", "in"}));
     }
 
     void shellKinds_data()

@@ -6,9 +6,9 @@
 #include "keyboard/TInternalLayoutsForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
+#include "layout/TLetterPanelStyleInfo.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "persistence/TClassSaveString.h"
-#include "layout/TLetterPanelStyleInfo.h"
 #include "platform/KeyMap.h"
 #include "platform/fake/KeyMapFake.h"
 
@@ -121,10 +121,18 @@ private slots:
     {
         TActionForm window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Aktionen"));
-        const QStringList captions{"Informationen", "Tastatur- Layout laden", "Tastatur- Layout speichern",
-                                   "internes Layout wählen...", "PlugIns Bearbeiten...", "Tastatur beenden"};
-        const QStringList names{"aboutPushButton", "loadPushButton", "savePushButton", "internalLayoutPushButton",
-                                "plugInsPushButton", "endPushButton"};
+        const QStringList captions{"Informationen",
+                                   "Tastatur- Layout laden",
+                                   "Tastatur- Layout speichern",
+                                   "internes Layout wählen...",
+                                   "PlugIns Bearbeiten...",
+                                   "Tastatur beenden"};
+        const QStringList names{"aboutPushButton",
+                                "loadPushButton",
+                                "savePushButton",
+                                "internalLayoutPushButton",
+                                "plugInsPushButton",
+                                "endPushButton"};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(window.button(names[i].toLatin1().constData())->text(), captions[i]);
 
@@ -157,7 +165,8 @@ private slots:
         QStringList expected;
         for (int s = lpsSimple; s <= lpsStandardFrench; ++s)
             expected << styles.GetStyleName(TLetterPanelStyle(s));
-        expected << "Erstes" << "Zweites";
+        expected << "Erstes"
+                 << "Zweites";
         QCOMPARE(rows, expected);
     }
 

@@ -130,8 +130,21 @@ private slots:
         ::close(pipeFds[1]);
 
         QCOMPARE(recorded("arg="),
-                 (QStringList{"two words", "$(touch", "pwned)", ";", "touch", "pwned2", "|", "x", "&", "`id`", ">", "o",
-                              "<", "i", "\\z"}));
+                 (QStringList{"two words",
+                              "$(touch",
+                              "pwned)",
+                              ";",
+                              "touch",
+                              "pwned2",
+                              "|",
+                              "x",
+                              "&",
+                              "`id`",
+                              ">",
+                              "o",
+                              "<",
+                              "i",
+                              "\\z"}));
         QCOMPARE(recorded("cwd="), QStringList{workDir});
         QCOMPARE(recorded("stdin="), QStringList{"/dev/null"});
         QCOMPARE(recorded("stdout="), QStringList{"/dev/null"});

@@ -30,8 +30,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -240,10 +240,14 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("edge");
-        QTest::newRow("left") << "moveleftkeyboardaction" << "left";
-        QTest::newRow("top") << "movetopkeyboardaction" << "top";
-        QTest::newRow("right") << "moverightkeyboardaction" << "right";
-        QTest::newRow("bottom") << "movebottomkeyboardaction" << "bottom";
+        QTest::newRow("left") << "moveleftkeyboardaction"
+                              << "left";
+        QTest::newRow("top") << "movetopkeyboardaction"
+                             << "top";
+        QTest::newRow("right") << "moverightkeyboardaction"
+                               << "right";
+        QTest::newRow("bottom") << "movebottomkeyboardaction"
+                                << "bottom";
     }
 
     void moves()
@@ -344,10 +348,13 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("internalAction");
         QTest::addColumn<QString>("actionWindow");
-        QTest::newRow("a style") << 4 << -1 << true << "1 4" << "1 4";
+        QTest::newRow("a style") << 4 << -1 << true << "1 4"
+                                 << "1 4";
         // The internal action posts the listed layout (remembered, reported); the action window its text.
-        QTest::newRow("a listed layout") << 0 << 1 << true << "3 1" << "2 65535";
-        QTest::newRow("cancelled") << 4 << -1 << false << "" << "";
+        QTest::newRow("a listed layout") << 0 << 1 << true << "3 1"
+                                         << "2 65535";
+        QTest::newRow("cancelled") << 4 << -1 << false << ""
+                                   << "";
     }
 
     void builtInLayoutsWindowChoice()
