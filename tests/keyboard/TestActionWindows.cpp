@@ -13,12 +13,18 @@
 #include "platform/fake/KeyMapFake.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -151,6 +157,67 @@ private slots:
         window.SetGreeterMode(true);
         QVERIFY(!window.button("plugInsPushButton")->isEnabled());
         QVERIFY(!window.button("loadPushButton")->isEnabled());
+    }
+
+    void saveDialogAddsTheExtensionAndAsksBeforeOverwriting_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("result");
+        // clang-format off
+        QTest::newRow("new name gets .vxl")      << "mine"     << false << false << "mine.vxl";
+        QTest::newRow("name with .vxl kept")     << "mine.vxl" << false << false << "mine.vxl";
+        QTest::newRow("existing: overwrite")     << "old"      << true  << true  << "old.vxl";
+        QTest::newRow("existing: not overwritten") << "old"    << true  << false << "";
+        // clang-format on
+    }
+
+    void saveDialogAddsTheExtensionAndAsksBeforeOverwriting()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, exists);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (exists) {
+            QFile old(dir.filePath("old.vxl"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        TActionForm window;
+        bool asked = false;
+        bool typedIn = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = window.findChild<QMessageBox*>();
+            auto* dialog = window.findChild<QFileDialog*>();
+            if (box && box->isVisible()) {
+                asked = true;
+                box->button(overwrite ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else if (dialog && dialog->isVisible()) {
+                if (typedIn) {
+                    // Still open (after "No"): give up.
+                    dialog->reject();
+                    return;
+                }
+                typedIn = true;
+                dialog->setDirectory(dir.path());
+                dialog->selectFile(typed);
+                // Queued: the overwrite question runs its own loop, in which this poll must answer it.
+                QMetaObject::invokeMethod(
+                    dialog,
+                    [dialog] {
+                        static_cast<QDialog*>(dialog)->accept();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+        poll.start();
+        const QString chosen = window.askSaveFileName();
+        QCOMPARE(chosen, result.isEmpty() ? QString() : QDir(dir.path()).filePath(result));
+        QCOMPARE(asked, exists);
     }
 
     void layoutsList()

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -491,6 +492,32 @@ private slots:
         QVERIFY(!window.button("savePushButton")->isEnabled());
         QVERIFY(!window.button("plugInsPushButton")->isEnabled());
         QVERIFY(window.button("internalLayoutPushButton")->isEnabled());
+    }
+
+    void layoutSavedThroughTheActionWindowLoadsAgain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("saved.vxl");
+        Fixture f;
+        f.form->LetterPanel()->SetStyle(lpsFloatNumbersOnly);
+        TActionForm& window = f.actions->ActionForm();
+        QStringList messages;
+        window.showMessage = [&](const QString& text, bool) {
+            messages << text;
+        };
+        window.askSaveFileName = window.askLoadFileName = [&] {
+            return file;
+        };
+        window.SpeedButton2Click();
+        QCOMPARE(messages, QStringList{"Das Tastatur-Layout wurde gespeichert."});
+        f.form->LetterPanel()->SetStyle(lpsTypewriter);
+        window.SpeedButton1Click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(f.form->LetterPanel()->Style(), lpsOwner);
+        TLetterPanel pad;
+        pad.SetStyle(lpsFloatNumbersOnly);
+        QCOMPARE(f.form->LetterPanel()->LetterLineModel()->LineCount(), pad.LetterLineModel()->LineCount());
     }
 
     void rightClickOnASideButtonRunsTheActionWindow()
