@@ -249,6 +249,7 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
     r.read("SoundOnClickName", o.SoundOnClickName);
     r.read("SpeakOnClickModule", o.SpeakOnClickModule);
     r.read("Transparency", o.Transparency);
+    r.read("SystemMonitorProgram", o.SystemMonitorProgram);
     if (readLayoutChoice) {
         r.read("KeyboardLayoutFilename", o.KeyboardLayoutFilename);
         r.read("LetterStyle", o.LetterStyle);

@@ -46,6 +46,8 @@ struct KeyboardOptions
     int Transparency = 255;
     QString KeyboardLayoutFilename;
     int LetterStyle = 5;
+    // The program Ctrl+Alt+Del starts; empty: the first known system monitor found on PATH.
+    QString SystemMonitorProgram;
 
     // Which file the values came from (empty when neither file has the section).
     QString Source;

@@ -1,5 +1,6 @@
 #include "keyboard/TMainForm.h"
 
+#include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/LineEditTextMirror.h"
@@ -153,6 +154,13 @@ void TMainForm::createComponents()
         LetterPanelLetterClickEx(s, k, c);
     };
     m_letterPanel->OnToggleClick = [](QObject*, TLetterModel*, bool) {};
+    m_actions = std::make_unique<KeyboardActions>(*this, m_hooks, m_platform);
+    m_letterPanel->OnToggleActionClick = [this](QObject*, TLetterModel* k, bool active) {
+        ExecuteToggleAction(k, active);
+    };
+    m_letterPanel->OnActionButtonClick = [this](QObject*, TLetterModel* k, TLetterSpeedButton*) {
+        ExecuteActionKey(k);
+    };
     m_letterPanel->OnSetInternalLayout = [this](QObject* s, TLetterPanelStyle style) {
         LetterPanelSetInternalLayout(s, style);
     };
@@ -322,7 +330,8 @@ void TMainForm::sideButtonReleased(TKwSpeedButton* button)
 {
     if (button == m_coolBar1->SmallButton())
         close();
-    // The right button on the other two opens the action window, which this keyboard does not have yet.
+    else // after the release has been handled: the window runs its own event loop
+        QMetaObject::invokeMethod(m_actions.get(), &KeyboardActions::RunActionWindow, Qt::QueuedConnection);
 }
 
 // --- clicks ---------------------------------------------------------------------------------------
@@ -356,44 +365,17 @@ void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool contr
 
 void TMainForm::ExecuteInternalAction(TLetterModel* key, bool controlButton)
 {
-    // Giving up the application bar before hook 15 comes with the application-bar marker.
-    if (!m_hooks.AskBeforeAction(key, controlButton))
-        return;
-    const AnsiString& action = key->ActionName;
-    if (action == InternalAction::CloseKeyboard) {
-        // Posted: the click that asked for it finishes first.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    } else if (action == InternalAction::HideKeyboard) {
-        hide();
-    } else if (action == InternalAction::MinimizeKeyboard) {
-        showMinimized();
-    } else if (action == InternalAction::MaximizeKeyboard) {
-        showMaximized();
-    } else if (action == InternalAction::NormalizeKeyboard) {
-        showNormal();
-    } else if (action == InternalAction::MoveLeft) {
-        m_placement->MoveToEdge(alLeft);
-    } else if (action == InternalAction::MoveTop) {
-        m_placement->MoveToEdge(alTop);
-    } else if (action == InternalAction::MoveRight) {
-        m_placement->MoveToEdge(alRight);
-    } else if (action == InternalAction::MoveBottom) {
-        m_placement->MoveToEdge(alBottom);
-    } else if (action == InternalAction::ChangeLayout) {
-        m_layouts->PostChangeLayout(ReadChangeLayoutAction(*key));
-    } else if (action == InternalAction::ChangeToSmallMode) {
-        const TSmallModeFields f = ReadSmallModeAction(*key);
-        if (!f.HasBounds)
-            EnterSmallMode();
-        else if (!f.Caption.empty())
-            EnterSmallModeWithCaption(ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
-        else
-            EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
-    } else {
-        // Small mode, the layout dialogs, Ctrl+Alt+Del and the mouse buttons come with the windows
-        // and desktop facilities they need; until then plug-ins are told, as for any other name.
-        m_hooks.NotifyPlugInAction(key, controlButton);
-    }
+    m_actions->ExecuteInternalAction(key, controlButton);
+}
+
+void TMainForm::ExecuteToggleAction(TLetterModel* key, bool active)
+{
+    m_actions->ExecuteToggleAction(key, active);
+}
+
+void TMainForm::ExecuteActionKey(TLetterModel* key)
+{
+    m_actions->ExecuteActionKey(key);
 }
 
 void TMainForm::LetterPanelLoadExternalLayout(const QString&)

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class KeyboardActions;
 class LineEditTextMirror;
 class QLineEdit;
 class SideButtonBar;
@@ -251,6 +252,22 @@ public:
     {
         return *m_placement;
     }
+    LayoutCommands& Layouts() const
+    {
+        return *m_layouts;
+    }
+    SideButtonBar& SideButtons() const
+    {
+        return *m_coolBar1;
+    }
+    // Internal actions, toggle actions, action keys and the action window.
+    KeyboardActions& Actions() const
+    {
+        return *m_actions;
+    }
+    void ExecuteInternalAction(TLetterModel* key, bool controlButton);
+    void ExecuteToggleAction(TLetterModel* key, bool active);
+    void ExecuteActionKey(TLetterModel* key);
 
     // The command number a "WM_APP + 1" layout command event carries, for the host interface.
     static constexpr int LayoutCommandMessage = 32769;
@@ -276,7 +293,6 @@ private:
     void LetterPanelLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLoadExternalLayout(const QString& fileName);
     void LetterPanelSetInternalLayout(QObject* sender, int style);
-    void ExecuteInternalAction(TLetterModel* key, bool controlButton);
     void SpeedButton1Click()
     {
         m_placement->MoveUp();
@@ -309,6 +325,7 @@ private:
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<SmallMode> m_smallMode;
     std::unique_ptr<TApplicationBarMarker> m_appBarMarker;
+    std::unique_ptr<KeyboardActions> m_actions;
 
     bool m_autoUpperCaption = false;
     bool m_logonMode = false;

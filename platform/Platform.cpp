@@ -5,13 +5,19 @@
 #include "platform/dbus/ControlTextAtspi.h"
 #include "platform/fake/ApplicationBarFake.h"
 #include "platform/fake/ControlTextFake.h"
+#include "platform/fake/DocumentOpenerFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
+#include "platform/fake/PointerButtonsFake.h"
+#include "platform/fake/ProcessStarterFake.h"
 #include "platform/fake/WindowSystemFake.h"
+#include "platform/posix/DocumentOpenerXdg.h"
+#include "platform/posix/ProcessStarterPosix.h"
 #include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
 #include "platform/x11/KeyMapX11.h"
 #include "platform/x11/KeyMessageSenderX11.h"
+#include "platform/x11/PointerButtonsX11.h"
 #include "platform/x11/WindowSystemX11.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Session.h"
@@ -28,6 +34,9 @@ PlatformServices createFakes()
     services.keyMessageSender = std::make_unique<KeyMessageSenderFake>();
     services.controlText = std::make_unique<ControlTextFake>();
     services.applicationBar = std::make_unique<ApplicationBarFake>();
+    services.pointerButtons = std::make_unique<PointerButtonsFake>();
+    services.processStarter = std::make_unique<ProcessStarterFake>();
+    services.documentOpener = std::make_unique<DocumentOpenerFake>();
     return services;
 }
 
@@ -58,6 +67,9 @@ PlatformServices createPlatformServices(PlatformChoice choice)
     services.windowSystem = std::make_unique<WindowSystemX11>(session);
     services.keyMessageSender = std::make_unique<KeyMessageSenderX11>(keyboard);
     services.applicationBar = std::make_unique<ApplicationBarX11>(session);
+    services.pointerButtons = std::make_unique<PointerButtonsX11>(session);
+    services.processStarter = std::make_unique<ProcessStarterPosix>();
+    services.documentOpener = std::make_unique<DocumentOpenerXdg>(*services.processStarter);
     auto windows = std::make_shared<WindowSystemX11>(session);
     services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {
         return windows->windowInfo(window).processId;

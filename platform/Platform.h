@@ -2,8 +2,11 @@
 
 #include "platform/ApplicationBar.h"
 #include "platform/ControlText.h"
+#include "platform/DocumentOpener.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyMessageSender.h"
+#include "platform/PointerButtons.h"
+#include "platform/ProcessStarter.h"
 #include "platform/WindowSystem.h"
 
 #include <memory>
@@ -16,6 +19,11 @@ struct PlatformServices
     std::unique_ptr<KeyMessageSender> keyMessageSender;
     std::unique_ptr<ControlText> controlText;
     std::unique_ptr<ApplicationBar> applicationBar;
+    std::unique_ptr<PointerButtons> pointerButtons;
+    std::unique_ptr<ProcessStarter> processStarter;
+    // Starts executables through processStarter, which it must not outlive (declared after it, so
+    // destroyed before it).
+    std::unique_ptr<DocumentOpener> documentOpener;
     // True for the X11 set, false for the fakes.
     bool realDesktop = false;
 };

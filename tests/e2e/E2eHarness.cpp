@@ -284,6 +284,18 @@ QSize XConnection::screenSize() const
     return QSize(DisplayWidth(m_display, DefaultScreen(m_display)), DisplayHeight(m_display, DefaultScreen(m_display)));
 }
 
+QList<int> XConnection::pointerMapping() const
+{
+    QList<int> mapping;
+    if (!m_display)
+        return mapping;
+    unsigned char map[256] = {};
+    const int count = XGetPointerMapping(m_display, map, int(sizeof map));
+    for (int i = 0; i < count; ++i)
+        mapping << map[i];
+    return mapping;
+}
+
 QByteArray XConnection::screenHash(const QRect& rect) const
 {
     if (!m_display || rect.isEmpty())

@@ -63,6 +63,8 @@ public:
     // Empty when the pixels cannot be read (window gone, not viewable).
     QByteArray pixelHash(XWindow window, bool* uniform = nullptr) const;
     QSize screenSize() const;
+    // The pointer's button mapping (XGetPointerMapping): entry i is the logical button of button i + 1.
+    QList<int> pointerMapping() const;
     // The screen's pixels, for a picture of what went wrong.
     QImage grabScreen() const;
     // A hash of the screen's pixels in that rectangle.

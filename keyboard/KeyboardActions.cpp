@@ -1,0 +1,263 @@
+#include "keyboard/KeyboardActions.h"
+
+#include "keyboard/ActionKeys.h"
+#include "keyboard/KeyboardLog.h"
+#include "keyboard/LayoutCommands.h"
+#include "keyboard/MouseButtonSwap.h"
+#include "keyboard/SideButtonBar.h"
+#include "keyboard/SmallMode.h"
+#include "keyboard/SystemMonitorProgram.h"
+#include "keyboard/TActionForm.h"
+#include "keyboard/TInternalLayoutsForm.h"
+#include "keyboard/TKwExternalApplication.h"
+#include "keyboard/TMainForm.h"
+#include "keyboard/WindowPlacement.h"
+#include "layout/ActionKeyFields.h"
+#include "layout/BuiltinPictures.h"
+#include "layout/LetterPanel.h"
+#include "layout/TKwAboutDialog.h"
+#include "layout/TKwSpeedButton.h"
+#include "layout/TLetterModel.h"
+#include "layout/TOXInternalActionUserInfo.h"
+#include "persistence/Windows1252.h"
+
+#include <QFileDialog>
+
+KeyboardActions::KeyboardActions(TMainForm& form, PlugInHookPoints& hooks, PlatformServices& platform)
+    : m_form(form)
+    , m_hooks(hooks)
+    , m_platform(platform)
+    , m_externalApp(std::make_unique<TKwExternalApplication>(*platform.processStarter))
+    , m_actionKeys(
+          std::make_unique<ActionKeys>(hooks, *m_externalApp, *platform.documentOpener, *platform.processStarter))
+    , m_swap(std::make_unique<MouseButtonSwap>(*platform.pointerButtons))
+{
+    isOnPath = IsOnPath;
+    runInternalLayouts = [this] {
+        return InternalLayoutsForm().Execute(m_form.LayoutList());
+    };
+    askLayoutFile = [this] {
+        return QFileDialog::getOpenFileName(nullptr,
+                                            tr("Layout laden"),
+                                            {},
+                                            tr("Keyboard-Layout-Dateien (*.vxl);;Alle Dateien (*)"),
+                                            nullptr,
+                                            QFileDialog::DontUseNativeDialog);
+    };
+
+    m_actionKeys->greeterMode = [this] {
+        return greeterMode();
+    };
+    // A hidden wait leaves the smallest window at its stored place: a click there brings the keyboard
+    // back and ends the wait.
+    m_actionKeys->hideKeyboard = [this] {
+        SmallMode& small = m_form.SmallModeWindows();
+        const QRect b = small.StoredSmallestBounds();
+        small.EnterSmallModeAt(true, b.x(), b.y(), b.width(), b.height());
+    };
+    m_actionKeys->showKeyboard = [this] {
+        m_form.NormalMode();
+    };
+    m_actionKeys->SetKeyboardWidgets(&m_form, m_form.LetterPanel(), m_form.SideButtons().SmallButton());
+
+    m_swap->onApplied = [this](bool swapped) {
+        m_form.UpdateSwapMouseToggles(swapped);
+    };
+    // The toggle keys start with the order the display has.
+    m_form.UpdateSwapMouseToggles(m_swap->IsSwapped());
+}
+
+KeyboardActions::~KeyboardActions() = default;
+
+bool KeyboardActions::greeterMode() const
+{
+    return m_form.LogonMode();
+}
+
+void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButton)
+{
+    if (!key)
+        return;
+    const AnsiString& action = key->ActionName;
+    // The edge is given back even when a plug-in keeps the keyboard open.
+    if (action == InternalAction::CloseKeyboard)
+        m_form.Placement().GiveUpApplicationBar();
+    if (!m_hooks.AskBeforeAction(key, controlButton))
+        return;
+
+    if (action == InternalAction::CloseKeyboard) {
+        // Posted: the click that asked for it finishes first.
+        QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
+    } else if (action == InternalAction::HideKeyboard) {
+        m_form.hide();
+    } else if (action == InternalAction::MinimizeKeyboard) {
+        m_form.EnterSmallMode();
+    } else if (action == InternalAction::MaximizeKeyboard) {
+        m_form.showMaximized();
+    } else if (action == InternalAction::NormalizeKeyboard) {
+        m_form.showNormal();
+    } else if (action == InternalAction::MoveLeft) {
+        m_form.Placement().MoveToEdge(alLeft);
+    } else if (action == InternalAction::MoveTop) {
+        m_form.Placement().MoveToEdge(alTop);
+    } else if (action == InternalAction::MoveRight) {
+        m_form.Placement().MoveToEdge(alRight);
+    } else if (action == InternalAction::MoveBottom) {
+        m_form.Placement().MoveToEdge(alBottom);
+    } else if (action == InternalAction::ChangeToSmallMode) {
+        changeToSmallMode(*key);
+    } else if (action == InternalAction::ChangeLayout) {
+        m_form.Layouts().PostChangeLayout(ReadChangeLayoutAction(*key));
+    } else if (action == InternalAction::ChangeLayoutDialogIntern) {
+        changeLayoutDialogIntern();
+    } else if (action == InternalAction::ChangeLayoutDialogExtern) {
+        changeLayoutDialogExtern();
+    } else if (action == InternalAction::CtrlAltDel) {
+        ctrlAltDel();
+    } else if (action == InternalAction::SwapMouseButtons) {
+        m_swap->Set(ReadSwapMouseButtonsAction(*key));
+        m_hooks.NotifyPlugInAction(key, controlButton);
+    } else {
+        m_hooks.NotifyPlugInAction(key, controlButton);
+    }
+}
+
+void KeyboardActions::ExecuteToggleAction(TLetterModel* key, bool active)
+{
+    if (!key || !m_hooks.AskBeforeAction(key, active))
+        return;
+    if (key->ActionName == InternalAction::SwapMouseButtons)
+        m_swap->Set(active);
+    m_hooks.NotifyPlugInAction(key, active);
+}
+
+void KeyboardActions::ExecuteActionKey(TLetterModel* key)
+{
+    m_actionKeys->ExecuteActionKey(key);
+}
+
+void KeyboardActions::changeToSmallMode(const TLetterModel& key)
+{
+    const TSmallModeFields f = ReadSmallModeAction(key);
+    if (!f.HasBounds)
+        m_form.EnterSmallMode();
+    else if (!f.Caption.empty())
+        m_form.EnterSmallModeWithCaption(ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
+    else
+        m_form.EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
+}
+
+void KeyboardActions::changeLayoutDialogIntern()
+{
+    // After the click that asked for it: the window runs its own event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!runInternalLayouts())
+                return;
+            const TInternalLayoutsForm& dialog = InternalLayoutsForm();
+            if (dialog.SelectedLayoutIndex < 0)
+                m_form.Layouts().PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
+            else
+                m_form.Layouts().PostLayoutSelection(dialog.SelectedLayoutIndex);
+        },
+        Qt::QueuedConnection);
+}
+
+void KeyboardActions::changeLayoutDialogExtern()
+{
+    if (greeterMode()) {
+        qCInfo(lcKeyboard) << "greeter mode: no file dialog";
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QString fileName = askLayoutFile();
+            if (!fileName.isEmpty())
+                m_form.Layouts().PostChangeLayout({TChangeLayoutFields::File, 0, unicodeToAnsi(fileName)});
+        },
+        Qt::QueuedConnection);
+}
+
+void KeyboardActions::ctrlAltDel()
+{
+    if (greeterMode()) {
+        qCInfo(lcKeyboard) << "greeter mode: Ctrl+Alt+Del starts nothing";
+        return;
+    }
+    const QString program = SystemMonitorProgram(m_form.Options().SystemMonitorProgram, isOnPath);
+    if (program.isEmpty()) {
+        qCInfo(lcKeyboard) << "Ctrl+Alt+Del: no system monitor found";
+        return;
+    }
+    const PlatformResult result = m_platform.processStarter->start(program, {}, {}).result;
+    if (!result.ok())
+        qCWarning(lcKeyboard).noquote() << "Ctrl+Alt+Del:" << result.message;
+}
+
+TInternalLayoutsForm& KeyboardActions::InternalLayoutsForm()
+{
+    if (!m_internalLayoutsForm) {
+        m_internalLayoutsForm = std::make_unique<TInternalLayoutsForm>();
+        m_internalLayoutsForm->SetImageLists(&BuiltinImageList16(), &BuiltinImageList32());
+    }
+    return *m_internalLayoutsForm;
+}
+
+TActionForm& KeyboardActions::ActionForm()
+{
+    if (!m_actionForm) {
+        m_actionForm = std::make_unique<TActionForm>();
+        TActionForm& f = *m_actionForm;
+        f.showAbout = [this] {
+            showAbout();
+        };
+        f.loadLayoutFile = [this](const QString& fileName) {
+            return m_form.LoadLayoutFile(fileName);
+        };
+        f.saveLayoutFile = [this](const QString& fileName) {
+            return m_form.SaveLayoutFile(fileName);
+        };
+        f.chooseInternalLayout = [this] {
+            return chooseFromActionWindow();
+        };
+        f.closeKeyboard = [this] {
+            QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
+        };
+    }
+    m_actionForm->SetGreeterMode(greeterMode());
+    return *m_actionForm;
+}
+
+bool KeyboardActions::chooseFromActionWindow()
+{
+    if (!runInternalLayouts())
+        return false;
+    const TInternalLayoutsForm& dialog = InternalLayoutsForm();
+    const TLayoutList& list = m_form.LayoutList();
+    if (dialog.SelectedLayoutIndex < 0)
+        m_form.Layouts().PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
+    else if (dialog.SelectedLayoutIndex < static_cast<int>(list.size()))
+        m_form.Layouts().PostChangeLayout(
+            {TChangeLayoutFields::Builtin, 0, list[static_cast<std::size_t>(dialog.SelectedLayoutIndex)].LayoutText});
+    return true;
+}
+
+void KeyboardActions::showAbout()
+{
+    if (!m_about) {
+        m_about = std::make_unique<TKwAboutDialog>();
+        m_about->ProductName = QStringLiteral("vexpad");
+        m_about->Comments = tr("Bildschirmtastatur");
+    }
+    m_about->Execute();
+}
+
+void KeyboardActions::RunActionWindow()
+{
+    TActionForm& window = ActionForm();
+    m_form.hide();
+    window.exec();
+    m_form.show();
+}

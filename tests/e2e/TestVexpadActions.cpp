@@ -1,0 +1,175 @@
+// Actions as a user meets them on the desktop (openbox, real pointer clicks): the action window opened
+// by a right click on a side button and a built-in style chosen through it, an action key that hides
+// the keyboard while its program runs, and keys that swap the pointer buttons and set them back.
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+
+#include "layout/OrvexShared.h"
+#include "layout/TLetterLineModel.h"
+#include "layout/TLetterPanel.h"
+#include "layout/TOXLayoutOptionContainer.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+constexpr int kTimeoutMs = 10000;
+
+// One row: "hide" starts `sleep 2` hidden behind the smallest window, "swap" and "normal" set the
+// pointer buttons.
+class ActionLayout
+{
+public:
+    ActionLayout()
+    {
+        TLetterLineModel* model = m_panel.LetterLineModel();
+        model->SetRowCount(0);
+        model->SetColCount(0);
+        const int line = model->AddLine();
+        add(line, "hide", ltAction, "cpwaithide", "sleep", "2");
+        add(line, "swap", ltInternalAction, "swap", "swapmousebuttonsaction", "");
+        add(line, "normal", ltInternalAction, "normal", "swapmousebuttonsaction", "");
+    }
+    bool save(const QString& fileName)
+    {
+        TOXLayoutOptionContainer options;
+        return SaveLayoutFile(fileName, options, m_panel);
+    }
+    const TLetterLineModel& model() const
+    {
+        return *m_panel.LetterLineModel();
+    }
+    TLetterModel* key(const char* caption) const
+    {
+        return findKeyByCaption(model(), caption);
+    }
+
+private:
+    void add(int line, const char* caption, TLetterType type, const char* value, const char* action, const char* shift)
+    {
+        auto key = std::make_unique<TLetterModel>();
+        key->LetterType = type;
+        key->LetterValue = value;
+        key->ActionName = action;
+        key->ShiftValue = shift;
+        key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = caption;
+        key->Lines = m_panel.LetterLineModel();
+        m_panel.LetterLineModel()->AddLetter(line, std::move(key));
+    }
+
+    TLetterPanel m_panel;
+};
+
+} // namespace
+
+class TestVexpadActions : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KeyboardSession> m_session;
+    QTemporaryDir m_dir;
+    ActionLayout m_layout;
+
+    bool start()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("actions.vxl"));
+        if (!m_layout.save(file))
+            return false;
+        m_session = std::make_unique<KeyboardSession>(kVexpad);
+        if (!m_session->start({file})) {
+            qWarning().noquote() << m_session->errorString();
+            return false;
+        }
+        return true;
+    }
+    const XConnection& x() const
+    {
+        return m_session->x();
+    }
+    XWindow window(const char* role) const
+    {
+        return x().findWindowByRole(m_session->vexpad().processId(), role);
+    }
+    // A real click at a point of a window's client area, handled before this returns.
+    void clickIn(XWindow w, QPoint offset, int button = 1)
+    {
+        x().click(x().geometry(w).topLeft() + offset, button);
+        QVERIFY(x().waitUntilPointerFree());
+        QVERIFY(x().ping(w));
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (m_session && QTest::currentTestFailed())
+            m_session->reportFailure(QString::fromLatin1(QTest::currentTestFunction()));
+        m_session.reset();
+    }
+
+    void actionWindowChoosesABuiltInStyle()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(start());
+        const XWindow keyboard = m_session->vexpad().window();
+        const QByteArray before = x().pixelHash(keyboard);
+        const QRect g = x().geometry(keyboard);
+        // A right click on the down button.
+        x().click(g.topLeft() + QPoint(VexpadProcess::SideBarWidth / 2, g.height() * 5 / 6), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") != 0, kTimeoutMs);
+        const XWindow actions = window("frmActions");
+        QCOMPARE(x().title(actions), QStringLiteral("Aktionen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(keyboard), kTimeoutMs);
+        QVERIFY(x().ping(actions));
+
+        // "internes Layout wählen..."
+        clickIn(actions, QPoint(8 + 217 / 2, 80 + 11));
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmInternalLayouts") != 0, kTimeoutMs);
+        const XWindow layouts = window("frmInternalLayouts");
+        QCOMPARE(x().title(layouts), QStringLiteral("Internes Tastaturlayout wählen"));
+        QVERIFY(x().ping(layouts));
+        // The fourth line (the number pad with a decimal point), then "Übernehmen".
+        clickIn(layouts, QPoint(100, 1 + 3 * 19 + 9));
+        // The window closes on it: nothing left to ping.
+        x().click(x().geometry(layouts).topLeft() + QPoint(8 + 185 / 2, x().geometry(layouts).height() - 21));
+
+        QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") == 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!x().pixelHash(keyboard).isEmpty() && x().pixelHash(keyboard) != before, kTimeoutMs);
+    }
+
+    void hiddenWhileItsProgramRuns()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(start());
+        const XWindow keyboard = m_session->vexpad().window();
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("hide")));
+        QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(keyboard), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
+        // Back when `sleep 2` has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") == 0, kTimeoutMs);
+        QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    void swapKeysChangeThePointerMapping()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(start());
+        const QList<int> normal = x().pointerMapping();
+        QVERIFY(normal.size() >= 3);
+        QCOMPARE(normal.mid(0, 3), (QList<int>{1, 2, 3}));
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("swap")));
+        QTRY_COMPARE_WITH_TIMEOUT(x().pointerMapping().mid(0, 3), (QList<int>{3, 2, 1}), kTimeoutMs);
+        // The first button now clicks as the right one, which the keys take as well.
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("normal")));
+        QTRY_COMPARE_WITH_TIMEOUT(x().pointerMapping(), normal, kTimeoutMs);
+    }
+};
+
+QTEST_MAIN(TestVexpadActions)
+#include "TestVexpadActions.moc"
