@@ -68,11 +68,17 @@ class TestKeyStructureDrag : public QObject
             x.movePointer(from);
             x.button(1, true);
             x.movePointer(from + QPoint(0, 2));
-            if (waitFor([&] { return probe.moved.load(); })) {
+            if (waitFor([&] {
+                    return probe.moved.load();
+                })) {
                 x.movePointer(from + QPoint(0, 20));
-                if (waitFor([&] { return probe.entered.load(); })) {
+                if (waitFor([&] {
+                        return probe.entered.load();
+                    })) {
                     x.movePointer(to);
-                    waitFor([&] { return std::abs(probe.dragY.load() - targetY) <= 1; });
+                    waitFor([&] {
+                        return std::abs(probe.dragY.load() - targetY) <= 1;
+                    });
                 }
             }
             x.button(1, false);
