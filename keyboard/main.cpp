@@ -1,4 +1,5 @@
 // vexpad: the on-screen keyboard.
+#include "keyboard/ShowBeforeChildren.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
@@ -104,12 +105,12 @@ int main(int argc, char** argv)
     }
     mainForm->ArrangeSideButtons();
     // "StartSmall": the keyboard window is never shown, only the small-mode window. Otherwise the
-    // window is mapped first, in its colour; the keys are built and drawn from the event loop right
-    // after.
+    // window is mapped first, in its colour; its side buttons and panel are shown and the keys built
+    // and drawn from the event loop right after, before the first paint.
     if (mainForm->StartSmall())
         mainForm->EnterSmallMode();
     else
-        mainForm->show();
+        ShowBeforeChildren(*mainForm);
     mainForm->StartFocusTimer();
     const int result = QApplication::exec();
     mainForm.reset();
