@@ -53,6 +53,8 @@ int main(int argc, char** argv)
     // Caught from the first moment: a signal that comes while the first layout loads must end the
     // program as soon as that step is over.
     const bool signalsCaught = catchTerminationSignals();
+    // Our own X connection opens while Qt starts.
+    startOpeningPlatformServices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
     // No display name: Qt would append it to the keyboard window's title "Tastatur".
