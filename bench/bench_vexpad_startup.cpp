@@ -12,8 +12,9 @@
 //
 // Needs an X server and a window manager; run it through the test wrapper, e.g.
 //   tests/tools/run-isolated.sh --wm -- build/bin/bench_vexpad_startup [--runs N] [--vexpad PATH] [vexpad arguments]
-// --vexpad measures another build of vexpad (to compare before and after a change); --picture FILE
-// saves vexpad's final window as PNG.
+// --vexpad measures another build of vexpad; --compare PATH starts a second build of vexpad in turn
+// with the others (to compare before and after a change in one run); --picture FILE saves vexpad's
+// final window as PNG.
 // Without vexpad arguments the keyboard starts with its options' first layout (none written: the
 // German standard layout); "ADF45F21-4635-4083-8E0B-1D2778550BAD" starts the built-in Standard1.
 #include "E2eHarness.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     int runs = 15;
     QString vexpadPath = QStringLiteral(ORVEX_VEXPAD_PATH);
     QString picturePath;
+    QString comparePath;
     while (arguments.size() >= 2 && arguments.first().startsWith(QLatin1String("--"))) {
         if (arguments.first() == QLatin1String("--runs"))
             runs = std::max(1, arguments.at(1).toInt());
@@ -144,6 +146,8 @@ int main(int argc, char** argv)
             vexpadPath = arguments.at(1);
         else if (arguments.first() == QLatin1String("--picture"))
             picturePath = arguments.at(1);
+        else if (arguments.first() == QLatin1String("--compare"))
+            comparePath = arguments.at(1);
         else
             break;
         arguments = arguments.mid(2);
@@ -158,6 +162,13 @@ int main(int argc, char** argv)
     std::vector<Program> programs;
     programs.push_back(
         {QStringLiteral("vexpad"), vexpadPath, arguments, QByteArrayLiteral("vexpad"), QStringLiteral("Tastatur")});
+    if (!comparePath.isEmpty()) {
+        programs.push_back({QStringLiteral("vexpad (compared)"),
+                            comparePath,
+                            arguments,
+                            QByteArrayLiteral("vexpad"),
+                            QStringLiteral("Tastatur")});
+    }
     programs.push_back({QStringLiteral("empty Qt window"),
                         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_empty_window")),
                         {},
@@ -192,22 +203,35 @@ int main(int argc, char** argv)
     std::printf("start-up, medians of %d alternating runs (vexpad %s)\n",
                 runs,
                 arguments.isEmpty() ? "without argument" : qPrintable(arguments.join(QLatin1Char(' '))));
-    std::printf("  %-16s %12s %14s\n", "", "mapped", "fully drawn");
+    std::printf("  %-18s %12s %14s\n", "", "mapped", "fully drawn");
     for (const Program& program : programs)
         std::printf(
-            "  %-16s %9.1f ms %11.1f ms\n", qPrintable(program.name), median(program.mapped), median(program.drawn));
+            "  %-18s %9.1f ms %11.1f ms\n", qPrintable(program.name), median(program.mapped), median(program.drawn));
     if (xvkbd.isEmpty())
         std::printf("  (xvkbd is not installed: no comparison with it)\n");
-    const Program& vexpad = programs.front();
-    for (std::size_t i = 1; i < programs.size(); ++i) {
-        std::printf("  vexpad / %-7s %9.2f x %12.2f x\n",
-                    qPrintable(programs[i].name.section(QLatin1Char(' '), 0, 0)),
-                    median(vexpad.mapped) / median(programs[i].mapped),
-                    median(vexpad.drawn) / median(programs[i].drawn));
+    const auto isVexpad = [](const Program& program) {
+        return program.name.startsWith(QLatin1String("vexpad"));
+    };
+    for (const Program& build : programs) {
+        if (!isVexpad(build))
+            continue;
+        for (const Program& other : programs) {
+            if (isVexpad(other))
+                continue;
+            std::printf("  %s / %-7s %9.2f x %12.2f x\n",
+                        &build == &programs.front() ? "vexpad" : "compared",
+                        qPrintable(other.name.section(QLatin1Char(' '), 0, 0)),
+                        median(build.mapped) / median(other.mapped),
+                        median(build.drawn) / median(other.drawn));
+        }
     }
-    std::printf("  vexpad's final pixels:");
-    for (const auto& [hash, count] : vexpad.finalHashes)
-        std::printf(" %s (%d x)", hash.constData(), count);
-    std::printf("\n");
+    for (const Program& build : programs) {
+        if (!isVexpad(build))
+            continue;
+        std::printf("  %s's final pixels:", &build == &programs.front() ? "vexpad" : "compared");
+        for (const auto& [hash, count] : build.finalHashes)
+            std::printf(" %s (%d x)", hash.constData(), count);
+        std::printf("\n");
+    }
     return 0;
 }

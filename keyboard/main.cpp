@@ -3,11 +3,13 @@
 #include "automation/AutomationRegistration.h"
 #include "automation/AutomationServer.h"
 #include "automation/AutomationSwitches.h"
+#include "keyboard/ShowBeforeChildren.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
@@ -71,6 +73,8 @@ int main(int argc, char** argv)
     // Caught from the first moment: a signal that comes while the first layout loads must end the
     // program as soon as that step is over.
     const bool signalsCaught = catchTerminationSignals();
+    // Our own X connection opens while Qt starts.
+    startOpeningPlatformServices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
     // No display name: Qt would append it to the keyboard window's title "Tastatur".
@@ -122,23 +126,28 @@ int main(int argc, char** argv)
     }
     mainForm->ArrangeSideButtons();
     // "StartSmall": the keyboard window is never shown, only the small-mode window. Otherwise the
-    // window is mapped first, in its colour; the keys are built and drawn from the event loop right
-    // after.
+    // window is mapped first, in its colour; its side buttons and panel are shown and the keys built
+    // and drawn from the event loop right after, before the first paint.
     if (mainForm->StartSmall())
         mainForm->EnterSmallMode();
     else
-        mainForm->show();
+        ShowBeforeChildren(*mainForm);
     mainForm->StartFocusTimer();
 
     // Registered at every start, so that the bus starts this vexpad for clients; a keyboard that cannot
-    // write it serves all the same.
-    QString automationError;
-    if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
-        std::fprintf(stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
-    auto automation = std::make_unique<AutomationServer>(
-        *mainForm, AutomationKeyboard::ForMainForm(*mainForm), switches.StartedByBus, QDBusConnection::sessionBus());
-    if (!automation->Start(&automationError))
-        std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
+    // write it serves all the same. Both wait for the file system and the bus, so they run from the event
+    // loop, after the window's map request has gone out.
+    std::unique_ptr<AutomationServer> automation;
+    QTimer::singleShot(0, mainForm.get(), [&automation, &mainForm, startedByBus = switches.StartedByBus] {
+        QString automationError;
+        if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
+            std::fprintf(
+                stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
+        automation = std::make_unique<AutomationServer>(
+            *mainForm, AutomationKeyboard::ForMainForm(*mainForm), startedByBus, QDBusConnection::sessionBus());
+        if (!automation->Start(&automationError))
+            std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
+    });
 
     const int result = QApplication::exec();
     automation.reset();

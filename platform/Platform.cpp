@@ -24,6 +24,8 @@
 
 #include <QGuiApplication>
 
+#include <future>
+
 namespace {
 
 PlatformServices createFakes()
@@ -40,6 +42,12 @@ PlatformServices createFakes()
     return services;
 }
 
+std::future<std::shared_ptr<X11Session>>& pendingSession()
+{
+    static std::future<std::shared_ptr<X11Session>> session;
+    return session;
+}
+
 bool runsOnX11()
 {
     if (qGuiApp)
@@ -49,11 +57,28 @@ bool runsOnX11()
 
 } // namespace
 
+void startOpeningPlatformServices()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || pendingSession().valid())
+        return;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return;
+    pendingSession() = std::async(std::launch::async, [] {
+        return X11Session::open();
+    });
+}
+
 PlatformServices createPlatformServices(PlatformChoice choice)
 {
+    // A connection started early and not wanted after all is closed here.
+    std::shared_ptr<X11Session> session = pendingSession().valid() ? pendingSession().get() : nullptr;
     if (choice == PlatformChoice::Fake || !runsOnX11())
         return createFakes();
-    std::shared_ptr<X11Session> session = X11Session::open();
+    if (session)
+        X11Session::reclaimErrorHandler();
+    else
+        session = X11Session::open();
     if (!session) {
         qCWarning(lcPlatform) << "no X display; keys go nowhere";
         return createFakes();

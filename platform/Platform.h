@@ -40,3 +40,10 @@ enum class PlatformChoice
 // installs the live keymap through installKeyMap(); the fakes leave the installed keymap alone. Cheap: no accessibility
 // bus work happens here.
 PlatformServices createPlatformServices(PlatformChoice choice = PlatformChoice::Automatic);
+
+// Starts opening the X11 connection of the X11 set on a thread of its own, so that it overlaps the
+// start of the Qt application (a connection and the keyboard extension cost a few round trips). Call
+// it first thing in main(), before the QGuiApplication exists; createPlatformServices() takes the
+// connection, or opens one itself when none was started. Does nothing without a DISPLAY or when Qt
+// is told to use another platform.
+void startOpeningPlatformServices();

@@ -92,6 +92,14 @@ std::shared_ptr<X11Session> X11Session::open()
     return std::shared_ptr<X11Session>(new X11Session(display));
 }
 
+void X11Session::reclaimErrorHandler()
+{
+    const XErrorHandler previous = XSetErrorHandler(recordError);
+    std::lock_guard lock(g_errorMutex);
+    if (previous != recordError)
+        g_previousHandler = previous;
+}
+
 X11Session::X11Session(_XDisplay* display)
     : m_display(display)
 {

@@ -17,8 +17,11 @@ struct _XDisplay;
 class X11Session
 {
 public:
-    // nullptr when no display can be opened (no DISPLAY, server gone).
+    // nullptr when no display can be opened (no DISPLAY, server gone). May run on any thread.
     static std::shared_ptr<X11Session> open();
+    // Puts the handler that records errors on our connections back in front: Qt's xcb platform sets
+    // its own when it opens its display, which replaces ours if a session was opened before that.
+    static void reclaimErrorHandler();
     ~X11Session();
 
     X11Session(const X11Session&) = delete;
