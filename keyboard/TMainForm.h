@@ -15,6 +15,7 @@
 #include <memory>
 
 class LineEditTextMirror;
+class MainFormPlugInHost;
 class QLineEdit;
 class SideButtonBar;
 class SmallMode;
@@ -24,6 +25,7 @@ class TKwSpeedButton;
 class TLetterModel;
 class TLayoutCommandEvent;
 class TLetterPanel;
+class TKwPlugInManager;
 
 // The keyboard window of vexpad: a borderless, always-on-top window that never takes the input focus
 // (unless AutoActivate allows it) and shows the layout panel with its side buttons. It reads the
@@ -248,6 +250,11 @@ public:
         return m_options;
     }
 
+    // Plug-ins: the manager (Count() = loaded plug-ins) and its list dialog. ShowPlugInsDialog runs the
+    // dialog modally; true when the user confirmed a new list.
+    TKwPlugInManager& PlugInManager() const;
+    bool ShowPlugInsDialog();
+
     // The command number a "WM_APP + 1" layout command event carries, for the host interface.
     static constexpr int LayoutCommandMessage = 32769;
 
@@ -288,7 +295,9 @@ private:
 
     PlatformServices& m_platform;
     QStringList m_arguments;
-    PlugInHookPoints m_hooks;
+    // Made before the layout list, which asks the plug-ins' layout providers.
+    std::unique_ptr<MainFormPlugInHost> m_plugIns;
+    PlugInHookPoints& m_hooks;
     KeyboardOptions m_options;
 
     TLetterPanel* m_letterPanel = nullptr;
