@@ -19,6 +19,7 @@ private slots:
     void unloadTellsThePlugInThenEveryService();
     void textsComeFromThePlugIn();
     void hostTextsWhenThePlugInLinksTheStringsItself();
+    void theGuidesPlugInLoads();
 
 private:
     QTemporaryDir m_dir;
@@ -195,6 +196,16 @@ void TestKwPlugInInterface::hostTextsWhenThePlugInLinksTheStringsItself()
     QVERIFY(plugIn.LoadFromFile(sample::plugIn(QStringLiteral("linked"))));
     QCOMPARE(plugIn.PlugInName(), QStringLiteral("Orvex Beispiel linked"));
     QCOMPARE(plugIn.Services(0)->Name(), QStringLiteral("NachKlick"));
+}
+
+void TestKwPlugInInterface::theGuidesPlugInLoads()
+{
+    TKwPlugInInterface plugIn(nullptr);
+    QVERIFY2(plugIn.LoadFromFile(sample::plugIn(QStringLiteral("guide"))), qPrintable(plugIn.ErrorString()));
+    QCOMPARE(plugIn.ManagerVersion, 2);
+    QCOMPARE(plugIn.PlugInName(), QStringLiteral("Uppercase"));
+    QCOMPARE(plugIn.ServiceCount(), 1);
+    QCOMPARE(plugIn.Services(0)->ID(), 20);
 }
 
 QTEST_GUILESS_MAIN(TestKwPlugInInterface)
