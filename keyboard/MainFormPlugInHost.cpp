@@ -19,10 +19,6 @@ MainFormPlugInHost::MainFormPlugInHost(TMainForm& form)
     font.setPixelSize(11);
     m_manager->FontTree = font;
     m_manager->FontInfo = font;
-    QObject::connect(m_manager.get(), &TKwPlugInManager::plugInListReplaced, m_manager.get(), [this] {
-        if (m_dispatch->HooksBuilt())
-            m_dispatch->BuildServiceHooks();
-    });
     m_manager->Loaded();
 }
 

@@ -12,8 +12,7 @@ class TOrvexHostInterface;
 
 // The keyboard window's plug-in host: the plug-in manager (its list loaded when this is made, before
 // the window builds its layout list), the host interface plug-ins act through, and the hook dispatch
-// the keyboard calls. A confirmed change in the plug-in dialog rebuilds the hook lists at once when
-// they are built (the window is shown).
+// the keyboard calls (which follows a confirmed change of the plug-in list at once).
 class MainFormPlugInHost : public OrvexHostActions
 {
 public:

@@ -7,6 +7,8 @@
 #include "plugins/TLetterModelIntfWrapper.h"
 #include "plugins/TOrvexHostInterface.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kFirstId = 11;
@@ -33,9 +35,22 @@ QString textAt(std::intptr_t pointer)
 PlugInHookDispatch::PlugInHookDispatch(TKwPlugInManager& manager, TOrvexHostInterface& host)
     : m_manager(manager)
     , m_host(host)
-{}
+{
+    m_beforeReplace = QObject::connect(&manager, &TKwPlugInManager::plugInListAboutToBeReplaced, &manager, [this] {
+        m_rebuildAfterReplace = m_built;
+        ClearServiceHooks();
+    });
+    m_afterReplace = QObject::connect(&manager, &TKwPlugInManager::plugInListReplaced, &manager, [this] {
+        if (std::exchange(m_rebuildAfterReplace, false))
+            BuildServiceHooks();
+    });
+}
 
-PlugInHookDispatch::~PlugInHookDispatch() = default;
+PlugInHookDispatch::~PlugInHookDispatch()
+{
+    QObject::disconnect(m_beforeReplace);
+    QObject::disconnect(m_afterReplace);
+}
 
 const std::vector<PlugInHookDispatch::HookEntry>& PlugInHookDispatch::HookList(int id) const
 {

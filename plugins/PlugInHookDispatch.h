@@ -2,6 +2,7 @@
 
 #include "keyboard/PlugInHookPoints.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -20,7 +21,8 @@ class TOrvexHostInterface;
 // detached from the key when the use ends.
 //
 // A dispatch works through the list as it was when the hook was called, and skips entries whose
-// plug-in or service no longer exists.
+// plug-in or service no longer exists. When the manager's list is replaced, the always-running services
+// stop before the old plug-ins are unloaded, and built lists are built anew from the new plug-ins.
 class PlugInHookDispatch : public PlugInHookPoints
 {
 public:
@@ -77,6 +79,9 @@ private:
 
     TKwPlugInManager& m_manager;
     TOrvexHostInterface& m_host;
+    QMetaObject::Connection m_beforeReplace;
+    QMetaObject::Connection m_afterReplace;
+    bool m_rebuildAfterReplace = false;
     std::array<std::vector<HookEntry>, 15> m_lists;
     std::vector<HookEntry> m_alwaysRunning;
     bool m_built = false;

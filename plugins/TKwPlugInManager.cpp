@@ -116,6 +116,7 @@ bool TKwPlugInManager::AddPlugIn(const QString& fileName)
 
 QStringList TKwPlugInManager::ReplacePlugIns(const QStringList& files)
 {
+    Q_EMIT plugInListAboutToBeReplaced();
     // The old plug-ins go first, in list order: a plug-in listed again must not be loaded twice at once
     // by the manager.
     for (auto& plugIn : m_plugIns)
@@ -126,6 +127,7 @@ QStringList TKwPlugInManager::ReplacePlugIns(const QStringList& files)
         if (!AddPlugIn(file))
             failed << file;
     }
+    Q_EMIT plugInListReplaced();
     return failed;
 }
 
@@ -142,7 +144,6 @@ bool TKwPlugInManager::EditPlugIns(QWidget* parent)
         return false;
     SavePlugInList();
     BuildPlugInMenu();
-    Q_EMIT plugInListReplaced();
     return true;
 }
 

@@ -67,8 +67,7 @@ public:
     // Loads one file and appends it; false (nothing kept) when it is no plug-in.
     bool AddPlugIn(const QString& fileName);
     // Runs the list dialog modally (parent: the window it belongs to). True when the user confirmed;
-    // then the list was replaced, saved and plugInListReplaced emitted. A cancelled dialog changes and
-    // saves nothing.
+    // then the list was replaced and saved. A cancelled dialog changes and saves nothing.
     bool EditPlugIns(QWidget* parent = nullptr);
     // Replaces the list by freshly loaded plug-ins of these files; the files that failed to load.
     QStringList ReplacePlugIns(const QStringList& files);
@@ -99,7 +98,9 @@ public:
     };
 
 Q_SIGNALS:
-    // The list was replaced through the dialog: hook lists must be built anew.
+    // Around ReplacePlugIns: before the old plug-ins are unloaded (their always-running services must
+    // stop first) and after the new ones are loaded (hook lists are built anew).
+    void plugInListAboutToBeReplaced();
     void plugInListReplaced();
 
 private:

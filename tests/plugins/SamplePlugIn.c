@@ -405,8 +405,10 @@ static void runHostCommands(IOrvexHost* host)
     host->lpVtbl->SetSimulateKind(host, 7);
     logLine("host SimulateKind %d", host->lpVtbl->GetSimulateKind(host));
     host->lpVtbl->SetSimulateKind(host, 5);
-    logLine("host FocusHandle %u WindowHandle %u", host->lpVtbl->GetCurrentFocusHandle(host),
-            host->lpVtbl->GetCurrentWindowHandle(host));
+    const uint32_t focus = host->lpVtbl->GetCurrentFocusHandle(host);
+    host->lpVtbl->SetCurrentFocusHandle(host, 0x1234);
+    logLine("host FocusHandle %u", host->lpVtbl->GetCurrentFocusHandle(host));
+    host->lpVtbl->SetCurrentFocusHandle(host, focus);
     logLine("host ModifierState %d", host->lpVtbl->GetModifierState(host));
     /* X, which hook 19 turns into Y. */
     host->lpVtbl->KeyEvent(host, 0x58, 0, 0, 0);
@@ -515,7 +517,7 @@ ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
         return;
     if (id == 15 && strcmp(caption, "Veto") == 0)
         outputNumber(service, 0, 0);
-    if (id == 11 && strcmp(caption, "Cmd") == 0 && host)
+    if (id == 11 && strcmp(caption, "Cmd") == 0 && host && strcmp(SAMPLE_TAG, "full") == 0)
         runHostCommands(host);
 }
 

@@ -5,6 +5,7 @@
 #include "plugins/TEditPlugInsForm.h"
 #include "plugins/TKwPlugInManager.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>

@@ -131,7 +131,7 @@ private slots:
     void layoutProviders_data();
     void layoutProviders();
     void alwaysRunningServicesStartAndStopWithTheLists();
-    void entriesOfPlugInsThatAreGoneAreSkipped();
+    void aNewPlugInListStopsTheOldServicesFirstAndRebuildsTheLists();
     void hostCallsFromAnotherThreadRunOnTheGuiThread();
 
 private:
@@ -431,16 +431,30 @@ void TestPlugInHookDispatch::alwaysRunningServicesStartAndStopWithTheLists()
     QVERIFY(sample::readLog().isEmpty());
 }
 
-void TestPlugInHookDispatch::entriesOfPlugInsThatAreGoneAreSkipped()
+void TestPlugInHookDispatch::aNewPlugInListStopsTheOldServicesFirstAndRebuildsTheLists()
 {
     load({QStringLiteral("full"), QStringLiteral("second")});
     m_dispatch->BuildServiceHooks();
-    // The list is replaced as the dialog does; the hook lists still name two positions.
-    QVERIFY(m_manager->ReplacePlugIns({sample::plugIn(QStringLiteral("empty"))}).isEmpty());
     sample::takeLog();
+    // The services' threads wait for the host at some point: stopping them must not hang.
+    QVERIFY(m_manager->ReplacePlugIns({sample::plugIn(QStringLiteral("second"))}).isEmpty());
+    const QStringList log = sample::takeLog();
+    const QStringList order = sample::filtered(log, {"Done 15", "DonePlugIn", "IsPlugIn", "Init 15"});
+    QCOMPARE(order,
+             (QStringList{line("full", "Done 15"),
+                          line("second", "Done 15"),
+                          // Unloading tells every service, the stopped one too.
+                          line("full", "DonePlugIn"),
+                          line("full", "Done 15"),
+                          line("second", "DonePlugIn"),
+                          line("second", "Done 15"),
+                          line("second", "IsPlugIn " ORVEX_HOST_ID),
+                          line("second", "Init 15")}));
+    QCOMPARE(m_dispatch->HookList(11).size(), std::size_t(1));
     TLetterModel key;
     m_dispatch->NotifyAfterLetterClick(&key);
-    QVERIFY(sample::filtered(sample::readLog(), {"Execute"}).isEmpty());
+    QCOMPARE(sample::filtered(sample::takeLog(), {"Execute"}),
+             QStringList{line("second", "Execute 0 hook=11 type=1 vk=0 caption= host")});
 }
 
 void TestPlugInHookDispatch::hostCallsFromAnotherThreadRunOnTheGuiThread()
