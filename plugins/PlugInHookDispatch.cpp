@@ -44,12 +44,20 @@ PlugInHookDispatch::PlugInHookDispatch(TKwPlugInManager& manager, TOrvexHostInte
         if (std::exchange(m_rebuildAfterReplace, false))
             BuildServiceHooks();
     });
+    // While plug-ins are unloaded, calls from their threads are let go without effect.
+    m_unloading = QObject::connect(&manager, &TKwPlugInManager::unloadingPlugIns, &manager, [this](bool started) {
+        if (started)
+            m_host.Calls().Close();
+        else if (m_built)
+            m_host.Calls().Open();
+    });
 }
 
 PlugInHookDispatch::~PlugInHookDispatch()
 {
     QObject::disconnect(m_beforeReplace);
     QObject::disconnect(m_afterReplace);
+    QObject::disconnect(m_unloading);
 }
 
 const std::vector<PlugInHookDispatch::HookEntry>& PlugInHookDispatch::HookList(int id) const

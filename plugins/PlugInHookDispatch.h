@@ -81,6 +81,7 @@ private:
     TOrvexHostInterface& m_host;
     QMetaObject::Connection m_beforeReplace;
     QMetaObject::Connection m_afterReplace;
+    QMetaObject::Connection m_unloading;
     bool m_rebuildAfterReplace = false;
     std::array<std::vector<HookEntry>, 15> m_lists;
     std::vector<HookEntry> m_alwaysRunning;

@@ -214,11 +214,25 @@ void TEditPlugInsForm::report(const QString& message)
         QMessageBox::warning(this, windowTitle(), message);
 }
 
+void TEditPlugInsForm::unload(const std::function<bool(const TKwPlugInInterface&)>& which)
+{
+    if (m_manager)
+        m_manager->BeginUnloading();
+    // First to last.
+    for (auto& plugIn : m_working) {
+        if (which(*plugIn))
+            plugIn.reset();
+    }
+    std::erase(m_working, nullptr);
+    if (m_manager)
+        m_manager->EndUnloading();
+}
+
 void TEditPlugInsForm::LoadListCopy(const QStringList& files)
 {
-    for (auto& plugIn : m_working)
-        plugIn.reset();
-    m_working.clear();
+    unload([](const TKwPlugInInterface&) {
+        return true;
+    });
     for (const QString& file : files) {
         if (auto plugIn = load(file))
             m_working.push_back(std::move(plugIn));
@@ -419,8 +433,8 @@ void TEditPlugInsForm::DelPLGButtonClick()
     TKwPlugInInterface* plugIn = plugInOf(m_tree->currentItem(), &service);
     if (!plugIn || service >= 0)
         return;
-    std::erase_if(m_working, [plugIn](const auto& owned) {
-        return owned.get() == plugIn;
+    unload([plugIn](const TKwPlugInInterface& p) {
+        return &p == plugIn;
     });
     BuildTree();
     ClearInfo();
@@ -428,9 +442,9 @@ void TEditPlugInsForm::DelPLGButtonClick()
 
 void TEditPlugInsForm::ClearPLGsButtonClick()
 {
-    for (auto& plugIn : m_working)
-        plugIn.reset();
-    m_working.clear();
+    unload([](const TKwPlugInInterface&) {
+        return true;
+    });
     BuildTree();
     ClearInfo();
 }

@@ -75,6 +75,8 @@ private:
     void setRow(const QString& key, const QString& value);
     std::unique_ptr<TKwPlugInInterface> load(const QString& fileName);
     void report(const QString& message);
+    // Frees the working list's plug-ins that match (unloading them), told to the manager.
+    void unload(const std::function<bool(const TKwPlugInInterface&)>& which);
     // The plug-in of a node (plug-in or "Dienste" node, or a service's plug-in), and the service index
     // (-1 for the first two).
     TKwPlugInInterface* plugInOf(QTreeWidgetItem* item, int* service = nullptr) const;

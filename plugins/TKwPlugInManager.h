@@ -87,6 +87,16 @@ public:
     // lives, AddRef and Release count nothing.
     IUnknown* ManagerInterface();
 
+    // Brackets unloading that the manager does not do itself (emits unloadingPlugIns).
+    void BeginUnloading()
+    {
+        Q_EMIT unloadingPlugIns(true);
+    }
+    void EndUnloading()
+    {
+        Q_EMIT unloadingPlugIns(false);
+    }
+
     // The dialog, made on first use (tests reach it through this).
     TEditPlugInsForm& EditForm();
 
@@ -102,6 +112,10 @@ Q_SIGNALS:
     // stop first) and after the new ones are loaded (hook lists are built anew).
     void plugInListAboutToBeReplaced();
     void plugInListReplaced();
+    // Around unloading plug-ins elsewhere (the dialog's own copies). A library loaded twice is one
+    // library: its Done calls may end what the keyboard's copy runs, and a plug-in that joins its
+    // thread there must not find that thread waiting for a host call on the blocked GUI thread.
+    void unloadingPlugIns(bool started);
 
 private:
     std::vector<std::unique_ptr<TKwPlugInInterface>> m_plugIns;
