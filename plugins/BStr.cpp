@@ -11,5 +11,6 @@ BSTR QStringToBStr(const QString& text)
 {
     if (text.isEmpty())
         return nullptr;
-    return SysAllocStringLen(reinterpret_cast<const OrvexChar16*>(text.utf16()), static_cast<std::uint32_t>(text.size()));
+    return SysAllocStringLen(reinterpret_cast<const OrvexChar16*>(text.utf16()),
+                             static_cast<std::uint32_t>(text.size()));
 }

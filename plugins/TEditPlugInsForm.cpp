@@ -157,14 +157,22 @@ void TEditPlugInsForm::Loaded()
     m_fileNameLabel = findChild<QLabel*>(QStringLiteral("PLGFileNameLabel"));
     m_setupButton = findChild<QPushButton*>(QStringLiteral("SetupButton"));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TEditPlugInsForm::ShowSelectedInfo);
-    connect(findChild<QPushButton*>(QStringLiteral("OKButton")), &QPushButton::clicked, this,
+    connect(findChild<QPushButton*>(QStringLiteral("OKButton")),
+            &QPushButton::clicked,
+            this,
             &TEditPlugInsForm::OKButtonClick);
     connect(findChild<QPushButton*>(QStringLiteral("CancelButton")), &QPushButton::clicked, this, &QDialog::reject);
-    connect(findChild<QPushButton*>(QStringLiteral("AddPLGButton")), &QPushButton::clicked, this,
+    connect(findChild<QPushButton*>(QStringLiteral("AddPLGButton")),
+            &QPushButton::clicked,
+            this,
             &TEditPlugInsForm::AddPLGButtonClick);
-    connect(findChild<QPushButton*>(QStringLiteral("DelPLGButton")), &QPushButton::clicked, this,
+    connect(findChild<QPushButton*>(QStringLiteral("DelPLGButton")),
+            &QPushButton::clicked,
+            this,
             &TEditPlugInsForm::DelPLGButtonClick);
-    connect(findChild<QPushButton*>(QStringLiteral("ClearPLGsButton")), &QPushButton::clicked, this,
+    connect(findChild<QPushButton*>(QStringLiteral("ClearPLGsButton")),
+            &QPushButton::clicked,
+            this,
             &TEditPlugInsForm::ClearPLGsButtonClick);
     connect(m_setupButton, &QPushButton::clicked, this, &TEditPlugInsForm::SetupButtonClick);
     m_setupButton->setEnabled(false);

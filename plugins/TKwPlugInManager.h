@@ -48,11 +48,8 @@ public:
     QFont FontTree;
     QFont FontInfo;
 
-    std::function<void(TKwPlugInManager* sender,
-                       const QString& pluginName,
-                       const QString& serviceName,
-                       int plugNr,
-                       int serviceNr)>
+    std::function<void(
+        TKwPlugInManager* sender, const QString& pluginName, const QString& serviceName, int plugNr, int serviceNr)>
         OnAddMenuItem;
     std::function<void(TKwPlugInManager* sender)> OnClearMenuItems;
     std::function<void(TKwPlugInManager* sender)> OnLoaded;

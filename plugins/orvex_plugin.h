@@ -73,14 +73,14 @@ typedef int32_t HRESULT;
 /* {00000000-0000-0000-C000-000000000046} */
 static const OrvexGuid IID_IUnknown ORVEX_UNUSED = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 /* {D3BC938E-F6BC-4AEA-8D89-3FE93DE1EA38} */
-static const OrvexGuid IID_ILetterModel ORVEX_UNUSED
-    = {0xD3BC938E, 0xF6BC, 0x4AEA, {0x8D, 0x89, 0x3F, 0xE9, 0x3D, 0xE1, 0xEA, 0x38}};
+static const OrvexGuid IID_ILetterModel ORVEX_UNUSED = {
+    0xD3BC938E, 0xF6BC, 0x4AEA, {0x8D, 0x89, 0x3F, 0xE9, 0x3D, 0xE1, 0xEA, 0x38}};
 /* {D9EE6D50-0958-41E5-8828-7665132BEB0E} */
-static const OrvexGuid IID_IOrvexHost ORVEX_UNUSED
-    = {0xD9EE6D50, 0x0958, 0x41E5, {0x88, 0x28, 0x76, 0x65, 0x13, 0x2B, 0xEB, 0x0E}};
+static const OrvexGuid IID_IOrvexHost ORVEX_UNUSED = {
+    0xD9EE6D50, 0x0958, 0x41E5, {0x88, 0x28, 0x76, 0x65, 0x13, 0x2B, 0xEB, 0x0E}};
 /* {0033F5AB-421D-4242-AB26-64CE5BD45037} */
-static const OrvexGuid IID_IKwPlugInManager ORVEX_UNUSED
-    = {0x0033F5AB, 0x421D, 0x4242, {0xAB, 0x26, 0x64, 0xCE, 0x5B, 0xD4, 0x50, 0x37}};
+static const OrvexGuid IID_IKwPlugInManager ORVEX_UNUSED = {
+    0x0033F5AB, 0x421D, 0x4242, {0xAB, 0x26, 0x64, 0xCE, 0x5B, 0xD4, 0x50, 0x37}};
 
 /* The host id vexpad passes to EXTP_IsPlugIn (as zero-terminated UTF-16). */
 #define ORVEX_HOST_ID "{551096E7-1B33-4C4D-88A9-759F80854209}"
@@ -163,9 +163,9 @@ typedef struct ILetterModelVtbl
     int32_t (*GetLine)(ILetterModel* self);
     void (*GetLetterFontName)(ILetterModel* self, BSTR* result);
     int32_t (*GetLetterFontSize)(ILetterModel* self);
-    uint8_t (*GetLetterFontStyle)(ILetterModel* self); /* bit 0 bold, 1 italic, 2 underline, 3 strike-out */
+    uint8_t (*GetLetterFontStyle)(ILetterModel* self);        /* bit 0 bold, 1 italic, 2 underline, 3 strike-out */
     void (*GetLetterGlyph)(ILetterModel* self, BSTR* result); /* the key's picture as BMP bytes in hex */
-    void (*SetCaption)(ILetterModel* self, BSTR value); /* 26 */
+    void (*SetCaption)(ILetterModel* self, BSTR value);       /* 26 */
     void (*SetLetterValue)(ILetterModel* self, BSTR value);
     void (*SetShiftCaption)(ILetterModel* self, BSTR value);
     void (*SetShiftValue)(ILetterModel* self, BSTR value);
@@ -253,26 +253,26 @@ struct IKwPlugInManager
  * Version 1 needs EXTP_IsPlugIn and every name marked v1; version 2 (EXTP_GetPlugInManagerVersion
  * present, returning 2) every name. A missing name refuses the plug-in. */
 
-typedef uint8_t (*EXTP_IsPlugIn_t)(const OrvexChar16* hostId);                 /* v1 v2 */
-typedef int32_t (*EXTP_GetPlugInManagerVersion_t)(void);                        /* v2 */
-typedef void (*EXTP_GetPlugInText_t)(BSTR* text);                               /* v1 v2: the five texts */
-typedef uint8_t (*EXTP_InitPlugIn_t)(IUnknown* manager);                        /* v2 */
-typedef uint8_t (*EXTP_DonePlugIn_t)(IUnknown* manager);                        /* v2 */
-typedef uint8_t (*EXTP_GetPlugInConfigable_t)(int32_t reserved);                /* v2 */
-typedef void (*EXTP_ShowPlugInConfigDialog_t)(int32_t reserved);                /* v2 */
-typedef int32_t (*EXTP_GetServiceCount_t)(void);                                /* v1 v2 */
-typedef void (*EXTP_GetServiceText_t)(BSTR* text, int32_t service);             /* v1 v2: name, description */
-typedef int32_t (*EXTP_GetServiceID_t)(int32_t service);                        /* v1 v2 */
-typedef uint8_t (*EXTP_GetServiceKind_t)(int32_t service);                      /* v1 v2 */
-typedef int32_t (*EXTP_GetServiceCount2_t)(int32_t service);                    /* v1 v2: input, output count */
+typedef uint8_t (*EXTP_IsPlugIn_t)(const OrvexChar16* hostId);                          /* v1 v2 */
+typedef int32_t (*EXTP_GetPlugInManagerVersion_t)(void);                                /* v2 */
+typedef void (*EXTP_GetPlugInText_t)(BSTR* text);                                       /* v1 v2: the five texts */
+typedef uint8_t (*EXTP_InitPlugIn_t)(IUnknown* manager);                                /* v2 */
+typedef uint8_t (*EXTP_DonePlugIn_t)(IUnknown* manager);                                /* v2 */
+typedef uint8_t (*EXTP_GetPlugInConfigable_t)(int32_t reserved);                        /* v2 */
+typedef void (*EXTP_ShowPlugInConfigDialog_t)(int32_t reserved);                        /* v2 */
+typedef int32_t (*EXTP_GetServiceCount_t)(void);                                        /* v1 v2 */
+typedef void (*EXTP_GetServiceText_t)(BSTR* text, int32_t service);                     /* v1 v2: name, description */
+typedef int32_t (*EXTP_GetServiceID_t)(int32_t service);                                /* v1 v2 */
+typedef uint8_t (*EXTP_GetServiceKind_t)(int32_t service);                              /* v1 v2 */
+typedef int32_t (*EXTP_GetServiceCount2_t)(int32_t service);                            /* v1 v2: input, output count */
 typedef void (*EXTP_SetServiceInput_t)(int32_t service, int32_t input, intptr_t value); /* v1 v2 */
-typedef void (*EXTP_SetServiceInterface_t)(void);                               /* v1 v2: never called */
-typedef intptr_t (*EXTP_GetServiceOutput_t)(int32_t service, int32_t output);   /* v1 v2 */
-typedef void (*EXTP_ServiceStep_t)(int32_t service);                            /* v1 v2: Init, Done */
-typedef void (*EXTP_ExecuteService_t)(int32_t service, IOrvexHost* host);       /* v1 v2 */
-typedef uint8_t (*EXTP_GetServiceConfigable_t)(int32_t service, int32_t reserved); /* v2 */
-typedef void (*EXTP_ShowServiceConfigDialog_t)(int32_t service, int32_t reserved); /* v2 */
-typedef int32_t (*EXTP_GetLastError_t)(void);                                   /* v1 v2: never called */
+typedef void (*EXTP_SetServiceInterface_t)(void);                                       /* v1 v2: never called */
+typedef intptr_t (*EXTP_GetServiceOutput_t)(int32_t service, int32_t output);           /* v1 v2 */
+typedef void (*EXTP_ServiceStep_t)(int32_t service);                                    /* v1 v2: Init, Done */
+typedef void (*EXTP_ExecuteService_t)(int32_t service, IOrvexHost* host);               /* v1 v2 */
+typedef uint8_t (*EXTP_GetServiceConfigable_t)(int32_t service, int32_t reserved);      /* v2 */
+typedef void (*EXTP_ShowServiceConfigDialog_t)(int32_t service, int32_t reserved);      /* v2 */
+typedef int32_t (*EXTP_GetLastError_t)(void);                                           /* v1 v2: never called */
 
 #ifdef __cplusplus
 }

@@ -162,8 +162,13 @@ void TestEditPlugInsForm::information_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("setup");
 
-    const QStringList full{"Name=Orvex Beispiel full", "Hersteller=Orvex", "Version=1.2.3", "Hilfedatei=",
-                           "Beschreibung=Beispiel-Plug-in der Tests", "Serviceanzahl=19", "Managerversion=2",
+    const QStringList full{"Name=Orvex Beispiel full",
+                           "Hersteller=Orvex",
+                           "Version=1.2.3",
+                           "Hilfedatei=",
+                           "Beschreibung=Beispiel-Plug-in der Tests",
+                           "Serviceanzahl=19",
+                           "Managerversion=2",
                            "Konfigurierbar=Ja"};
     // clang-format off
     QTest::newRow("version-2 plug-in")
@@ -305,8 +310,9 @@ void TestEditPlugInsForm::aFileThatIsNoPlugInIsReportedAndLeftOut()
     };
     button("AddPLGButton")->click();
     QCOMPARE(m_form->WorkingCount(), 0);
-    QCOMPARE(m_messages,
-             QStringList{QStringLiteral("Das PlugIn %1 konnte nicht initialisiert werden.").arg(sample::plugIn("refuses"))});
+    QCOMPARE(
+        m_messages,
+        QStringList{QStringLiteral("Das PlugIn %1 konnte nicht initialisiert werden.").arg(sample::plugIn("refuses"))});
 }
 
 QTEST_MAIN(TestEditPlugInsForm)

@@ -108,13 +108,12 @@ void TestKwPlugInInterface::load()
         QCOMPARE(plugIn.ManagerVersion, version);
         QCOMPARE(plugIn.ServiceCount(), services);
         QCOMPARE(plugIn.FileName, loaded ? sample::plugIn(variant) : QString());
-        QCOMPARE(sample::filtered(sample::readLog(), {"IsPlugIn", "GetPlugInManagerVersion", "InitPlugIn"}),
-                 [&] {
-                     QStringList tagged;
-                     for (const QString& call : calls)
-                         tagged << variant + QLatin1Char(' ') + call;
-                     return tagged;
-                 }());
+        QCOMPARE(sample::filtered(sample::readLog(), {"IsPlugIn", "GetPlugInManagerVersion", "InitPlugIn"}), [&] {
+            QStringList tagged;
+            for (const QString& call : calls)
+                tagged << variant + QLatin1Char(' ') + call;
+            return tagged;
+        }());
         sample::takeLog();
     }
     // A refused plug-in hears nothing more; an accepted one is told it goes.

@@ -206,7 +206,7 @@ void TestKwPlugInManager::menu_data()
     QTest::addColumn<bool>("autoMenuInsert");
     QTest::addColumn<bool>("withMenu");
     QTest::addColumn<QList<int>>("visibleKinds");
-    QTest::addColumn<QStringList>("events");   // "plug-in name/service name p s"
+    QTest::addColumn<QStringList>("events");    // "plug-in name/service name p s"
     QTest::addColumn<QStringList>("menuItems"); // "plug-in name/service name"
 
     const QString full = QStringLiteral("Orvex Beispiel full");

@@ -64,9 +64,16 @@ void setText(ILetterModel* iface, TextSetter ILetterModelVtbl::*set, const QStri
 QList<qint64> numbers(ILetterModel* m)
 {
     const ILetterModelVtbl& v = *m->lpVtbl;
-    return {v.GetVirtualKeyCode(m),    v.GetLetterType(m),         v.GetLetterColor(m), v.GetWidthScale(m),
-            v.GetColor(m),             v.GetInternalGlyphSize(m),  v.GetInternalGlyphIndex(m),
-            v.GetLine(m),              v.GetLetterFontSize(m),     v.GetLetterFontStyle(m)};
+    return {v.GetVirtualKeyCode(m),
+            v.GetLetterType(m),
+            v.GetLetterColor(m),
+            v.GetWidthScale(m),
+            v.GetColor(m),
+            v.GetInternalGlyphSize(m),
+            v.GetInternalGlyphIndex(m),
+            v.GetLine(m),
+            v.GetLetterFontSize(m),
+            v.GetLetterFontStyle(m)};
 }
 
 // A wrapper that the test holds like a hook holds it, released at the end of the scope.

@@ -100,7 +100,9 @@ void TestMainFormPlugIns::confirmedDialogTakesEffectAtOnce()
     QVERIFY(messages.isEmpty());
     QCOMPARE(form->PlugInManager().FileNames(), QStringList{sample::plugIn(QStringLiteral("second"))});
     // The old service stopped before its plug-in went; the new one runs without showing the window again.
-    QCOMPARE(sample::filtered(sample::readLog(), {"Init 15", "DonePlugIn"}).filter(QStringLiteral("full DonePlugIn")).size(), 2);
+    QCOMPARE(
+        sample::filtered(sample::readLog(), {"Init 15", "DonePlugIn"}).filter(QStringLiteral("full DonePlugIn")).size(),
+        2);
     QVERIFY(sample::readLog().contains(QStringLiteral("second Init 15")));
     QSettings list(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KwOrvexPlugIns"));
     QCOMPARE(list.value(QStringLiteral("Plugins/Plugin0")).toString(), sample::plugIn(QStringLiteral("second")));

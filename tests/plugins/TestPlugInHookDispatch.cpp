@@ -283,7 +283,7 @@ void TestPlugInHookDispatch::keyInputs()
     case 22: m_dispatch->NotifyBeforeKeyEvents(&key, 65, 2); break;
     case 23: m_dispatch->NotifyAfterKeyEvents(&key, 65, 0); break;
     case 25: QVERIFY(!m_dispatch->QueryToggleState(&key, active)); break;
-    // clang-format on
+        // clang-format on
     }
     const QStringList executed = sample::filtered(sample::takeLog(), {QStringLiteral("Execute")});
     QCOMPARE(executed.size(), 1);

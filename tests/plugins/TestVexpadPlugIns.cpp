@@ -181,8 +181,16 @@ void TestVexpadPlugIns::loadedInOrderRefusedOnesLeftOut()
         "v1 Init 15",
         "v1 Execute 15 always host",
     };
-    const QStringList prefixes{"IsPlugIn", "GetPlugInManagerVersion", "InitPlugIn", "Init 14", "Execute 14",
-                               "Done 14", "Init 15", "Execute 15", "Done 15", "DonePlugIn"};
+    const QStringList prefixes{"IsPlugIn",
+                               "GetPlugInManagerVersion",
+                               "InitPlugIn",
+                               "Init 14",
+                               "Execute 14",
+                               "Done 14",
+                               "Init 15",
+                               "Execute 15",
+                               "Done 15",
+                               "DonePlugIn"};
     QTRY_COMPARE_WITH_TIMEOUT(sample::filtered(sample::readLog(), prefixes), expected, kTimeoutMs);
     // The service's thread got its answers through the host.
     QTRY_COMPARE_WITH_TIMEOUT(sample::filtered(sample::readLog(), {"thread SimulateKind"}).size(), 2, kTimeoutMs);
@@ -193,8 +201,13 @@ void TestVexpadPlugIns::loadedInOrderRefusedOnesLeftOut()
     // Stopped with the window, then unloaded in list order: the plug-in first, then every service.
     const QStringList log = sample::readLog();
     QCOMPARE(sample::filtered(log, {"Done 15", "thread joined", "DonePlugIn"}),
-             (QStringList{"full Done 15", "full thread joined", "v1 Done 15", "v1 thread joined", "full DonePlugIn",
-                          "full Done 15", "v1 Done 15"}));
+             (QStringList{"full Done 15",
+                          "full thread joined",
+                          "v1 Done 15",
+                          "v1 thread joined",
+                          "full DonePlugIn",
+                          "full Done 15",
+                          "v1 Done 15"}));
     QStringList unload;
     for (int i = 0; i < 19; ++i)
         unload << QStringLiteral("full Done %1").arg(i);
@@ -265,8 +278,10 @@ void TestVexpadPlugIns::hostInterface()
     const QStringList host = sample::filtered(sample::readLog(), {"host "});
     QCOMPARE(host.value(0), QStringLiteral("full host SimulateKind 7"));
     QCOMPARE(host.mid(1),
-             (QStringList{"full host FocusHandle 4660", "full host ModifierState 0",
-                          "full host LoadLayoutFile missing 0", "full host LoadLayoutFile 1",
+             (QStringList{"full host FocusHandle 4660",
+                          "full host ModifierState 0",
+                          "full host LoadLayoutFile missing 0",
+                          "full host LoadLayoutFile 1",
                           "full host SetLayoutByUniqueId 1"}));
     // The key event asked for X passed hook 19, which made it Y.
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), QStringLiteral("y"), kTimeoutMs);
