@@ -172,6 +172,9 @@ TKwPlugInManager& TMainForm::PlugInManager() const
 
 bool TMainForm::ShowPlugInsDialog()
 {
+    // The greeter opens no file or plug-in dialogs.
+    if (m_logonMode)
+        return false;
     return m_plugIns->Manager().EditPlugIns();
 }
 

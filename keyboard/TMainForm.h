@@ -251,7 +251,7 @@ public:
     }
 
     // Plug-ins: the manager (Count() = loaded plug-ins) and its list dialog. ShowPlugInsDialog runs the
-    // dialog modally; true when the user confirmed a new list.
+    // dialog modally; true when the user confirmed a new list; false at once in the greeter mode.
     TKwPlugInManager& PlugInManager() const;
     bool ShowPlugInsDialog();
 

@@ -21,9 +21,10 @@ private slots:
     void providedLayoutIsListed();
     void alwaysRunningServicesFollowTheWindow();
     void confirmedDialogTakesEffectAtOnce();
+    void theGreeterOpensNoPlugInDialog();
 
 private:
-    std::unique_ptr<TMainForm> start();
+    std::unique_ptr<TMainForm> start(const QStringList& arguments = {});
 
     QTemporaryDir m_dir;
     PlatformServices m_platform;
@@ -39,10 +40,10 @@ void TestMainFormPlugIns::initTestCase()
     list.setValue(QStringLiteral("Plugins/Plugin0"), sample::plugIn(QStringLiteral("full")));
 }
 
-std::unique_ptr<TMainForm> TestMainFormPlugIns::start()
+std::unique_ptr<TMainForm> TestMainFormPlugIns::start(const QStringList& arguments)
 {
     m_platform = createPlatformServices(PlatformChoice::Fake);
-    auto form = std::make_unique<TMainForm>(m_platform, QStringList{});
+    auto form = std::make_unique<TMainForm>(m_platform, arguments);
     form->ReadOptions();
     QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
     return form;
@@ -116,6 +117,15 @@ void TestMainFormPlugIns::confirmedDialogTakesEffectAtOnce()
     QCOMPARE(form->PlugInManager().Count(), 1);
     list.sync();
     QCOMPARE(list.value(QStringLiteral("Plugins/PluginCount")).toString(), QStringLiteral("1"));
+}
+
+void TestMainFormPlugIns::theGreeterOpensNoPlugInDialog()
+{
+    auto form = start({QStringLiteral("logon")});
+    QVERIFY(form->LogonMode());
+    // Returns at once: a dialog shown here would wait for a click that never comes.
+    QVERIFY(!form->ShowPlugInsDialog());
+    QVERIFY(!form->PlugInManager().EditForm().isVisible());
 }
 
 QTEST_MAIN(TestMainFormPlugIns)
