@@ -488,8 +488,12 @@ DeliveryTask KeyDelivery::systemSimulate(TLetterModel& key)
             co_return;
         const QString text = m_hooks.FilterLetterText(&key, QString(QChar(windows1252ToUnicode(value[0]))));
         const QList<uint> characters = text.toUcs4();
-        if (characters.isEmpty())
+        if (characters.isEmpty()) {
+            // A plug-in emptied the text: nothing is typed, but the key's event sequence still counts.
+            m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
+            m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
             co_return;
+        }
         const char32_t character = characters.first();
         unsigned char byte = 0;
         std::uint8_t vk = 0, state = 0;

@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/LineEditTextMirror.h"
+#include "keyboard/MainFormPlugInHost.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/SmallMode.h"
 #include "keyboard/TApplicationBarMarker.h"
@@ -16,6 +17,7 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TOXInternalActionUserInfo.h"
 #include "persistence/Windows1252.h"
+#include "plugins/TKwPlugInManager.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,6 +28,8 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     : QWidget(parent)
     , m_platform(platform)
     , m_arguments(std::move(arguments))
+    , m_plugIns(std::make_unique<MainFormPlugInHost>(*this))
+    , m_hooks(m_plugIns->Hooks())
     , m_focusTracker(*platform.windowSystem,
                      *this,
                      {[this] {
@@ -167,6 +171,19 @@ void TMainForm::createComponents()
     m_letterPanel->OnLoadExternalLayout = [this](const QString& fileName) {
         LetterPanelLoadExternalLayout(fileName);
     };
+}
+
+TKwPlugInManager& TMainForm::PlugInManager() const
+{
+    return m_plugIns->Manager();
+}
+
+bool TMainForm::ShowPlugInsDialog()
+{
+    // The greeter opens no file or plug-in dialogs.
+    if (m_logonMode)
+        return false;
+    return m_plugIns->Manager().EditPlugIns();
 }
 
 QLineEdit* TMainForm::Edit() const
@@ -420,6 +437,8 @@ void TMainForm::hideEvent(QHideEvent* event)
     if (isMinimized())
         return;
     m_placement->WindowHidden();
+    // The always-running services run while the keyboard is shown; the next show starts them again.
+    m_hooks.ClearServiceHooks();
     // A hidden keyboard holds no keys: a user who works only with the mouse could not let go of them.
     // After the click that hid it has finished (it may be one of the keys being delivered).
     QMetaObject::invokeMethod(

@@ -16,6 +16,7 @@
 
 class KeyboardActions;
 class LineEditTextMirror;
+class MainFormPlugInHost;
 class QLineEdit;
 class SideButtonBar;
 class SmallMode;
@@ -25,6 +26,7 @@ class TKwSpeedButton;
 class TLetterModel;
 class TLayoutCommandEvent;
 class TLetterPanel;
+class TKwPlugInManager;
 
 // The keyboard window of vexpad: a borderless, always-on-top window that never takes the input focus
 // (unless AutoActivate allows it) and shows the layout panel with its side buttons. It reads the
@@ -269,6 +271,11 @@ public:
     void ExecuteToggleAction(TLetterModel* key, bool active);
     void ExecuteActionKey(TLetterModel* key);
 
+    // Plug-ins: the manager (Count() = loaded plug-ins) and its list dialog. ShowPlugInsDialog runs the
+    // dialog modally; true when the user confirmed a new list; false at once in the greeter mode.
+    TKwPlugInManager& PlugInManager() const;
+    bool ShowPlugInsDialog();
+
     // The command number a "WM_APP + 1" layout command event carries, for the host interface.
     static constexpr int LayoutCommandMessage = 32769;
 
@@ -308,7 +315,9 @@ private:
 
     PlatformServices& m_platform;
     QStringList m_arguments;
-    PlugInHookPoints m_hooks;
+    // Made before the layout list, which asks the plug-ins' layout providers.
+    std::unique_ptr<MainFormPlugInHost> m_plugIns;
+    PlugInHookPoints& m_hooks;
     KeyboardOptions m_options;
 
     TLetterPanel* m_letterPanel = nullptr;

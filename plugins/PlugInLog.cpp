@@ -1,0 +1,3 @@
+#include "plugins/PlugInLog.h"
+
+Q_LOGGING_CATEGORY(lcPlugIns, "orvex.plugins")

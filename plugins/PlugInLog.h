@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Log category of the plug-in host ("orvex.plugins").
+Q_DECLARE_LOGGING_CATEGORY(lcPlugIns)

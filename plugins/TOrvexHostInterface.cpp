@@ -1,0 +1,205 @@
+#include "plugins/TOrvexHostInterface.h"
+
+#include "plugins/BStr.h"
+#include "plugins/OrvexHostActions.h"
+
+#include <QMutexLocker>
+
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+TOrvexHostInterface& hostOf(IOrvexHost* self)
+{
+    return *reinterpret_cast<TOrvexHostInterface::Object*>(self)->host;
+}
+
+// Runs one operation on the GUI thread; 0 (false) when it could not run.
+template <class Operation>
+auto onGuiThread(IOrvexHost* self, Operation operation)
+{
+    TOrvexHostInterface& host = hostOf(self);
+    using Result = std::invoke_result_t<Operation, OrvexHostActions&>;
+    if constexpr (std::is_void_v<Result>) {
+        host.Calls().Run([&] {
+            operation(host.Actions());
+        });
+    } else {
+        Result result{};
+        host.Calls().Run([&] {
+            result = operation(host.Actions());
+        });
+        return result;
+    }
+}
+
+// The same under HostLock.
+template <class Operation>
+auto locked(IOrvexHost* self, Operation operation)
+{
+    return onGuiThread(self, [&](OrvexHostActions& actions) {
+        const QMutexLocker lock(&hostOf(self).HostLock);
+        return operation(actions);
+    });
+}
+
+HRESULT queryInterface(IOrvexHost* self, const OrvexGuid* iid, void** object)
+{
+    if (!object)
+        return ORVEX_E_POINTER;
+    if (iid
+        && (std::memcmp(iid, &IID_IUnknown, sizeof(OrvexGuid)) == 0
+            || std::memcmp(iid, &IID_IOrvexHost, sizeof(OrvexGuid)) == 0)) {
+        *object = self;
+        return ORVEX_S_OK;
+    }
+    *object = nullptr;
+    return ORVEX_E_NOINTERFACE;
+}
+
+std::uint32_t noCount(IOrvexHost*)
+{
+    return 1;
+}
+
+const IOrvexHostVtbl kVtbl = {
+    queryInterface,
+    noCount,
+    noCount,
+    [](IOrvexHost* self, std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
+        locked(self, [=](OrvexHostActions& a) {
+            a.KeyEvent(vk, scan, flags, extraInfo);
+        });
+    },
+    [](IOrvexHost* self) {
+        return locked(self, [](OrvexHostActions& a) {
+            return a.GetModifierState();
+        });
+    },
+    [](IOrvexHost* self, std::uint8_t state) {
+        locked(self, [=](OrvexHostActions& a) {
+            a.PressModifiers(state);
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.ReleaseModifiers();
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.ArrangeSideButtons();
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.RefreshToggleStates();
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.KeepOnTop();
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.SmallMode();
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.NormalMode();
+        });
+    },
+    [](IOrvexHost* self) {
+        locked(self, [](OrvexHostActions& a) {
+            a.LoadOptions();
+        });
+    },
+    [](IOrvexHost* self, BSTR fileName) -> std::uint8_t {
+        // Copied before the call: the caller keeps its string.
+        const QString name = BStrToQString(fileName);
+        return locked(self, [&](OrvexHostActions& a) {
+            return a.LoadLayoutFile(name);
+        });
+    },
+    [](IOrvexHost* self, BSTR uniqueId) -> std::uint8_t {
+        const QString id = BStrToQString(uniqueId);
+        return locked(self, [&](OrvexHostActions& a) {
+            return a.SetLayoutByUniqueId(id);
+        });
+    },
+    [](IOrvexHost* self) -> std::uint8_t {
+        return onGuiThread(self, [](OrvexHostActions& a) {
+            return a.GetAutoActivate();
+        });
+    },
+    [](IOrvexHost* self, std::uint8_t value) {
+        onGuiThread(self, [=](OrvexHostActions& a) {
+            a.SetAutoActivate(value != 0);
+        });
+    },
+    [](IOrvexHost* self) {
+        return static_cast<std::uint32_t>(onGuiThread(self, [](OrvexHostActions& a) {
+            return a.GetCurrentWindowHandle();
+        }));
+    },
+    [](IOrvexHost* self, std::uint32_t window) {
+        onGuiThread(self, [=](OrvexHostActions& a) {
+            a.SetCurrentWindowHandle(window);
+        });
+    },
+    [](IOrvexHost* self) {
+        return static_cast<std::uint32_t>(onGuiThread(self, [](OrvexHostActions& a) {
+            return a.GetCurrentFocusHandle();
+        }));
+    },
+    [](IOrvexHost* self, std::uint32_t window) {
+        onGuiThread(self, [=](OrvexHostActions& a) {
+            a.SetCurrentFocusHandle(window);
+        });
+    },
+    [](IOrvexHost* self) {
+        return onGuiThread(self, [](OrvexHostActions& a) {
+            return a.GetSimulateKind();
+        });
+    },
+    [](IOrvexHost* self, std::uint8_t kind) {
+        onGuiThread(self, [=](OrvexHostActions& a) {
+            a.SetSimulateKind(kind);
+        });
+    },
+    [](IOrvexHost* self) -> std::uint8_t {
+        return onGuiThread(self, [](OrvexHostActions& a) {
+            return a.GetRepeatedSimulation();
+        });
+    },
+    [](IOrvexHost* self, std::uint8_t value) {
+        onGuiThread(self, [=](OrvexHostActions& a) {
+            a.SetRepeatedSimulation(value != 0);
+        });
+    },
+    [](IOrvexHost* self) -> std::uint8_t {
+        return onGuiThread(self, [](OrvexHostActions& a) {
+            return a.GetStupidEdit();
+        });
+    },
+    [](IOrvexHost* self, std::uint8_t value) {
+        onGuiThread(self, [=](OrvexHostActions& a) {
+            a.SetStupidEdit(value != 0);
+        });
+    },
+};
+
+} // namespace
+
+TOrvexHostInterface::TOrvexHostInterface(OrvexHostActions& actions)
+    : m_object{{&kVtbl}, this}
+    , m_actions(actions)
+{}
+
+TOrvexHostInterface::~TOrvexHostInterface()
+{
+    m_calls.Close();
+}

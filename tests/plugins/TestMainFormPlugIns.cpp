@@ -1,0 +1,132 @@
+// The keyboard window with its plug-ins (fake platform, no display): the listed plug-ins loaded before
+// the layout list asks the providers, always-running services with the window's showing and hiding,
+// and the plug-in dialog opened from the window: a confirmed new list takes effect at once.
+#include "SampleLog.h"
+#include "keyboard/TLayoutCommandEvent.h"
+#include "keyboard/TMainForm.h"
+#include "plugins/TEditPlugInsForm.h"
+#include "plugins/TKwPlugInManager.h"
+
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+class TestMainFormPlugIns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void providedLayoutIsListed();
+    void alwaysRunningServicesFollowTheWindow();
+    void confirmedDialogTakesEffectAtOnce();
+    void theGreeterOpensNoPlugInDialog();
+
+private:
+    std::unique_ptr<TMainForm> start(const QStringList& arguments = {});
+
+    QTemporaryDir m_dir;
+    PlatformServices m_platform;
+};
+
+void TestMainFormPlugIns::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    sample::useLogIn(m_dir);
+    qputenv("ORVEX_SAMPLE_LAYOUT_FILE", ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl");
+    QSettings list(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KwOrvexPlugIns"));
+    list.setValue(QStringLiteral("Plugins/PluginCount"), 1);
+    list.setValue(QStringLiteral("Plugins/Plugin0"), sample::plugIn(QStringLiteral("full")));
+}
+
+std::unique_ptr<TMainForm> TestMainFormPlugIns::start(const QStringList& arguments)
+{
+    m_platform = createPlatformServices(PlatformChoice::Fake);
+    auto form = std::make_unique<TMainForm>(m_platform, arguments);
+    form->ReadOptions();
+    QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
+    return form;
+}
+
+void TestMainFormPlugIns::providedLayoutIsListed()
+{
+    auto form = start();
+    QCOMPARE(form->PlugInManager().Count(), 1);
+    QCOMPARE(form->LayoutList().size(), std::size_t(4));
+    QCOMPARE(form->LayoutList().back().DisplayName, QStringLiteral("Beispiel-Layout"));
+    QCOMPARE(form->LayoutList().back().UniqueId, QStringLiteral("sample-layout-id"));
+    QVERIFY(!form->LayoutList().back().LayoutText.empty());
+    // Selected by its id, as a plug-in's host call would.
+    QVERIFY(form->SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
+}
+
+void TestMainFormPlugIns::alwaysRunningServicesFollowTheWindow()
+{
+    auto form = start();
+    sample::takeLog();
+    form->show();
+    QCOMPARE(sample::filtered(sample::readLog(), {"Init 15", "Done 15"}), QStringList{"full Init 15"});
+    sample::takeLog();
+    form->hide();
+    QCOMPARE(sample::filtered(sample::readLog(), {"Init 15", "Done 15"}), QStringList{"full Done 15"});
+    sample::takeLog();
+    form->show();
+    QCOMPARE(sample::filtered(sample::takeLog(), {"Init 15", "Done 15"}), QStringList{"full Init 15"});
+    form.reset();
+    // Stopped with the window, then told again when the plug-in is unloaded.
+    QCOMPARE(sample::filtered(sample::takeLog(), {"Done 15", "DonePlugIn"}),
+             (QStringList{"full Done 15", "full DonePlugIn", "full Done 15"}));
+}
+
+void TestMainFormPlugIns::confirmedDialogTakesEffectAtOnce()
+{
+    auto form = start();
+    form->show();
+    TEditPlugInsForm& dialog = form->PlugInManager().EditForm();
+    QStringList messages;
+    dialog.ShowMessage = [&messages](const QString& message) {
+        messages << message;
+    };
+    dialog.AskFileName = [] {
+        return sample::plugIn(QStringLiteral("second"));
+    };
+    sample::takeLog();
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.findChild<QPushButton*>(QStringLiteral("ClearPLGsButton"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("AddPLGButton"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    });
+    QVERIFY(form->ShowPlugInsDialog());
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(form->PlugInManager().FileNames(), QStringList{sample::plugIn(QStringLiteral("second"))});
+    // The old service stopped before its plug-in went; the new one runs without showing the window again.
+    QCOMPARE(
+        sample::filtered(sample::readLog(), {"Init 15", "DonePlugIn"}).filter(QStringLiteral("full DonePlugIn")).size(),
+        2);
+    QVERIFY(sample::readLog().contains(QStringLiteral("second Init 15")));
+    QSettings list(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KwOrvexPlugIns"));
+    QCOMPARE(list.value(QStringLiteral("Plugins/Plugin0")).toString(), sample::plugIn(QStringLiteral("second")));
+
+    // Cancelled: nothing changes, nothing is saved.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.findChild<QPushButton*>(QStringLiteral("ClearPLGsButton"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    });
+    QVERIFY(!form->ShowPlugInsDialog());
+    QCOMPARE(form->PlugInManager().Count(), 1);
+    list.sync();
+    QCOMPARE(list.value(QStringLiteral("Plugins/PluginCount")).toString(), QStringLiteral("1"));
+}
+
+void TestMainFormPlugIns::theGreeterOpensNoPlugInDialog()
+{
+    auto form = start({QStringLiteral("logon")});
+    QVERIFY(form->LogonMode());
+    // Returns at once: a dialog shown here would wait for a click that never comes.
+    QVERIFY(!form->ShowPlugInsDialog());
+    QVERIFY(!form->PlugInManager().EditForm().isVisible());
+}
+
+QTEST_MAIN(TestMainFormPlugIns)
+#include "TestMainFormPlugIns.moc"
