@@ -19,6 +19,7 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
 #include "layout/TOXInternalActionUserInfo.h"
+#include "plugins/TKwPlugInManager.h"
 #include "persistence/Windows1252.h"
 
 #include <QFileDialog>
@@ -225,6 +226,15 @@ TActionForm& KeyboardActions::ActionForm()
         f.closeKeyboard = [this] {
             QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
         };
+        f.plugInCount = [this] {
+            return m_form.PlugInManager().Count();
+        };
+        f.SetPlugInsAvailable(true);
+        connect(&f, &TActionForm::plugInsRequested, this, [this] {
+            m_form.ShowPlugInsDialog();
+            if (m_actionForm)
+                m_actionForm->UpdatePlugInCount();
+        });
     }
     m_actionForm->SetGreeterMode(greeterMode());
     return *m_actionForm;

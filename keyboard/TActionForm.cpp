@@ -99,6 +99,11 @@ void TActionForm::updateEnabled()
 void TActionForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    UpdatePlugInCount();
+}
+
+void TActionForm::UpdatePlugInCount()
+{
     m_label->setText(tr("Anzahl PlugIns: %1").arg(plugInCount ? plugInCount() : 0));
 }
 

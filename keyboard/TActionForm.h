@@ -39,6 +39,8 @@ public:
     // Greeter mode: no file or plug-in dialog may open, so loading, saving and the plug-in list are off.
     void SetGreeterMode(bool greeter);
     void SetPlugInsAvailable(bool available);
+    // Shows plugInCount's answer in the label (when shown, and after the plug-in list changed).
+    void UpdatePlugInCount();
 
     // The buttons, top to bottom.
     void SpeedButton4Click(); // "Informationen"
