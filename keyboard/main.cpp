@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -111,6 +112,13 @@ int main(int argc, char** argv)
     else
         mainForm->show();
     mainForm->StartFocusTimer();
+    // Outside greeter mode the start-up page follows once the keyboard is up: building it (a text
+    // browser and the page) would otherwise delay the keyboard's first picture.
+    if (!mainForm->LogonMode()) {
+        QTimer::singleShot(300, mainForm.get(), [form = mainForm.get()] {
+            form->ShowStartUpInfo();
+        });
+    }
     const int result = QApplication::exec();
     mainForm.reset();
     return finish(result);

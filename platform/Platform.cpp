@@ -7,7 +7,11 @@
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
+#include "platform/fake/SoundPlayerFake.h"
+#include "platform/fake/SpeechVoiceFake.h"
 #include "platform/fake/WindowSystemFake.h"
+#include "platform/media/SoundPlayerQt.h"
+#include "platform/media/SpeechVoiceQt.h"
 #include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
 #include "platform/x11/KeyMapX11.h"
@@ -28,6 +32,12 @@ PlatformServices createFakes()
     services.keyMessageSender = std::make_unique<KeyMessageSenderFake>();
     services.controlText = std::make_unique<ControlTextFake>();
     services.applicationBar = std::make_unique<ApplicationBarFake>();
+    services.makeSoundPlayer = [] {
+        return std::make_unique<SoundPlayerFake>();
+    };
+    services.makeSpeechVoice = [] {
+        return std::make_unique<SpeechVoiceFake>();
+    };
     return services;
 }
 
@@ -58,6 +68,12 @@ PlatformServices createPlatformServices(PlatformChoice choice)
     services.windowSystem = std::make_unique<WindowSystemX11>(session);
     services.keyMessageSender = std::make_unique<KeyMessageSenderX11>(keyboard);
     services.applicationBar = std::make_unique<ApplicationBarX11>(session);
+    services.makeSoundPlayer = [] {
+        return std::make_unique<SoundPlayerQt>();
+    };
+    services.makeSpeechVoice = [] {
+        return std::make_unique<SpeechVoiceQt>();
+    };
     auto windows = std::make_shared<WindowSystemX11>(session);
     services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {
         return windows->windowInfo(window).processId;

@@ -4,8 +4,11 @@
 #include "platform/ControlText.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyMessageSender.h"
+#include "platform/SoundPlayer.h"
+#include "platform/SpeechVoice.h"
 #include "platform/WindowSystem.h"
 
+#include <functional>
 #include <memory>
 
 // The desktop facilities of one program run. The members may be used and destroyed independently.
@@ -16,6 +19,10 @@ struct PlatformServices
     std::unique_ptr<KeyMessageSender> keyMessageSender;
     std::unique_ptr<ControlText> controlText;
     std::unique_ptr<ApplicationBar> applicationBar;
+    // Sound and speech are made only when first switched on: they cost start-up time (audio server,
+    // speech engine) that a keyboard without them should not pay.
+    std::function<std::unique_ptr<SoundPlayer>()> makeSoundPlayer;
+    std::function<std::unique_ptr<SpeechVoice>()> makeSpeechVoice;
     // True for the X11 set, false for the fakes.
     bool realDesktop = false;
 };

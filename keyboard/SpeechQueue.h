@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+
+class SpeechVoice;
+
+// Hands texts to a voice one at a time, without ever waiting for it: the keyboard's next click must
+// not depend on how fast (or whether) the speech engine speaks. At most Capacity texts wait; a new one
+// beyond that pushes out the oldest waiting one (what was typed last matters most). An utterance that
+// has not finished after its watchdog time is stopped and the next one starts.
+class SpeechQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Capacity = 8;
+
+    explicit SpeechQueue(SpeechVoice& voice, QObject* parent = nullptr);
+
+    void say(const QString& text, const QString& language);
+    // Drops what waits and stops what is being spoken.
+    void clear();
+    // Texts waiting, the one being spoken not counted.
+    int waiting() const
+    {
+        return static_cast<int>(m_waiting.size());
+    }
+    bool speaking() const
+    {
+        return m_speaking;
+    }
+
+    // The longest an utterance of that many characters may take before it is stopped.
+    int watchdogMs(int characters) const
+    {
+        return watchdogBaseMs + watchdogPerCharacterMs * characters;
+    }
+    // Generous: the first utterance waits for the engine to start (seconds with speech-dispatcher).
+    int watchdogBaseMs = 8000;
+    int watchdogPerCharacterMs = 150;
+
+private:
+    struct Utterance
+    {
+        QString text;
+        QString language;
+    };
+    void next();
+    void voiceFinished();
+    void watchdogFired();
+
+    SpeechVoice& m_voice;
+    std::deque<Utterance> m_waiting;
+    bool m_speaking = false;
+    // finished() signals still owed for utterances the watchdog gave up on.
+    int m_stale = 0;
+    QTimer m_watchdog;
+};
