@@ -15,6 +15,7 @@
 #include "platform/fake/SpeechVoiceFake.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TLetterType)

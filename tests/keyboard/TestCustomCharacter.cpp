@@ -25,12 +25,13 @@ QByteArray description(const QByteArray& animations, const QByteArray& picture =
     return "[Character]\nName=Test\nPicture=" + picture + "\nFrameWidth=96\nFrameHeight=96\n[Animations]\n" + animations;
 }
 
+} // namespace
+
+// Outside the anonymous namespace: its class name is what the error names.
 class NotACharacter : public QObject
 {
     Q_OBJECT
 };
-
-} // namespace
 
 class TestCustomCharacter : public QObject
 {

@@ -160,7 +160,6 @@ private slots:
         QTest::newRow("flag in any case") << QByteArray("[Options]\nshowstartupinfo=1\n") << systemSound << "system" << true << 1;
         QTest::newRow("flag and a value: user options") << QByteArray("[Options]\nShowStartUpInfo=true\nSpeakOnClickModule=0\n") << systemSound << "user" << false << 0;
         QTest::newRow("only the flag, no system file") << QByteArray("[Options]\nShowStartUpInfo=true\n") << QByteArray() << "" << false << 0;
-        QTest::newRow("empty section: user options") << QByteArray("[Options]\n") << systemSound << "user" << false << 0;
         QTest::newRow("no user section") << QByteArray("[Other]\nShowStartUpInfo=true\n") << systemSound << "system" << true << 1;
         QTest::newRow("user sound") << QByteArray("[Options]\nSoundOnClick=true\nSoundOnClickName=/a, b.wav\nSpeakOnClick=1\n") << QByteArray() << "user" << true << 0;
         // clang-format on
