@@ -9,6 +9,7 @@ SpeechQueue::SpeechQueue(SpeechVoice& voice, QObject* parent)
 {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, &SpeechQueue::watchdogFired);
+    connect(&m_voice, &SpeechVoice::started, this, &SpeechQueue::voiceStarted);
     connect(&m_voice, &SpeechVoice::finished, this, &SpeechQueue::voiceFinished);
 }
 
@@ -41,8 +42,17 @@ void SpeechQueue::next()
     const Utterance u = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_speaking = true;
-    m_watchdog.start(watchdogMs(static_cast<int>(u.text.size())));
+    m_length = static_cast<int>(u.text.size());
+    m_watchdog.start(startLimitMs);
     m_voice.say(u.text, u.language);
+}
+
+void SpeechQueue::voiceStarted()
+{
+    // A start owed by an utterance given up on may come late: it restarts the current one's watchdog
+    // with the shorter time, which errs towards stopping sooner.
+    if (m_speaking)
+        m_watchdog.start(watchdogMs(m_length));
 }
 
 void SpeechQueue::voiceFinished()

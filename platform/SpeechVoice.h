@@ -7,8 +7,9 @@
 // implementation:
 // - no call blocks: the engine is made, asked and waited for away from the caller's thread, and its
 //   first use may take seconds (speech-dispatcher starts its engine);
-// - say() starts one utterance; finished() follows each say() exactly once (spoken, stopped, or failed),
-//   from the event loop, never from within say();
+// - say() starts one utterance; started() follows when it begins to sound (not for one that fails),
+//   finished() follows each say() exactly once (spoken, stopped, or failed), both from the event loop,
+//   never from within say();
 // - stop() ends the utterance being spoken (its finished() follows);
 // - language is a BCP 47 name ("de", "de-DE"); a voice without it speaks in its default language.
 class SpeechVoice : public QObject
@@ -28,5 +29,6 @@ public:
     virtual void stop() = 0;
 
 signals:
+    void started();
     void finished();
 };

@@ -17,14 +17,16 @@ void SpeechVoiceFake::say(const QString& text, const QString& language)
 {
     m_log << QStringLiteral("say %1: %2").arg(language, text);
     ++m_unfinished;
-    if (!hang)
+    if (!neverStarts)
+        QMetaObject::invokeMethod(this, &SpeechVoice::started, Qt::QueuedConnection);
+    if (!hang && !neverStarts)
         finishLater();
 }
 
 void SpeechVoiceFake::stop()
 {
     m_log << QStringLiteral("stop");
-    if (hang && m_unfinished > 0)
+    if ((hang || neverStarts) && m_unfinished > 0)
         finishLater();
 }
 

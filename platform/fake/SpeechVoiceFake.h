@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // Records every call ("connect", "disconnect", "say <language>: <text>", "stop"), in order. An
-// utterance finishes from the event loop right after say(), or, with hang set, only when stop() is
-// called, as a speech engine does that hangs in "speaking".
+// utterance starts and finishes from the event loop right after say(); with hang set it starts and
+// then finishes only when stop() is called, as a speech engine does that hangs in "speaking"; with
+// neverStarts it does not even start (an engine that does not come up).
 class SpeechVoiceFake : public SpeechVoice
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     bool available = true;
     // Utterances never finish by themselves.
     bool hang = false;
+    bool neverStarts = false;
 
 private:
     void finishLater();

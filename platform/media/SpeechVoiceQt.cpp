@@ -21,8 +21,10 @@ public:
                 << QStringLiteral("Sprachausgabe nicht verfügbar: %1").arg(m_engine->errorString());
         }
         connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-            if (state == QTextToSpeech::Speaking)
-                m_started = true;
+            if (state == QTextToSpeech::Speaking) {
+                if (m_pending && !std::exchange(m_started, true))
+                    emit started();
+            }
             else if (m_started || state == QTextToSpeech::Error)
                 finishUtterance();
         });
@@ -64,6 +66,7 @@ public:
     }
 
 signals:
+    void started();
     void finished();
 
 private:
@@ -108,6 +111,7 @@ void SpeechVoiceQt::ensureThread()
     m_worker = new SpeechWorker;
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &SpeechWorker::started, this, &SpeechVoice::started, Qt::QueuedConnection);
     connect(m_worker, &SpeechWorker::finished, this, &SpeechVoice::finished, Qt::QueuedConnection);
     m_thread.start();
 }

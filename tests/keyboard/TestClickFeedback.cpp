@@ -44,6 +44,7 @@ struct Feedback
                                              auto v = std::make_unique<SpeechVoiceFake>();
                                              voice = v.get();
                                              voice->hang = hangingVoice;
+                                             voice->neverStarts = silentVoice;
                                              return v;
                                          },
                                          [] {
@@ -68,6 +69,7 @@ struct Feedback
     SoundPlayerFake* sound = nullptr;
     SpeechVoiceFake* voice = nullptr;
     bool hangingVoice = false;
+    bool silentVoice = false;
     ClickFeedback feedback;
 };
 
@@ -284,16 +286,26 @@ private slots:
         QCOMPARE(f.sound->played(), QStringList{QStringLiteral("klick.wav")});
     }
 
-    // A voice that hangs in "speaking": clicks still sound at once, speech waits in a bounded queue,
-    // and the watchdog stops the hanging utterance so the next one is said.
+    // A voice that hangs in "speaking", or never starts: clicks still sound at once, speech waits in a
+    // bounded queue, and the watchdog stops the hanging utterance so the next one is said.
+    void hangingVoiceDelaysNoClick_data()
+    {
+        QTest::addColumn<bool>("neverStarts");
+        QTest::newRow("hangs speaking") << false;
+        QTest::newRow("never starts") << true;
+    }
+
     void hangingVoiceDelaysNoClick()
     {
+        QFETCH(bool, neverStarts);
         Feedback f;
-        f.hangingVoice = true;
+        f.hangingVoice = !neverStarts;
+        f.silentVoice = neverStarts;
         f.feedback.SoundOnClick = true;
         f.feedback.SoundOnClickName = QStringLiteral("klick.wav");
         f.prepare(1);
         f.feedback.Speech()->watchdogBaseMs = 50;
+        f.feedback.Speech()->startLimitMs = 50;
         f.feedback.Speech()->watchdogPerCharacterMs = 0;
         const char* letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
         for (const char* letter : letters) {
