@@ -17,8 +17,10 @@ QImage CharacterSheet::frame(int index) const
     if (index < 0 || index >= frameCount())
         return {};
     const int columns = Picture.width() / FrameSize.width();
-    return Picture.copy((index % columns) * FrameSize.width(), (index / columns) * FrameSize.height(),
-                        FrameSize.width(), FrameSize.height());
+    return Picture.copy((index % columns) * FrameSize.width(),
+                        (index / columns) * FrameSize.height(),
+                        FrameSize.width(),
+                        FrameSize.height());
 }
 
 QList<int> CharacterSheet::animation(const QString& name) const

@@ -144,7 +144,9 @@ void CharacterWindow::paintEvent(QPaintEvent*)
     p.drawImage(QPoint(0, 0), m_sheet.frame(index));
     if (!m_balloonVisible)
         return;
-    const QRect balloon(m_sheet.FrameSize.width() + kMargin, kMargin, kBalloonWidth - 2 * kMargin,
+    const QRect balloon(m_sheet.FrameSize.width() + kMargin,
+                        kMargin,
+                        kBalloonWidth - 2 * kMargin,
                         m_sheet.FrameSize.height() - 2 * kMargin);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

@@ -26,7 +26,8 @@ bool holdsOptions(QSettings& settings)
     settings.beginGroup(QLatin1String(kSection));
     const QStringList keys = settings.childKeys();
     settings.endGroup();
-    return keys.isEmpty() || keys.size() > 1 || keys.first().compare(QLatin1String(kShowStartUpInfo), Qt::CaseInsensitive) != 0;
+    return keys.isEmpty() || keys.size() > 1
+           || keys.first().compare(QLatin1String(kShowStartUpInfo), Qt::CaseInsensitive) != 0;
 }
 
 class Reader

@@ -134,10 +134,9 @@ void TCustomCharacter::Assign(const QObject* source)
         throw ECharacterError("cannot assign \"NIL\" to TCustomCharacter.");
     const auto* other = qobject_cast<const TCustomCharacter*>(source);
     if (!other) {
-        throw ECharacterError(
-            QStringLiteral("cannot assign \"%1\" to TCustomCharacter.")
-                .arg(QLatin1String(source->metaObject()->className()))
-                .toStdString());
+        throw ECharacterError(QStringLiteral("cannot assign \"%1\" to TCustomCharacter.")
+                                  .arg(QLatin1String(source->metaObject()->className()))
+                                  .toStdString());
     }
     if (IsLoaded())
         Unload();

@@ -121,11 +121,10 @@ void TMainForm::createComponents()
     m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
         ExecuteInternalAction(key, controlButton);
     };
-    m_feedback = std::make_unique<ClickFeedback>(ClickFeedback::Makers{m_platform.makeSoundPlayer,
-                                                                       m_platform.makeSpeechVoice,
-                                                                       [] {
-                                                                           return std::make_unique<TKwAgent>();
-                                                                       }});
+    m_feedback = std::make_unique<ClickFeedback>(
+        ClickFeedback::Makers{m_platform.makeSoundPlayer, m_platform.makeSpeechVoice, [] {
+                                  return std::make_unique<TKwAgent>();
+                              }});
     m_feedback->SetAnchor(this);
     m_delivery->onKeyDelivered = [this](TLetterModel* key) {
         if (key)

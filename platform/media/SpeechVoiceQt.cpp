@@ -24,8 +24,7 @@ public:
             if (state == QTextToSpeech::Speaking) {
                 if (m_pending && !std::exchange(m_started, true))
                     emit started();
-            }
-            else if (m_started || state == QTextToSpeech::Error)
+            } else if (m_started || state == QTextToSpeech::Error)
                 finishUtterance();
         });
     }

@@ -106,7 +106,12 @@ public:
     bool start()
     {
         m_parec.setProgram(QStringLiteral("parec"));
-        m_parec.setArguments({"-d", "orvex_null.monitor", "--raw", "--format=s16le", "--channels=1", "--rate=16000",
+        m_parec.setArguments({"-d",
+                              "orvex_null.monitor",
+                              "--raw",
+                              "--format=s16le",
+                              "--channels=1",
+                              "--rate=16000",
                               "--latency-msec=20"});
         m_parec.start();
         return m_parec.waitForStarted(kTimeoutMs);
@@ -130,7 +135,11 @@ public:
     }
     bool heardWithin(int timeoutMs)
     {
-        return QTest::qWaitFor([this] { return peak() > kLoud; }, timeoutMs);
+        return QTest::qWaitFor(
+            [this] {
+                return peak() > kLoud;
+            },
+            timeoutMs);
     }
 
 private:
@@ -163,7 +172,8 @@ private:
     bool start(const QStringList& options, const QStringList& arguments = {})
     {
         m_session = std::make_unique<KeyboardSession>(kVexpad);
-        if (!m_session->start(arguments.isEmpty() ? QStringList{m_layoutFile} : arguments, QStringLiteral("us"), options)) {
+        if (!m_session->start(
+                arguments.isEmpty() ? QStringList{m_layoutFile} : arguments, QStringLiteral("us"), options)) {
             qWarning().noquote() << m_session->errorString();
             return false;
         }
@@ -204,10 +214,12 @@ private slots:
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
         QVERIFY2(monitor.heardWithin(kTimeoutMs), "the click sound did not reach the sink");
         // Once the tone is over, an internal action key plays nothing.
-        QVERIFY(QTest::qWaitFor([&] {
-            monitor.mark();
-            return !monitor.heardWithin(300);
-        }, kTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                monitor.mark();
+                return !monitor.heardWithin(300);
+            },
+            kTimeoutMs));
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("top")));
         QVERIFY(m_session->waitUntilKeyboardIdle());
         QVERIFY2(!monitor.heardWithin(1500), "an internal action made a sound");
@@ -274,7 +286,11 @@ private slots:
             QVERIFY(m_session->focusProblem().isEmpty());
         } else {
             // The keyboard is up and has handled everything sent to it; the page would come 300 ms on.
-            QVERIFY(!QTest::qWaitFor([&] { return window("frmStartUpInfo") != 0; }, 2000));
+            QVERIFY(!QTest::qWaitFor(
+                [&] {
+                    return window("frmStartUpInfo") != 0;
+                },
+                2000));
         }
     }
 };

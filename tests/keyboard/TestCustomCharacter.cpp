@@ -20,9 +20,11 @@ void writeFile(const QString& path, const QByteArray& text)
 }
 
 // A description of the shipped sheet with the animations replaced.
-QByteArray description(const QByteArray& animations, const QByteArray& picture = QByteArray(ORVEX_BIN_DIR "/characters/Orvi.png"))
+QByteArray description(const QByteArray& animations,
+                       const QByteArray& picture = QByteArray(ORVEX_BIN_DIR "/characters/Orvi.png"))
 {
-    return "[Character]\nName=Test\nPicture=" + picture + "\nFrameWidth=96\nFrameHeight=96\n[Animations]\n" + animations;
+    return "[Character]\nName=Test\nPicture=" + picture + "\nFrameWidth=96\nFrameHeight=96\n[Animations]\n"
+           + animations;
 }
 
 } // namespace
@@ -182,7 +184,7 @@ private slots:
         if (source == QLatin1String("loaded"))
             QVERIFY(from.Load());
         NotACharacter other;
-        const QObject* s = source == QLatin1String("nil") ? nullptr
+        const QObject* s = source == QLatin1String("nil")     ? nullptr
                            : source == QLatin1String("other") ? static_cast<const QObject*>(&other)
                                                               : &from;
         TCustomCharacter to;

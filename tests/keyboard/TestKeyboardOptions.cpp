@@ -172,7 +172,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(bool, sound);
         QFETCH(int, module);
-        for (const auto& [path, text] : {std::pair{KeyboardOptions::userFile(), user}, std::pair{KeyboardOptions::systemFile(), system}}) {
+        for (const auto& [path, text] :
+             {std::pair{KeyboardOptions::userFile(), user}, std::pair{KeyboardOptions::systemFile(), system}}) {
             if (text.isEmpty())
                 continue;
             QDir().mkpath(QFileInfo(path).absolutePath());
