@@ -10,6 +10,8 @@
 #include "platform/SpeechVoice.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
 namespace {
 constexpr int kModuleCharacter = 0;
@@ -74,11 +76,34 @@ void ClickFeedback::SpeakText(const QString& text)
     }
 }
 
+void ClickFeedback::SetAnchor(QWidget* anchor)
+{
+    if (m_anchor)
+        m_anchor->removeEventFilter(this);
+    m_anchor = anchor;
+    if (m_anchor)
+        m_anchor->installEventFilter(this);
+}
+
 void ClickFeedback::Prepare()
 {
     if (!SpeakOnClick)
         return;
-    m_prepareTimer.start();
+    // Loading a character (its picture, its window) while the keyboard waits to be mapped would make
+    // the keyboard appear later: the first paint says it is on the screen.
+    if (m_anchor)
+        m_waitingForPaint = true;
+    else
+        m_prepareTimer.start();
+}
+
+bool ClickFeedback::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_anchor && event->type() == QEvent::Paint && m_waitingForPaint) {
+        m_waitingForPaint = false;
+        m_prepareTimer.start();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ClickFeedback::prepareNow()
@@ -120,6 +145,8 @@ void ClickFeedback::prepareNow()
 
 void ClickFeedback::Release()
 {
+    if (std::exchange(m_waitingForPaint, false))
+        return;
     if (m_prepareTimer.isActive()) {
         m_prepareTimer.stop();
         return;
@@ -141,6 +168,7 @@ void ClickFeedback::Release()
 
 void ClickFeedback::Close()
 {
+    m_waitingForPaint = false;
     m_prepareTimer.stop();
     m_character.reset();
 }

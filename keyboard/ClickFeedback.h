@@ -68,17 +68,15 @@ public:
     // Prepare was asked for and waits for the event loop.
     bool PreparePending() const
     {
-        return m_prepareTimer.isActive();
+        return m_waitingForPaint || m_prepareTimer.isActive();
     }
     bool SpeechAvailable() const
     {
         return m_speechAvailable;
     }
-    // The window the character sits on.
-    void SetAnchor(QWidget* anchor)
-    {
-        m_anchor = anchor;
-    }
+    // The window the character sits on. With an anchor, preparing waits until it has painted once
+    // after being shown: until then the window is not yet on the screen.
+    void SetAnchor(QWidget* anchor);
     TKwAgent* Character() const
     {
         return m_character.get();
@@ -97,6 +95,9 @@ public:
         return m_voice.get();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void prepareNow();
     SpeechQueue& speech();
@@ -112,4 +113,6 @@ private:
     // The module prepared at the last show; hiding releases that one.
     int m_preparedModule = -1;
     QTimer m_prepareTimer;
+    // Prepare was asked for and waits for the anchor's first paint.
+    bool m_waitingForPaint = false;
 };
