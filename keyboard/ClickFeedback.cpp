@@ -16,6 +16,7 @@
 namespace {
 constexpr int kModuleCharacter = 0;
 constexpr int kModuleVoice = 1;
+constexpr int kAfterFirstPaintMs = 250;
 } // namespace
 
 ClickFeedback::ClickFeedback(Makers makers, QObject* parent)
@@ -94,14 +95,16 @@ void ClickFeedback::Prepare()
     if (m_anchor)
         m_waitingForPaint = true;
     else
-        m_prepareTimer.start();
+        m_prepareTimer.start(0);
 }
 
 bool ClickFeedback::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_anchor && event->type() == QEvent::Paint && m_waitingForPaint) {
         m_waitingForPaint = false;
-        m_prepareTimer.start();
+        // The first paint is the window's colour; the keys are built and drawn from the event loop
+        // right after it. The character comes when that is done.
+        m_prepareTimer.start(kAfterFirstPaintMs);
     }
     return QObject::eventFilter(watched, event);
 }
