@@ -91,8 +91,9 @@ void ClickFeedback::Prepare()
     if (!SpeakOnClick)
         return;
     // Loading a character (its picture, its window) while the keyboard waits to be mapped would make
-    // the keyboard appear later: the first paint says it is on the screen.
-    if (m_anchor)
+    // the keyboard appear later: the first paint says it is on the screen. The voice costs only the
+    // start of its thread here, and is ready for the first click.
+    if (m_anchor && SpeakOnClickModule == kModuleCharacter)
         m_waitingForPaint = true;
     else
         m_prepareTimer.start(0);
