@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyboard/ECharacterError.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,17 +9,9 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 class CharacterWindow;
 class QWidget;
-
-// The error Assign raises; its text is the one callers show or log.
-class ECharacterError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // An animated character that can say things: loaded from a character description of our own format
 // (CharacterSheet), shown in a window of its own (CharacterWindow) that never takes the focus. What it

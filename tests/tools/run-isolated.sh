@@ -8,7 +8,7 @@
 # (default 60: a loaded two-core machine can be slow to start them) fails the run with a message naming it.
 # --audio starts a PulseAudio server of the test's own with one null sink "orvex_null" (PULSE_SERVER
 # points at it; its monitor source "orvex_null.monitor" records what was played); a speech-dispatcher that
-# a client started on the test's runtime folder is ended by the process id in its pid file.
+# a client started on the test's runtime folder is ended by its process id at the end.
 set -u
 offscreen=0 x11=0 wm=0 dbus=0 audio=0
 while [ $# -gt 0 ]; do
@@ -53,13 +53,20 @@ stop() {
 
 cleanup() {
     trap '' TERM INT
-    # Started by a client (the speech voice), not by us: found by the pid file it keeps in our runtime folder.
-    local spd
-    for spd in "$tmp"/runtime/speech-dispatcher/pid/*.pid; do
-        [ -f "$spd" ] || continue
-        spd=$(cat "$spd" 2>/dev/null)
-        [ -n "$spd" ] && kill "$spd" 2>/dev/null
-    done
+    # speech-dispatcher and its voice modules are started by a client (the speech voice), not by us,
+    # and keep no pid file: their process ids are the ones whose environment names our runtime folder.
+    if [ "$audio" = 1 ]; then
+        local proc pid
+        for proc in /proc/[0-9]*; do
+            pid=${proc#/proc/}
+            case "$(cat "$proc/comm" 2>/dev/null)" in
+            speech-dispatch* | sd_*) ;;
+            *) continue ;;
+            esac
+            tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$tmp/runtime" &&
+                kill "$pid" 2>/dev/null
+        done
+    fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         stop "${pids[$i]}"
     done
