@@ -1,18 +1,22 @@
-# orvex_add_test(<name> SOURCES ... [LIBS ...] [OFFSCREEN] [X11] [WM] [DBUS] [TIMEOUT s] [ARGS ...])
+# orvex_add_test(<name> SOURCES ... [LIBS ...] [OFFSCREEN] [X11] [WM] [DBUS] [AUDIO] [TIMEOUT s] [ARGS ...])
 #
 # One Qt Test executable per unit. Every test runs through tests/tools/run-isolated.sh, which gives it a
 # temporary HOME and XDG folders; X11 starts a private Xvfb, WM adds openbox (EWMH, struts) to it, DBUS gives
-# the test its own session bus. OFFSCREEN tests need no display at all.
+# the test its own session bus, AUDIO a PulseAudio server with a null sink. OFFSCREEN tests need no display at all.
 #
 # Labels (ctest -L): unit (none of the others), offscreen, x11 (every test with a display, WM ones too),
 # wm, dbus (the tests that talk to the session bus; a display test gets a private bus of its own all the
-# same, since Qt on xcb would otherwise start a stray one), and any given with LABELS.
+# same, since Qt on xcb would otherwise start a stray one), audio, and any given with LABELS.
 set(ORVEX_RUN_ISOLATED ${CMAKE_SOURCE_DIR}/tests/tools/run-isolated.sh)
 
 # Registers a test command run in isolation, with its labels and time limit.
 function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_labels)
     set(flags)
     set(labels ${extra_labels})
+    if(ORVEX_AUDIO_TEST)
+        list(APPEND flags --audio)
+        list(APPEND labels audio)
+    endif()
     if(x11 OR wm)
         list(APPEND flags --x11)
         list(APPEND labels x11)
@@ -40,7 +44,8 @@ function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_label
 endfunction()
 
 function(orvex_add_test name)
-    cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS;AUDIO" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
+    set(ORVEX_AUDIO_TEST ${T_AUDIO}) # seen by _orvex_register_isolated, which keeps its signature
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     # Helpers several tests share (tests/support), included by name.

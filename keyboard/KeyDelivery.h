@@ -87,6 +87,13 @@ public:
     // the keyboard may hold, as the keyboard does when it closes.
     void ReleaseAllModifiers();
 
+    // The modifier modes of the click being delivered (the panel's between deliveries); what
+    // onKeyDelivered's key was typed with.
+    ModifierModes ClickModes() const
+    {
+        return modes();
+    }
+
     // True while a click is being delivered or waits for its turn.
     bool isBusy() const;
 

@@ -2,7 +2,11 @@
 #include "layout/TLetterPanelStyleInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -11,6 +15,20 @@ namespace {
 
 constexpr const char* kKey = "KwOrvex";
 constexpr const char* kSection = "Options";
+constexpr const char* kShowStartUpInfo = "ShowStartUpInfo";
+
+// A section counts as the user's options only when it holds more than the start-up window's flag:
+// that one value is all the keyboard itself ever writes there.
+bool holdsOptions(QSettings& settings)
+{
+    if (!settings.childGroups().contains(QLatin1String(kSection)))
+        return false;
+    settings.beginGroup(QLatin1String(kSection));
+    const QStringList keys = settings.childKeys();
+    settings.endGroup();
+    return keys.isEmpty() || keys.size() > 1
+           || keys.first().compare(QLatin1String(kShowStartUpInfo), Qt::CaseInsensitive) != 0;
+}
 
 class Reader
 {
@@ -202,7 +220,7 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
     // system file, and see the system file's section as the user's.
     user.setFallbacksEnabled(false);
     QSettings* settings = nullptr;
-    if (user.childGroups().contains(QLatin1String(kSection)))
+    if (holdsOptions(user))
         settings = &user;
     else if (system.childGroups().contains(QLatin1String(kSection)))
         settings = &system;
@@ -250,6 +268,7 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
     r.read("SpeakOnClickModule", o.SpeakOnClickModule);
     r.read("Transparency", o.Transparency);
     r.read("SystemMonitorProgram", o.SystemMonitorProgram);
+    r.read(kShowStartUpInfo, o.ShowStartUpInfo);
     if (readLayoutChoice) {
         r.read("KeyboardLayoutFilename", o.KeyboardLayoutFilename);
         r.read("LetterStyle", o.LetterStyle);
@@ -274,4 +293,79 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
     if (readLayoutChoice)
         check.letterStyle(o.LetterStyle, listedLayouts, defaults.LetterStyle);
     return o;
+}
+
+bool KeyboardOptions::writeShowStartUpInfo(bool value, QString* error)
+{
+    // Edited as text, not through QSettings: that would rewrite the whole file in its own way
+    // (comments, order, quoting), and the user's file is the user's.
+    const QString path = userFile();
+    QByteArray text;
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(path, in.errorString());
+            return false;
+        }
+        text = in.readAll();
+        in.close();
+    }
+    const QByteArray eol = text.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    const QByteArray entry = QByteArray(kShowStartUpInfo) + (value ? "=true" : "=false");
+    qsizetype section = -1;
+    qsizetype sectionEnd = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray trimmed = lines[i].trimmed();
+        if (trimmed.startsWith('[')) {
+            if (section >= 0) {
+                sectionEnd = i;
+                break;
+            }
+            if (trimmed.compare(QByteArray("[") + kSection + "]", Qt::CaseInsensitive) == 0)
+                section = i;
+        }
+    }
+    bool written = false;
+    if (section >= 0) {
+        for (qsizetype i = section + 1; i < sectionEnd && !written; ++i) {
+            const QByteArray name = lines[i].split('=').first().trimmed();
+            if (lines[i].contains('=') && name.compare(kShowStartUpInfo, Qt::CaseInsensitive) == 0) {
+                lines[i] = entry;
+                written = true;
+            }
+        }
+        if (!written) {
+            // After the section's last value, before the blank lines that part it from the next.
+            qsizetype at = sectionEnd;
+            while (at > section + 1 && lines[at - 1].trimmed().isEmpty())
+                --at;
+            lines.insert(at, entry);
+        }
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QByteArray();
+        lines << QByteArray("[") + kSection + "]" << entry;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        return false;
+    }
+    out.write(lines.join(eol) + eol);
+    if (!out.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+        return false;
+    }
+    return true;
 }

@@ -6,7 +6,9 @@
 
 // The keyboard's options: the "Options" section of the settings key "KwOrvex". The user's own file is
 // read when it has that section, otherwise the system-wide file (the default user's options); a
-// missing value takes its default. The keyboard never writes these values.
+// missing value takes its default. The keyboard writes only "ShowStartUpInfo" (the start-up window);
+// a user section that holds nothing else counts as absent, so writing it never hides the system-wide
+// options from that user.
 struct KeyboardOptions
 {
     bool StupidEdit = false;
@@ -48,6 +50,8 @@ struct KeyboardOptions
     int LetterStyle = 5;
     // The program Ctrl+Alt+Del starts; empty: the first known system monitor found on PATH.
     QString SystemMonitorProgram;
+    // Written by the start-up window when it closes; the keyboard shows that window all the same.
+    bool ShowStartUpInfo = true;
 
     // Which file the values came from (empty when neither file has the section).
     QString Source;
@@ -70,4 +74,7 @@ struct KeyboardOptions
     // The user's settings file and the system-wide one.
     static QString userFile();
     static QString systemFile();
+    // Sets "ShowStartUpInfo" in the user's [Options] section, creating the file or the section when
+    // missing; every other line of the file stays as it is. False (with *error) when it cannot be saved.
+    static bool writeShowStartUpInfo(bool value, QString* error = nullptr);
 };

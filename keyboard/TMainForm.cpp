@@ -1,6 +1,7 @@
 #include "keyboard/TMainForm.h"
 
 #include "keyboard/KeyboardActions.h"
+#include "keyboard/ClickFeedback.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/LineEditTextMirror.h"
@@ -8,9 +9,11 @@
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/SmallMode.h"
 #include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/TKwAgent.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TSmallForm.h"
 #include "keyboard/TSmallestForm.h"
+#include "keyboard/TStartUpInfoForm.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
@@ -122,6 +125,15 @@ void TMainForm::createComponents()
         m_hooks);
     m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
         ExecuteInternalAction(key, controlButton);
+    };
+    m_feedback = std::make_unique<ClickFeedback>(
+        ClickFeedback::Makers{m_platform.makeSoundPlayer, m_platform.makeSpeechVoice, [] {
+                                  return std::make_unique<TKwAgent>();
+                              }});
+    m_feedback->SetAnchor(this);
+    m_delivery->onKeyDelivered = [this](TLetterModel* key) {
+        if (key)
+            m_feedback->KeyDelivered(*key, m_delivery->ClickModes());
     };
     m_delivery->onIdle = [this] {
         if (std::exchange(m_focusTimerHeld, false))
@@ -242,7 +254,12 @@ void TMainForm::ReadOptions()
     m_placement->SetAppBarActive(o.ActAsApplicationBar);
     m_placement->SetTransparency(o.Transparency);
     ApplyNoActivateStyle();
+    m_feedback->SpeakOnClick = o.SpeakOnClick;
+    m_feedback->SoundOnClick = o.SoundOnClick;
+    m_feedback->SoundOnClickName = o.SoundOnClickName;
+    m_feedback->SpeakOnClickModule = o.SpeakOnClickModule;
     m_logonMode = false;
+    m_feedback->GreeterMode = false;
 
     if (!haveArgument) {
         m_layouts->SelectLayoutFromOptions(o.KeyboardLayoutFilename, o.LetterStyle);
@@ -255,6 +272,7 @@ void TMainForm::ReadOptions()
     if (lower == QLatin1String("logon")) {
         SetLayoutByUniqueId(QLatin1String(BuiltInLayoutId::Logon));
         m_logonMode = true;
+        m_feedback->GreeterMode = true;
     } else if (lower == QLatin1String("logonbar")) {
         const bool kept = m_placement->ActAsApplicationBar();
         m_placement->SetActAsApplicationBar(true);
@@ -263,9 +281,42 @@ void TMainForm::ReadOptions()
         QCoreApplication::sendPostedEvents(this, TLayoutCommandEvent::type());
         m_placement->SetActAsApplicationBar(kept);
         m_logonMode = true;
+        m_feedback->GreeterMode = true;
     } else {
         m_layouts->SelectLayoutFromArgument(argument);
     }
+}
+
+bool TMainForm::GetSoundOnClick() const
+{
+    return m_feedback->SoundOnClick;
+}
+
+void TMainForm::SetSoundOnClick(bool value)
+{
+    m_feedback->SoundOnClick = value;
+}
+
+QString TMainForm::GetSoundOnClickName() const
+{
+    return m_feedback->SoundOnClickName;
+}
+
+void TMainForm::SetSoundOnClickName(const QString& fileName)
+{
+    m_feedback->SoundOnClickName = fileName;
+}
+
+void TMainForm::SpeakText(const QString& text)
+{
+    m_feedback->SpeakText(text);
+}
+
+void TMainForm::ShowStartUpInfo()
+{
+    if (!m_startUpInfo)
+        m_startUpInfo = std::make_unique<TStartUpInfoForm>();
+    m_startUpInfo->ShowInfo();
 }
 
 void TMainForm::SetAutoActivate(bool value)
@@ -420,13 +471,20 @@ void TMainForm::LetterPanelSetInternalLayout(QObject*, int)
 void TMainForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
     if (mirrorNeeded())
         ensureMirrorEdit();
     KeepOnTop();
+    m_hooks.BuildServiceHooks();
+    // From the event loop, after the window is on the screen.
+    m_feedback->Prepare();
     m_coolBar1->SmallButton()->setToolTip(tr("Rechtsklick = ENDE"));
     m_coolBar1->UpButton()->setToolTip(tr("Rechtsklick zum Ändern des Layouts"));
     m_coolBar1->DownButton()->setToolTip(tr("Rechtsklick zum Ändern des Layouts"));
-    m_hooks.BuildServiceHooks();
     m_placement->WindowShown();
 }
 
@@ -436,6 +494,12 @@ void TMainForm::hideEvent(QHideEvent* event)
     // A window that is minimised is hidden for Qt as well; it keeps its edge and its keys.
     if (isMinimized())
         return;
+    FormHide();
+}
+
+void TMainForm::FormHide()
+{
+    m_feedback->Release();
     m_placement->WindowHidden();
     // The always-running services run while the keyboard is shown; the next show starts them again.
     m_hooks.ClearServiceHooks();
@@ -473,6 +537,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
     m_appBarMarker->Deactivate();
     m_smallMode->SmallForm().hide();
     m_smallMode->SmallestForm().hide();
+    m_feedback->Close();
+    if (m_startUpInfo)
+        m_startUpInfo->hide();
     event->accept();
     QCoreApplication::quit();
 }

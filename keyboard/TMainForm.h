@@ -15,6 +15,7 @@
 #include <memory>
 
 class KeyboardActions;
+class ClickFeedback;
 class LineEditTextMirror;
 class MainFormPlugInHost;
 class QLineEdit;
@@ -27,6 +28,7 @@ class TLetterModel;
 class TLayoutCommandEvent;
 class TLetterPanel;
 class TKwPlugInManager;
+class TStartUpInfoForm;
 
 // The keyboard window of vexpad: a borderless, always-on-top window that never takes the input focus
 // (unless AutoActivate allows it) and shows the layout panel with its side buttons. It reads the
@@ -204,6 +206,24 @@ public:
         m_delivery->StupidEdit = value;
     }
 
+    // Click sound and speech (the automation object sets the sound at run time).
+    bool GetSoundOnClick() const;
+    void SetSoundOnClick(bool value);
+    QString GetSoundOnClickName() const;
+    void SetSoundOnClickName(const QString& fileName);
+    // Speaks the text with the module chosen by "SpeakOnClickModule".
+    void SpeakText(const QString& text);
+    ClickFeedback& Feedback() const
+    {
+        return *m_feedback;
+    }
+    // The start-up information window, made when first shown.
+    void ShowStartUpInfo();
+    TStartUpInfoForm* StartUpInfoForm() const
+    {
+        return m_startUpInfo.get();
+    }
+
     TLetterPanel* LetterPanel() const
     {
         return m_letterPanel;
@@ -288,6 +308,9 @@ protected:
 
 private:
     void createComponents();
+    // The steps of showing and hiding the keyboard window, in their order.
+    void FormShow();
+    void FormHide();
     // The mirror edit is made only for the options that read or keep the target's text: it costs the
     // font set-up before the window could be shown.
     bool mirrorNeeded() const;
@@ -335,6 +358,8 @@ private:
     std::unique_ptr<SmallMode> m_smallMode;
     std::unique_ptr<TApplicationBarMarker> m_appBarMarker;
     std::unique_ptr<KeyboardActions> m_actions;
+    std::unique_ptr<ClickFeedback> m_feedback;
+    std::unique_ptr<TStartUpInfoForm> m_startUpInfo;
 
     bool m_autoUpperCaption = false;
     bool m_logonMode = false;

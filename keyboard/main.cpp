@@ -9,9 +9,9 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -149,6 +149,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
     });
 
+    // Outside greeter mode the start-up page follows once the keyboard is up: building it (a text
+    // browser and the page) would otherwise delay the keyboard's first picture.
+    if (!mainForm->LogonMode()) {
+        QTimer::singleShot(300, mainForm.get(), [form = mainForm.get()] {
+            form->ShowStartUpInfo();
+        });
+    }
     const int result = QApplication::exec();
     automation.reset();
     mainForm.reset();

@@ -13,6 +13,11 @@
 #include "platform/fake/WindowSystemFake.h"
 #include "platform/posix/DocumentOpenerXdg.h"
 #include "platform/posix/ProcessStarterPosix.h"
+#include "platform/fake/SoundPlayerFake.h"
+#include "platform/fake/SpeechVoiceFake.h"
+#include "platform/fake/WindowSystemFake.h"
+#include "platform/media/SoundPlayerQt.h"
+#include "platform/media/SpeechVoiceQt.h"
 #include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
 #include "platform/x11/KeyMapX11.h"
@@ -39,6 +44,12 @@ PlatformServices createFakes()
     services.pointerButtons = std::make_unique<PointerButtonsFake>();
     services.processStarter = std::make_unique<ProcessStarterFake>();
     services.documentOpener = std::make_unique<DocumentOpenerFake>();
+    services.makeSoundPlayer = [] {
+        return std::make_unique<SoundPlayerFake>();
+    };
+    services.makeSpeechVoice = [] {
+        return std::make_unique<SpeechVoiceFake>();
+    };
     return services;
 }
 
@@ -95,6 +106,12 @@ PlatformServices createPlatformServices(PlatformChoice choice)
     services.pointerButtons = std::make_unique<PointerButtonsX11>(session);
     services.processStarter = std::make_unique<ProcessStarterPosix>();
     services.documentOpener = std::make_unique<DocumentOpenerXdg>(*services.processStarter);
+    services.makeSoundPlayer = [] {
+        return std::make_unique<SoundPlayerQt>();
+    };
+    services.makeSpeechVoice = [] {
+        return std::make_unique<SpeechVoiceQt>();
+    };
     auto windows = std::make_shared<WindowSystemX11>(session);
     services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {
         return windows->windowInfo(window).processId;

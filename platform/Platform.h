@@ -7,8 +7,11 @@
 #include "platform/KeyMessageSender.h"
 #include "platform/PointerButtons.h"
 #include "platform/ProcessStarter.h"
+#include "platform/SoundPlayer.h"
+#include "platform/SpeechVoice.h"
 #include "platform/WindowSystem.h"
 
+#include <functional>
 #include <memory>
 
 // The desktop facilities of one program run. The members may be used and destroyed independently.
@@ -24,6 +27,10 @@ struct PlatformServices
     // Starts executables through processStarter, which it must not outlive (declared after it, so
     // destroyed before it).
     std::unique_ptr<DocumentOpener> documentOpener;
+    // Sound and speech are made only when first switched on: they cost start-up time (audio server,
+    // speech engine) that a keyboard without them should not pay.
+    std::function<std::unique_ptr<SoundPlayer>()> makeSoundPlayer;
+    std::function<std::unique_ptr<SpeechVoice>()> makeSpeechVoice;
     // True for the X11 set, false for the fakes.
     bool realDesktop = false;
 };

@@ -10,6 +10,11 @@ packages=(
     clang libclang-rt-14-dev
     libxkbcommon-dev at-spi2-core
     qt6-translations-l10n
+    # click sound and speech; qt6-declarative-dev only so that CMake finds the TextToSpeech module
+    qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
+    speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    # the sound and speech tests: their own PulseAudio server, recorded with parec
+    pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -52,6 +52,7 @@ private slots:
     void cleanup()
     {
         QFile::remove(KeyboardOptions::userFile());
+        QFile::remove(KeyboardOptions::systemFile());
     }
 
     void valuesOutOfRange_data()
@@ -142,6 +143,70 @@ private slots:
         const KeyboardOptions o = KeyboardOptions::read(false);
         QCOMPARE(o.LetterStyle, 5);
         QVERIFY(o.Problems.isEmpty());
+    }
+
+    // Which file answers: the user's [Options] unless it holds nothing but the flag the start-up
+    // window writes; then the system-wide options, as if the user had none.
+    void fallbackWithShowStartUpInfo_data()
+    {
+        QTest::addColumn<QByteArray>("user");   // the user's file, empty: none
+        QTest::addColumn<QByteArray>("system"); // the system-wide file, empty: none
+        QTest::addColumn<QString>("source");    // "user", "system" or "" (defaults)
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<int>("module");
+        const QByteArray systemSound = "[Options]\nSoundOnClick=1\nSpeakOnClickModule=1\n";
+        // clang-format off
+        QTest::newRow("only the flag: system options") << QByteArray("[Options]\nShowStartUpInfo=true\n") << systemSound << "system" << true << 1;
+        QTest::newRow("flag in any case") << QByteArray("[Options]\nshowstartupinfo=1\n") << systemSound << "system" << true << 1;
+        QTest::newRow("flag and a value: user options") << QByteArray("[Options]\nShowStartUpInfo=true\nSpeakOnClickModule=0\n") << systemSound << "user" << false << 0;
+        QTest::newRow("only the flag, no system file") << QByteArray("[Options]\nShowStartUpInfo=true\n") << QByteArray() << "" << false << 0;
+        QTest::newRow("no user section") << QByteArray("[Other]\nShowStartUpInfo=true\n") << systemSound << "system" << true << 1;
+        QTest::newRow("user sound") << QByteArray("[Options]\nSoundOnClick=true\nSoundOnClickName=/a, b.wav\nSpeakOnClick=1\n") << QByteArray() << "user" << true << 0;
+        // clang-format on
+    }
+
+    void fallbackWithShowStartUpInfo()
+    {
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, system);
+        QFETCH(QString, source);
+        QFETCH(bool, sound);
+        QFETCH(int, module);
+        for (const auto& [path, text] :
+             {std::pair{KeyboardOptions::userFile(), user}, std::pair{KeyboardOptions::systemFile(), system}}) {
+            if (text.isEmpty())
+                continue;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        const KeyboardOptions o = KeyboardOptions::read(true);
+        const QString expected = source == QLatin1String("user")     ? KeyboardOptions::userFile()
+                                 : source == QLatin1String("system") ? KeyboardOptions::systemFile()
+                                                                     : QString();
+        QCOMPARE(o.Source, expected);
+        QCOMPARE(o.SoundOnClick, sound);
+        QCOMPARE(o.SpeakOnClickModule, module);
+        if (QTest::currentDataTag() == QByteArray("user sound")) {
+            QVERIFY(o.SpeakOnClick);
+            QCOMPARE(o.SoundOnClickName, QStringLiteral("/a, b.wav"));
+        }
+    }
+
+    // Writing the flag into a file that has no options leaves the system-wide ones in force.
+    void writingTheFlagKeepsTheSystemOptions()
+    {
+        const QString system = KeyboardOptions::systemFile();
+        QDir().mkpath(QFileInfo(system).absolutePath());
+        QFile f(system);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Options]\nLeft=77\n");
+        f.close();
+        QVERIFY(KeyboardOptions::writeShowStartUpInfo(true));
+        const KeyboardOptions o = KeyboardOptions::read(true);
+        QCOMPARE(o.Left, 77);
+        QCOMPARE(o.Source, system);
     }
 };
 

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] -- command [args...]
+# run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] [--audio] -- command [args...]
 #
 # Runs one test with its own temporary HOME and XDG folders, and, as asked, its own D-Bus session bus,
 # Xvfb and openbox. Everything started here, the test included, is ended by process id on every way
 # out (the test's end, a failed start, SIGTERM, SIGINT), so no stray server outlives a test and parallel
 # tests never share a display or a bus. A server that is not ready within ORVEX_READY_TIMEOUT seconds
 # (default 60: a loaded two-core machine can be slow to start them) fails the run with a message naming it.
+# --audio starts a PulseAudio server of the test's own with one null sink "orvex_null" (PULSE_SERVER
+# points at it; its monitor source "orvex_null.monitor" records what was played); a speech-dispatcher that
+# a client started on the test's runtime folder is ended by its process id at the end.
 set -u
-offscreen=0 x11=0 wm=0 dbus=0
+offscreen=0 x11=0 wm=0 dbus=0 audio=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --offscreen) offscreen=1 ;;
     --x11) x11=1 ;;
     --wm) x11=1; wm=1 ;;
     --dbus) dbus=1 ;;
+    --audio) audio=1 ;;
     --) shift; break ;;
     *) echo "run-isolated: unknown option $1" >&2; exit 2 ;;
     esac
@@ -49,6 +53,20 @@ stop() {
 
 cleanup() {
     trap '' TERM INT
+    # speech-dispatcher and its voice modules are started by a client (the speech voice), not by us,
+    # and keep no pid file: their process ids are the ones whose environment names our runtime folder.
+    if [ "$audio" = 1 ]; then
+        local proc pid
+        for proc in /proc/[0-9]*; do
+            pid=${proc#/proc/}
+            case "$(cat "$proc/comm" 2>/dev/null)" in
+            speech-dispatch* | sd_*) ;;
+            *) continue ;;
+            esac
+            tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$tmp/runtime" &&
+                kill "$pid" 2>/dev/null
+        done
+    fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         stop "${pids[$i]}"
     done
@@ -101,6 +119,17 @@ if [ "$dbus" = 1 ]; then
         fail "the D-Bus session bus did not start within ${ready_timeout} s" "$tmp/dbus.log"
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$tmp/bus")
     export DBUS_SESSION_BUS_ADDRESS
+fi
+
+if [ "$audio" = 1 ]; then
+    command -v pulseaudio >/dev/null || { echo "run-isolated: pulseaudio is not installed" >&2; exit 2; }
+    # No configuration files, no session bus, no shared memory: only the socket and the null sink.
+    start pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+        --log-target=stderr -L "module-native-protocol-unix socket=$tmp/pulse-native auth-anonymous=1" \
+        -L "module-null-sink sink_name=orvex_null" >"$tmp/pulseaudio.log" 2>&1
+    wait_ready "${pids[-1]}" test -S "$tmp/pulse-native" ||
+        fail "PulseAudio did not start within ${ready_timeout} s" "$tmp/pulseaudio.log"
+    export PULSE_SERVER="unix:$tmp/pulse-native"
 fi
 
 if [ "$x11" = 1 ]; then

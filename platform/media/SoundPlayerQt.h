@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/SoundPlayer.h"
+
+#include <QSet>
+#include <QThread>
+
+class SoundWorker;
+
+// Plays WAV files with QSoundEffect on a thread of its own, made at the first play(): the audio server
+// is asked from there, so a slow or hanging server never holds up the caller. The effect of a file is
+// kept loaded for the next click; a new file replaces it.
+class SoundPlayerQt : public SoundPlayer
+{
+public:
+    SoundPlayerQt();
+    ~SoundPlayerQt() override;
+
+    void play(const QString& fileName) override;
+
+private:
+    QThread m_thread;
+    SoundWorker* m_worker = nullptr; // lives in m_thread, deleted when it ends
+    QSet<QString> m_reported;
+};

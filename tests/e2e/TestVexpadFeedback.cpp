@@ -1,0 +1,299 @@
+// Click sound and speech heard for real: vexpad plays into the test's own PulseAudio null sink, whose
+// monitor the test records. A click with the sound on is heard, an internal action is not; the voice
+// speaks a click; the character comes with the keyboard without taking the focus, says the click in its
+// balloon and goes with small mode. Also the start-up page at start and its absence in greeter mode.
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+#include "Screenshots.h"
+
+#include "layout/OrvexShared.h"
+#include "layout/TLetterPanel.h"
+#include "layout/TOXInternalActionUserInfo.h"
+#include "layout/TOXLayoutOptionContainer.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+
+using namespace e2e;
+
+namespace {
+
+const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+constexpr int kTimeoutMs = 10000;
+// A sample louder than this counts as sound (16-bit samples; the null sink's silence is 0).
+constexpr int kLoud = 1000;
+
+// A layout with a character key, the backslash, and an internal action.
+class FeedbackLayout
+{
+public:
+    FeedbackLayout()
+    {
+        TLetterLineModel* model = m_panel.LetterLineModel();
+        model->SetRowCount(0);
+        model->SetColCount(0);
+        const int line = model->AddLine();
+        add(line, "a", ltSimpleKey, "a");
+        add(line, "backslash", ltSimpleKey, "\\");
+        add(line, "top", ltInternalAction, "", InternalAction::MoveTop);
+    }
+    bool save(const QString& fileName)
+    {
+        TOXLayoutOptionContainer options;
+        return SaveLayoutFile(fileName, options, m_panel);
+    }
+    const TLetterLineModel& model() const
+    {
+        return *m_panel.LetterLineModel();
+    }
+    TLetterModel* key(const char* name) const
+    {
+        return m_keys.value(QLatin1String(name));
+    }
+
+private:
+    void add(int line, const char* name, TLetterType type, const char* value, const char* action = "")
+    {
+        TLetterLineModel* model = m_panel.LetterLineModel();
+        auto key = std::make_unique<TLetterModel>();
+        key->LetterType = type;
+        key->LetterValue = value;
+        key->ActionName = action;
+        key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = name;
+        key->Lines = model;
+        m_keys.insert(QLatin1String(name), key.get());
+        model->AddLetter(line, std::move(key));
+    }
+
+    TLetterPanel m_panel;
+    QHash<QString, TLetterModel*> m_keys;
+};
+
+// 0.6 s of a 440 Hz tone, 16-bit mono: long enough for PulseAudio to play it at all.
+bool writeTone(const QString& fileName)
+{
+    constexpr int rate = 22050;
+    constexpr int samples = rate * 6 / 10;
+    QByteArray data;
+    data.resize(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(static_cast<qint16>(12000 * std::sin(2 * M_PI * 440 * i / rate)), data.data() + 2 * i);
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(data.size());
+    out.writeRawData(data.constData(), data.size());
+    return f.error() == QFile::NoError;
+}
+
+// Records the null sink's monitor from the moment it starts.
+class MonitorRecorder
+{
+public:
+    bool start()
+    {
+        m_parec.setProgram(QStringLiteral("parec"));
+        m_parec.setArguments({"-d",
+                              "orvex_null.monitor",
+                              "--raw",
+                              "--format=s16le",
+                              "--channels=1",
+                              "--rate=16000",
+                              "--latency-msec=20"});
+        m_parec.start();
+        return m_parec.waitForStarted(kTimeoutMs);
+    }
+    ~MonitorRecorder()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(kTimeoutMs);
+    }
+    // Forgets what was recorded so far.
+    void mark()
+    {
+        read();
+        m_peak = 0;
+    }
+    // The loudest sample since the last mark.
+    int peak()
+    {
+        read();
+        return m_peak;
+    }
+    bool heardWithin(int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return peak() > kLoud;
+            },
+            timeoutMs);
+    }
+
+private:
+    void read()
+    {
+        m_buffer += m_parec.readAllStandardOutput();
+        const qsizetype whole = m_buffer.size() / 2 * 2;
+        for (qsizetype i = 0; i < whole; i += 2)
+            m_peak = std::max(m_peak, std::abs(int(qFromLittleEndian<qint16>(m_buffer.constData() + i))));
+        m_buffer.remove(0, whole);
+    }
+
+    QProcess m_parec;
+    QByteArray m_buffer;
+    int m_peak = 0;
+};
+
+} // namespace
+
+class TestVexpadFeedback : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KeyboardSession> m_session;
+    QTemporaryDir m_dir;
+    FeedbackLayout m_layout;
+    QString m_layoutFile;
+
+    bool start(const QStringList& options, const QStringList& arguments = {})
+    {
+        m_session = std::make_unique<KeyboardSession>(kVexpad);
+        if (!m_session->start(
+                arguments.isEmpty() ? QStringList{m_layoutFile} : arguments, QStringLiteral("us"), options)) {
+            qWarning().noquote() << m_session->errorString();
+            return false;
+        }
+        return true;
+    }
+    const XConnection& x() const
+    {
+        return m_session->x();
+    }
+    XWindow window(const char* role) const
+    {
+        return x().findWindowByRole(m_session->vexpad().processId(), role);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(qEnvironmentVariableIsSet("PULSE_SERVER"));
+        QVERIFY(m_dir.isValid());
+        m_layoutFile = m_dir.filePath(QStringLiteral("feedback.vxl"));
+        QVERIFY(m_layout.save(m_layoutFile));
+        QVERIFY(writeTone(m_dir.filePath(QStringLiteral("tone.wav"))));
+    }
+
+    void cleanup()
+    {
+        if (m_session && QTest::currentTestFailed())
+            m_session->reportFailure(QString::fromLatin1(QTest::currentTestFunction()));
+        m_session.reset();
+    }
+
+    void clickSoundHeardButNotForInternalActions()
+    {
+        MonitorRecorder monitor;
+        QVERIFY(monitor.start());
+        QVERIFY(start({"SoundOnClick=1", "SoundOnClickName=" + m_dir.filePath(QStringLiteral("tone.wav"))}));
+        monitor.mark();
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+        QVERIFY2(monitor.heardWithin(kTimeoutMs), "the click sound did not reach the sink");
+        // Once the tone is over, an internal action key plays nothing.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                monitor.mark();
+                return !monitor.heardWithin(300);
+            },
+            kTimeoutMs));
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("top")));
+        QVERIFY(m_session->waitUntilKeyboardIdle());
+        QVERIFY2(!monitor.heardWithin(1500), "an internal action made a sound");
+        QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    void voiceSpeaksTheClick()
+    {
+        MonitorRecorder monitor;
+        QVERIFY(monitor.start());
+        QVERIFY(start({"SpeakOnClick=1", "SpeakOnClickModule=1"}));
+        monitor.mark();
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+        // The speech engine starts with the first text: seconds.
+        QVERIFY2(monitor.heardWithin(30000), "nothing was spoken");
+        QCOMPARE(characterPresses(m_session->target()).size(), 1);
+    }
+
+    void characterComesWithTheKeyboard()
+    {
+        QVERIFY(start({"SpeakOnClick=1", "SpeakOnClickModule=0"}));
+        QTRY_VERIFY_WITH_TIMEOUT(window("character") != 0, kTimeoutMs);
+        const XWindow character = window("character");
+        const QRect keyboard = x().geometry(m_session->vexpad().window());
+        const QRect at = x().geometry(character);
+        // No room above a keyboard at the top of the screen: just below it, at its right end.
+        QCOMPARE(at.top(), keyboard.bottom() + 1);
+        QCOMPARE(at.right(), keyboard.right());
+
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("backslash")));
+        QTRY_VERIFY_WITH_TIMEOUT(x().geometry(character).width() > at.width(), kTimeoutMs); // the balloon
+        QTRY_VERIFY_WITH_TIMEOUT(!x().grabScreen().isNull(), kTimeoutMs);
+        const QImage screen = x().grabScreen();
+        saveArtifact(screen.copy(x().geometry(character).united(keyboard)), QStringLiteral("character-balloon.png"));
+        QVERIFY(x().activeWindow() != character);
+        QVERIFY(x().inputFocus() != character);
+        QVERIFY(m_session->focusProblem().isEmpty());
+
+        // Small mode hides the keyboard and lets the character go.
+        x().click(m_session->vexpad().middleSideButton());
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window("character"), XWindow(0), kTimeoutMs);
+        // Back to the keyboard: the character comes again.
+        x().click(x().geometry(window("frmSmallest")).center());
+        QTRY_VERIFY_WITH_TIMEOUT(window("character") != 0, kTimeoutMs);
+    }
+
+    void startUpPageOutsideGreeterMode_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("normal start") << QStringList() << true;
+        QTest::newRow("greeter") << QStringList{"logon"} << false;
+    }
+
+    void startUpPageOutsideGreeterMode()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, shown);
+        QVERIFY(start({}, arguments.isEmpty() ? QStringList{m_layoutFile} : arguments));
+        if (shown) {
+            QTRY_VERIFY_WITH_TIMEOUT(window("frmStartUpInfo") != 0, kTimeoutMs);
+            QCOMPARE(x().title(window("frmStartUpInfo")), QStringLiteral("erster Start"));
+            QVERIFY(m_session->focusProblem().isEmpty());
+        } else {
+            // The keyboard is up and has handled everything sent to it; the page would come 300 ms on.
+            QVERIFY(!QTest::qWaitFor(
+                [&] {
+                    return window("frmStartUpInfo") != 0;
+                },
+                2000));
+        }
+    }
+};
+
+QTEST_MAIN(TestVexpadFeedback)
+#include "TestVexpadFeedback.moc"

@@ -1,0 +1,336 @@
+// Click sound and speech after a delivered key, over the recording sound player and voice: which keys
+// make a sound, what is spoken for a key, the routing to the character or the voice, preparing and
+// releasing with the window, greeter mode, and a voice that never finishes.
+#include "keyboard/CharacterWindow.h"
+#include "keyboard/ClickFeedback.h"
+#include "keyboard/KeyDelivery.h"
+#include "keyboard/SpeechQueue.h"
+#include "keyboard/TKwAgent.h"
+#include "keyboard/TLayoutCommandEvent.h"
+#include "keyboard/TMainForm.h"
+#include "layout/TLetterModel.h"
+#include "platform/KeyMap.h"
+#include "platform/fake/KeyMapFake.h"
+#include "platform/fake/SoundPlayerFake.h"
+#include "platform/fake/SpeechVoiceFake.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TLetterType)
+Q_DECLARE_METATYPE(ModifierModes)
+
+namespace {
+
+std::unique_ptr<TLetterModel> makeKey(TLetterType type, const char* value = "")
+{
+    auto k = std::make_unique<TLetterModel>();
+    k->LetterType = type;
+    k->LetterValue = value;
+    return k;
+}
+
+// The feedback with fakes it makes on demand, and the character shipped with the build.
+struct Feedback
+{
+    Feedback()
+        : feedback(ClickFeedback::Makers{[this] {
+                                             auto p = std::make_unique<SoundPlayerFake>();
+                                             sound = p.get();
+                                             return p;
+                                         },
+                                         [this] {
+                                             auto v = std::make_unique<SpeechVoiceFake>();
+                                             voice = v.get();
+                                             voice->hang = hangingVoice;
+                                             voice->neverStarts = silentVoice;
+                                             return v;
+                                         },
+                                         [] {
+                                             auto agent = std::make_unique<TKwAgent>();
+                                             return agent;
+                                         }})
+    {
+        feedback.SpeakOnClick = true;
+    }
+    // Prepares as showing the keyboard does, and lets the event loop run the preparation.
+    void prepare(int module)
+    {
+        feedback.SpeakOnClickModule = module;
+        feedback.Prepare();
+        QTRY_VERIFY(!feedback.PreparePending());
+    }
+    QStringList spoken() const
+    {
+        return voice ? voice->spoken() : QStringList();
+    }
+
+    SoundPlayerFake* sound = nullptr;
+    SpeechVoiceFake* voice = nullptr;
+    bool hangingVoice = false;
+    bool silentVoice = false;
+    ClickFeedback feedback;
+};
+
+} // namespace
+
+class TestClickFeedback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        installKeyMap(std::make_unique<KeyMapFake>());
+        TCustomCharacter::SetCharactersFolder(QStringLiteral(ORVEX_BIN_DIR "/characters"));
+        QVERIFY2(QFile::exists(QStringLiteral(ORVEX_BIN_DIR "/characters/Orvi.oxc")), "the build ships the character");
+    }
+
+    void spokenText_data()
+    {
+        QTest::addColumn<TLetterType>("type");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("shift");
+        QTest::addColumn<QByteArray>("altR");
+        QTest::addColumn<ModifierModes>("modes");
+        QTest::addColumn<QString>("spoken");
+
+        const ModifierModes none;
+        const ModifierModes shift{true, false, false, false};
+        const ModifierModes shiftAltR{true, false, true, false};
+        // clang-format off
+        QTest::newRow("character") << ltSimpleKey << QByteArray("a") << QByteArray("A") << QByteArray() << none << "a";
+        QTest::newRow("first character only") << ltSimpleKey << QByteArray("xy") << QByteArray() << QByteArray() << none << "x";
+        QTest::newRow("shift value") << ltSimpleKey << QByteArray("a") << QByteArray("A") << QByteArray() << shift << "A";
+        QTest::newRow("empty shift value keeps plain") << ltSimpleKey << QByteArray("7") << QByteArray() << QByteArray() << shift << "7";
+        QTest::newRow("last mode wins") << ltSimpleKey << QByteArray("q") << QByteArray("Q") << QByteArray("@") << shiftAltR << "@";
+        QTest::newRow("backslash by name") << ltSimpleKey << QByteArray("\\") << QByteArray() << QByteArray() << none << "Rückwärtsschrägstrich";
+        QTest::newRow("code page character") << ltSimpleKey << QByteArray("\xE4") << QByteArray() << QByteArray() << none << "ä";
+        QTest::newRow("empty value") << ltSimpleKey << QByteArray() << QByteArray() << QByteArray() << none << "";
+        QTest::newRow("several characters") << ltMultipleSimpleKeys << QByteArray("viele Zeichen...") << QByteArray() << QByteArray() << none << "viele Zeichen...";
+        QTest::newRow("several, shifted") << ltMultipleSimpleKeys << QByteArray("mfg") << QByteArray("MfG") << QByteArray() << shift << "MfG";
+        QTest::newRow("several, backslash kept") << ltMultipleSimpleKeys << QByteArray("a\\b") << QByteArray() << QByteArray() << none << "a\\b";
+        QTest::newRow("enter") << ltEnter << QByteArray("x") << QByteArray() << QByteArray() << none << "";
+        QTest::newRow("unicode key") << ltUniCodeKey << QByteArray("$0041") << QByteArray() << QByteArray() << none << "";
+        QTest::newRow("space") << ltSpace << QByteArray(" ") << QByteArray() << QByteArray() << none << "";
+        // clang-format on
+    }
+
+    void spokenText()
+    {
+        QFETCH(TLetterType, type);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, shift);
+        QFETCH(QByteArray, altR);
+        QFETCH(ModifierModes, modes);
+        QFETCH(QString, spoken);
+        auto key = makeKey(type, plain.constData());
+        key->ShiftValue = shift.toStdString();
+        key->AltRValue = altR.toStdString();
+        QCOMPARE(ClickFeedback::SpokenText(*key, modes), spoken);
+    }
+
+    // Through the keyboard window as it is wired: the sound comes after keys that were delivered, not
+    // after internal actions and action keys.
+    void soundAfterDeliveredKeys_data()
+    {
+        QTest::addColumn<TLetterType>("type");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("sound");
+        // clang-format off
+        QTest::newRow("character") << ltSimpleKey << QByteArray("a") << true;
+        QTest::newRow("several characters") << ltMultipleSimpleKeys << QByteArray("abc") << true;
+        QTest::newRow("enter") << ltEnter << QByteArray() << true;
+        QTest::newRow("shift mode key") << ltShift << QByteArray() << true;
+        QTest::newRow("control mode key") << ltControl << QByteArray() << true;
+        QTest::newRow("internal action") << ltInternalAction << QByteArray() << false;
+        QTest::newRow("action key") << ltAction << QByteArray() << false;
+        // clang-format on
+    }
+
+    void soundAfterDeliveredKeys()
+    {
+        QFETCH(TLetterType, type);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, sound);
+        PlatformServices platform = createPlatformServices(PlatformChoice::Fake);
+        SoundPlayerFake* player = nullptr;
+        platform.makeSoundPlayer = [&player] {
+            auto p = std::make_unique<SoundPlayerFake>();
+            player = p.get();
+            return p;
+        };
+        TMainForm form(platform, {});
+        form.ReadOptions();
+        QVERIFY2(!form.Feedback().Sound(), "nothing is made while sound is off");
+        form.SetSoundOnClick(true);
+        form.SetSoundOnClickName(QStringLiteral("/sounds/klick.wav"));
+        QCOMPARE(form.GetSoundOnClickName(), QStringLiteral("/sounds/klick.wav"));
+        form.Delivery().wait = [](int, std::function<void()> then) {
+            then();
+        };
+        auto key = makeKey(type, value.constData());
+        form.Delivery().SimulateLetter(key.get(), type != ltSimpleKey);
+        QTRY_VERIFY(!form.Delivery().isBusy());
+        const QStringList expected = sound ? QStringList{QStringLiteral("/sounds/klick.wav")} : QStringList();
+        QCOMPARE(player ? player->played() : QStringList(), expected);
+    }
+
+    void moduleRouting_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QStringList>("voiceSaid");
+        QTest::addColumn<QString>("balloon");
+        // The character also says its text in the voice, in its language (1031: German).
+        // clang-format off
+        QTest::newRow("character") << 0 << QStringList{"say de-DE: k"} << "k";
+        QTest::newRow("voice") << 1 << QStringList{"connect", "say de-DE: k"} << "";
+        QTest::newRow("no module") << 2 << QStringList{} << "";
+        QTest::newRow("negative") << -1 << QStringList{} << "";
+        // clang-format on
+    }
+
+    void moduleRouting()
+    {
+        QFETCH(int, module);
+        QFETCH(QStringList, voiceSaid);
+        QFETCH(QString, balloon);
+        Feedback f;
+        f.prepare(module);
+        auto key = makeKey(ltSimpleKey, "k");
+        f.feedback.KeyDelivered(*key, {});
+        QCoreApplication::processEvents();
+        QCOMPARE(f.voice ? f.voice->log() : QStringList(), voiceSaid);
+        TKwAgent* agent = f.feedback.Character();
+        QCOMPARE(agent && agent->Window() ? agent->Window()->balloonText() : QString(), balloon);
+        if (module == 0) {
+            QVERIFY(agent->IsLoaded());
+            QTRY_VERIFY(agent->Window()->isVisible());
+        }
+    }
+
+    void prepareAndReleaseWithTheWindow_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<bool>("speakOnClick");
+        QTest::addColumn<QStringList>("voiceLog");
+        QTest::addColumn<bool>("characterMade");
+        // clang-format off
+        QTest::newRow("voice") << 1 << true << QStringList{"connect", "disconnect", "connect"} << false;
+        QTest::newRow("character") << 0 << true << QStringList{} << true;
+        QTest::newRow("speech off") << 1 << false << QStringList{} << false;
+        // clang-format on
+    }
+
+    void prepareAndReleaseWithTheWindow()
+    {
+        QFETCH(int, module);
+        QFETCH(bool, speakOnClick);
+        QFETCH(QStringList, voiceLog);
+        QFETCH(bool, characterMade);
+        Feedback f;
+        f.feedback.SpeakOnClick = speakOnClick;
+        f.prepare(module);
+        TKwAgent* agent = f.feedback.Character();
+        QCOMPARE(agent != nullptr, characterMade);
+        if (agent)
+            QVERIFY(agent->IsLoaded());
+        f.feedback.Release();
+        if (agent)
+            QVERIFY2(!agent->IsLoaded() && !agent->Window(), "hiding the keyboard takes the character away");
+        f.prepare(module);
+        if (agent) {
+            QCOMPARE(f.feedback.Character(), agent); // made once
+            QVERIFY(agent->IsLoaded());
+        }
+        QCOMPARE(f.voice ? f.voice->log() : QStringList(), voiceLog);
+        f.feedback.Close();
+        QVERIFY(!f.feedback.Character());
+    }
+
+    void releaseBeforeThePreparationRanPreparesNothing()
+    {
+        Feedback f;
+        f.feedback.SpeakOnClickModule = 1;
+        f.feedback.Prepare();
+        f.feedback.Release();
+        QCoreApplication::processEvents();
+        QVERIFY(!f.voice);
+        QVERIFY(!f.feedback.SpeechAvailable());
+    }
+
+    void greeterModeSpeaksNothing_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::newRow("character") << 0;
+        QTest::newRow("voice") << 1;
+    }
+
+    void greeterModeSpeaksNothing()
+    {
+        QFETCH(int, module);
+        Feedback f;
+        f.feedback.GreeterMode = true;
+        f.feedback.SoundOnClick = true;
+        f.feedback.SoundOnClickName = QStringLiteral("klick.wav");
+        f.prepare(module);
+        auto key = makeKey(ltSimpleKey, "p");
+        f.feedback.KeyDelivered(*key, {});
+        f.feedback.SpeakText(QStringLiteral("Geheimnis"));
+        QCoreApplication::processEvents();
+        QVERIFY(f.spoken().isEmpty());
+        if (TKwAgent* agent = f.feedback.Character())
+            QVERIFY(agent->Window()->balloonText().isEmpty());
+        QCOMPARE(f.sound->played(), QStringList{QStringLiteral("klick.wav")});
+    }
+
+    // A voice that hangs in "speaking", or never starts: clicks still sound at once, speech waits in a
+    // bounded queue, and the watchdog stops the hanging utterance so the next one is said.
+    void hangingVoiceDelaysNoClick_data()
+    {
+        QTest::addColumn<bool>("neverStarts");
+        QTest::newRow("hangs speaking") << false;
+        QTest::newRow("never starts") << true;
+    }
+
+    void hangingVoiceDelaysNoClick()
+    {
+        QFETCH(bool, neverStarts);
+        Feedback f;
+        f.hangingVoice = !neverStarts;
+        f.silentVoice = neverStarts;
+        f.feedback.SoundOnClick = true;
+        f.feedback.SoundOnClickName = QStringLiteral("klick.wav");
+        f.prepare(1);
+        f.feedback.Speech()->watchdogBaseMs = 50;
+        f.feedback.Speech()->startLimitMs = 50;
+        f.feedback.Speech()->watchdogPerCharacterMs = 0;
+        const char* letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+        for (const char* letter : letters) {
+            auto key = makeKey(ltSimpleKey, letter);
+            f.feedback.KeyDelivered(*key, {});
+        }
+        QCOMPARE(f.sound->played().size(), 12);
+        QCOMPARE(f.spoken(), QStringList{"a"});
+        QCOMPARE(f.feedback.Speech()->waiting(), SpeechQueue::Capacity);
+        // The oldest waiting texts made room for the newest; the hanging one is stopped in turn.
+        QTRY_COMPARE(f.spoken().mid(0, 2), (QStringList{"a", "e"}));
+        QVERIFY(f.voice->log().contains(QStringLiteral("stop")));
+    }
+
+    void characterWindowNeverTakesTheFocus()
+    {
+        Feedback f;
+        f.prepare(0);
+        CharacterWindow* window = f.feedback.Character()->Window();
+        QVERIFY(window);
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+};
+
+QTEST_MAIN(TestClickFeedback)
+#include "TestClickFeedback.moc"
