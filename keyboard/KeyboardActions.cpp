@@ -254,14 +254,19 @@ bool KeyboardActions::chooseFromActionWindow()
     return true;
 }
 
-void KeyboardActions::showAbout()
+TKwAboutDialog& KeyboardActions::AboutDialog()
 {
     if (!m_about) {
         m_about = std::make_unique<TKwAboutDialog>();
         m_about->ProductName = QStringLiteral("vexpad");
         m_about->Comments = tr("Bildschirmtastatur");
     }
-    m_about->Execute();
+    return *m_about;
+}
+
+void KeyboardActions::showAbout()
+{
+    AboutDialog().Execute();
 }
 
 void KeyboardActions::RunActionWindow()

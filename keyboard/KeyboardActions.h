@@ -63,6 +63,8 @@ public:
     {
         return *m_swap;
     }
+    // The keyboard's about component, made when first asked for (the action window and automation use it).
+    TKwAboutDialog& AboutDialog();
 
 private:
     bool greeterMode() const;

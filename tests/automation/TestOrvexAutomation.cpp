@@ -506,19 +506,14 @@ private slots:
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(layout));
     }
 
-    // The click sound changed at run time, in memory only. The keyboard cannot change its click sound
-    // while it runs yet: the setters answer an error until it can.
+    // The click sound changed at run time, in memory only.
     void clickSound()
     {
         QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundActive")), QVariant(false));
-        QEXPECT_FAIL("", "the keyboard cannot switch its click sound at run time yet", Continue);
         QCOMPARE(AutomationTestClient::outcome(m_client->set("ClickSoundActive", true)), QStringLiteral("ok"));
-        QEXPECT_FAIL("", "the keyboard cannot switch its click sound at run time yet", Continue);
         QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundActive")), QVariant(true));
         const QString sound = QStringLiteral("/usr/share/sounds/klick ä.wav");
-        QEXPECT_FAIL("", "the keyboard cannot change its click sound at run time yet", Continue);
         QCOMPARE(AutomationTestClient::outcome(m_client->set("ClickSoundName", sound)), QStringLiteral("ok"));
-        QEXPECT_FAIL("", "the keyboard cannot change its click sound at run time yet", Continue);
         QCOMPARE(AutomationTestClient::value(m_client->get("ClickSoundName")), QVariant(sound));
         QVERIFY(m_form->isVisible());
     }
@@ -536,9 +531,28 @@ private slots:
         });
         closer.start();
         const QDBusMessage reply = m_client->call("About");
-        QEXPECT_FAIL("", "the keyboard window has no about component yet", Continue);
         QCOMPARE(AutomationTestClient::outcome(reply), QStringLiteral("ok"));
         QVERIFY(m_form->isVisible());
+    }
+
+    // The listed file name compared as the plug-in list holds it: A-Z in any case, the rest exactly.
+    void plugInNameComparison_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("equal") << "/opt/p/Plug.so" << "/opt/p/Plug.so" << true;
+        QTest::newRow("other letter case") << "/opt/p/Plug.so" << "/OPT/P/plug.SO" << true;
+        QTest::newRow("umlaut case") << "/opt/ä/p.so" << "/opt/Ä/p.so" << false;
+        QTest::newRow("longer") << "/opt/p.so" << "/opt/p.so " << false;
+        QTest::newRow("empty") << "/opt/p.so" << "" << false;
+    }
+    void plugInNameComparison()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
+        QCOMPARE(AutomationKeyboard::SameListedName(listed, asked), same);
     }
 
     void getAllAndIntrospection()
