@@ -207,11 +207,15 @@ private slots:
         VexpadProcess one(kVexpad);
         QVERIFY2(one.start({}), qPrintable(one.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        // The first keyboard moves to the top edge: both would dock at the bottom, and a window covered
+        // by another has no pixels of its own on a server without backing store, so the second one
+        // would never be seen drawn.
+        AutomationTestClient client(QStringLiteral("client"));
+        QCOMPARE(AutomationTestClient::outcome(client.set("ScreenAlign", 3)), QStringLiteral("ok"));
         VexpadProcess two(kVexpad);
         QVERIFY2(two.start({}), qPrintable(two.errorString()));
         QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), one.processId());
 
-        AutomationTestClient client(QStringLiteral("client"));
         QCOMPARE(AutomationTestClient::outcome(client.attach()), QStringLiteral("ok"));
         QCOMPARE(qint64(ownerPid(client.service())), one.processId());
         QTRY_COMPARE_WITH_TIMEOUT(
