@@ -110,8 +110,9 @@ void KeyAppearanceCommands::OpenExternalPicture()
                               QStringLiteral("Bild konnte nicht geladen werden.\n<%1>").arg(reason));
         return;
     }
+    // The index goes first: leaving a built-in picture drops the picture rendered from it.
+    key->SetInternalGlyphIndex(-1);
     key->SetLetterGlyph(std::move(picture));
-    key->InternalGlyphIndex = -1;
     changed();
 }
 
@@ -121,7 +122,7 @@ void KeyAppearanceCommands::ClearPicture()
     if (!key)
         return;
     key->SetLetterGlyph(nullptr);
-    key->InternalGlyphIndex = -1;
+    key->SetInternalGlyphIndex(-1);
     changed();
 }
 

@@ -8,6 +8,16 @@
 #include "editor/FastKeyInput.h"
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
+#include "editor/TemplateDirectory.h"
+#include "editor/dialogs/TKeyStructureForm.h"
+#include "editor/dialogs/TNewLayoutForm.h"
+#include "editor/dialogs/TSelectInternalPictureForm.h"
+#include "editor/dialogs/TSelectKeyTypeForm.h"
+#include "editor/dialogs/TSelectUniCodeKeyForm.h"
+#include "editor/inspector/TKeyInspectorForm.h"
+#include "editor/inspector/TLayoutOptionsPage.h"
+#include "editor/inspector/TOrvexAutomationClient.h"
+#include "editor/inspector/TryLayoutInKeyboard.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/ColorConversion.h"
 #include "layout/OrvexPictures.h"
@@ -20,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +58,7 @@ TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* par
     connectActions();
     createToolWindows();
     createDialogs();
+    setTryLayoutHooks();
     UpdateHookedActions();
 
     // What the window does once it has been created: the layout's options and the option block
@@ -58,7 +68,18 @@ TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* par
     takePanelOptionsFromModel();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The children outlive the members their connections reach; and the inspector must let go of the
+    // key it shows before the panel frees the layout.
+    for (QObject* child : std::initializer_list<QObject*>{m_keyInspectorForm, m_keyStructureForm, m_layoutOptionsPage,
+                                                          m_tryLayout, m_pageControl})
+        if (child)
+            disconnect(child, nullptr, this, nullptr);
+    m_keyInspectorForm->ShowObject(nullptr);
+    delete m_tryLayout;
+    delete m_automation;
+}
 
 void TMainForm::createPanel()
 {
@@ -110,11 +131,14 @@ void TMainForm::createPanel()
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
 }
 
-// The options page is built elsewhere; until it plugs in here the page stays empty.
 void TMainForm::createLayoutOptionsPage()
 {
     m_layoutOptionsSheet = new QWidget(m_pageControl);
     m_layoutOptionsSheet->setObjectName(QStringLiteral("LayoutOptionsSheet"));
+    auto* sheetLayout = new QVBoxLayout(m_layoutOptionsSheet);
+    m_layoutOptionsPage = new TLayoutOptionsPage(m_layoutOptionsSheet);
+    m_layoutOptionsPage->SetDocument(m_letterPanel, m_layoutOptions.get());
+    sheetLayout->addWidget(m_layoutOptionsPage);
     m_pageControl->addTab(m_layoutOptionsSheet, QStringLiteral("Layout-Eigenschaften"));
 }
 
@@ -162,9 +186,11 @@ void TMainForm::createComponents()
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
     m_document->beforeLayoutChange = [this] {
         SetActiveLetter(nullptr);
+        m_keyInspectorForm->ShowObject(nullptr);
     };
     m_document->onStructureChanged = [this] {
         RebuildKeyStructure();
+        showPageObject();
     };
     m_document->onOptionsChanged = [this] {
         ShowLayoutOptions();
@@ -310,40 +336,125 @@ void TMainForm::connectActions()
     a.CustomizeAction->setEnabled(false);
 }
 
-// The key inspector and the key structure window are built elsewhere and plug in here; until then
-// they are plain tool windows with their titles, bounds and show/hide toggles.
 void TMainForm::createToolWindows()
 {
-    const auto makeToolWindow = [this](const char* name, const QString& title, const QRect& bounds) {
-        auto* window = new QWidget(this, Qt::Tool | Qt::WindowStaysOnTopHint);
-        window->setObjectName(QLatin1String(name));
-        window->setWindowTitle(title);
+    const auto makeToolWindow = [this](QWidget* window, const QRect& bounds) {
+        window->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
         window->setGeometry(bounds);
         // Shown at start-up beside the main window, which keeps the keyboard focus.
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->installEventFilter(this);
-        return window;
     };
-    m_keyInspectorForm = makeToolWindow("KeyInspectorForm", QStringLiteral("Tasten-Inspektor"), {5, 13, 210, 480});
-    m_keyStructureForm = makeToolWindow("KeyStructureForm", QStringLiteral("Tasten-Struktur"), {603, 8, 277, 263});
+    m_keyInspectorForm = new TKeyInspectorForm(this);
+    makeToolWindow(m_keyInspectorForm, {5, 13, 210, 480});
+    m_keyInspectorForm->SetLetterPanel(m_letterPanel);
+    m_keyStructureForm = new TKeyStructureForm(this);
+    makeToolWindow(m_keyStructureForm, {603, 8, 277, 263});
+
+    // The inspector and the options page show the same layout: each shows what the other changed.
+    connect(m_keyInspectorForm, &TKeyInspectorForm::layoutOptionsChanged, this, [this] {
+        m_layoutOptionsPage->ShowLayoutOptions();
+        MarkModified();
+    });
+    connect(m_keyInspectorForm, &TKeyInspectorForm::letterPanelChanged, this, [this] {
+        // A caption may have changed, and the tree names keys by their captions.
+        RebuildKeyStructure();
+        MarkModified();
+    });
+    connect(m_keyInspectorForm, &TKeyInspectorForm::inputRefused, this, [this](const QString& message) {
+        m_mainStatusLabel->setText(message);
+    });
+    connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, [this] {
+        m_keyInspectorForm->RefreshValues();
+        MarkModified();
+    });
+    connectKeyStructure();
 }
 
-// The dialogs built elsewhere plug in here, each setting its hook (selectInternalPicture,
-// selectKeyType, selectUniCodeKey, Document().runNewLayoutDialog); until then they are plain hidden
-// dialogs with their titles and their commands stay disabled.
+void TMainForm::connectKeyStructure()
+{
+    TKeyStructureForm* tree = m_keyStructureForm;
+    EditorActions& a = *m_actions;
+    connect(tree, &TKeyStructureForm::letterActivated, this, &TMainForm::SetActiveLetter);
+    for (auto [request, action] : {std::pair{&TKeyStructureForm::insertLetterBeforeRequested, a.InsertLetterBeforeAction},
+                                   std::pair{&TKeyStructureForm::insertLetterAfterRequested, a.InsertLetterAfterAction},
+                                   std::pair{&TKeyStructureForm::appendLetterRequested, a.AppendLetterAction},
+                                   std::pair{&TKeyStructureForm::insertLineBeforeRequested, a.InsertLineBeforeAction},
+                                   std::pair{&TKeyStructureForm::insertLineAfterRequested, a.InsertLineAfterAction}})
+        connect(tree, request, action, &QAction::trigger);
+    connect(tree, &TKeyStructureForm::deleteLetterRequested, this, [this](TLetterModel* key) {
+        SetActiveLetter(key);
+        m_actions->DeleteActiveLetterAction->trigger();
+    });
+    connect(tree, &TKeyStructureForm::deleteLineRequested, this, [this](int line) {
+        SetActiveLine(line);
+        m_actions->DeleteActiveLineAction->trigger();
+    });
+    connect(tree, &TKeyStructureForm::layoutRearranged, this, [this] {
+        // The panel marked the active key's new button already; its row may have moved.
+        if (TLetterModel* key = GetActiveLetter())
+            SetActiveLine(key->Line());
+        MarkModified();
+    });
+}
+
+// Each dialog is made once and kept: it remembers what the user left in it.
 void TMainForm::createDialogs()
 {
-    const auto makeDialog = [this](const char* name, const QString& title) {
-        auto* dialog = new QDialog(this);
-        dialog->setObjectName(QLatin1String(name));
-        dialog->setWindowTitle(title);
-        dialog->setModal(true);
-        return dialog;
+    m_selectInternalPictureForm = new TSelectInternalPictureForm(this);
+    m_selectInternalPictureForm->setObjectName(QStringLiteral("SelectInternalPictureForm"));
+    selectInternalPicture = [this](TLetterModel& key, int& index, int& size) {
+        if (!m_selectInternalPictureForm->Execute(&key, &BuiltinImageList16(), &BuiltinImageList32()))
+            return false;
+        index = m_selectInternalPictureForm->GetPictureIndex();
+        size = m_selectInternalPictureForm->GetPictureSize();
+        return true;
     };
-    m_selectInternalPictureForm = makeDialog("SelectInternalPictureForm", QStringLiteral("Internes Bild wählen"));
-    m_selectKeyTypeForm = makeDialog("SelectKeyTypeForm", QStringLiteral("Tastentyp wählen"));
-    m_selectUniCodeKeyForm = makeDialog("SelectUniCodeKeyForm", QStringLiteral("Unicode ID wählen"));
-    m_newLayoutForm = makeDialog("NewLayoutForm", QStringLiteral("Neues Tastaturlayout erstellen"));
+    m_selectKeyTypeForm = new TSelectKeyTypeForm(this);
+    m_selectKeyTypeForm->setObjectName(QStringLiteral("SelectKeyTypeForm"));
+    selectKeyType = [this](TLetterModel& key) {
+        return m_selectKeyTypeForm->Execute(&key);
+    };
+    m_selectUniCodeKeyForm = new TSelectUniCodeKeyForm(this);
+    m_selectUniCodeKeyForm->setObjectName(QStringLiteral("SelectUniCodeKeyForm"));
+    selectUniCodeKey = [this](TLetterModel& key) {
+        return m_selectUniCodeKeyForm->Execute(&key, m_letterPanel);
+    };
+    m_newLayoutForm = new TNewLayoutForm(TemplateDirectory(), this);
+    m_newLayoutForm->setObjectName(QStringLiteral("NewLayoutForm"));
+    m_document->runNewLayoutDialog = [this] {
+        return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel);
+    };
+}
+
+// "Im Orvex testen" and "Orvex stoppen" talk to a keyboard over the session bus, which is opened only
+// when the user first tries a layout.
+void TMainForm::setTryLayoutHooks()
+{
+    testLayout = [this] {
+        if (!m_tryLayout)
+            createTryLayout();
+        m_tryLayout->Start(*m_letterPanel, *m_layoutOptions, m_actions->ExecuteOXWithSystemMenuAction->isChecked());
+    };
+    stopTestLayout = [this] {
+        if (m_tryLayout)
+            m_tryLayout->Stop();
+    };
+}
+
+TryLayoutInKeyboard* TMainForm::createTryLayout()
+{
+    m_automation = new TOrvexAutomationClient(this);
+    m_tryLayout = new TryLayoutInKeyboard(m_automation, this);
+    // One try at a time; the keyboard's answers come later.
+    connect(m_tryLayout, &TryLayoutInKeyboard::runningChanged, this, [this](bool running) {
+        m_actions->TestLayoutAction->setEnabled(!running);
+    });
+    connect(m_tryLayout, &TryLayoutInKeyboard::finished, this, [this](const QString& message) {
+        if (!message.isEmpty())
+            m_dialogs.showMessage(this, message);
+    });
+    return m_tryLayout;
 }
 
 void TMainForm::UpdateHookedActions()
@@ -363,6 +474,7 @@ void TMainForm::setKeyType()
         return;
     SetActiveLetter(nullptr);
     RebuildLetterPanel();
+    RebuildKeyStructure();
     SetActiveLetter(key);
     MarkModified();
 }
@@ -374,20 +486,20 @@ void TMainForm::setInternalPicture()
     int size = 0;
     if (!key || !selectInternalPicture || !selectInternalPicture(*key, index, size))
         return;
-    key->InternalGlyphIndex = index;
-    if (size == 1)
-        key->InternalGlyphSize = TKwLPIT_16;
-    else if (size == 2)
-        key->InternalGlyphSize = TKwLPIT_32;
+    TSelectInternalPictureForm::ApplyChoice(*key, index, size);
     RebuildLetterPanel();
+    UpdateLetterViews(key);
     MarkModified();
 }
 
 void TMainForm::getUniCodeKey()
 {
     TLetterModel* key = GetActiveLetter();
-    if (key && selectUniCodeKey && selectUniCodeKey(*key))
-        MarkModified();
+    if (!key || !selectUniCodeKey || !selectUniCodeKey(*key))
+        return;
+    RebuildKeyStructure();
+    UpdateLetterViews(key);
+    MarkModified();
 }
 
 void TMainForm::takePanelOptionsFromModel()
@@ -488,9 +600,12 @@ int TMainForm::GetActiveLine() const
     return m_editing->ActiveLine();
 }
 
-// The key inspector (ShowObject) and the key structure window (SelectLetter) follow here once they
-// are plugged in.
-void TMainForm::UpdateLetterViews(TObject*) {}
+// The inspector shows a key or the layout; the tree marks the key (or nothing).
+void TMainForm::UpdateLetterViews(TObject* object)
+{
+    m_keyInspectorForm->ShowObject(object);
+    m_keyStructureForm->SelectLetter(dynamic_cast<TLetterModel*>(object));
+}
 
 void TMainForm::RedrawLetterPanel()
 {
@@ -502,17 +617,22 @@ void TMainForm::RebuildLetterPanel()
     m_letterPanel->RebuildLetterButtons();
 }
 
+// The options page gives the panel the layout's options and rebuilds its keys.
 void TMainForm::ReloadLayoutOptions()
 {
     ShowLayoutOptions();
-    RebuildLetterPanel();
 }
 
-// The options page fills itself from the model here once it is plugged in.
-void TMainForm::ShowLayoutOptions() {}
+void TMainForm::ShowLayoutOptions()
+{
+    m_layoutOptionsPage->ShowLayoutOptions();
+}
 
-// The key structure window rebuilds its tree from the panel here once it is plugged in.
-void TMainForm::RebuildKeyStructure() {}
+void TMainForm::RebuildKeyStructure()
+{
+    m_keyStructureForm->Rebuild(m_letterPanel);
+    m_keyStructureForm->SelectLetter(GetActiveLetter());
+}
 
 void TMainForm::AddFastInputChar(char c)
 {
@@ -579,15 +699,21 @@ QString TMainForm::FileStatusHint() const
     return m_fileStatusBar->toolTip();
 }
 
-void TMainForm::pageChanged(int index)
+void TMainForm::pageChanged(int)
 {
     SetActiveLetter(nullptr);
-    if (index == m_pageControl->indexOf(m_layoutOptionsSheet)) {
-        UpdateLetterViews(m_letterPanel->LetterLineModel());
+    showPageObject();
+    if (m_pageControl->currentWidget() == m_layoutOptionsSheet)
         ShowLayoutOptions();
-    } else {
-        UpdateLetterViews(nullptr);
-    }
+}
+
+// The options page goes with the layout in the inspector, the panel's page with the active key.
+void TMainForm::showPageObject()
+{
+    if (m_pageControl->currentWidget() == m_layoutOptionsSheet)
+        UpdateLetterViews(m_letterPanel->LetterLineModel());
+    else
+        UpdateLetterViews(GetActiveLetter());
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -3,7 +3,6 @@
 #include "layout/LetterPanelBasic.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -16,17 +15,25 @@ class EditorDialogs;
 class FastKeyInput;
 class KeyAppearanceCommands;
 class PanelPopup;
-class QDialog;
 class QGroupBox;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
+class TKeyInspectorForm;
+class TKeyStructureForm;
 class TKwAboutDialog;
+class TLayoutOptionsPage;
 class TLetterModel;
 class TLetterPanel;
+class TNewLayoutForm;
 class TObject;
+class TOrvexAutomationClient;
 class TOXLayoutOptionContainer;
+class TSelectInternalPictureForm;
+class TSelectKeyTypeForm;
+class TSelectUniCodeKeyForm;
 class TStartPicture;
+class TryLayoutInKeyboard;
 
 // The main window of vexedit: the layout being edited in a keyboard panel, the layout options page,
 // the menus and tool bars of every command, two status bars, and the tool windows beside it.
@@ -109,13 +116,22 @@ public:
     QString MainStatusText() const;
     QString FileStatusText() const;
     QString FileStatusHint() const;
-    QWidget* KeyInspectorForm() const
+    TKeyInspectorForm* KeyInspectorForm() const
     {
         return m_keyInspectorForm;
     }
-    QWidget* KeyStructureForm() const
+    TKeyStructureForm* KeyStructureForm() const
     {
         return m_keyStructureForm;
+    }
+    TLayoutOptionsPage* LayoutOptionsPage() const
+    {
+        return m_layoutOptionsPage;
+    }
+    // Made by the first "Im Orvex testen"; nil before.
+    TryLayoutInKeyboard* TryLayout() const
+    {
+        return m_tryLayout;
     }
     TStartPicture* StartPicture() const
     {
@@ -150,10 +166,14 @@ private:
     void createToolWindows();
     void createDialogs();
     void createLayoutOptionsPage();
+    void setTryLayoutHooks();
+    TryLayoutInKeyboard* createTryLayout();
+    void connectKeyStructure();
     void connectActions();
     void applyUniCode(bool on);
     void takePanelOptionsFromModel();
     void pageChanged(int index);
+    void showPageObject();
     void setKeyType();
     void setInternalPicture();
     void getUniCodeKey();
@@ -184,11 +204,14 @@ private:
     TKwAboutDialog* m_about = nullptr;
     std::unique_ptr<TStartPicture> m_startPicture;
 
-    // Tool windows and dialogs, in the order they are created.
-    QPointer<QWidget> m_keyInspectorForm;
-    QPointer<QWidget> m_keyStructureForm;
-    QPointer<QDialog> m_selectInternalPictureForm;
-    QPointer<QDialog> m_selectKeyTypeForm;
-    QPointer<QDialog> m_selectUniCodeKeyForm;
-    QPointer<QDialog> m_newLayoutForm;
+    // Tool windows and dialogs, in the order they are created; children of the window.
+    TLayoutOptionsPage* m_layoutOptionsPage = nullptr;
+    TKeyInspectorForm* m_keyInspectorForm = nullptr;
+    TKeyStructureForm* m_keyStructureForm = nullptr;
+    TSelectInternalPictureForm* m_selectInternalPictureForm = nullptr;
+    TSelectKeyTypeForm* m_selectKeyTypeForm = nullptr;
+    TSelectUniCodeKeyForm* m_selectUniCodeKeyForm = nullptr;
+    TNewLayoutForm* m_newLayoutForm = nullptr;
+    TOrvexAutomationClient* m_automation = nullptr;
+    TryLayoutInKeyboard* m_tryLayout = nullptr;
 };

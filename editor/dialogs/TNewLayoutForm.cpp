@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -214,12 +213,6 @@ QWidget* TNewLayoutForm::createGenerationPage()
     layout->addWidget(actions);
     layout->addStretch();
     return page;
-}
-
-QString TNewLayoutForm::GetTemplateDirectory()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/KwOrvexFormwright/templates/");
 }
 
 bool TNewLayoutForm::Execute(TOXLayoutOptionContainer* options, TLetterPanel* panel)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/TemplateDirectory.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
 #include <QDialog>
@@ -22,12 +23,10 @@ public:
     // The generator makes at most this many keys.
     static constexpr int MaxGeneratedKeys = 10000;
 
-    // templateDirectory: the folder of the "*.vxt" templates (see GetTemplateDirectory).
-    explicit TNewLayoutForm(const QString& templateDirectory = GetTemplateDirectory(), QWidget* parent = nullptr);
+    // templateDirectory: the folder of the "*.vxt" templates, by default the one the editor saves
+    // templates into.
+    explicit TNewLayoutForm(const QString& templateDirectory = ::TemplateDirectory(), QWidget* parent = nullptr);
     ~TNewLayoutForm() override;
-
-    // The per-user templates folder, ending in "/"; the editor saves templates there too.
-    static QString GetTemplateDirectory();
 
     // Shows the dialog modally; after "Übernehmen" puts the choice into options and panel. True when
     // the new layout is in place: then the caller rebuilds the panel's key buttons and its structure

@@ -445,6 +445,20 @@ bool XConnection::tapKeysym(unsigned long keysym) const
     return true;
 }
 
+bool XConnection::tapKeysymWith(unsigned long modifier, unsigned long keysym) const
+{
+    const KeyCode held = XKeysymToKeycode(m_display, modifier);
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+    if (held == 0 || keycode == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycode, False, CurrentTime);
+    XTestFakeKeyEvent(m_display, held, False, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 bool XConnection::closeWindow(XWindow window) const
 {
     if (!m_display || !window)

@@ -100,6 +100,8 @@ public:
     void button(int button, bool press) const;
     // Types one key of the current keymap by XTEST, by its keysym (e.g. 0x61 for "a").
     bool tapKeysym(unsigned long keysym) const;
+    // The same with a modifier key held down (0xffe9 Alt_L, 0xffe3 Control_L, 0xffe1 Shift_L).
+    bool tapKeysymWith(unsigned long modifier, unsigned long keysym) const;
     // Asks the window's owner to close it, as a window manager's close box does (WM_DELETE_WINDOW).
     bool closeWindow(XWindow window) const;
 

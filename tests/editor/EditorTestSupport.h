@@ -5,6 +5,8 @@
 // by its caption).
 #include "editor/EditorDialogsFake.h"
 #include "editor/TMainForm.h"
+#include "editor/dialogs/TKeyStructureForm.h"
+#include "editor/inspector/TKeyInspectorForm.h"
 #include "layout/LayoutText.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterPanel.h"

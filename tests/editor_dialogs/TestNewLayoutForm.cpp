@@ -312,7 +312,9 @@ private slots:
 
     void templateDirectory()
     {
-        QVERIFY(TNewLayoutForm::GetTemplateDirectory().endsWith("/KwOrvexFormwright/templates/"));
+        // The dialog offers the templates from the folder the editor saves them into.
+        QVERIFY(::TemplateDirectory().endsWith("/KwOrvexFormwright/templates/"));
+        QCOMPARE(TNewLayoutForm().TemplateDirectory(), ::TemplateDirectory());
     }
 };
 

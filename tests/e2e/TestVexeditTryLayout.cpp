@@ -1,0 +1,150 @@
+// The real vexedit trying its layout in the real vexpad under Xvfb and openbox: "Im Orvex testen" (F9)
+// starts a keyboard beside the editor (no activation file on the test's bus), which shows the layout
+// as edited; "Orvex stoppen" ends that keyboard again.
+#include "E2eHarness.h"
+#include "layout/LayoutText.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+constexpr unsigned long XK_Insert = 0xff63;
+constexpr unsigned long XK_F9 = 0xffc6;
+constexpr unsigned long XK_Alt_L = 0xffe9;
+constexpr int kTimeoutMs = 20000;
+
+int keyCount(const TLetterLineModel& lines)
+{
+    int count = 0;
+    for (int r = 0; r < lines.LineCount(); ++r)
+        count += lines.LetterCount(r);
+    return count;
+}
+
+// The vexpad started with "-Embedding" and still running (a zombie counts as ended); 0 when none.
+qint64 embeddedKeyboard()
+{
+    const QString program = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        if (args.size() < 2 || QFileInfo(QString::fromLocal8Bit(args[0])) != QFileInfo(program)
+            || args[1] != "-Embedding")
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            const int end = text.lastIndexOf(')');
+            if (end > 0 && text.mid(end + 2, 1) != "Z")
+                return pid;
+        }
+    }
+    return 0;
+}
+
+// Asks the keyboard with that process id, by its unique bus name, to save the layout it shows.
+bool saveKeyboardLayout(qint64 pid, const QString& fileName)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    for (const QString& name : bus->registeredServiceNames().value()) {
+        if (!name.startsWith(QLatin1Char(':')) || bus->servicePid(name).value() != pid)
+            continue;
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            name, QStringLiteral("/vexpad/OrvexAutomation"), QStringLiteral("vexpad.OrvexAutomation"),
+            QStringLiteral("SaveKeyboardLayout"));
+        call << fileName;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+    return false;
+}
+
+} // namespace
+
+class TestVexeditTryLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tryThenStop()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        int keysBefore = 0;
+        {
+            TLetterLineModel lines;
+            TOXLayoutOptionContainer options;
+            QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
+            QVERIFY(SaveLayoutFile(file, options, lines));
+            keysBefore = keyCount(lines);
+        }
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        QProcess editor;
+        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {file});
+        QVERIFY(editor.waitForStarted());
+        XWindow mainWindow = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (mainWindow = x.findWindow(editor.processId(), "vexedit", QStringLiteral("Formwright für Orvex"))) != 0,
+            kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.ping(mainWindow));
+
+        // An edit ("Taste hinzufügen"), then F9: a keyboard comes up with the edited layout.
+        QVERIFY(x.tapKeysym(XK_Insert));
+        QVERIFY(x.ping(mainWindow));
+        const QStringList tempFilesBefore = QDir::temp().entryList({QStringLiteral("oxexec*")});
+        QVERIFY(x.tapKeysym(XK_F9));
+        qint64 keyboard = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
+        XWindow keyboardWindow = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((keyboardWindow = x.findWindow(keyboard, "vexpad", QString())) != 0, kTimeoutMs);
+        const QString shown = dir.filePath("shown.vxl");
+        const auto shownKeys = [&] {
+            TLetterLineModel lines;
+            TOXLayoutOptionContainer options;
+            if (!saveKeyboardLayout(keyboard, shown) || !LoadLayoutFile(shown, options, lines))
+                return -1;
+            return keyCount(lines);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
+        QVERIFY(x.isViewable(keyboardWindow));
+        // The layout went to the keyboard through a temporary file that is gone again.
+        QCOMPARE(QDir::temp().entryList({QStringLiteral("oxexec*")}), tempFilesBefore);
+
+        // "Orvex stoppen" (Aktionen, its mnemonic): the keyboard started for the editor ends.
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.tapKeysymWith(XK_Alt_L, 'a'));
+        QVERIFY(x.ping(mainWindow));
+        QVERIFY(x.tapKeysym('p'));
+        QTRY_COMPARE_WITH_TIMEOUT(embeddedKeyboard(), qint64(0), kTimeoutMs);
+
+        // Closed without saving ("&Nein").
+        QVERIFY(x.closeWindow(mainWindow));
+        QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
+        QVERIFY(x.tapKeysym('n'));
+        QVERIFY(editor.waitForFinished(10000));
+        QCOMPARE(editor.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVexeditTryLayout)
+#include "TestVexeditTryLayout.moc"

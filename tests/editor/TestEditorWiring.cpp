@@ -1,0 +1,110 @@
+// The editor's main window with its real tool windows, options page and dialogs: each command opens
+// the class that does the work, and the views follow the active key and the page shown.
+#include "EditorTestSupport.h"
+#include "editor/EditorActions.h"
+#include "editor/dialogs/TKeyStructureForm.h"
+#include "editor/dialogs/TLetterTreeWidget.h"
+#include "editor/inspector/TKeyInspectorForm.h"
+#include "editor/inspector/TLayoutOptionsPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+class TestEditorWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandOpensItsWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("F3") << "SetKeyTypeAction" << "TSelectKeyTypeForm" << true;
+        QTest::newRow("F7") << "SetInternalPictureAction" << "TSelectInternalPictureForm" << true;
+        QTest::newRow("UniCode") << "GetUniCodeKeyAction" << "TSelectUniCodeKeyForm" << true;
+        QTest::newRow("Neu") << "NewLayoutAction" << "TNewLayoutForm" << true;
+        QTest::newRow("F11") << "ShowKeyInspectorAction" << "TKeyInspectorForm" << false;
+        QTest::newRow("F12") << "ShowKeyStructureAction" << "TKeyStructureForm" << false;
+    }
+
+    void commandOpensItsWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, className);
+        QFETCH(bool, modal);
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setLayout(*form.LetterPanel1(), "a b|c");
+        form.SetActiveLetter(findKey(editor.lines(), "b"));
+        auto* command = form.findChild<QAction*>(action);
+        QVERIFY(command);
+        QVERIFY(command->isEnabled());
+
+        QString shown;
+        if (modal) {
+            // The dialog runs its own event loop: look at it from there, then cancel it.
+            QTimer probe;
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    shown = QString::fromLatin1(dialog->metaObject()->className());
+                    dialog->close();
+                }
+            });
+            probe.start(10);
+            command->trigger();
+            QVERIFY(!form.Modified());
+        } else {
+            command->setChecked(false);
+            const auto visibleWindow = [&] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible() && window->metaObject()->className() == className)
+                        return className;
+                }
+                return QString();
+            };
+            QVERIFY(visibleWindow().isEmpty());
+            command->trigger();
+            QVERIFY(command->isChecked());
+            shown = visibleWindow();
+        }
+        QCOMPARE(shown, className);
+        QCOMPARE(describeLayout(editor.lines()), QStringLiteral("a b|c"));
+    }
+
+    // The inspector and the tree show the active key; the options page takes the layout into the
+    // inspector, and a change there marks the document.
+    void viewsFollowKeyAndPage()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        setLayout(*form.LetterPanel1(), "a b|c");
+        form.RebuildKeyStructure();
+        TLetterModel* c = findKey(editor.lines(), "c");
+        form.SetActiveLetter(c);
+        QCOMPARE(form.KeyInspectorForm()->ActiveLetter(), c);
+        QCOMPARE(form.KeyStructureForm()->GetSelectedLetter(), c);
+
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPageControl"));
+        pages->setCurrentIndex(1);
+        QCOMPARE(pages->currentWidget()->findChild<TLayoutOptionsPage*>(), form.LayoutOptionsPage());
+        QCOMPARE(form.GetActiveLetter(), nullptr);
+        QCOMPARE(form.KeyInspectorForm()->ActiveLetter(), nullptr);
+        QVERIFY(!form.Modified());
+        form.LayoutOptionsPage()->ApplyLayoutOptions();
+        QVERIFY(form.Modified());
+
+        // A key deleted from the tree's side goes through the main window's command.
+        pages->setCurrentIndex(0);
+        emit form.KeyStructureForm()->deleteLetterRequested(findKey(editor.lines(), "a"));
+        QCOMPARE(describeLayout(editor.lines()), QStringLiteral("b|c"));
+        QCOMPARE(form.KeyStructureForm()->Tree()->topLevelItemCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestEditorWiring)
+#include "TestEditorWiring.moc"
