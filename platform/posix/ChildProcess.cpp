@@ -19,6 +19,9 @@ ChildProcess::ChildProcess(pid_t pid, int pidfd, QObject* parent)
     : QObject(parent)
     , m_pid(pid)
     , m_pidfd(pidfd)
+    // Children, so that they move along in orphan().
+    , m_poll(this)
+    , m_killTimer(this)
 {
     m_killTimer.setSingleShot(true);
     connect(&m_killTimer, &QTimer::timeout, this, [this] { send(SIGKILL); });
