@@ -11,7 +11,9 @@
 // - a program without a "/" is looked up in the absolute folders of PATH only, never in the current
 //   folder; a program with a "/" is a path (a relative one counts from the working folder);
 // - the started program reads and writes /dev/null and inherits no other descriptor of ours;
-// - every started program is reaped: no zombie is left once finished() has been emitted.
+// - every started program is reaped: no zombie is left once finished() has been emitted;
+// - a started program does not depend on the starter: destroying the starter stops watching it, never
+//   ends it (as a launcher's programs outlive the launcher), and it is still reaped when it ends.
 class ProcessStarter : public QObject
 {
     Q_OBJECT

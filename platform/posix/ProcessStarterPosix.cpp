@@ -1,38 +1,24 @@
 #include "platform/posix/ProcessStarterPosix.h"
 
-#include "platform/PlatformLog.h"
+#include "platform/posix/ChildProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // How long a program asked to end may take before it is killed.
 constexpr int EndGraceMilliseconds = 3000;
-
-// Runs in the child between fork and exec, so only async-signal-safe calls. Marking the descriptors
-// close-on-exec rather than closing them keeps QProcess's own start-up pipe working, which reports a
-// failed exec back to us.
-void markInheritedDescriptorsCloseOnExec()
-{
-    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
-        return;
-    // Kernels before 5.11 lack the flag.
-    rlimit limit{};
-    const int highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                            ? static_cast<int>(limit.rlim_cur)
-                            : 65536;
-    for (int fd = 3; fd < highest; ++fd)
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
 
 bool isExecutableFile(const QString& path)
 {
@@ -59,7 +45,16 @@ ProcessStarterPosix::ProcessStarterPosix(QObject* parent)
     : ProcessStarter(parent)
 {}
 
-ProcessStarterPosix::~ProcessStarterPosix() = default;
+ProcessStarterPosix::~ProcessStarterPosix()
+{
+    // The programs run on: the keyboard's end is not theirs. Their watches go to the application, which
+    // reaps them when they end.
+    for (const auto& entry : m_processes) {
+        disconnect(entry.second, nullptr, this, nullptr);
+        entry.second->orphan();
+    }
+}
+
 
 QString ProcessStarterPosix::resolveProgram(const QString& program, const QString& workingFolder)
 {
@@ -83,35 +78,57 @@ ProcessStarterPosix::start(const QString& program, const QStringList& arguments,
     if (path.isEmpty())
         return {PlatformResult::failed(QStringLiteral("no executable program %1").arg(program)), 0};
 
-    auto* process = new QProcess(this);
-    process->setProgram(path);
-    process->setArguments(arguments);
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    std::vector<QByteArray> argumentBytes{file};
+    for (const QString& argument : arguments)
+        argumentBytes.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& bytes : argumentBytes)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fileActions;
+    posix_spawnattr_t spawnAttributes;
+    posix_spawn_file_actions_t* actions = &fileActions;
+    posix_spawnattr_t* attributes = &spawnAttributes;
+    ::posix_spawn_file_actions_init(actions);
+    ::posix_spawnattr_init(attributes);
+    ::posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (!workingFolder.isEmpty())
-        process->setWorkingDirectory(workingFolder);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->setChildProcessModifier(markInheritedDescriptorsCloseOnExec);
-    process->start();
-    if (process->state() == QProcess::NotRunning) {
-        const QString why = process->errorString();
-        process->deleteLater();
-        return {PlatformResult::failed(QStringLiteral("%1 did not start: %2").arg(path, why)), 0};
-    }
+        ::posix_spawn_file_actions_addchdir_np(actions, folder.constData());
+    // Nothing of ours beyond the three streams, whether or not it was opened close-on-exec.
+    ::posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
+    // A session of its own: a terminal's Ctrl+C or hang-up meant for the keyboard does not reach the
+    // program. Signal mask and ignored signals are the defaults, not what our libraries set.
+    sigset_t none;
+    sigset_t all;
+    ::sigemptyset(&none);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigmask(attributes, &none);
+    ::posix_spawnattr_setsigdefault(attributes, &all);
+    ::posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    // The parent waits only until the exec has succeeded or failed, so a refused program fails here.
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, file.constData(), actions, attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(actions);
+    ::posix_spawnattr_destroy(attributes);
+    if (error != 0)
+        return {PlatformResult::failed(
+                    QStringLiteral("%1 did not start: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))),
+                0};
 
     const Handle handle = ++m_lastHandle;
-    m_processes.emplace(handle, process);
-    connect(process, &QProcess::finished, this, [this, handle](int exitCode, QProcess::ExitStatus status) {
+    // glibc's pidfd_open wrapper lacks C linkage in the Debian 12 headers.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
+    auto* child = new ChildProcess(pid, pidfd, this);
+    m_processes.emplace(handle, child);
+    connect(child, &ChildProcess::ended, this, [this, handle](Outcome outcome, int exitCode) {
         forget(handle);
-        emit finished(handle, status == QProcess::CrashExit ? Outcome::Crashed : Outcome::Exited, exitCode);
-    });
-    // FailedToStart comes without QProcess::finished; the other errors come with it.
-    connect(process, &QProcess::errorOccurred, this, [this, handle, path](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        qCWarning(lcPlatform) << "program did not start:" << path;
-        forget(handle);
-        emit finished(handle, Outcome::FailedToStart, -1);
+        emit finished(handle, outcome, exitCode);
     });
     return {PlatformResult::success(), handle};
 }
@@ -130,12 +147,7 @@ void ProcessStarterPosix::end(Handle handle)
     const auto it = m_processes.find(handle);
     if (it == m_processes.end())
         return;
-    QProcess* process = it->second;
-    process->terminate();
-    QTimer::singleShot(EndGraceMilliseconds, process, [process] {
-        if (process->state() != QProcess::NotRunning)
-            process->kill();
-    });
+    it->second->end(EndGraceMilliseconds);
 }
 
 bool ProcessStarterPosix::isRunning(Handle handle) const

@@ -4,10 +4,11 @@
 
 #include <map>
 
-class QProcess;
+class ChildProcess;
 
-// Starts programs through QProcess, one per started program, parented to the starter. Programs still
-// running when the starter is destroyed are killed and reaped by QProcess.
+// Starts programs with posix_spawn, each in a session of its own, and watches each through a pidfd
+// (ChildProcess). Programs still running when the starter is destroyed run on; the application reaps
+// them when they end.
 class ProcessStarterPosix : public ProcessStarter
 {
     Q_OBJECT
@@ -29,6 +30,6 @@ public:
 private:
     void forget(Handle handle);
 
-    std::map<Handle, QProcess*> m_processes;
+    std::map<Handle, ChildProcess*> m_processes;
     Handle m_lastHandle = 0;
 };

@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +37,13 @@ ls -l /proc/$$/fd > "$r.fds"
   for a in "$@"; do echo "arg=$a"; done
 } > "$r.part"
 mv "$r.part" "$r"
+)SH";
+
+// Tells its process id, then waits for one line from the named pipe given as its argument.
+const char* const WaitScript = R"SH(#!/bin/sh
+echo $$ > "$ORVEX_PROGRAM_RECORD.part"
+mv "$ORVEX_PROGRAM_RECORD.part" "$ORVEX_PROGRAM_RECORD"
+read line < "$1"
 )SH";
 
 // Children of this process that have ended but were not reaped.
@@ -192,6 +202,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recorded("arg="), QStringList{"again"}, 10000);
         QTRY_VERIFY(!runner.Running());
         QTRY_COMPARE(zombieChildren(), 0);
+    }
+
+    void programRunsOnAfterTheKeyboardCloses()
+    {
+        const QString waiter = m_dir.filePath("dir with blank/wait for line");
+        QFile script(waiter);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(WaitScript);
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString pipe = m_dir.filePath("go");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+        {
+            ActionHooks hooks;
+            ProcessStarterPosix starter;
+            DocumentOpenerFake opener;
+            TKwExternalApplication runner(starter);
+            ActionKeys keys(hooks, runner, opener, starter);
+            auto k = key("cp", waiter, QLatin1Char('"') + pipe + QLatin1Char('"'));
+            keys.ExecuteActionKey(k.get());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record), 10000);
+        }
+        QFile record(m_record);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const pid_t pid = record.readAll().trimmed().toInt();
+        QVERIFY(pid > 0);
+        // The keyboard's parts are gone, the program is not (and is no zombie either).
+        QCOMPARE(::kill(pid, 0), 0);
+        QCOMPARE(zombieChildren(), 0);
+
+        // When it ends later on, it is reaped while this process goes on.
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, "go\n", 3), ssize_t(3));
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, 10000);
+        ::close(writer);
+        QCOMPARE(zombieChildren(), 0);
     }
 };
 

@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +59,30 @@ bool isReaped(qint64 pid)
     return ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == -1 && errno == ECHILD;
 }
 
+// Waits for one line from the named pipe given as its argument.
+const char WaitScript[] = R"(#!/bin/sh
+read line < "$1"
+)";
+
+// Whether the program with this id still runs: a zombie has ended.
+bool isRunningProgram(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
+}
+
+// Whether the program with this id is gone altogether, neither running nor a zombie waiting to be
+// reaped. Unlike isReaped() it reaps nothing itself.
+bool isGone(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
+}
+
 } // namespace
 
 // Starting other programs must never run more than the one program named, with exactly the arguments
@@ -75,6 +101,7 @@ private slots:
     void refusesWhatCannotRun();
     void badExecutableFailsCleanly();
     void endedProgramIsReaped();
+    void programOutlivesItsStarter();
 
 private:
     QTemporaryDir m_root;
@@ -252,6 +279,35 @@ void TestProcessStarterPosix::endedProgramIsReaped()
     starter.end(started.handle); // a finished handle is ignored
     QCoreApplication::processEvents();
     QCOMPARE(finished.size(), 1);
+}
+
+void TestProcessStarterPosix::programOutlivesItsStarter()
+{
+    const QString waiter = m_scriptFolder + QStringLiteral("/wait for line.sh");
+    QVERIFY(writeFile(waiter, WaitScript, true));
+    const QString pipe = m_root.filePath(QStringLiteral("go"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    qint64 pid = 0;
+    {
+        ProcessStarterPosix starter;
+        const ProcessStarter::Started started = starter.start(waiter, {pipe}, m_work);
+        QVERIFY2(started.result.ok(), qPrintable(started.result.message));
+        pid = starter.processId(started.handle);
+        QVERIFY(pid > 0);
+    }
+    // The starter is gone, the program runs on, outside our session (a terminal's Ctrl+C for us is
+    // not for it).
+    QVERIFY(isRunningProgram(pid));
+    QVERIFY(::getsid(static_cast<pid_t>(pid)) != ::getsid(0));
+
+    // Once it ends it is reaped all the same, while this process goes on. Opened for reading and
+    // writing, a named pipe never blocks the open; the line stays in it until the program reads it.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    QCOMPARE(::write(writer, "go\n", 3), ssize_t(3));
+    QTRY_VERIFY_WITH_TIMEOUT(isGone(pid), FinishTimeout);
+    ::close(writer);
 }
 
 QTEST_GUILESS_MAIN(TestProcessStarterPosix)
