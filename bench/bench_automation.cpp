@@ -6,8 +6,8 @@
 // Needs an X server, a window manager and a session bus; run it through the test wrapper, e.g.
 //   tests/tools/run-isolated.sh --wm -- build/bin/bench_automation [--gets N] [--simulates N] [--kind K]
 #include "AutomationTestClient.h"
-#include "E2eHarness.h"
 #include "BenchSupport.h"
+#include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 
 #include <QApplication>

@@ -197,8 +197,10 @@ int main(int argc, char** argv)
                 arguments.isEmpty() ? "without argument" : qPrintable(arguments.join(QLatin1Char(' '))));
     std::printf("  %-18s %12s %14s\n", "", "mapped", "fully drawn");
     for (const Program& program : programs)
-        std::printf(
-            "  %-18s %9.1f ms %11.1f ms\n", qPrintable(program.name), bench::median(program.mapped), bench::median(program.drawn));
+        std::printf("  %-18s %9.1f ms %11.1f ms\n",
+                    qPrintable(program.name),
+                    bench::median(program.mapped),
+                    bench::median(program.drawn));
     if (xvkbd.isEmpty())
         std::printf("  (xvkbd is not installed: no comparison with it)\n");
     const auto isVexpad = [](const Program& program) {

@@ -190,7 +190,9 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
 
 void PlugInHookDispatch::notifyWithKey(int id, TLetterModel* key, std::intptr_t extra)
 {
-    dispatch(id, key, [key, extra](std::intptr_t keyInterface) { return keyInputs(key, keyInterface, extra); });
+    dispatch(id, key, [key, extra](std::intptr_t keyInterface) {
+        return keyInputs(key, keyInterface, extra);
+    });
 }
 
 bool PlugInHookDispatch::ask(int id, TLetterModel* key, std::intptr_t extra)
@@ -199,7 +201,9 @@ bool PlugInHookDispatch::ask(int id, TLetterModel* key, std::intptr_t extra)
     dispatch(
         id,
         key,
-        [key, extra](std::intptr_t keyInterface) { return keyInputs(key, keyInterface, extra); },
+        [key, extra](std::intptr_t keyInterface) {
+            return keyInputs(key, keyInterface, extra);
+        },
         [&goOn](int count, const auto& read) {
             // The last service decides; one without outputs says "go on".
             goOn = count < 1 || static_cast<std::uint16_t>(read(0)) != 0;

@@ -2,8 +2,8 @@
 // by a right click on a side button and a built-in style chosen through it, an action key that hides
 // the keyboard while its program runs, and keys that swap the pointer buttons and set them back.
 #include "E2eHarness.h"
-#include "LayoutBuilder.h"
 #include "KeyTargetProcess.h"
+#include "LayoutBuilder.h"
 
 #include "layout/OrvexShared.h"
 #include "layout/TLetterLineModel.h"

@@ -3,8 +3,8 @@
 // speaks a click; the character comes with the keyboard without taking the focus, says the click in its
 // balloon and goes with small mode. Also the start-up page at start and its absence in greeter mode.
 #include "E2eHarness.h"
-#include "LayoutBuilder.h"
 #include "KeyTargetProcess.h"
+#include "LayoutBuilder.h"
 #include "Screenshots.h"
 
 #include "layout/OrvexShared.h"

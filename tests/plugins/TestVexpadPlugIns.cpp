@@ -2,8 +2,8 @@
 // its unload (read from its log), what the target program received through the plug-in's filters, a
 // veto of an internal action, the always-running service's life, and the plug-in's calls of the host.
 #include "E2eHarness.h"
-#include "LayoutBuilder.h"
 #include "KeyTargetProcess.h"
+#include "LayoutBuilder.h"
 #include "SampleLog.h"
 
 #include "layout/OrvexShared.h"

@@ -21,4 +21,13 @@ inline QString rowsOf(const TLetterLineModel& m)
     return rows.join('|');
 }
 
+// How many keys all rows hold together.
+inline int keyCount(const TLetterLineModel& m)
+{
+    int n = 0;
+    for (int r = 0; r < m.LineCount(); ++r)
+        n += m.LetterCount(r);
+    return n;
+}
+
 } // namespace PanelRows

@@ -28,6 +28,11 @@ inline QString rowsOf(const TLetterPanel& panel)
     return rowsOf(*panel.LetterLineModel());
 }
 
+inline int keyCount(const TLetterPanel& panel)
+{
+    return keyCount(*panel.LetterLineModel());
+}
+
 inline TLetterModel* find(const TLetterPanel& panel, const QString& caption)
 {
     const TLetterLineModel& m = *panel.LetterLineModel();
