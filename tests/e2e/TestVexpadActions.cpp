@@ -3,7 +3,6 @@
 // the keyboard while its program runs, and keys that swap the pointer buttons and set them back.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
-#include "LayoutBuilder.h"
 
 #include "layout/OrvexShared.h"
 #include "layout/TLetterLineModel.h"
@@ -22,16 +21,47 @@ constexpr int kTimeoutMs = 10000;
 
 // One row: "hide" starts `sleep 2` hidden behind the smallest window, "swap" and "normal" set the
 // pointer buttons.
-class ActionLayout : public LayoutBuilder
+class ActionLayout
 {
 public:
     ActionLayout()
     {
-        const int line = addLine();
-        add(line, "hide", ltAction, "cpwaithide", "sleep").ShiftValue = "2";
-        add(line, "swap", ltInternalAction, "swap", "swapmousebuttonsaction");
-        add(line, "normal", ltInternalAction, "normal", "swapmousebuttonsaction");
+        TLetterLineModel* model = m_panel.LetterLineModel();
+        model->SetRowCount(0);
+        model->SetColCount(0);
+        const int line = model->AddLine();
+        add(line, "hide", ltAction, "cpwaithide", "sleep", "2");
+        add(line, "swap", ltInternalAction, "swap", "swapmousebuttonsaction", "");
+        add(line, "normal", ltInternalAction, "normal", "swapmousebuttonsaction", "");
     }
+    bool save(const QString& fileName)
+    {
+        TOXLayoutOptionContainer options;
+        return SaveLayoutFile(fileName, options, m_panel);
+    }
+    const TLetterLineModel& model() const
+    {
+        return *m_panel.LetterLineModel();
+    }
+    TLetterModel* key(const char* caption) const
+    {
+        return findKeyByCaption(model(), caption);
+    }
+
+private:
+    void add(int line, const char* caption, TLetterType type, const char* value, const char* action, const char* shift)
+    {
+        auto key = std::make_unique<TLetterModel>();
+        key->LetterType = type;
+        key->LetterValue = value;
+        key->ActionName = action;
+        key->ShiftValue = shift;
+        key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = caption;
+        key->Lines = m_panel.LetterLineModel();
+        m_panel.LetterLineModel()->AddLetter(line, std::move(key));
+    }
+
+    TLetterPanel m_panel;
 };
 
 } // namespace
@@ -50,11 +80,20 @@ private:
         const QString file = m_dir.filePath(QStringLiteral("actions.vxl"));
         if (!m_layout.save(file))
             return false;
-        return startSession(m_session, kVexpad, {file});
+        m_session = std::make_unique<KeyboardSession>(kVexpad);
+        if (!m_session->start({file})) {
+            qWarning().noquote() << m_session->errorString();
+            return false;
+        }
+        return true;
     }
     const XConnection& x() const
     {
         return m_session->x();
+    }
+    XWindow window(const char* role) const
+    {
+        return x().findWindowByRole(m_session->vexpad().processId(), role);
     }
     // A real click at a point of a window's client area, handled before this returns.
     void clickIn(XWindow w, QPoint offset, int button = 1)
@@ -81,16 +120,16 @@ private slots:
         const QRect g = x().geometry(keyboard);
         // A right click on the down button.
         x().click(g.topLeft() + QPoint(VexpadProcess::SideBarWidth / 2, g.height() * 5 / 6), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmActions") != 0, kTimeoutMs);
-        const XWindow actions = m_session->window("frmActions");
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") != 0, kTimeoutMs);
+        const XWindow actions = window("frmActions");
         QCOMPARE(x().title(actions), QStringLiteral("Aktionen"));
         QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(keyboard), kTimeoutMs);
         QVERIFY(x().ping(actions));
 
         // "internes Layout wählen..."
         clickIn(actions, QPoint(8 + 217 / 2, 80 + 11));
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmInternalLayouts") != 0, kTimeoutMs);
-        const XWindow layouts = m_session->window("frmInternalLayouts");
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmInternalLayouts") != 0, kTimeoutMs);
+        const XWindow layouts = window("frmInternalLayouts");
         QCOMPARE(x().title(layouts), QStringLiteral("Internes Tastaturlayout wählen"));
         QVERIFY(x().ping(layouts));
         // The fourth line (the number pad with a decimal point), then "Übernehmen".
@@ -99,7 +138,7 @@ private slots:
         x().click(x().geometry(layouts).topLeft() + QPoint(8 + 185 / 2, x().geometry(layouts).height() - 21));
 
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmActions") == 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") == 0, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!x().pixelHash(keyboard).isEmpty() && x().pixelHash(keyboard) != before, kTimeoutMs);
     }
 
@@ -110,10 +149,10 @@ private slots:
         const XWindow keyboard = m_session->vexpad().window();
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("hide")));
         QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(keyboard), kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmSmallest") != 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
         // Back when `sleep 2` has ended.
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmSmallest") == 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") == 0, kTimeoutMs);
         QVERIFY(m_session->focusProblem().isEmpty());
     }
 
