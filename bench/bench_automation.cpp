@@ -6,6 +6,7 @@
 // Needs an X server, a window manager and a session bus; run it through the test wrapper, e.g.
 //   tests/tools/run-isolated.sh --wm -- build/bin/bench_automation [--gets N] [--simulates N] [--kind K]
 #include "AutomationTestClient.h"
+#include "BenchSupport.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 
@@ -37,23 +38,14 @@ void report(const char* what, std::vector<qint64> ns)
                 double(ns.back()) / 1e6);
 }
 
-int argument(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    }
-    return fallback;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int gets = argument(argc, argv, "--gets", 500);
-    const int simulates = argument(argc, argv, "--simulates", 10);
-    const int kind = argument(argc, argv, "--kind", 3);
+    const int gets = bench::argValue(argc, argv, "--gets", 500);
+    const int simulates = bench::argValue(argc, argv, "--simulates", 10);
+    const int kind = bench::argValue(argc, argv, "--kind", 3);
 
     e2e::KeyboardSession session(QStringLiteral(ORVEX_VEXPAD_PATH));
     if (!session.start({})) {

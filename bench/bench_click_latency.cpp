@@ -15,6 +15,7 @@
 // characters are missing from the keymap, so each waits for a spare key to settle) and 50 ms later a
 // click on "a", timed from the first button release until the target has logged both keys' text, in
 // order. --rounds N sets how often (default 10).
+#include "BenchSupport.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "TestLayout.h"
@@ -167,7 +168,7 @@ int main(int argc, char** argv)
         if (deadline.hasExpired())
             ++lost;
         else
-            ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            ms.push_back(bench::msSince(clock));
         x.waitUntilPointerFree();
     }
 
@@ -204,7 +205,7 @@ int main(int argc, char** argv)
             QThread::usleep(100);
         }
         if (typed == slowThenPlain)
-            bothMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            bothMs.push_back(bench::msSince(clock));
         else
             ++wrong;
         x.waitUntilPointerFree();

@@ -13,6 +13,8 @@
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 
+#include "BenchSupport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,27 +42,9 @@ protected:
     }
 };
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-int argValue(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    }
-    return fallback;
-}
-
-double msSince(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
+
+using namespace bench;
 
 int main(int argc, char** argv)
 {
@@ -92,29 +76,18 @@ int main(int argc, char** argv)
     }
 
     const QString fileName = dir.filePath(QStringLiteral("large.vxl"));
-    {
-        TLetterPanel source;
-        TLetterLineModel* model = source.LetterLineModel();
-        model->SetRowCount(0);
-        model->SetColCount(0);
-        for (int r = 0; r < rows; ++r) {
-            const int line = model->AddLine();
-            for (int k = 0; k < keysPerRow; ++k) {
-                auto key = std::make_unique<TLetterModel>();
-                const char letter = static_cast<char>('a' + (r * keysPerRow + k) % 26);
-                key->Caption = key->LetterValue = std::string(1, letter);
-                key->ShiftCaption = key->ShiftValue = std::string(1, static_cast<char>(letter - 'a' + 'A'));
-                key->LetterFontName = "Arial";
-                key->LetterFontSize = 12;
-                key->Lines = model;
-                model->AddLetter(line, std::move(key));
-            }
-        }
-        TOXLayoutOptionContainer options;
-        if (!SaveLayoutFile(fileName, options, source)) {
-            std::fprintf(stderr, "bench_editor: cannot write %s\n", qPrintable(fileName));
-            return 1;
-        }
+    const auto makeKey = [](int n) {
+        auto key = std::make_unique<TLetterModel>();
+        const char letter = static_cast<char>('a' + n % 26);
+        key->Caption = key->LetterValue = std::string(1, letter);
+        key->ShiftCaption = key->ShiftValue = std::string(1, static_cast<char>(letter - 'a' + 'A'));
+        key->LetterFontName = "Arial";
+        key->LetterFontSize = 12;
+        return key;
+    };
+    if (!writeGridLayout(fileName, rows, keysPerRow, makeKey)) {
+        std::fprintf(stderr, "bench_editor: cannot write %s\n", qPrintable(fileName));
+        return 1;
     }
 
     EditorDialogsFake dialogs;

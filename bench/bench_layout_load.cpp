@@ -9,6 +9,8 @@
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -61,22 +63,9 @@ std::unique_ptr<TLetterModel> makeKey(int n)
     return key;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-int argValue(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
-    }
-    return fallback;
-}
-
 } // namespace
+
+using namespace bench;
 
 int main(int argc, char** argv)
 {
@@ -92,24 +81,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("large.vxl"));
-    {
-        TLetterPanel source;
-        TLetterLineModel* model = source.LetterLineModel();
-        model->SetRowCount(0);
-        model->SetColCount(0);
-        for (int r = 0; r < rows; ++r) {
-            const int line = model->AddLine();
-            for (int k = 0; k < keysPerRow; ++k) {
-                auto key = makeKey(r * keysPerRow + k);
-                key->Lines = model;
-                model->AddLetter(line, std::move(key));
-            }
-        }
-        TOXLayoutOptionContainer options;
-        if (!SaveLayoutFile(fileName, options, source)) {
-            std::fprintf(stderr, "bench_layout_load: cannot write %s\n", qPrintable(fileName));
-            return 1;
-        }
+    if (!writeGridLayout(fileName, rows, keysPerRow, makeKey)) {
+        std::fprintf(stderr, "bench_layout_load: cannot write %s\n", qPrintable(fileName));
+        return 1;
     }
     std::printf("layout: %d rows x %d keys = %d keys, file %lld bytes\n",
                 rows,
@@ -128,10 +102,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_layout_load: the layout did not load\n");
             return 1;
         }
-        loadMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        loadMs.push_back(msSince(timer));
         timer.start();
         panel.RebuildLetterButtons();
-        rebuildMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        rebuildMs.push_back(msSince(timer));
     }
     if (static_cast<int>(panel.LetterButtons().size()) != keys)
         std::printf("note: %zu key controls built for %d keys\n", panel.LetterButtons().size(), keys);

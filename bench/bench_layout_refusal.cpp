@@ -13,6 +13,8 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,22 +62,12 @@ std::unique_ptr<TLetterModel> makeKey(int n)
 
 bool writeLayout(const QString& path, int rows, int keysPerRow, std::size_t captionBytes)
 {
-    TLetterPanel source;
-    TLetterLineModel* model = source.LetterLineModel();
-    model->SetRowCount(0);
-    model->SetColCount(0);
-    for (int r = 0; r < rows; ++r) {
-        const int line = model->AddLine();
-        for (int k = 0; k < keysPerRow; ++k) {
-            auto key = makeKey(r * keysPerRow + k);
-            if (captionBytes > 0 && r == 0 && k == 0)
-                key->Caption = std::string(captionBytes, 'W');
-            key->Lines = model;
-            model->AddLetter(line, std::move(key));
-        }
-    }
-    TOXLayoutOptionContainer options;
-    return SaveLayoutFile(path, options, source);
+    return bench::writeGridLayout(path, rows, keysPerRow, [captionBytes](int n) {
+        auto key = makeKey(n);
+        if (captionBytes > 0 && n == 0)
+            key->Caption = std::string(captionBytes, 'W');
+        return key;
+    });
 }
 
 // The child: one load, then its figures on one line.
@@ -89,19 +81,19 @@ int runCase(const char* kind, const QString& path)
     QElapsedTimer timer;
     timer.start();
     const bool loaded = LoadLayoutFile(path, options, panel, &errors);
-    const double loadMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double loadMs = bench::msSince(timer);
     double paintMs = 0;
     double clickMs = 0;
     if (loaded && std::strcmp(kind, "paint") == 0 && panel.LetterButtons().size() > 1) {
         timer.start();
         panel.grab();
-        paintMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        paintMs = bench::msSince(timer);
         auto* other = qobject_cast<TKwSpeedButton*>(panel.LetterButtons()[1]);
         timer.start();
         if (other)
             other->click();
         panel.grab();
-        clickMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        clickMs = bench::msSince(timer);
     }
     const QString result = loaded ? QStringLiteral("loaded")
                                   : QStringLiteral("refused: ") + errors.value(0).replace(path, QStringLiteral("…"));

@@ -17,6 +17,7 @@
 // final window as PNG.
 // Without vexpad arguments the keyboard starts with its options' first layout (none written: the
 // German standard layout); "ADF45F21-4635-4083-8E0B-1D2778550BAD" starts the built-in Standard1.
+#include "BenchSupport.h"
 #include "E2eHarness.h"
 
 #include <QCoreApplication>
@@ -84,11 +85,11 @@ bool measure(const e2e::XConnection& x, const Program& program, Run& run, QStrin
     double changedMs = -1;
     bool ok = false;
     while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const double now = bench::msSince(clock);
         if (!window) {
             window = x.findWindow(pid, program.wmClass, program.titlePrefix);
             if (window)
-                run.mappedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                run.mappedMs = bench::msSince(clock);
         }
         if (window) {
             bool uniform = true;
@@ -118,15 +119,6 @@ bool measure(const e2e::XConnection& x, const Program& program, Run& run, QStrin
         process.waitForFinished(3000);
     }
     return ok;
-}
-
-double median(std::vector<double> ms)
-{
-    if (ms.empty())
-        return -1;
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    return n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
 }
 
 } // namespace
@@ -205,8 +197,10 @@ int main(int argc, char** argv)
                 arguments.isEmpty() ? "without argument" : qPrintable(arguments.join(QLatin1Char(' '))));
     std::printf("  %-18s %12s %14s\n", "", "mapped", "fully drawn");
     for (const Program& program : programs)
-        std::printf(
-            "  %-18s %9.1f ms %11.1f ms\n", qPrintable(program.name), median(program.mapped), median(program.drawn));
+        std::printf("  %-18s %9.1f ms %11.1f ms\n",
+                    qPrintable(program.name),
+                    bench::median(program.mapped),
+                    bench::median(program.drawn));
     if (xvkbd.isEmpty())
         std::printf("  (xvkbd is not installed: no comparison with it)\n");
     const auto isVexpad = [](const Program& program) {
@@ -221,8 +215,8 @@ int main(int argc, char** argv)
             std::printf("  %s / %-7s %9.2f x %12.2f x\n",
                         &build == &programs.front() ? "vexpad" : "compared",
                         qPrintable(other.name.section(QLatin1Char(' '), 0, 0)),
-                        median(build.mapped) / median(other.mapped),
-                        median(build.drawn) / median(other.drawn));
+                        bench::median(build.mapped) / bench::median(other.mapped),
+                        bench::median(build.drawn) / bench::median(other.drawn));
         }
     }
     for (const Program& build : programs) {

@@ -30,6 +30,20 @@ QString textAt(std::intptr_t pointer)
     return BStrToQString(reinterpret_cast<const OrvexChar16*>(pointer));
 }
 
+// A key hook's inputs: the key's type and key code, the key's interface, then the extra value if any
+// (negative: none).
+std::vector<std::intptr_t> keyInputs(const TLetterModel* key, std::intptr_t keyInterface, std::intptr_t extra)
+{
+    std::vector<std::intptr_t> values{
+        key ? key->LetterType : ltSimpleKey,
+        key ? key->VirtualKeyCode() : 0,
+        keyInterface,
+    };
+    if (extra >= 0)
+        values.push_back(extra);
+    return values;
+}
+
 } // namespace
 
 PlugInHookDispatch::PlugInHookDispatch(TKwPlugInManager& manager, TOrvexHostInterface& host)
@@ -177,14 +191,7 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
 void PlugInHookDispatch::notifyWithKey(int id, TLetterModel* key, std::intptr_t extra)
 {
     dispatch(id, key, [key, extra](std::intptr_t keyInterface) {
-        std::vector<std::intptr_t> values{
-            key ? key->LetterType : ltSimpleKey,
-            key ? key->VirtualKeyCode() : 0,
-            keyInterface,
-        };
-        if (extra >= 0)
-            values.push_back(extra);
-        return values;
+        return keyInputs(key, keyInterface, extra);
     });
 }
 
@@ -195,14 +202,7 @@ bool PlugInHookDispatch::ask(int id, TLetterModel* key, std::intptr_t extra)
         id,
         key,
         [key, extra](std::intptr_t keyInterface) {
-            std::vector<std::intptr_t> values{
-                key ? key->LetterType : ltSimpleKey,
-                key ? key->VirtualKeyCode() : 0,
-                keyInterface,
-            };
-            if (extra >= 0)
-                values.push_back(extra);
-            return values;
+            return keyInputs(key, keyInterface, extra);
         },
         [&goOn](int count, const auto& read) {
             // The last service decides; one without outputs says "go on".

@@ -106,25 +106,13 @@ bool TKwPlugInInterface::BindVersion1()
 
 bool TKwPlugInInterface::BindVersion2()
 {
-    const bool bound =
-        ORVEX_BIND(GetPlugInDescription, "EXTP_GetPlugInDescription")
-        && ORVEX_BIND(GetPlugInVersion, "EXTP_GetPlugInVersion")
-        && ORVEX_BIND(GetPlugInProducer, "EXTP_GetPlugInProducer") && ORVEX_BIND(GetPlugInName, "EXTP_GetPlugInName")
-        && ORVEX_BIND(GetPlugInHelpFile, "EXTP_GetPlugInHelpFile") && ORVEX_BIND(InitPlugIn, "EXTP_InitPlugIn")
-        && ORVEX_BIND(DonePlugIn, "EXTP_DonePlugIn") && ORVEX_BIND(GetPlugInConfigable, "EXTP_GetPlugInConfigable")
-        && ORVEX_BIND(ShowPlugInConfigDialog, "EXTP_ShowPlugInConfigDialog")
-        && ORVEX_BIND(GetServiceCount, "EXTP_GetServiceCount") && ORVEX_BIND(GetServiceName, "EXTP_GetServiceName")
-        && ORVEX_BIND(GetServiceDescription, "EXTP_GetServiceDescription")
-        && ORVEX_BIND(GetServiceKind, "EXTP_GetServiceKind") && ORVEX_BIND(GetServiceID, "EXTP_GetServiceID")
-        && ORVEX_BIND(GetServiceInputCount, "EXTP_GetServiceInputCount")
-        && ORVEX_BIND(GetServiceOutputCount, "EXTP_GetServiceOutputCount")
-        && ORVEX_BIND(SetServiceInput, "EXTP_SetServiceInput")
-        && ORVEX_BIND(SetServiceInterface, "EXTP_SetServiceInterface")
-        && ORVEX_BIND(GetServiceOutput, "EXTP_GetServiceOutput") && ORVEX_BIND(InitService, "EXTP_InitService")
-        && ORVEX_BIND(ExecuteService, "EXTP_ExecuteService") && ORVEX_BIND(DoneService, "EXTP_DoneService")
-        && ORVEX_BIND(GetServiceConfigable, "EXTP_GetServiceConfigable")
-        && ORVEX_BIND(ShowServiceConfigDialog, "EXTP_ShowServiceConfigDialog")
-        && ORVEX_BIND(GetLastError, "EXTP_GetLastError");
+    // Version 2 exports everything version 1 does, and the plug-in's own start, end and settings.
+    const bool bound = BindVersion1() && ORVEX_BIND(InitPlugIn, "EXTP_InitPlugIn")
+                       && ORVEX_BIND(DonePlugIn, "EXTP_DonePlugIn")
+                       && ORVEX_BIND(GetPlugInConfigable, "EXTP_GetPlugInConfigable")
+                       && ORVEX_BIND(ShowPlugInConfigDialog, "EXTP_ShowPlugInConfigDialog")
+                       && ORVEX_BIND(GetServiceConfigable, "EXTP_GetServiceConfigable")
+                       && ORVEX_BIND(ShowServiceConfigDialog, "EXTP_ShowServiceConfigDialog");
     if (!bound)
         return false;
     if (!m_entry->InitPlugIn(m_owner)) {

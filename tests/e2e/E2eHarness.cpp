@@ -764,6 +764,24 @@ bool KeyboardSession::start(const QStringList& vexpadArguments, const QString& k
     return true;
 }
 
+XWindow KeyboardSession::window(const char* role) const
+{
+    return m_x.findWindowByRole(m_vexpad->processId(), role);
+}
+
+bool startSession(std::unique_ptr<KeyboardSession>& session,
+                  const QString& vexpadProgram,
+                  const QStringList& vexpadArguments,
+                  const QStringList& options)
+{
+    session.reset();
+    session = std::make_unique<KeyboardSession>(vexpadProgram);
+    if (session->start(vexpadArguments, QStringLiteral("us"), options))
+        return true;
+    qWarning().noquote() << session->errorString();
+    return false;
+}
+
 void KeyboardSession::reportFailure(const QString& name) const
 {
     qInfo().noquote() << "vexpad stderr:" << m_vexpad->standardError();

@@ -287,6 +287,9 @@ public:
     {
         return m_x;
     }
+    // The keyboard's mapped window with that WM_WINDOW_ROLE ("frmSmallest", "frmActions"); 0 when
+    // there is none.
+    XWindow window(const char* role) const;
 
 private:
     XConnection m_x;
@@ -294,6 +297,14 @@ private:
     std::unique_ptr<VexpadProcess> m_vexpad;
     QString m_error;
 };
+
+// Puts a new session for that vexpad program into session (the old one ends first) and starts it with
+// the "us" keymap; false, with the reason printed, when it did not start. The session stays either way,
+// for reportFailure().
+bool startSession(std::unique_ptr<KeyboardSession>& session,
+                  const QString& vexpadProgram,
+                  const QStringList& vexpadArguments,
+                  const QStringList& options = {});
 
 // Where a key of a layout lies inside the key panel's area (screen coordinates), by the panel's rule:
 // rows of equal height (the last row takes the rest), each row's width shared by the keys' WidthScale,

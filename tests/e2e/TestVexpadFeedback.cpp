@@ -4,6 +4,7 @@
 // balloon and goes with small mode. Also the start-up page at start and its absence in greeter mode.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
+#include "LayoutBuilder.h"
 #include "Screenshots.h"
 
 #include "layout/OrvexShared.h"
@@ -30,49 +31,16 @@ constexpr int kTimeoutMs = 10000;
 constexpr int kLoud = 1000;
 
 // A layout with a character key, the backslash, and an internal action.
-class FeedbackLayout
+class FeedbackLayout : public LayoutBuilder
 {
 public:
     FeedbackLayout()
     {
-        TLetterLineModel* model = m_panel.LetterLineModel();
-        model->SetRowCount(0);
-        model->SetColCount(0);
-        const int line = model->AddLine();
+        const int line = addLine();
         add(line, "a", ltSimpleKey, "a");
         add(line, "backslash", ltSimpleKey, "\\");
         add(line, "top", ltInternalAction, "", InternalAction::MoveTop);
     }
-    bool save(const QString& fileName)
-    {
-        TOXLayoutOptionContainer options;
-        return SaveLayoutFile(fileName, options, m_panel);
-    }
-    const TLetterLineModel& model() const
-    {
-        return *m_panel.LetterLineModel();
-    }
-    TLetterModel* key(const char* name) const
-    {
-        return m_keys.value(QLatin1String(name));
-    }
-
-private:
-    void add(int line, const char* name, TLetterType type, const char* value, const char* action = "")
-    {
-        TLetterLineModel* model = m_panel.LetterLineModel();
-        auto key = std::make_unique<TLetterModel>();
-        key->LetterType = type;
-        key->LetterValue = value;
-        key->ActionName = action;
-        key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = name;
-        key->Lines = model;
-        m_keys.insert(QLatin1String(name), key.get());
-        model->AddLetter(line, std::move(key));
-    }
-
-    TLetterPanel m_panel;
-    QHash<QString, TLetterModel*> m_keys;
 };
 
 // 0.6 s of a 440 Hz tone, 16-bit mono: long enough for PulseAudio to play it at all.
@@ -171,21 +139,11 @@ private:
 
     bool start(const QStringList& options, const QStringList& arguments = {})
     {
-        m_session = std::make_unique<KeyboardSession>(kVexpad);
-        if (!m_session->start(
-                arguments.isEmpty() ? QStringList{m_layoutFile} : arguments, QStringLiteral("us"), options)) {
-            qWarning().noquote() << m_session->errorString();
-            return false;
-        }
-        return true;
+        return startSession(m_session, kVexpad, arguments.isEmpty() ? QStringList{m_layoutFile} : arguments, options);
     }
     const XConnection& x() const
     {
         return m_session->x();
-    }
-    XWindow window(const char* role) const
-    {
-        return x().findWindowByRole(m_session->vexpad().processId(), role);
     }
 
 private slots:
@@ -241,8 +199,8 @@ private slots:
     void characterComesWithTheKeyboard()
     {
         QVERIFY(start({"SpeakOnClick=1", "SpeakOnClickModule=0"}));
-        QTRY_VERIFY_WITH_TIMEOUT(window("character") != 0, kTimeoutMs);
-        const XWindow character = window("character");
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("character") != 0, kTimeoutMs);
+        const XWindow character = m_session->window("character");
         const QRect keyboard = x().geometry(m_session->vexpad().window());
         const QRect at = x().geometry(character);
         // No room above a keyboard at the top of the screen: just below it, at its right end.
@@ -260,11 +218,11 @@ private slots:
 
         // Small mode hides the keyboard and lets the character go.
         x().click(m_session->vexpad().middleSideButton());
-        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(window("character"), XWindow(0), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmSmallest") != 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_session->window("character"), XWindow(0), kTimeoutMs);
         // Back to the keyboard: the character comes again.
-        x().click(x().geometry(window("frmSmallest")).center());
-        QTRY_VERIFY_WITH_TIMEOUT(window("character") != 0, kTimeoutMs);
+        x().click(x().geometry(m_session->window("frmSmallest")).center());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("character") != 0, kTimeoutMs);
     }
 
     void startUpPageOutsideGreeterMode_data()
@@ -281,14 +239,14 @@ private slots:
         QFETCH(bool, shown);
         QVERIFY(start({}, arguments.isEmpty() ? QStringList{m_layoutFile} : arguments));
         if (shown) {
-            QTRY_VERIFY_WITH_TIMEOUT(window("frmStartUpInfo") != 0, kTimeoutMs);
-            QCOMPARE(x().title(window("frmStartUpInfo")), QStringLiteral("erster Start"));
+            QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmStartUpInfo") != 0, kTimeoutMs);
+            QCOMPARE(x().title(m_session->window("frmStartUpInfo")), QStringLiteral("erster Start"));
             QVERIFY(m_session->focusProblem().isEmpty());
         } else {
             // The keyboard is up and has handled everything sent to it; the page would come 300 ms on.
             QVERIFY(!QTest::qWaitFor(
                 [&] {
-                    return window("frmStartUpInfo") != 0;
+                    return m_session->window("frmStartUpInfo") != 0;
                 },
                 2000));
         }

@@ -31,20 +31,11 @@ private:
 
     bool start(const QStringList& options, const QStringList& arguments = {})
     {
-        m_session = std::make_unique<KeyboardSession>(kVexpad);
-        if (!m_session->start(arguments, QStringLiteral("us"), options)) {
-            qWarning().noquote() << m_session->errorString();
-            return false;
-        }
-        return true;
+        return startSession(m_session, kVexpad, arguments, options);
     }
     const XConnection& x() const
     {
         return m_session->x();
-    }
-    XWindow window(const char* role) const
-    {
-        return x().findWindowByRole(m_session->vexpad().processId(), role);
     }
     QRect fullScreen() const
     {
@@ -89,10 +80,10 @@ private slots:
         // Small mode gives the edge back; the keyboard coming back takes it again.
         // The middle side button of the window, now at the top.
         x().click(QPoint(VexpadProcess::SideBarWidth / 2, height / 2));
-        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmSmallest") != 0, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), fullScreen(), kTimeoutMs);
         QVERIFY(!x().isViewable(keyboard));
-        x().click(x().geometry(window("frmSmallest")).center());
+        x().click(x().geometry(m_session->window("frmSmallest")).center());
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(
             x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
@@ -129,8 +120,8 @@ private slots:
         QVERIFY(start({"SmallestFormLeft=300", "SmallestFormTop=200"}));
         const XWindow keyboard = m_session->vexpad().window();
         x().click(m_session->vexpad().middleSideButton());
-        QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") != 0, kTimeoutMs);
-        const XWindow smallest = window("frmSmallest");
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmSmallest") != 0, kTimeoutMs);
+        const XWindow smallest = m_session->window("frmSmallest");
         QTRY_COMPARE_WITH_TIMEOUT(x().geometry(smallest), QRect(300, 200, 160, 32), kTimeoutMs);
         QCOMPARE(x().title(smallest), QStringLiteral("Tastatur"));
         QVERIFY(!x().isViewable(keyboard));
@@ -145,7 +136,7 @@ private slots:
     {
         ReparentWatch watch;
         QVERIFY(start({"StartSmall=1"}));
-        const XWindow smallest = window("frmSmallest");
+        const XWindow smallest = m_session->window("frmSmallest");
         QVERIFY(smallest != 0);
         QCOMPARE(m_session->vexpad().window(), smallest);
         QCOMPARE(x().geometry(smallest), QRect(160, 32, 160, 32));
@@ -153,7 +144,7 @@ private slots:
         const QList<QByteArray> shown = watch.reparentedRoles();
         QVERIFY2(shown.contains("frmSmallest"), qPrintable(QString::number(shown.size())));
         QVERIFY(!shown.contains("frmMain"));
-        QCOMPARE(window("frmMain"), XWindow(0));
+        QCOMPARE(m_session->window("frmMain"), XWindow(0));
     }
 
     void transparencyOfEveryWindow_data()
@@ -176,8 +167,8 @@ private slots:
         QCOMPARE(alpha(m_session->vexpad().window()), 200);
         x().click(m_session->vexpad().middleSideButton());
         const char* role = smallest ? "frmSmallest" : "frmSmall";
-        QTRY_VERIFY_WITH_TIMEOUT(window(role) != 0, kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(alpha(window(role)), 200, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->window(role) != 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(alpha(m_session->window(role)), 200, kTimeoutMs);
     }
 };
 

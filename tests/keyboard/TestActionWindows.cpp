@@ -1,6 +1,8 @@
 // The action window's commands (with the file dialogs and messages answered by the test) and the
 // built-in-layouts window: its list, row clicks with the preview and the unique id, the copy of the id,
 // and a run that is accepted without a click.
+#include "PanelRows.h"
+
 #include "keyboard/LayoutList.h"
 #include "keyboard/TActionForm.h"
 #include "keyboard/TInternalLayoutsForm.h"
@@ -38,16 +40,9 @@ TLayoutList twoLayouts()
     return list;
 }
 
-int keyCount(const TLetterPanel& panel)
-{
-    const TLetterLineModel& m = *panel.LetterLineModel();
-    int n = 0;
-    for (int r = 0; r < m.LineCount(); ++r)
-        n += m.LetterCount(r);
-    return n;
-}
-
 } // namespace
+
+using PanelRows::keyCount;
 
 class TestActionWindows : public QObject
 {

@@ -1,5 +1,7 @@
 // The layout list and the layout command on a bare panel: what is listed, what a selection posts,
 // what each command does (bad ones included), and that a failed load leaves the layout shown.
+#include "PanelRows.h"
+
 #include "keyboard/LayoutCommands.h"
 #include "keyboard/PlugInHookPoints.h"
 #include "keyboard/TLayoutCommandEvent.h"
@@ -48,16 +50,9 @@ public:
     }
 };
 
-int keyCount(const TLetterPanel& panel)
-{
-    const TLetterLineModel& m = *panel.LetterLineModel();
-    int n = 0;
-    for (int r = 0; r < m.LineCount(); ++r)
-        n += m.LetterCount(r);
-    return n;
-}
-
 } // namespace
+
+using PanelRows::keyCount;
 
 class TestLayoutCommands : public QObject
 {

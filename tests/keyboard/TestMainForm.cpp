@@ -1,5 +1,7 @@
 // The keyboard window: options with the default-user fallback, the command line, the layout list and
 // the layout command, placement by layout options, and the release of held modifiers on close.
+#include "PanelRows.h"
+
 #include "keyboard/SmallMode.h"
 #include "keyboard/TApplicationBarMarker.h"
 #include "keyboard/TLayoutCommandEvent.h"
@@ -34,11 +36,7 @@ void writeFile(const QString& path, const QByteArray& text)
 
 int keyCount(const TMainForm& form)
 {
-    const TLetterLineModel& m = *form.LetterPanel()->LetterLineModel();
-    int n = 0;
-    for (int r = 0; r < m.LineCount(); ++r)
-        n += m.LetterCount(r);
-    return n;
+    return PanelRows::keyCount(*form.LetterPanel());
 }
 
 QRect screenRect()

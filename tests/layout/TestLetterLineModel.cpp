@@ -1,4 +1,6 @@
 // The line model: rows of keys, lookups and bounds, and that every key is freed exactly once.
+#include "ModelRows.h"
+
 #include "layout/TLetterLineModel.h"
 #include "persistence/Exceptions.h"
 
@@ -28,19 +30,6 @@ std::unique_ptr<TLetterModel> key(const char* caption, TLetterLineModel* lines =
     return k;
 }
 
-// Rows as captions joined by blanks, e.g. "A B|C".
-QString rowsOf(const TLetterLineModel& m)
-{
-    QStringList rows;
-    for (int r = 0; r < m.LineCount(); ++r) {
-        QStringList keys;
-        for (int i = 0; i < m.LetterCount(r); ++i)
-            keys << QString::fromStdString(m.GetLetter(r, i)->Caption);
-        rows << keys.join(' ');
-    }
-    return rows.join('|');
-}
-
 void fill(TLetterLineModel& m, const QString& layout)
 {
     for (const QString& row : layout.split('|')) {
@@ -51,6 +40,8 @@ void fill(TLetterLineModel& m, const QString& layout)
 }
 
 } // namespace
+
+using PanelRows::rowsOf;
 
 class TestLetterLineModel : public QObject
 {

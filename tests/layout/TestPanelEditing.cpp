@@ -1,47 +1,11 @@
 // The panel's editing operations and key factories.
+#include "PanelRows.h"
+
 #include "layout/LetterPanel.h"
 
 #include <QTest>
 
-namespace {
-
-void setRows(TLetterPanel& panel, const QString& layout)
-{
-    TLetterLineModel& m = *panel.LetterLineModel();
-    panel.ClearLetterButtons();
-    m.Clear();
-    for (const QString& row : layout.split('|')) {
-        const int r = m.AddLine();
-        for (const QString& c : row.split(' ', Qt::SkipEmptyParts))
-            m.AddLetter(r, panel.CreateCaptionLetter(c.toStdString(), c.toStdString(), ltSimpleKey));
-    }
-    panel.RebuildLetterButtons();
-}
-
-QString rowsOf(const TLetterPanel& panel)
-{
-    const TLetterLineModel& m = *panel.LetterLineModel();
-    QStringList rows;
-    for (int r = 0; r < m.LineCount(); ++r) {
-        QStringList keys;
-        for (int i = 0; i < m.LetterCount(r); ++i)
-            keys << QString::fromStdString(m.GetLetter(r, i)->Caption);
-        rows << keys.join(' ');
-    }
-    return rows.join('|');
-}
-
-TLetterModel* find(TLetterPanel& panel, const char* caption)
-{
-    const TLetterLineModel& m = *panel.LetterLineModel();
-    for (int r = 0; r < m.LineCount(); ++r)
-        for (int i = 0; i < m.LetterCount(r); ++i)
-            if (m.GetLetter(r, i)->Caption == caption)
-                return m.GetLetter(r, i);
-    return nullptr;
-}
-
-} // namespace
+using namespace PanelRows;
 
 class TestPanelEditing : public QObject
 {

@@ -3,6 +3,7 @@
 // veto of an internal action, the always-running service's life, and the plug-in's calls of the host.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
+#include "LayoutBuilder.h"
 #include "SampleLog.h"
 
 #include "layout/OrvexShared.h"
@@ -24,54 +25,21 @@ const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
 // "a" (the plug-in types "o"), "x" (its key code becomes Y's), "0" (the plug-in empties the text),
 // "Cmd" (its click makes the plug-in call the host); "Veto" and "Hide" both hide the keyboard, the
 // plug-in forbids "Veto".
-class PlugInLayout
+class PlugInLayout : public LayoutBuilder
 {
 public:
     PlugInLayout()
-        : m_panel(std::make_unique<TLetterPanel>())
     {
-        TLetterLineModel* model = m_panel->LetterLineModel();
-        model->SetRowCount(0);
-        model->SetColCount(0);
-        const int letters = model->AddLine();
-        for (const char* value : {"a", "x", "0"})
-            add(letters, value, ltSimpleKey, value, "");
-        add(letters, "Cmd", ltSimpleKey, "", "");
-        const int actions = model->AddLine();
+        const int letters = addLine();
+        for (const char* value : {"a", "x", "0"}) {
+            TLetterModel& key = add(letters, value, ltSimpleKey, value);
+            key.ShiftValue = key.ControlValue = value;
+        }
+        add(letters, "Cmd", ltSimpleKey);
+        const int actions = addLine();
         add(actions, "Veto", ltInternalAction, "", InternalAction::HideKeyboard);
         add(actions, "Hide", ltInternalAction, "", InternalAction::HideKeyboard);
     }
-
-    bool save(const QString& fileName) const
-    {
-        TOXLayoutOptionContainer options;
-        return SaveLayoutFile(fileName, options, *m_panel);
-    }
-    TLetterModel* key(const QString& caption) const
-    {
-        return m_keys.value(caption);
-    }
-    const TLetterLineModel& model() const
-    {
-        return *m_panel->LetterLineModel();
-    }
-
-private:
-    void add(int line, const char* caption, TLetterType type, const char* value, const char* action)
-    {
-        TLetterLineModel* model = m_panel->LetterLineModel();
-        auto key = std::make_unique<TLetterModel>();
-        key->LetterType = type;
-        key->Caption = key->ShiftCaption = key->AltLCaption = key->AltRCaption = key->ControlCaption = caption;
-        key->LetterValue = key->ShiftValue = key->ControlValue = value;
-        key->ActionName = action;
-        key->Lines = model;
-        m_keys.insert(QString::fromLatin1(caption), key.get());
-        model->AddLetter(line, std::move(key));
-    }
-
-    std::unique_ptr<TLetterPanel> m_panel;
-    QHash<QString, TLetterModel*> m_keys;
 };
 
 // The hook ids of the Execute lines of one plug-in, in order.
@@ -146,12 +114,7 @@ void TestVexpadPlugIns::cleanup()
 
 bool TestVexpadPlugIns::start()
 {
-    m_session = std::make_unique<KeyboardSession>(kVexpad);
-    if (!m_session->start({m_layoutFile})) {
-        qWarning().noquote() << m_session->errorString();
-        return false;
-    }
-    return true;
+    return startSession(m_session, kVexpad, {m_layoutFile});
 }
 
 bool TestVexpadPlugIns::click(const QString& caption)

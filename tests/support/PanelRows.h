@@ -2,10 +2,11 @@
 
 // A panel's layout written and read as rows of captions: "A B|C" is two rows, keys A and B, then C.
 
+#include "ModelRows.h"
+
 #include "layout/TLetterPanel.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace PanelRows {
 
@@ -24,15 +25,12 @@ inline void setRows(TLetterPanel& panel, const QString& layout)
 
 inline QString rowsOf(const TLetterPanel& panel)
 {
-    const TLetterLineModel& m = *panel.LetterLineModel();
-    QStringList rows;
-    for (int r = 0; r < m.LineCount(); ++r) {
-        QStringList keys;
-        for (int i = 0; i < m.LetterCount(r); ++i)
-            keys << QString::fromStdString(m.GetLetter(r, i)->Caption);
-        rows << keys.join(' ');
-    }
-    return rows.join('|');
+    return rowsOf(*panel.LetterLineModel());
+}
+
+inline int keyCount(const TLetterPanel& panel)
+{
+    return keyCount(*panel.LetterLineModel());
 }
 
 inline TLetterModel* find(const TLetterPanel& panel, const QString& caption)
