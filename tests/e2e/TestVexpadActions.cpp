@@ -98,7 +98,18 @@ private:
     // A real click at a point of a window's client area, handled before this returns.
     void clickIn(XWindow w, QPoint offset, int button = 1)
     {
-        x().click(x().geometry(w).topLeft() + offset, button);
+        // The window manager places a new window after it is mapped; on a loaded machine a click
+        // right after the map lands where the window no longer is.
+        QRect last;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QRect g = x().geometry(w);
+                const bool settled = x().isViewable(w) && g == last;
+                last = g;
+                return settled;
+            }(),
+            kTimeoutMs);
+        x().click(last.topLeft() + offset, button);
         QVERIFY(x().waitUntilPointerFree());
         QVERIFY(x().ping(w));
     }
