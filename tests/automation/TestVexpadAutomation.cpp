@@ -62,6 +62,14 @@ bool nameOwned()
     return bus().isServiceRegistered(QStringLiteral("vexpad.OrvexAutomation")).value();
 }
 
+// The connections waiting for the well-known name, its owner first.
+QStringList queuedOwners()
+{
+    const QDBusMessage reply =
+        bus().call(QStringLiteral("ListQueuedOwners"), QStringLiteral("vexpad.OrvexAutomation"));
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList() : QStringList();
+}
+
 uint ownerPid(const QString& service)
 {
     return bus().servicePid(service).value();
@@ -207,15 +215,17 @@ private slots:
         VexpadProcess one(kVexpad);
         QVERIFY2(one.start({}), qPrintable(one.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
-        // The first keyboard moves to the top edge: both would dock at the bottom, and a window covered
-        // by another has no pixels of its own on a server without backing store, so the second one
-        // would never be seen drawn.
-        AutomationTestClient client(QStringLiteral("client"));
-        QCOMPARE(AutomationTestClient::outcome(client.set("ScreenAlign", 3)), QStringLiteral("ok"));
-        VexpadProcess two(kVexpad);
-        QVERIFY2(two.start({}), qPrintable(two.errorString()));
+        // The second keyboard is watched on the bus, not on the screen: where two keyboards dock over
+        // each other, the one below has no pixels of its own to be seen drawn.
+        QProcess two;
+        two.setProgram(kVexpad);
+        two.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        two.start();
+        QVERIFY(two.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(queuedOwners().size(), 2, kTimeoutMs);
         QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), one.processId());
 
+        AutomationTestClient client(QStringLiteral("client"));
         QCOMPARE(AutomationTestClient::outcome(client.attach()), QStringLiteral("ok"));
         QCOMPARE(qint64(ownerPid(client.service())), one.processId());
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -225,7 +235,10 @@ private slots:
         client.disconnect();
         QVERIFY(one.isRunning());
         QVERIFY(one.terminate());
-        QVERIFY(two.terminate());
+        two.terminate();
+        QVERIFY(two.waitForFinished(kTimeoutMs));
+        QCOMPARE(two.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(two.exitCode(), 0);
     }
 };
 

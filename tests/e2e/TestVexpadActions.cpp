@@ -138,7 +138,12 @@ private slots:
         QVERIFY(x().ping(actions));
 
         // "internes Layout wählen..."
-        clickIn(actions, QPoint(8 + 217 / 2, 80 + 11));
+        // On a loaded server openbox now and then swallows the first click on a freshly mapped dialog
+        // (it is still handing it the focus); a user clicks again, and so does the test.
+        for (int attempt = 0; attempt < 3 && window("frmInternalLayouts") == 0; ++attempt) {
+            clickIn(actions, QPoint(8 + 217 / 2, 80 + 11));
+            QTest::qWaitFor([this] { return window("frmInternalLayouts") != 0; }, 4000);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(window("frmInternalLayouts") != 0, kTimeoutMs);
         const XWindow layouts = window("frmInternalLayouts");
         QCOMPARE(x().title(layouts), QStringLiteral("Internes Tastaturlayout wählen"));
