@@ -19,8 +19,8 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
 #include "layout/TOXInternalActionUserInfo.h"
-#include "plugins/TKwPlugInManager.h"
 #include "persistence/Windows1252.h"
+#include "plugins/TKwPlugInManager.h"
 
 #include <QFileDialog>
 

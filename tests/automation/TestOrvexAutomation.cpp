@@ -541,11 +541,16 @@ private slots:
         QTest::addColumn<QString>("listed");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<bool>("same");
-        QTest::newRow("equal") << "/opt/p/Plug.so" << "/opt/p/Plug.so" << true;
-        QTest::newRow("other letter case") << "/opt/p/Plug.so" << "/OPT/P/plug.SO" << true;
-        QTest::newRow("umlaut case") << "/opt/ä/p.so" << "/opt/Ä/p.so" << false;
-        QTest::newRow("longer") << "/opt/p.so" << "/opt/p.so " << false;
-        QTest::newRow("empty") << "/opt/p.so" << "" << false;
+        QTest::newRow("equal") << "/opt/p/Plug.so"
+                               << "/opt/p/Plug.so" << true;
+        QTest::newRow("other letter case") << "/opt/p/Plug.so"
+                                           << "/OPT/P/plug.SO" << true;
+        QTest::newRow("umlaut case") << "/opt/ä/p.so"
+                                     << "/opt/Ä/p.so" << false;
+        QTest::newRow("longer") << "/opt/p.so"
+                                << "/opt/p.so " << false;
+        QTest::newRow("empty") << "/opt/p.so"
+                               << "" << false;
     }
     void plugInNameComparison()
     {

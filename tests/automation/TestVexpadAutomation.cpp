@@ -65,8 +65,7 @@ bool nameOwned()
 // The connections waiting for the well-known name, its owner first.
 QStringList queuedOwners()
 {
-    const QDBusMessage reply =
-        bus().call(QStringLiteral("ListQueuedOwners"), QStringLiteral("vexpad.OrvexAutomation"));
+    const QDBusMessage reply = bus().call(QStringLiteral("ListQueuedOwners"), QStringLiteral("vexpad.OrvexAutomation"));
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toStringList() : QStringList();
 }
 
