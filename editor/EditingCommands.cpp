@@ -87,9 +87,18 @@ void EditingCommands::AppendLetter()
     // A layout without rows gets one: the new key must belong to a row.
     if (row < 0 || lines.LineCount() == 0)
         row = lines.LineCount() == 0 ? lines.AddLine() : 0;
+    insertNewLetter(row, -1);
+}
+
+void EditingCommands::insertNewLetter(int row, int index)
+{
+    TLetterLineModel& lines = *m_panel.LetterLineModel();
     auto key = NewLetter();
     TLetterModel* added = key.get();
-    lines.AddLetter(row, std::move(key));
+    if (index >= 0 && index < lines.LetterCount(row))
+        lines.InsertLetter(row, index, std::move(key));
+    else
+        lines.AddLetter(row, std::move(key));
     m_panel.RebuildLetterButtons();
     structureChanged();
     SetActiveLetter(added);
@@ -104,12 +113,7 @@ void EditingCommands::InsertLetterBefore()
     lines.FindLetter(m_activeLetter, index, row);
     if (row < 0)
         return;
-    auto key = NewLetter();
-    TLetterModel* added = key.get();
-    lines.InsertLetter(row, index, std::move(key));
-    m_panel.RebuildLetterButtons();
-    structureChanged();
-    SetActiveLetter(added);
+    insertNewLetter(row, index);
 }
 
 void EditingCommands::InsertLetterAfter()
@@ -121,15 +125,8 @@ void EditingCommands::InsertLetterAfter()
     lines.FindLetter(m_activeLetter, index, row);
     if (row < 0)
         return;
-    auto key = NewLetter();
-    TLetterModel* added = key.get();
-    if (index + 1 < lines.LetterCount(row))
-        lines.InsertLetter(row, index + 1, std::move(key));
-    else
-        lines.AddLetter(row, std::move(key));
-    m_panel.RebuildLetterButtons();
-    structureChanged();
-    SetActiveLetter(added);
+    // Past the row's last key: appended.
+    insertNewLetter(row, index + 1);
 }
 
 void EditingCommands::DeleteActiveLetter()

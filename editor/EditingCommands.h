@@ -58,6 +58,8 @@ public:
     std::unique_ptr<TLetterModel> NewLetter() const;
 
 private:
+    // A new key at index in row (an index outside the row appends it), made the active key.
+    void insertNewLetter(int row, int index);
     void markActive(bool active);
     void structureChanged();
     void modified();

@@ -28,18 +28,15 @@ void KeyAppearanceCommands::changed()
 
 void KeyAppearanceCommands::SelectColor()
 {
-    TLetterModel* key = m_editing.ActiveLetter();
-    if (!key)
-        return;
-    const auto color = m_dialogs.chooseColor(m_dialogParent, m_lastColor);
-    if (!color)
-        return;
-    m_lastColor = *color;
-    key->Color = tColorFromQColor(*color);
-    changed();
+    chooseColorFor(&TLetterModel::Color);
 }
 
 void KeyAppearanceCommands::SelectLetterColor()
+{
+    chooseColorFor(&TLetterModel::LetterColor);
+}
+
+void KeyAppearanceCommands::chooseColorFor(TColor TLetterModel::*field)
 {
     TLetterModel* key = m_editing.ActiveLetter();
     if (!key)
@@ -48,7 +45,7 @@ void KeyAppearanceCommands::SelectLetterColor()
     if (!color)
         return;
     m_lastColor = *color;
-    key->LetterColor = tColorFromQColor(*color);
+    key->*field = tColorFromQColor(*color);
     changed();
 }
 
@@ -106,8 +103,7 @@ void KeyAppearanceCommands::OpenExternalPicture()
         reason = QStringLiteral("%1 ist keine Windows-Bitmap").arg(QFileInfo(fileName).fileName());
     // A picture that did not load leaves the key as it was.
     if (!reason.isEmpty()) {
-        m_dialogs.showMessage(m_dialogParent,
-                              QStringLiteral("Bild konnte nicht geladen werden.\n<%1>").arg(reason));
+        m_dialogs.showMessage(m_dialogParent, QStringLiteral("Bild konnte nicht geladen werden.\n<%1>").arg(reason));
         return;
     }
     // The index goes first: leaving a built-in picture drops the picture rendered from it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/StandardTypes.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -8,6 +10,7 @@
 class EditingCommands;
 class EditorDialogs;
 class QWidget;
+class TLetterModel;
 class TLetterPanel;
 
 // The commands that change the active key's look and contents through a dialog: colours, fonts, a
@@ -34,6 +37,8 @@ public:
 
 private:
     void changed();
+    // The colour dialog, starting from the colour it last held, for one colour field of the active key.
+    void chooseColorFor(TColor TLetterModel::*field);
 
     TLetterPanel& m_panel;
     EditingCommands& m_editing;
