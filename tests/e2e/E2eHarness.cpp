@@ -445,6 +445,15 @@ bool XConnection::tapKeysym(unsigned long keysym) const
     return true;
 }
 
+bool XConnection::typeText(const QByteArray& text) const
+{
+    for (char c : text) {
+        if (!tapKeysym(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
 bool XConnection::tapKeysymWith(unsigned long modifier, unsigned long keysym) const
 {
     const KeyCode held = XKeysymToKeycode(m_display, modifier);

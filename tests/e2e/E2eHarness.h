@@ -102,6 +102,9 @@ public:
     bool tapKeysym(unsigned long keysym) const;
     // The same with a modifier key held down (0xffe9 Alt_L, 0xffe3 Control_L, 0xffe1 Shift_L).
     bool tapKeysymWith(unsigned long modifier, unsigned long keysym) const;
+    // Taps each character as its own keysym: lower-case letters, digits, "." and "/" (keys without
+    // Shift on every keymap the tests use).
+    bool typeText(const QByteArray& text) const;
     // Asks the window's owner to close it, as a window manager's close box does (WM_DELETE_WINDOW).
     bool closeWindow(XWindow window) const;
 

@@ -3,10 +3,11 @@
 // mouse, saved with "Speichern unter...". The file must be the one the editor's own commands write for
 // the same choices, byte for byte.
 #include "E2eHarness.h"
+#include "FileBytes.h"
+#include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsFake.h"
 #include "editor/TMainForm.h"
-#include "editor/DocumentCycle.h"
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "layout/LayoutText.h"
 
@@ -28,21 +29,6 @@ constexpr unsigned long XK_Tab = 0xff09;
 constexpr unsigned long XK_Right = 0xff53;
 constexpr unsigned long XK_Alt_L = 0xffe9;
 constexpr int kTimeoutMs = 20000;
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool typeText(const XConnection& x, const QByteArray& text)
-{
-    for (char c : text) {
-        if (!x.tapKeysym(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
 
 // The same document made by the editor's commands in this process: the file opened, the generator's
 // choice applied by the new-layout dialog of the window, saved.
@@ -84,8 +70,7 @@ private slots:
             QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
             QVERIFY(SaveLayoutFile(file, options, lines));
         }
-        const QByteArray expected =
-            expectedFile(file, dir.filePath("expected.vxl"), dir.filePath("no-settings.ini"));
+        const QByteArray expected = expectedFile(file, dir.filePath("expected.vxl"), dir.filePath("no-settings.ini"));
         QVERIFY(!expected.isEmpty());
         {
             // The reference is the generated grid, not the file as opened.
@@ -126,11 +111,11 @@ private slots:
         QVERIFY(x.tapKeysym(XK_Right));
         // "Spalten:" (keys per row), "Zeilen:", the key type by its first letter.
         QVERIFY(x.tapKeysym(XK_Tab));
-        QVERIFY(typeText(x, "2"));
+        QVERIFY(x.typeText("2"));
         QVERIFY(x.tapKeysym(XK_Tab));
-        QVERIFY(typeText(x, "3"));
+        QVERIFY(x.typeText("3"));
         QVERIFY(x.tapKeysym(XK_Tab));
-        QVERIFY(typeText(x, "z"));
+        QVERIFY(x.typeText("z"));
         QVERIFY(x.ping(dialog));
         // "Übernehmen" is a speed button at the bottom left: a click of the mouse.
         const QRect bounds = x.geometry(dialog);
@@ -144,7 +129,7 @@ private slots:
         QVERIFY(x.tapKeysym('u'));
         QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
         QVERIFY(x.ping(x.activeWindow()));
-        QVERIFY(typeText(x, "made.vxl"));
+        QVERIFY(x.typeText("made.vxl"));
         QVERIFY(x.tapKeysym(XK_Return));
         const QString made = dir.filePath("made.vxl");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);

@@ -2,6 +2,7 @@
 // the command line and saved without edits through "Speichern" (F2), Qt's file dialog and the
 // overwrite question keeps its bytes; a changed layout is not closed without a question.
 #include "E2eHarness.h"
+#include "FileBytes.h"
 #include "layout/LayoutText.h"
 
 #include <QDateTime>
@@ -18,22 +19,6 @@ constexpr unsigned long XK_Return = 0xff0d;
 constexpr unsigned long XK_Escape = 0xff1b;
 constexpr unsigned long XK_F2 = 0xffbf;
 constexpr unsigned long XK_Insert = 0xff63;
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Types lower-case letters, digits, "." and "/" (keys without Shift on every keymap the tests use).
-bool typeText(const XConnection& x, const QByteArray& text)
-{
-    for (char c : text) {
-        if (!x.tapKeysym(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -65,8 +50,8 @@ private slots:
         QVERIFY(editor.waitForStarted());
         const qint64 pid = editor.processId();
         XWindow mainWindow = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((mainWindow = x.findWindow(pid, "vexedit", QStringLiteral("Formwright für Orvex"))) != 0,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (mainWindow = x.findWindow(pid, "vexedit", QStringLiteral("Formwright für Orvex"))) != 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
         QVERIFY(x.ping(mainWindow));
 
@@ -75,7 +60,7 @@ private slots:
         QVERIFY(x.tapKeysym(XK_F2));
         QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
         QVERIFY(x.ping(x.activeWindow()));
-        QVERIFY(typeText(x, "layout.vxl"));
+        QVERIFY(x.typeText("layout.vxl"));
         QVERIFY(x.tapKeysym(XK_Return));
         QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
         QVERIFY(x.ping(x.activeWindow()));

@@ -2,6 +2,7 @@
 // texts and the files on disk; the question about unsaved changes; one run through Qt's real file
 // dialog.
 #include "EditorTestSupport.h"
+#include "FileBytes.h"
 #include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsQt.h"
@@ -18,12 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeAll(const QString& fileName, const QByteArray& bytes)
 {
@@ -45,7 +40,7 @@ QStringList layoutFiles(const QString& dir)
 
 EditorDialogs::Answer answerOf(QChar c)
 {
-    return c == QLatin1Char('J') ? EditorDialogs::Answer::Yes
+    return c == QLatin1Char('J')   ? EditorDialogs::Answer::Yes
            : c == QLatin1Char('N') ? EditorDialogs::Answer::No
                                    : EditorDialogs::Answer::Cancel;
 }
@@ -74,15 +69,15 @@ private slots:
     void command_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("startName");     // document name before, relative; empty: none
+        QTest::addColumn<QString>("startName");       // document name before, relative; empty: none
         QTest::addColumn<QStringList>("openAnswers"); // relative paths; "" cancels
         QTest::addColumn<QStringList>("saveAnswers");
-        QTest::addColumn<QString>("questions");     // J, N, A answers to the overwrite question
-        QTest::addColumn<QString>("name");          // document name after
+        QTest::addColumn<QString>("questions"); // J, N, A answers to the overwrite question
+        QTest::addColumn<QString>("name");      // document name after
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("layout");        // the panel's layout after
-        QTest::addColumn<QStringList>("files");     // layout files on disk after
-        QTest::addColumn<QString>("oldFile");       // what old.vxl holds after
+        QTest::addColumn<QString>("layout");    // the panel's layout after
+        QTest::addColumn<QStringList>("files"); // layout files on disk after
+        QTest::addColumn<QString>("oldFile");   // what old.vxl holds after
         // clang-format off
         const QStringList base = {"bad.vxl", "old.vxl"};
         QTest::newRow("open")
@@ -221,14 +216,14 @@ private slots:
 
     void unsavedChanges_data()
     {
-        QTest::addColumn<QString>("command");   // close, open
+        QTest::addColumn<QString>("command"); // close, open
         QTest::addColumn<bool>("modified");
-        QTest::addColumn<bool>("named");        // the document has a file
-        QTest::addColumn<QString>("answer");    // J, N, A; empty: no question expected
+        QTest::addColumn<bool>("named");     // the document has a file
+        QTest::addColumn<QString>("answer"); // J, N, A; empty: no question expected
         QTest::addColumn<QStringList>("saveAnswers");
         QTest::addColumn<QStringList>("dialogs"); // the dialogs that ran, in order
-        QTest::addColumn<bool>("goesOn");       // the window closed / the open dialog ran
-        QTest::addColumn<bool>("written");      // doc.vxl holds the layout
+        QTest::addColumn<bool>("goesOn");         // the window closed / the open dialog ran
+        QTest::addColumn<bool>("written");        // doc.vxl holds the layout
         // clang-format off
         QTest::newRow("close unchanged") << "close" << false << true << "" << QStringList{} << QStringList{} << true << false;
         QTest::newRow("close changed: Ja saves") << "close" << true << true << "J" << QStringList{}

@@ -2,6 +2,7 @@
 // saved without edits keeps its bytes; keys added and deleted with the keyboard shortcuts (also while
 // a tool window is active) give the expected file; closing a changed document asks.
 #include "EditorTestSupport.h"
+#include "FileBytes.h"
 #include "Screenshots.h"
 #include "editor/EditorActions.h"
 #include "layout/OrvexShared.h"
@@ -13,12 +14,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A key press as the focused window gets it, through Qt's shortcut handling.
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
