@@ -65,15 +65,15 @@ TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* par
     // start from their defaults, and the panel follows the layout's options.
     ResetLineModelDefaults(m_letterPanel->LetterLineModel());
     TOXLayoutOptionContainer::Reset(m_layoutOptions.get());
-    takePanelOptionsFromModel();
+    m_letterPanel->takeOptionsFrom(*m_letterPanel->LetterLineModel());
 }
 
 TMainForm::~TMainForm()
 {
     // The children outlive the members their connections reach; and the inspector must let go of the
     // key it shows before the panel frees the layout.
-    for (QObject* child : std::initializer_list<QObject*>{m_keyInspectorForm, m_keyStructureForm, m_layoutOptionsPage,
-                                                          m_tryLayout, m_pageControl})
+    for (QObject* child : std::initializer_list<QObject*>{
+             m_keyInspectorForm, m_keyStructureForm, m_layoutOptionsPage, m_tryLayout, m_pageControl})
         if (child)
             disconnect(child, nullptr, this, nullptr);
     m_keyInspectorForm->ShowObject(nullptr);
@@ -225,8 +225,8 @@ void TMainForm::createComponents()
     m_about->ShowVersion = true;
     m_about->ProductName = QStringLiteral("OX Formwright");
     m_about->Version = QStringLiteral("3.0");
-    m_about->Comments = QStringLiteral(
-        "Ein Programm zum Erstellen von Tastatur-Layouts für die virtuelle Tastatur \"Kw Orvex\".");
+    m_about->Comments =
+        QStringLiteral("Ein Programm zum Erstellen von Tastatur-Layouts für die virtuelle Tastatur \"Kw Orvex\".");
     m_about->SetPicture(OrvexProgramPicture(QStringLiteral("vexedit")));
 }
 
@@ -376,11 +376,12 @@ void TMainForm::connectKeyStructure()
     TKeyStructureForm* tree = m_keyStructureForm;
     EditorActions& a = *m_actions;
     connect(tree, &TKeyStructureForm::letterActivated, this, &TMainForm::SetActiveLetter);
-    for (auto [request, action] : {std::pair{&TKeyStructureForm::insertLetterBeforeRequested, a.InsertLetterBeforeAction},
-                                   std::pair{&TKeyStructureForm::insertLetterAfterRequested, a.InsertLetterAfterAction},
-                                   std::pair{&TKeyStructureForm::appendLetterRequested, a.AppendLetterAction},
-                                   std::pair{&TKeyStructureForm::insertLineBeforeRequested, a.InsertLineBeforeAction},
-                                   std::pair{&TKeyStructureForm::insertLineAfterRequested, a.InsertLineAfterAction}})
+    for (auto [request, action] :
+         {std::pair{&TKeyStructureForm::insertLetterBeforeRequested, a.InsertLetterBeforeAction},
+          std::pair{&TKeyStructureForm::insertLetterAfterRequested, a.InsertLetterAfterAction},
+          std::pair{&TKeyStructureForm::appendLetterRequested, a.AppendLetterAction},
+          std::pair{&TKeyStructureForm::insertLineBeforeRequested, a.InsertLineBeforeAction},
+          std::pair{&TKeyStructureForm::insertLineAfterRequested, a.InsertLineAfterAction}})
         connect(tree, request, action, &QAction::trigger);
     connect(tree, &TKeyStructureForm::deleteLetterRequested, this, [this](TLetterModel* key) {
         SetActiveLetter(key);
@@ -500,20 +501,6 @@ void TMainForm::getUniCodeKey()
     RebuildKeyStructure();
     UpdateLetterViews(key);
     MarkModified();
-}
-
-void TMainForm::takePanelOptionsFromModel()
-{
-    const TLetterLineModel& model = *m_letterPanel->LetterLineModel();
-    m_letterPanel->AutoFill = model.AutoFill;
-    m_letterPanel->AutoUpperCaption = model.AutoUpperCaption;
-    m_letterPanel->Transparent = model.Transparent;
-    m_letterPanel->UniCode = model.UniCode;
-    m_letterPanel->SetColor(model.BackgroundColor);
-    m_letterPanel->MarginLeft = model.MarginLeft;
-    m_letterPanel->MarginTop = model.MarginTop;
-    m_letterPanel->MarginWidth = model.MarginWidth;
-    m_letterPanel->MarginHeight = model.MarginHeight;
 }
 
 void TMainForm::applyUniCode(bool on)

@@ -171,7 +171,6 @@ private:
     void connectKeyStructure();
     void connectActions();
     void applyUniCode(bool on);
-    void takePanelOptionsFromModel();
     void pageChanged(int index);
     void showPageObject();
     void setKeyType();

@@ -146,6 +146,8 @@ public:
         return m_color;
     }
     void SetColor(TColor color);
+    // The panel's own copy of the layout options (written when the layout is saved) set from a model.
+    void takeOptionsFrom(const TLetterLineModel& model);
 
     bool AutoFill = true;
     bool AutoUpperCaption = false;
@@ -276,7 +278,6 @@ private:
     // Replaces the rows by the style's generated layout; nothing for lpsOwner.
     void installStyleLayout(TLetterPanelStyle style);
     void copyOptionsToModel(TLetterLineModel& model) const;
-    void takeOptionsFrom(const TLetterLineModel& model);
     void installLayout(std::unique_ptr<TLetterLineModel> model);
     // Runs a load or save event: what its handler throws is logged, the load or save stays done.
     void raiseFileEvent(const TGetStrProc& event, const QString& fileName, const char* which);

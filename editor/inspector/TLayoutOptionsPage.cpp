@@ -190,7 +190,9 @@ void TLayoutOptionsPage::ShowLayoutOptions()
     m_ratioEdit->setText(FormatAspectRatio(m_options->AspectRatio));
     m_ratioMessage->hide();
     m_updatingOptions = false;
-    giveModelOptionsToPanel();
+    // The panel keeps its own copy of the options and writes that copy when the layout is saved: every
+    // option, AutoUpperCaption included, must reach it.
+    m_panel->takeOptionsFrom(*m_panel->LetterLineModel());
     m_panel->RebuildLetterButtons();
 }
 
@@ -198,25 +200,9 @@ void TLayoutOptionsPage::ApplyLayoutOptions()
 {
     if (!m_panel || !m_options)
         return;
-    giveModelOptionsToPanel();
+    m_panel->takeOptionsFrom(*m_panel->LetterLineModel());
     m_panel->RebuildLetterButtons();
     emit layoutOptionsApplied();
-}
-
-void TLayoutOptionsPage::giveModelOptionsToPanel()
-{
-    // The panel keeps its own copy of the options and writes that copy when the layout is saved: every
-    // option, AutoUpperCaption included, must reach it.
-    const TLetterLineModel& model = *m_panel->LetterLineModel();
-    m_panel->AutoFill = model.AutoFill;
-    m_panel->AutoUpperCaption = model.AutoUpperCaption;
-    m_panel->UniCode = model.UniCode;
-    m_panel->Transparent = model.Transparent;
-    m_panel->SetColor(model.BackgroundColor);
-    m_panel->MarginLeft = model.MarginLeft;
-    m_panel->MarginWidth = model.MarginWidth;
-    m_panel->MarginTop = model.MarginTop;
-    m_panel->MarginHeight = model.MarginHeight;
 }
 
 void TLayoutOptionsPage::change(const std::function<void()>& write)

@@ -61,7 +61,6 @@ signals:
 
 private:
     void buildControls();
-    void giveModelOptionsToPanel();
     // Runs a change of one control: writes it unless the page is being filled, then applies.
     void change(const std::function<void()>& write);
     void colorChosenInList(TColor color);
