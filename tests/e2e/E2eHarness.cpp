@@ -141,6 +141,30 @@ XWindow XConnection::findWindowByRole(qint64 pid, const QByteArray& role) const
     return 0;
 }
 
+XWindow XConnection::findOpenMenu(qint64 pid) const
+{
+    if (!m_display)
+        return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+        return 0;
+    XWindow menu = 0;
+    for (unsigned int i = 0; i < count && !menu; ++i) {
+        const Window w = children[i];
+        XWindowAttributes attributes{};
+        // Qt types a menu window it shows again as a normal one: only tool tips are told apart.
+        if (XGetWindowAttributes(m_display, w, &attributes) && attributes.override_redirect
+            && attributes.map_state == IsViewable && firstCardinal(m_display, w, "_NET_WM_PID", XA_CARDINAL) == pid
+            && !atomNames(w, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            menu = w;
+    }
+    if (children)
+        XFree(children);
+    return menu;
+}
+
 QList<long> XConnection::cardinals(XWindow window, const char* property) const
 {
     QList<long> values;

@@ -4,6 +4,7 @@
 // the same choices, byte for byte.
 #include "E2eHarness.h"
 #include "FileBytes.h"
+#include "VexeditSession.h"
 #include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsFake.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr unsigned long XK_Return = 0xff0d;
 constexpr unsigned long XK_Tab = 0xff09;
 constexpr unsigned long XK_Right = 0xff53;
-constexpr unsigned long XK_Alt_L = 0xffe9;
 constexpr int kTimeoutMs = 20000;
 
 // The same document made by the editor's commands in this process: the file opened, the generator's
@@ -86,23 +86,13 @@ private slots:
 
         XConnection x;
         QVERIFY(x.isOpen());
-        QProcess editor;
+        VexeditSession editor(x);
         // The save dialog opens in the working folder: a bare file name is enough to type.
-        editor.setWorkingDirectory(dir.path());
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        editor.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {file});
-        QVERIFY(editor.waitForStarted());
-        XWindow mainWindow = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (mainWindow = x.findWindow(editor.processId(), "vexedit", QStringLiteral("Formwright für Orvex"))) != 0,
-            kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
-        QVERIFY(x.ping(mainWindow));
+        QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
 
         // Datei > Neu...: the page tabs have the focus; the third page is the generator.
-        QVERIFY(x.tapKeysymWith(XK_Alt_L, 'd'));
-        QVERIFY(x.ping(mainWindow));
-        QVERIFY(x.tapKeysym('n'));
+        QVERIFY2(editor.chooseFromMenu('d', 'n'), qPrintable(editor.errorString()));
         XWindow dialog = 0;
         QTRY_VERIFY_WITH_TIMEOUT(x.title(dialog = x.activeWindow()) == QStringLiteral("Neues Tastaturlayout erstellen"),
                                  10000);
@@ -124,9 +114,7 @@ private slots:
         QVERIFY(x.ping(mainWindow));
 
         // Datei > Speichern unter...: a new name in the working folder.
-        QVERIFY(x.tapKeysymWith(XK_Alt_L, 'd'));
-        QVERIFY(x.ping(mainWindow));
-        QVERIFY(x.tapKeysym('u'));
+        QVERIFY2(editor.chooseFromMenu('d', 'u'), qPrintable(editor.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
         QVERIFY(x.ping(x.activeWindow()));
         QVERIFY(x.typeText("made.vxl"));
@@ -137,9 +125,7 @@ private slots:
         QCOMPARE(readAll(made), expected);
 
         // Saved: the editor closes without a question.
-        QVERIFY(x.closeWindow(mainWindow));
-        QVERIFY(editor.waitForFinished(10000));
-        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
     }
 };
 

@@ -3,6 +3,7 @@
 // overwrite question keeps its bytes; a changed layout is not closed without a question.
 #include "E2eHarness.h"
 #include "FileBytes.h"
+#include "VexeditSession.h"
 #include "layout/LayoutText.h"
 
 #include <QDateTime>
@@ -42,18 +43,10 @@ private slots:
 
         XConnection x;
         QVERIFY(x.isOpen());
-        QProcess editor;
+        VexeditSession editor(x);
         // The save dialog opens in the working folder: a bare file name is enough to type.
-        editor.setWorkingDirectory(dir.path());
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        editor.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {file});
-        QVERIFY(editor.waitForStarted());
-        const qint64 pid = editor.processId();
-        XWindow mainWindow = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (mainWindow = x.findWindow(pid, "vexedit", QStringLiteral("Formwright für Orvex"))) != 0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
-        QVERIFY(x.ping(mainWindow));
+        QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
 
         // "Speichern": the document has no name yet, so the save dialog asks; the file exists, so the
         // overwrite question follows, with "&Ja" as its default button.
@@ -78,15 +71,11 @@ private slots:
         QVERIFY(x.tapKeysym(XK_Escape));
         QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
         QVERIFY(x.ping(mainWindow));
-        QCOMPARE(editor.state(), QProcess::Running);
+        QCOMPARE(editor.process().state(), QProcess::Running);
         QCOMPARE(readAll(file), original);
 
         // Closed again and answered "&Nein" (its mnemonic): the editor ends and the file stays.
-        QVERIFY(x.closeWindow(mainWindow));
-        QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
-        QVERIFY(x.tapKeysym('n'));
-        QVERIFY(editor.waitForFinished(10000));
-        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY2(editor.close('n'), qPrintable(editor.errorString()));
         QCOMPARE(readAll(file), original);
     }
 };

@@ -1,7 +1,9 @@
 // The real vexedit trying its layout in the real vexpad under Xvfb and openbox: "Im Orvex testen" (F9)
-// starts a keyboard beside the editor (no activation file on the test's bus), which shows the layout
-// as edited; "Orvex stoppen" ends that keyboard again.
+// starts a keyboard beside the editor (the test's bus has no activation file yet), which shows the
+// layout as edited; "Orvex stoppen" ends that keyboard again. That keyboard wrote the activation file,
+// so the second try, with "Orvex mit Systemleiste", has the bus start the keyboard.
 #include "E2eHarness.h"
+#include "VexeditSession.h"
 #include "layout/LayoutText.h"
 
 #include <QDBusConnection>
@@ -19,7 +21,6 @@ namespace {
 
 constexpr unsigned long XK_Insert = 0xff63;
 constexpr unsigned long XK_F9 = 0xffc6;
-constexpr unsigned long XK_Alt_L = 0xffe9;
 constexpr int kTimeoutMs = 20000;
 
 int keyCount(const TLetterLineModel& lines)
@@ -64,14 +65,22 @@ bool saveKeyboardLayout(qint64 pid, const QString& fileName)
     for (const QString& name : bus->registeredServiceNames().value()) {
         if (!name.startsWith(QLatin1Char(':')) || bus->servicePid(name).value() != pid)
             continue;
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            name, QStringLiteral("/vexpad/OrvexAutomation"), QStringLiteral("vexpad.OrvexAutomation"),
-            QStringLiteral("SaveKeyboardLayout"));
+        QDBusMessage call = QDBusMessage::createMethodCall(name,
+                                                           QStringLiteral("/vexpad/OrvexAutomation"),
+                                                           QStringLiteral("vexpad.OrvexAutomation"),
+                                                           QStringLiteral("SaveKeyboardLayout"));
         call << fileName;
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
         return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
     }
     return false;
+}
+
+// The top of the frame the window manager drew around the window (its title bar); 0 without one.
+long titleBarHeight(const XConnection& x, XWindow window)
+{
+    const QList<long> extents = x.cardinals(window, "_NET_FRAME_EXTENTS");
+    return extents.size() == 4 ? extents[2] : 0;
 }
 
 } // namespace
@@ -97,16 +106,9 @@ private slots:
 
         XConnection x;
         QVERIFY(x.isOpen());
-        QProcess editor;
-        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        editor.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {file});
-        QVERIFY(editor.waitForStarted());
-        XWindow mainWindow = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (mainWindow = x.findWindow(editor.processId(), "vexedit", QStringLiteral("Formwright für Orvex"))) != 0,
-            kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
-        QVERIFY(x.ping(mainWindow));
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
 
         // An edit ("Taste hinzufügen"), then F9: a keyboard comes up with the edited layout.
         QVERIFY(x.tapKeysym(XK_Insert));
@@ -127,22 +129,37 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
         QVERIFY(x.isViewable(keyboardWindow));
+        QCOMPARE(titleBarHeight(x, keyboardWindow), 0L); // without "Orvex mit Systemleiste"
         // The layout went to the keyboard through a temporary file that is gone again.
         QCOMPARE(QDir::temp().entryList({QStringLiteral("oxexec*")}), tempFilesBefore);
 
-        // "Orvex stoppen" (Aktionen, its mnemonic): the keyboard started for the editor ends.
-        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
-        QVERIFY(x.tapKeysymWith(XK_Alt_L, 'a'));
-        QVERIFY(x.ping(mainWindow));
-        QVERIFY(x.tapKeysym('p'));
+        // "Orvex stoppen" (Aktionen): the keyboard started for the editor ends.
+        QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(embeddedKeyboard(), qint64(0), kTimeoutMs);
+
+        // "Orvex mit Systemleiste" (Einstellungen), then F9 again in the same session: the keyboard the bus
+        // starts has a title bar from the window manager, and the editor keeps the focus. The bus starts
+        // it with the display it was told of, as a desktop session does.
+        QCOMPARE(QProcess::execute(QStringLiteral("dbus-update-activation-environment"),
+                                   {QStringLiteral("DISPLAY"),
+                                    QStringLiteral("QT_QPA_PLATFORM"),
+                                    QStringLiteral("XDG_CONFIG_HOME"),
+                                    QStringLiteral("XDG_DATA_HOME"),
+                                    QStringLiteral("XDG_CONFIG_DIRS")}),
+                 0);
+        QVERIFY2(editor.chooseFromMenu('e', 'o'), qPrintable(editor.errorString()));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+        QVERIFY(x.tapKeysym(XK_F9));
+        QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT((keyboardWindow = x.findWindow(keyboard, "vexpad", QString())) != 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(x.isViewable(keyboardWindow) && titleBarHeight(x, keyboardWindow) > 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
+        QCOMPARE(x.activeWindow(), mainWindow);
+        QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
         QTRY_COMPARE_WITH_TIMEOUT(embeddedKeyboard(), qint64(0), kTimeoutMs);
 
         // Closed without saving ("&Nein").
-        QVERIFY(x.closeWindow(mainWindow));
-        QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
-        QVERIFY(x.tapKeysym('n'));
-        QVERIFY(editor.waitForFinished(10000));
-        QCOMPARE(editor.exitCode(), 0);
+        QVERIFY2(editor.close('n'), qPrintable(editor.errorString()));
     }
 };
 

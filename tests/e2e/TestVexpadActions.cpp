@@ -142,7 +142,7 @@ private slots:
         // (it is still handing it the focus); a user clicks again, and so does the test.
         for (int attempt = 0; attempt < 3 && window("frmInternalLayouts") == 0; ++attempt) {
             clickIn(actions, QPoint(8 + 217 / 2, 80 + 11));
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [this] {
                     return window("frmInternalLayouts") != 0;
                 },

@@ -1,0 +1,130 @@
+#include "VexeditSession.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace e2e {
+
+namespace {
+
+constexpr unsigned long XK_Alt_L = 0xffe9;
+const QString kMainTitle = QStringLiteral("Formwright für Orvex");
+const QString kQuestionTitle = QStringLiteral("Formwright für Kw Orvex");
+
+} // namespace
+
+VexeditSession::VexeditSession(const XConnection& x)
+    : m_x(x)
+{}
+
+VexeditSession::~VexeditSession()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool VexeditSession::waitFor(const std::function<bool()>& condition, int timeoutMs, const QString& what)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            m_error = QStringLiteral("vexedit: %1 within %2 ms").arg(what).arg(timeoutMs);
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+bool VexeditSession::start(const QString& layoutFile, const QString& workingFolder, int timeoutMs)
+{
+    if (!workingFolder.isEmpty())
+        m_process.setWorkingDirectory(workingFolder);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {layoutFile});
+    if (!m_process.waitForStarted()) {
+        m_error = QStringLiteral("vexedit did not start: %1").arg(m_process.errorString());
+        return false;
+    }
+    return waitFor(
+               [this] {
+                   return (m_mainWindow = m_x.findWindow(pid(), "vexedit", kMainTitle)) != 0;
+               },
+               timeoutMs,
+               QStringLiteral("no main window"))
+           && waitUntilActive();
+}
+
+bool VexeditSession::waitUntilActive(int timeoutMs)
+{
+    if (!waitFor(
+            [this] {
+                return m_x.activeWindow() == m_mainWindow;
+            },
+            timeoutMs,
+            QStringLiteral("the main window did not become active")))
+        return false;
+    if (m_x.ping(m_mainWindow, timeoutMs))
+        return true;
+    m_error = QStringLiteral("vexedit: the main window did not answer");
+    return false;
+}
+
+bool VexeditSession::chooseFromMenu(char menu, char item)
+{
+    const QString name = QStringLiteral("Alt+%1, %2").arg(QLatin1Char(menu)).arg(QLatin1Char(item));
+    return waitUntilActive() && m_x.tapKeysymWith(XK_Alt_L, static_cast<unsigned long>(menu))
+           && waitFor(
+               [this] {
+                   return m_x.findOpenMenu(pid()) != 0;
+               },
+               10000,
+               name + QStringLiteral(": no menu opened"))
+           && m_x.ping(m_mainWindow) && m_x.tapKeysym(static_cast<unsigned long>(item))
+           && waitFor(
+               [this] {
+                   return m_x.findOpenMenu(pid()) == 0;
+               },
+               10000,
+               name + QStringLiteral(": the menu stayed open"))
+           && m_x.ping(m_mainWindow);
+}
+
+XWindow VexeditSession::waitForActiveWindow(const QString& title, int timeoutMs)
+{
+    XWindow window = 0;
+    const bool found = waitFor(
+        [&] {
+            window = m_x.activeWindow();
+            return window != 0 && m_x.title(window) == title;
+        },
+        timeoutMs,
+        QStringLiteral("no active window \"%1\"").arg(title));
+    return found && m_x.ping(window) ? window : 0;
+}
+
+bool VexeditSession::close(char answer, int timeoutMs)
+{
+    if (!m_x.closeWindow(m_mainWindow)) {
+        m_error = QStringLiteral("vexedit: the main window could not be closed");
+        return false;
+    }
+    if (answer
+        && (!waitForActiveWindow(kQuestionTitle, timeoutMs) || !m_x.tapKeysym(static_cast<unsigned long>(answer))))
+        return false;
+    if (!m_process.waitForFinished(timeoutMs)) {
+        m_error = QStringLiteral("vexedit did not end");
+        return false;
+    }
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
+        m_error = QStringLiteral("vexedit ended with %1").arg(m_process.exitCode());
+        return false;
+    }
+    return true;
+}
+
+} // namespace e2e
