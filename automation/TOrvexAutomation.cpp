@@ -158,9 +158,9 @@ void TOrvexAutomation::Set_Metric(Window w, WindowMetric metric, int value)
 {
     QWidget& target = window(w);
     const QRect bounds = WindowMetrics::boundsWith(target, metric, value);
-    // The keyboard window's own placement knows windows of fixed size.
+    // The keyboard window's own placement knows windows of fixed size; it places the outer corner.
     if (w == Window::Keyboard)
-        m_form.Placement().SetBounds(bounds);
+        m_form.Placement().SetBounds(bounds.translated(target.pos() - target.geometry().topLeft()));
     else
         target.setGeometry(bounds);
 }

@@ -56,7 +56,8 @@ QRect TApplicationBarMarker::GrantedRect() const
         const QScreen* s = m_owner.screen() ? m_owner.screen() : QGuiApplication::primaryScreen();
         screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
     }
-    QRect r = m_owner.geometry();
+    // The whole window goes to the edge: its frame too, where the window manager draws one.
+    QRect r = m_owner.frameGeometry();
     r.setWidth(std::min(r.width(), screen.width()));
     r.setHeight(std::min(r.height(), screen.height()));
     const int left = std::clamp(r.left(), screen.left(), screen.right() + 1 - r.width());
@@ -130,7 +131,12 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
         // while moves are under way: a move asked for and not yet carried out would be undone.
         m_owner.setGeometry(real);
     }
-    const QRect bounds = real.isValid() ? real : m_owner.geometry();
+    const QRect client = m_owner.geometry();
+    const QMargins frame(client.left() - m_owner.frameGeometry().left(),
+                         client.top() - m_owner.frameGeometry().top(),
+                         m_owner.frameGeometry().right() - client.right(),
+                         m_owner.frameGeometry().bottom() - client.bottom());
+    const QRect bounds = (real.isValid() ? real : client).marginsAdded(frame);
     const PlatformResult result = m_bar.reserve(id, barEdgeOf(m_screenEdge), bounds);
     if (!result.ok())
         qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;
@@ -138,8 +144,10 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
 
 void TApplicationBarMarker::MoveToPos()
 {
-    if (m_granted.isValid() && m_owner.geometry() != m_granted)
-        m_owner.setGeometry(m_granted);
+    if (!m_granted.isValid() || m_owner.frameGeometry() == m_granted)
+        return;
+    m_owner.resize(m_granted.size() - (m_owner.frameGeometry().size() - m_owner.size()));
+    m_owner.move(m_granted.topLeft());
 }
 
 bool TApplicationBarMarker::eventFilter(QObject* watched, QEvent* event)

@@ -49,7 +49,8 @@ public:
     {
         m_screenEdge = edge;
     }
-    // The rectangle Activate grants: the owner's size, flush against the edge, inside the screen.
+    // The rectangle Activate grants: the owner's outer size (with its frame), flush against the edge,
+    // inside the screen.
     QRect GrantedRect() const;
 
 protected:

@@ -1,7 +1,7 @@
 #include "keyboard/TMainForm.h"
 
-#include "keyboard/KeyboardActions.h"
 #include "keyboard/ClickFeedback.h"
+#include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/LineEditTextMirror.h"
@@ -527,6 +527,12 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ArrangeSideButtons();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_placement->FrameMayHaveChanged();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

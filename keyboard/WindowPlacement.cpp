@@ -34,7 +34,41 @@ void WindowPlacement::SetBounds(const QRect& bounds)
 {
     if (m_fixedSize)
         m_window.setFixedSize(bounds.size());
-    m_window.setGeometry(bounds);
+    // A top-level widget's move places its outer corner: the frame's where the window manager draws one,
+    // so that a title bar stays on the screen (the window manager places it so even before the window is
+    // mapped).
+    m_window.resize(bounds.size());
+    m_window.move(bounds.topLeft());
+    m_placedFrame = FrameExtra();
+}
+
+void WindowPlacement::FrameMayHaveChanged()
+{
+    const QSize grown = FrameExtra() - m_placedFrame;
+    if (grown.isNull() || !m_window.isVisible())
+        return;
+    const QRect screen = ScreenRect();
+    QRect bounds(m_window.pos(), m_window.size());
+    // The window as it was placed, with the frame then known.
+    const QRect placed(bounds.topLeft(), bounds.size() + m_placedFrame);
+    const auto fit =
+        [](int placedStart, int placedEnd, int screenStart, int screenEnd, int grow, int& start, int& length) {
+            const bool atStart = placedStart <= screenStart;
+            const bool atEnd = placedEnd >= screenEnd;
+            if (atStart && atEnd)
+                length -= grow;
+            else if (atEnd)
+                start -= grow;
+        };
+    int x = bounds.x(), width = bounds.width(), y = bounds.y(), height = bounds.height();
+    fit(placed.left(), placed.right(), screen.left(), screen.right(), grown.width(), x, width);
+    fit(placed.top(), placed.bottom(), screen.top(), screen.bottom(), grown.height(), y, height);
+    SetBounds(QRect(x, y, std::max(width, 1), std::max(height, 1)));
+}
+
+QSize WindowPlacement::FrameExtra() const
+{
+    return m_window.frameGeometry().size() - m_window.size();
 }
 
 QRect WindowPlacement::FreeBounds(QStringList* problems) const
@@ -59,18 +93,22 @@ void WindowPlacement::SetScreenAlign(int align)
     const QRect screen = ScreenRect();
     const int width = m_stored.width();
     const int clientHeight = m_stored.height();
+    const QSize frame = FrameExtra();
     switch (align) {
     case alTop:
-        SetBounds({screen.left(), screen.top(), screen.width(), clientHeight});
+        SetBounds({screen.left(), screen.top(), screen.width() - frame.width(), clientHeight});
         break;
     case alBottom:
-        SetBounds({screen.left(), screen.bottom() + 1 - clientHeight, screen.width(), clientHeight});
+        SetBounds({screen.left(),
+                   screen.bottom() + 1 - clientHeight - frame.height(),
+                   screen.width() - frame.width(),
+                   clientHeight});
         break;
     case alLeft:
-        SetBounds({screen.left(), screen.top(), width, screen.height()});
+        SetBounds({screen.left(), screen.top(), width, screen.height() - frame.height()});
         break;
     case alRight:
-        SetBounds({screen.right() + 1 - width, screen.top(), width, screen.height()});
+        SetBounds({screen.right() + 1 - width - frame.width(), screen.top(), width, screen.height() - frame.height()});
         break;
     default:
         SetBounds(FreeBounds());
@@ -86,6 +124,7 @@ void WindowPlacement::ApplyLayoutPlacement()
         const double r = m_layoutOptions.AspectRatio;
         if (r > 0) {
             const QRect screen = ScreenRect();
+            const QSize frame = FrameExtra();
             // A ratio far from 1 would give sizes beyond any screen (and beyond int).
             const auto size = [](double v) {
                 return static_cast<int>(std::clamp(std::nearbyint(v), 1.0, 100000.0));
@@ -96,12 +135,12 @@ void WindowPlacement::ApplyLayoutPlacement()
                 break;
             case alRight: {
                 const int w = size(m_window.height() * r);
-                SetBounds({screen.right() + 1 - w, m_window.y(), w, m_window.height()});
+                SetBounds({screen.right() + 1 - w - frame.width(), m_window.y(), w, m_window.height()});
                 break;
             }
             case alBottom: {
                 const int h = size(m_window.width() / r);
-                SetBounds({m_window.x(), screen.bottom() + 1 - h, m_window.width(), h});
+                SetBounds({m_window.x(), screen.bottom() + 1 - h - frame.height(), m_window.width(), h});
                 break;
             }
             default:
@@ -158,9 +197,9 @@ void WindowPlacement::MoveDown()
     const QRect screen = ScreenRect();
     const bool vertical = alongTopOrBottom();
     if (vertical)
-        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height() - 1);
+        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.frameGeometry().height() - 1);
     else
-        m_window.move(screen.right() + 1 - m_window.width() - 1, m_window.y());
+        m_window.move(screen.right() + 1 - m_window.frameGeometry().width() - 1, m_window.y());
     if (m_appBarActive)
         dockAt(isEdge(m_currentAlign) ? (vertical ? alBottom : alRight) : alNone);
 }
@@ -214,10 +253,10 @@ void WindowPlacement::MoveToEdge(int edge)
         m_window.move(m_window.x(), screen.top());
         break;
     case alRight:
-        m_window.move(screen.right() + 1 - m_window.width(), m_window.y());
+        m_window.move(screen.right() + 1 - m_window.frameGeometry().width(), m_window.y());
         break;
     case alBottom:
-        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height());
+        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.frameGeometry().height());
         break;
     default:
         break;
@@ -243,7 +282,7 @@ void WindowPlacement::ApplyBorderStyle(bool moveAble, bool resizeAble, bool acti
     if (!moveAble)
         flags |= Qt::FramelessWindowHint;
     const bool visible = m_window.isVisible();
-    const QRect bounds = m_window.geometry();
+    const QRect bounds(m_window.pos(), m_window.size());
     m_window.setWindowFlags(flags);
     m_fixedSize = moveAble && !resizeAble;
     if (!m_fixedSize) {

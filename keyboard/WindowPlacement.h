@@ -77,8 +77,15 @@ public:
     // 255 is opaque.
     void SetTransparency(int alpha);
 
-    // Every placement goes through here, so that a window of fixed size takes its new size.
+    // Every placement goes through here, so that a window of fixed size takes its new size. The position
+    // is the window's outer corner (its frame's, as Left and Top of the options), the size the client
+    // area's.
     void SetBounds(const QRect& bounds);
+    // What the window manager's frame adds to the client area; nothing before Qt knows the frame.
+    QSize FrameExtra() const;
+    // Called when the window has moved: once Qt knows the frame (after the first map), a placement made
+    // without it is fitted again, keeping the screen edges the window touched.
+    void FrameMayHaveChanged();
     QRect ScreenRect() const;
     // The free placement: the stored bounds, fitted onto the screen area (which they are not
     // rewritten by).
@@ -133,6 +140,7 @@ private:
     SideButtonBar& m_sideButtons;
     const TOXLayoutOptionContainer& m_layoutOptions;
     QRect m_stored{0, 0, 640, 180};
+    QSize m_placedFrame; // the frame the last placement reckoned with
     int m_screenAlign = 0;
     int m_currentAlign = 0;
     int m_alignBeforeLoad = 0;

@@ -31,7 +31,16 @@ int keyCount(const TLetterLineModel& lines)
     return count;
 }
 
-// The vexpad started with "-Embedding" and still running (a zombie counts as ended); 0 when none.
+// Whether the process runs on this test's X server: the tests that run at the same time each have
+// their own, and some of them start keyboards with "-Embedding" too.
+bool onThisDisplay(qint64 pid)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    return environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains("DISPLAY=" + qgetenv("DISPLAY"));
+}
+
+// The vexpad started with "-Embedding" on this display and still running (a zombie counts as ended);
+// 0 when none.
 qint64 embeddedKeyboard()
 {
     const QString program = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
@@ -45,7 +54,7 @@ qint64 embeddedKeyboard()
             continue;
         const QList<QByteArray> args = cmdline.readAll().split('\0');
         if (args.size() < 2 || QFileInfo(QString::fromLocal8Bit(args[0])) != QFileInfo(program)
-            || args[1] != "-Embedding")
+            || args[1] != "-Embedding" || !onThisDisplay(pid))
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (stat.open(QIODevice::ReadOnly)) {
@@ -153,6 +162,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT((keyboardWindow = x.findWindow(keyboard, "vexpad", QString())) != 0, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(x.isViewable(keyboardWindow) && titleBarHeight(x, keyboardWindow) > 0, kTimeoutMs);
+        // The title bar is on the screen: the layout places the keyboard's outer corner at the top left.
+        QTRY_COMPARE_WITH_TIMEOUT(x.geometry(keyboardWindow).top() - titleBarHeight(x, keyboardWindow), 0L, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
         QCOMPARE(x.activeWindow(), mainWindow);
         QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));

@@ -94,6 +94,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), fullScreen(), kTimeoutMs);
     }
 
+    // A keyboard with a title bar ("KeyboardMoveAble") docked at an edge: the whole window, its frame
+    // included, lies on the screen against that edge, so that the title bar can be reached.
+    void framedWindowOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("align");
+        QTest::newRow("top") << QStringLiteral("1");
+        QTest::newRow("bottom") << QStringLiteral("2");
+    }
+
+    void framedWindowOnTheScreen()
+    {
+        QFETCH(QString, align);
+        QVERIFY(start({"KeyboardMoveAble=1", "ScreenAlign=" + align}));
+        const QSize screen = x().screenSize();
+        const XWindow keyboard = m_session->vexpad().window();
+        QList<long> frame; // left, right, top, bottom
+        QTRY_VERIFY_WITH_TIMEOUT((frame = x().cardinals(keyboard, "_NET_FRAME_EXTENTS")).size() == 4 && frame[2] > 0,
+                                 kTimeoutMs);
+        const auto outer = [&] {
+            return x().geometry(keyboard).marginsAdded(QMargins(frame[0], frame[2], frame[1], frame[3]));
+        };
+        if (align == QLatin1String("1"))
+            QTRY_COMPARE_WITH_TIMEOUT(outer().top(), 0, kTimeoutMs);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(outer().bottom(), screen.height() - 1, kTimeoutMs);
+        QCOMPARE(outer().left(), 0);
+        QCOMPARE(outer().width(), screen.width());
+    }
+
     void layoutAlignAndAspectRatio()
     {
         QVERIFY(m_dir.isValid());

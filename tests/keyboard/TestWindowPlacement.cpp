@@ -7,6 +7,7 @@
 #include "layout/TOXLayoutOptionContainer.h"
 #include "platform/fake/ApplicationBarFake.h"
 
+#include <QDebug>
 #include <QTest>
 #include <QWidget>
 
@@ -246,6 +247,41 @@ private slots:
         QCOMPARE(m_window->geometry(), bounds);
     }
 
+    // Placed before the window manager's frame is known (the window not yet shown), the window is fitted
+    // again once it is: the whole window, frame included, keeps to the screen edges it was placed at.
+    void frameLearnedAfterPlacement_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::newRow("top") << int(alTop);
+        QTest::newRow("bottom") << int(alBottom);
+        QTest::newRow("left") << int(alLeft);
+        QTest::newRow("right") << int(alRight);
+        QTest::newRow("free") << int(alNone);
+    }
+
+    void frameLearnedAfterPlacement()
+    {
+        QFETCH(int, align);
+        m_placement->SetScreenAlign(align);
+        const QRect before(m_window->pos(), m_window->size());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->frameGeometry() != m_window->geometry()); // the test's window has a frame
+        m_placement->FrameMayHaveChanged();
+        const QRect outer = m_window->frameGeometry();
+        QVERIFY2(kScreen.contains(outer) || align == alNone, qPrintable(QDebug::toString(outer)));
+        QCOMPARE(outer.top() == kScreen.top(), before.top() == kScreen.top());
+        QCOMPARE(outer.left() == kScreen.left(), before.left() == kScreen.left());
+        QCOMPARE(outer.bottom() == kScreen.bottom(), before.bottom() == kScreen.bottom());
+        QCOMPARE(outer.right() == kScreen.right(), before.right() == kScreen.right());
+        if (align == alNone)
+            QCOMPARE(m_window->size(), before.size()); // free: only the corner counts
+        // Once fitted, further moves change nothing.
+        const QRect fitted = m_window->geometry();
+        m_placement->FrameMayHaveChanged();
+        QCOMPARE(m_window->geometry(), fitted);
+    }
+
     void borderStyle_data()
     {
         QTest::addColumn<bool>("moveAble");
@@ -339,7 +375,12 @@ private slots:
             m_window->show();
             m_placement->WindowShown();
             QCOMPARE(dockedEdge(), int(alBottom));
-            QCOMPARE(m_window->geometry(), QRect(100, 818 - 150, 1024, 150));
+            // The whole window, frame included, lies flush against the edge (the test's window has one).
+            QVERIFY(m_window->frameGeometry() != m_window->geometry());
+            QCOMPARE(m_window->frameGeometry().bottom(), 817);
+            QCOMPARE(m_window->frameGeometry().left(), 100);
+            QCOMPARE(m_window->frameGeometry().width(), 1024);
+            QCOMPARE(m_window->height(), 150);
         }
         m_placement->WindowHidden();
         QCOMPARE(dockedEdge(), 0);
