@@ -9,8 +9,10 @@
 // That window is a twin in this process, never put on the screen: every step goes to the real program
 // through XTEST and to the twin through Qt Test. The twin holds the expected document, and, laid out at
 // the size of the program's window, tells where each control of the program lies: same code, style and
-// fonts on the same display. The reference cannot be a shipped file: the keys take the font of the
-// editor's panel, and the layout keeps the options of the file opened first.
+// fonts on the same display. The file made with the dialogs alone in an offscreen test
+// (tests/data/editor_dialogs/made-with-dialogs.vxl) cannot be the reference here: in the program the
+// keys take the font of the editor's panel (Arial, 12 points, bold), and the generator keeps the
+// layout's options, so the Unicode mark of the file opened first stays.
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "VexeditSession.h"
