@@ -21,10 +21,12 @@
 
 #include <poll.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace e2e {
 
@@ -143,26 +145,31 @@ XWindow XConnection::findWindowByRole(qint64 pid, const QByteArray& role) const
 
 XWindow XConnection::findOpenMenu(qint64 pid) const
 {
+    return openMenus(pid).value(0);
+}
+
+QList<XWindow> XConnection::openMenus(qint64 pid) const
+{
+    QList<XWindow> menus;
     if (!m_display)
-        return 0;
+        return menus;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
-        return 0;
-    XWindow menu = 0;
-    for (unsigned int i = 0; i < count && !menu; ++i) {
+        return menus;
+    for (unsigned int i = 0; i < count; ++i) {
         const Window w = children[i];
         XWindowAttributes attributes{};
         // Qt types a menu window it shows again as a normal one: only tool tips are told apart.
         if (XGetWindowAttributes(m_display, w, &attributes) && attributes.override_redirect
             && attributes.map_state == IsViewable && firstCardinal(m_display, w, "_NET_WM_PID", XA_CARDINAL) == pid
             && !atomNames(w, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
-            menu = w;
+            menus << w;
     }
     if (children)
         XFree(children);
-    return menu;
+    return menus;
 }
 
 QList<long> XConnection::cardinals(XWindow window, const char* property) const
@@ -234,6 +241,38 @@ QList<QByteArray> ReparentWatch::reparentedRoles()
             m_roles << windowProperty(m_display, event.xreparent.window, "WM_WINDOW_ROLE", XA_STRING);
     }
     return m_roles;
+}
+
+XWindow XConnection::topLevelAt(QPoint screenPos) const
+{
+    if (!m_display)
+        return 0;
+    const Window root = DefaultRootWindow(m_display);
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_display, root, root, screenPos.x(), screenPos.y(), &x, &y, &child))
+        return 0;
+    return child;
+}
+
+XWindow XConnection::topLevelOf(XWindow window) const
+{
+    if (!m_display || !window)
+        return 0;
+    const Window rootWindow = DefaultRootWindow(m_display);
+    Window current = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, current, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == rootWindow || parent == 0)
+            return current;
+        current = parent;
+    }
 }
 
 QRect XConnection::geometry(XWindow window) const
@@ -472,7 +511,14 @@ bool XConnection::tapKeysym(unsigned long keysym) const
 bool XConnection::typeText(const QByteArray& text) const
 {
     for (char c : text) {
-        if (!tapKeysym(static_cast<unsigned char>(c)))
+        const auto keysym = static_cast<unsigned char>(c);
+        const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+        if (keycode == 0)
+            return false;
+        // A character on the key's second level ("A", "$") is typed with Shift held, as a user does.
+        const bool shifted = XkbKeycodeToKeysym(m_display, keycode, 0, 0) != keysym
+                             && XkbKeycodeToKeysym(m_display, keycode, 0, 1) == keysym;
+        if (!(shifted ? tapKeysymWith(XK_Shift_L, keysym) : tapKeysym(keysym)))
             return false;
     }
     return true;

@@ -55,6 +55,11 @@ public:
     // The mapped top-level client window of a process (_NET_WM_PID) with that WM_CLASS whose title
     // starts with titlePrefix; 0 when there is none (yet).
     XWindow findWindow(qint64 pid, const QByteArray& wmClass, const QString& titlePrefix) const;
+    // The top-level window (a window manager's frame, a menu) that shows at a screen position, the
+    // top-most one; 0 when there is none.
+    XWindow topLevelAt(QPoint screenPos) const;
+    // The top-level window that holds a window: its frame, or the window itself when it is top-level.
+    XWindow topLevelOf(XWindow window) const;
     // Position on the screen and size; empty when the window is gone or not viewable.
     QRect geometry(XWindow window) const;
     bool isViewable(XWindow window) const;
@@ -80,6 +85,8 @@ public:
     // A menu of the process that is mapped (an override-redirect window that is not a tool tip); 0 when
     // none is open.
     XWindow findOpenMenu(qint64 pid) const;
+    // Every such menu that is open: a submenu adds one.
+    QList<XWindow> openMenus(qint64 pid) const;
     // The values of a 32-bit CARDINAL property (_NET_WM_STRUT_PARTIAL); empty when it is missing.
     QList<long> cardinals(XWindow window, const char* property) const;
     // The atom names an ATOM property lists (_NET_WM_WINDOW_TYPE).
@@ -105,8 +112,8 @@ public:
     bool tapKeysym(unsigned long keysym) const;
     // The same with a modifier key held down (0xffe9 Alt_L, 0xffe3 Control_L, 0xffe1 Shift_L).
     bool tapKeysymWith(unsigned long modifier, unsigned long keysym) const;
-    // Taps each character as its own keysym: lower-case letters, digits, "." and "/" (keys without
-    // Shift on every keymap the tests use).
+    // Taps each character (Latin-1) as its own keysym; one on its key's second level ("A", "$") with
+    // Shift held.
     bool typeText(const QByteArray& text) const;
     // Asks the window's owner to close it, as a window manager's close box does (WM_DELETE_WINDOW).
     bool closeWindow(XWindow window) const;

@@ -1,7 +1,18 @@
-// The real vexedit under Xvfb and openbox, changed through its dialogs as a user does it: a layout
-// file opened, "Neu..." with the generator (2 keys per row, 3 rows of "Zwischenraum") by keyboard and
-// mouse, saved with "Speichern unter...". The file must be the one the editor's own commands write for
-// the same choices, byte for byte.
+// The real vexedit under Xvfb and openbox, changed through its dialogs as a user does it, by keyboard and
+// mouse: a layout file opened, "Neu..." with the generator (2 keys per row, 3 rows of "Zwischenraum"),
+// saved with "Speichern unter..."; then key (0,0) made a Shift key with its standard picture and caption
+// ("Tastentyp wählen...", F3), key (0,1) an external action key "/usr/bin/xterm" of kind "cpwait" with the
+// parameters "-e top" (F3, second page), key (1,0) a Unicode key "$20AC" (the key inspector's "Tastentyp",
+// then Aktionen > Tasten > "UniCode-Taste erstellen..."), and saved again. Each file must be the one the
+// editor's own window writes for the same input, byte for byte.
+//
+// That window is a twin in this process, never put on the screen: every step goes to the real program
+// through XTEST and to the twin through Qt Test. The twin holds the expected document, and, laid out at
+// the size of the program's window, tells where each control of the program lies: same code, style and
+// fonts on the same display. The file made with the dialogs alone in an offscreen test
+// (tests/data/editor_dialogs/made-with-dialogs.vxl) cannot be the reference here: in the program the
+// keys take the font of the editor's panel (Arial, 12 points, bold), and the generator keeps the
+// layout's options, so the Unicode mark of the file opened first stays.
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "VexeditSession.h"
@@ -10,16 +21,30 @@
 #include "editor/EditorDialogsFake.h"
 #include "editor/TMainForm.h"
 #include "editor/dialogs/TNewLayoutForm.h"
+#include "editor/dialogs/TSelectKeyTypeForm.h"
+#include "editor/dialogs/TSelectUniCodeKeyForm.h"
+#include "editor/inspector/TKeyInspectorForm.h"
 #include "layout/LayoutText.h"
+#include "layout/TKwSpeedButton.h"
+#include "layout/TLetterPanel.h"
+#include "layout/TUnicodeLabel.h"
+#include "propertygrid/TPropertyGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace e2e;
 
@@ -28,29 +53,154 @@ namespace {
 constexpr unsigned long XK_Return = 0xff0d;
 constexpr unsigned long XK_Tab = 0xff09;
 constexpr unsigned long XK_Right = 0xff53;
-constexpr int kTimeoutMs = 20000;
+constexpr unsigned long XK_Down = 0xff54;
+constexpr unsigned long XK_Home = 0xff50;
+constexpr unsigned long XK_End = 0xff57;
+constexpr unsigned long XK_F3 = 0xffc0;
+constexpr unsigned long XK_Shift_L = 0xffe1;
 
-// The same document made by the editor's commands in this process: the file opened, the generator's
-// choice applied by the new-layout dialog of the window, saved.
-QByteArray expectedFile(const QString& opened, const QString& saved, const QString& settings)
+// A key press for the program (keysym, Shift) and the same for the twin (Qt key, modifiers).
+struct KeyStroke
 {
-    EditorDialogsFake dialogs;
-    TMainForm form(dialogs, {});
-    form.SettingsFile = settings;
-    form.LoadSettings();
-    form.Document().LoadCommandLineFile(opened);
-    auto* dialog = form.findChild<TNewLayoutForm*>();
-    dialog->findChild<QTabWidget*>(QStringLiteral("mainTabWidget"))->setCurrentIndex(2);
-    dialog->findChild<QSpinBox*>(QStringLiteral("columnsSpinBox"))->setValue(2);
-    dialog->findChild<QSpinBox*>(QStringLiteral("rowsSpinBox"))->setValue(3);
-    dialog->findChild<QComboBox*>(QStringLiteral("letterTypeComboBox"))->setCurrentText(QStringLiteral("Zwischenraum"));
-    form.Document().runNewLayoutDialog = [&] {
-        return dialog->ApplySelection(form.LayoutOptions(), *form.LetterPanel1());
-    };
-    form.Actions().NewLayoutAction->trigger();
-    if (!form.Document().SaveToChosenFile(saved))
-        return {};
-    return readAll(saved);
+    unsigned long keysym;
+    Qt::Key key;
+    bool shift = false;
+};
+
+const KeyStroke kHome{XK_Home, Qt::Key_Home};
+const KeyStroke kSelectToEnd{XK_End, Qt::Key_End, true};
+const KeyStroke kReturn{XK_Return, Qt::Key_Return};
+const KeyStroke kDown{XK_Down, Qt::Key_Down};
+const KeyStroke kBackTab{XK_Tab, Qt::Key_Tab, true};
+
+// The helpers below wait for the program by pinging its main window, which stays shown while dialogs
+// come and go: one thread handles every window of the program, in the order the events came.
+
+// A mouse click on the control of the twin (its middle unless local is given) and on the same place of
+// the program's window. The twin's window takes the size of the program's first, so that its layout is
+// the program's. Returns once the program has handled the click.
+bool clickBoth(const XConnection& x, XWindow program, XWindow window, QWidget* control, QPoint local = {})
+{
+    if (!control || !control->isVisible()) {
+        qWarning("clickBoth: the twin's control is not shown");
+        return false;
+    }
+    const QRect bounds = x.geometry(window);
+    QWidget* twinWindow = control->window();
+    if (twinWindow->size() != bounds.size())
+        twinWindow->resize(bounds.size());
+    if (twinWindow->size() != bounds.size()) {
+        qWarning() << "clickBoth: the twin" << twinWindow->metaObject()->className() << "cannot take the size"
+                   << bounds.size();
+        return false;
+    }
+    if (local.isNull())
+        local = control->rect().center();
+    const QPoint inWindow = control->mapTo(twinWindow, local);
+    // Nothing covers the place, and no parent cuts it off: the click reaches this control.
+    QWidget* hit = twinWindow->childAt(inWindow);
+    if (hit != control && !control->isAncestorOf(hit)) {
+        qWarning() << "clickBoth: the place of" << control << "shows" << hit;
+        return false;
+    }
+    // A window in front (the splash picture of the first seconds, a stay-on-top tool window) would
+    // take the click: a user waits until the place shows.
+    const QPoint screenPos = bounds.topLeft() + inWindow;
+    const XWindow frame = x.topLevelOf(window);
+    if (!QTest::qWaitFor(
+            [&] {
+                return x.topLevelAt(screenPos) == frame;
+            },
+            10000)) {
+        qWarning() << "clickBoth: another window covers" << screenPos;
+        return false;
+    }
+    // As a hand does: the pointer arrives, the program sees it there, then the button goes down and
+    // up. openbox holds each press in its click-to-focus grab until it lets it through: only then can
+    // the program's answer to a ping tell that it has handled the click.
+    x.movePointer(screenPos);
+    if (!x.ping(program))
+        return false;
+    x.button(1, true);
+    x.button(1, false);
+    if (!x.waitUntilPointerFree() || !x.ping(program))
+        return false;
+    QTest::mouseClick(control, Qt::LeftButton, {}, local);
+    return true;
+}
+
+// A key typed into the program and into the focus control of the twin's window.
+bool keyBoth(const XConnection& x, XWindow program, QWidget* twinWindow, const KeyStroke& stroke)
+{
+    QWidget* focus = twinWindow->focusWidget();
+    if (!focus) {
+        qWarning("keyBoth: no control of the twin has the focus");
+        return false;
+    }
+    const bool sent = stroke.shift ? x.tapKeysymWith(XK_Shift_L, stroke.keysym) : x.tapKeysym(stroke.keysym);
+    if (!sent || !x.ping(program))
+        return false;
+    QTest::keyClick(focus, stroke.key, stroke.shift ? Qt::ShiftModifier : Qt::NoModifier);
+    return true;
+}
+
+// Text typed into the program and into the focus control of the twin's window, replacing what the
+// control held (as a user does: Home, Shift+End, typing).
+bool replaceBoth(const XConnection& x, XWindow program, QWidget* twinWindow, const QByteArray& text)
+{
+    if (!keyBoth(x, program, twinWindow, kHome) || !keyBoth(x, program, twinWindow, kSelectToEnd))
+        return false;
+    QWidget* focus = twinWindow->focusWidget();
+    if (!x.typeText(text) || !x.ping(program))
+        return false;
+    QTest::keyClicks(focus, QString::fromLatin1(text));
+    return true;
+}
+
+// Opens a modal dialog of the twin with its command and runs steps while it is open: they open the
+// program's dialog and do there what they do in the twin's. A dialog still open after the steps (they
+// failed) is cancelled. True when the steps ran and nothing failed.
+bool runBoth(QDialog* twinDialog, QAction* twinCommand, const std::function<void()>& steps)
+{
+    bool ran = false;
+    QTimer opened;
+    opened.setSingleShot(true);
+    QObject::connect(&opened, &QTimer::timeout, twinDialog, [&] {
+        ran = true;
+        steps();
+        if (twinDialog->isVisible())
+            twinDialog->reject();
+    });
+    opened.start(0);
+    twinCommand->trigger();
+    return ran && !QTest::currentTestFailed();
+}
+
+// The editor's window in this process, never put on the screen; dialogs and tool windows included.
+void keepOffScreen(TMainForm& form)
+{
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    for (QWidget* child : form.findChildren<QWidget*>()) {
+        if (child->isWindow())
+            child->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+}
+
+// The editor control of a property in the key inspector's grid; nil when the grid has no such row.
+QWidget* inspectorControl(const TKeyInspectorForm& inspector, const QString& property)
+{
+    const TPropertyGrid* grid = inspector.KeyInspector();
+    for (int row = 0; row < grid->RowCount(); ++row) {
+        const TKwProperty* p = grid->GetRowProperty(row);
+        if (p && p->GetPropertyName() == property)
+            return grid->GetCellControl(1, row);
+    }
+    return nullptr;
+}
+
+QWidget* keyButton(const TMainForm& form, int row, int index)
+{
+    return form.LetterPanel1()->FindLetterButton(form.LetterPanel1()->LetterLineModel()->GetLetter(row, index));
 }
 
 } // namespace
@@ -60,7 +210,7 @@ class TestVexeditDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void generatorThenSaveAs()
+    void dialogsThenSaveAs()
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
@@ -70,19 +220,15 @@ private slots:
             QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
             QVERIFY(SaveLayoutFile(file, options, lines));
         }
-        const QByteArray expected = expectedFile(file, dir.filePath("expected.vxl"), dir.filePath("no-settings.ini"));
-        QVERIFY(!expected.isEmpty());
-        {
-            // The reference is the generated grid, not the file as opened.
-            TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            QVERIFY(LoadLayoutFile(dir.filePath("expected.vxl"), options, lines));
-            QCOMPARE(lines.LineCount(), 3);
-            for (int r = 0; r < 3; ++r) {
-                QCOMPARE(lines.LetterCount(r), 2);
-                QCOMPARE(lines.GetLetter(r, 1)->LetterType, ltNone);
-            }
-        }
+
+        // The twin starts as the program does: settings (none), then the file.
+        EditorDialogsFake twinDialogs;
+        TMainForm twin(twinDialogs, {});
+        twin.ShowSplash = false;
+        twin.SettingsFile = dir.filePath("no-settings.ini");
+        keepOffScreen(twin);
+        twin.show();
+        twin.Document().LoadCommandLineFile(file);
 
         XConnection x;
         QVERIFY(x.isOpen());
@@ -112,20 +258,152 @@ private slots:
         x.click(QPoint(bounds.left() + 80, bounds.bottom() - 38));
         QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
         QVERIFY(x.ping(mainWindow));
+        // The same choice in the twin's dialog.
+        auto* newLayout = twin.findChild<TNewLayoutForm*>();
+        newLayout->findChild<QTabWidget*>(QStringLiteral("mainTabWidget"))->setCurrentIndex(2);
+        newLayout->findChild<QSpinBox*>(QStringLiteral("columnsSpinBox"))->setValue(2);
+        newLayout->findChild<QSpinBox*>(QStringLiteral("rowsSpinBox"))->setValue(3);
+        newLayout->findChild<QComboBox*>(QStringLiteral("letterTypeComboBox"))
+            ->setCurrentText(QStringLiteral("Zwischenraum"));
+        twin.Document().runNewLayoutDialog = [&] {
+            return newLayout->ApplySelection(twin.LayoutOptions(), *twin.LetterPanel1());
+        };
+        twin.Actions().NewLayoutAction->trigger();
+        {
+            // The reference is the generated grid, not the file as opened.
+            const TLetterLineModel& lines = *twin.LetterPanel1()->LetterLineModel();
+            QCOMPARE(lines.LineCount(), 3);
+            for (int r = 0; r < 3; ++r) {
+                QCOMPARE(lines.LetterCount(r), 2);
+                QCOMPARE(lines.GetLetter(r, 1)->LetterType, ltNone);
+            }
+        }
 
         // Datei > Speichern unter...: a new name in the working folder.
-        QVERIFY2(editor.chooseFromMenu('d', 'u'), qPrintable(editor.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
-        QVERIFY(x.ping(x.activeWindow()));
-        QVERIFY(x.typeText("made.vxl"));
-        QVERIFY(x.tapKeysym(XK_Return));
-        const QString made = dir.filePath("made.vxl");
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
-        QCOMPARE(readAll(made), expected);
+        saveAs(editor, x, "made.vxl");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(twin.Document().SaveToChosenFile(dir.filePath("expected.vxl")));
+        QCOMPARE(readAll(dir.filePath("made.vxl")), readAll(dir.filePath("expected.vxl")));
+
+        // Key (0,0): a click makes it the active key; F3, "Umschalt" with its standard picture and caption.
+        auto* keyType = twin.findChild<TSelectKeyTypeForm*>();
+        auto* keyTypeApply = keyType->findChild<TKwSpeedButton*>(QStringLiteral("applyButton"));
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 0, 0)));
+        QVERIFY(runBoth(keyType, twin.Actions().SetKeyTypeAction, [&] {
+            QVERIFY(x.tapKeysym(XK_F3));
+            const XWindow window = editor.waitForActiveWindow(QStringLiteral("Tastentyp wählen"));
+            QVERIFY2(window, qPrintable(editor.errorString()));
+            QVERIFY(clickBoth(x, mainWindow, window, keyType->KindButton(TSelectKeyTypeForm::skShift)));
+            for (const char* name : {"standardPictureCheckBox", "standardCaptionCheckBox"}) {
+                auto* check = keyType->findChild<QCheckBox*>(QLatin1String(name));
+                QVERIFY(clickBoth(x, mainWindow, window, check, QPoint(8, check->height() / 2)));
+            }
+            QVERIFY(clickBoth(x, mainWindow, window, keyTypeApply));
+        }));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+
+        // Key (0,1): F3, page "Aktionstasten", an external action with its program, its parameters and
+        // the third kind of the list, which the tab order puts just before the parameters.
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 0, 1)));
+        QVERIFY(runBoth(keyType, twin.Actions().SetKeyTypeAction, [&] {
+            QVERIFY(x.tapKeysym(XK_F3));
+            const XWindow window = editor.waitForActiveWindow(QStringLiteral("Tastentyp wählen"));
+            QVERIFY2(window, qPrintable(editor.errorString()));
+            QTabBar* pages = keyType->findChild<QTabWidget*>(QStringLiteral("mainTabWidget"))->tabBar();
+            QVERIFY(clickBoth(x, mainWindow, window, pages, pages->tabRect(TSelectKeyTypeForm::ActionPage).center()));
+            auto* external = keyType->findChild<QRadioButton*>(QStringLiteral("externalActionRadioButton"));
+            QVERIFY(clickBoth(x, mainWindow, window, external, QPoint(8, external->height() / 2)));
+            QVERIFY(clickBoth(
+                x, mainWindow, window, keyType->findChild<QLineEdit*>(QStringLiteral("externalActionLineEdit"))));
+            QVERIFY(replaceBoth(x, mainWindow, keyType, "/usr/bin/xterm"));
+            QVERIFY(
+                clickBoth(x, mainWindow, window, keyType->findChild<QLineEdit*>(QStringLiteral("parametersLineEdit"))));
+            QVERIFY(replaceBoth(x, mainWindow, keyType, "-e top"));
+            for (const KeyStroke& stroke : {kBackTab, kHome, kDown, kDown})
+                QVERIFY(keyBoth(x, mainWindow, keyType, stroke));
+            QVERIFY(clickBoth(x, mainWindow, window, keyTypeApply));
+        }));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+
+        // Key (1,0): the key inspector makes it a Unicode key (the type's name typed into "Tastentyp"),
+        // then Aktionen > Tasten > "UniCode-Taste erstellen..." gives it "$20AC" as caption and value.
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 1, 0)));
+        const XWindow inspector = x.findWindow(editor.pid(), "vexedit", QStringLiteral("Tasten-Inspektor"));
+        QVERIFY(inspector);
+        TKeyInspectorForm* twinInspector = twin.KeyInspectorForm();
+        auto* typeBox = qobject_cast<QComboBox*>(inspectorControl(*twinInspector, QStringLiteral("LetterType")));
+        QVERIFY(typeBox && typeBox->lineEdit());
+        QVERIFY(clickBoth(x, mainWindow, inspector, typeBox->lineEdit()));
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), inspector, 10000);
+        QVERIFY(x.ping(inspector));
+        QVERIFY(replaceBoth(x, mainWindow, twinInspector, "ltunicodekey"));
+        QVERIFY(keyBoth(x, mainWindow, twinInspector, kReturn));
+        QCOMPARE(twin.LetterPanel1()->LetterLineModel()->GetLetter(1, 0)->LetterType, ltUniCodeKey);
+        // Back to the main window with a click on the key, which stays the active key.
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 1, 0)));
+        auto* unicode = twin.findChild<TSelectUniCodeKeyForm*>();
+        QVERIFY(runBoth(unicode, twin.Actions().GetUniCodeKeyAction, [&] {
+            QVERIFY2(editor.chooseFromMenu('a', "au"), qPrintable(editor.errorString()));
+            const XWindow window = editor.waitForActiveWindow(QStringLiteral("Unicode ID wählen"));
+            QVERIFY2(window, qPrintable(editor.errorString()));
+            // A click on a string edits its row; Enter keeps it.
+            for (const char* label : {"StandardCaptionLabel", "StandardValueLabel"}) {
+                QVERIFY(clickBoth(x, mainWindow, window, unicode->findChild<TUnicodeLabel*>(QLatin1String(label))));
+                QVERIFY(replaceBoth(x, mainWindow, unicode, "$20AC"));
+                QVERIFY(keyBoth(x, mainWindow, unicode, kReturn));
+            }
+            QVERIFY(
+                clickBoth(x, mainWindow, window, unicode->findChild<TKwSpeedButton*>(QStringLiteral("applyButton"))));
+        }));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+
+        QVERIFY(twin.Document().SaveToChosenFile(dir.filePath("expected-keys.vxl")));
+        {
+            // The reference holds the keys asked for.
+            TLetterLineModel lines;
+            TOXLayoutOptionContainer options;
+            QVERIFY(LoadLayoutFile(dir.filePath("expected-keys.vxl"), options, lines));
+            const TLetterModel& shift = *lines.GetLetter(0, 0);
+            QCOMPARE(shift.LetterType, ltShift);
+            QCOMPARE(shift.Caption, AnsiString("Umschalt"));
+            QCOMPARE(shift.InternalGlyphIndex, 27);
+            const TLetterModel& action = *lines.GetLetter(0, 1);
+            QCOMPARE(action.LetterType, ltAction);
+            QCOMPARE(action.ActionName, AnsiString("/usr/bin/xterm"));
+            QCOMPARE(action.LetterValue, AnsiString("cpwait"));
+            QCOMPARE(action.ShiftValue, AnsiString("-e top"));
+            const TLetterModel& euro = *lines.GetLetter(1, 0);
+            QCOMPARE(euro.LetterType, ltUniCodeKey);
+            QCOMPARE(euro.Caption, AnsiString("$20AC"));
+            QCOMPARE(euro.LetterValue, AnsiString("$20AC"));
+        }
+        saveAs(editor, x, "keys.vxl");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(readAll(dir.filePath("keys.vxl")), readAll(dir.filePath("expected-keys.vxl")));
 
         // Saved: the editor closes without a question.
         QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
+private:
+    // Datei > Speichern unter... in the program, a bare name typed: the file lands in the working
+    // folder. Returns once the program is back in its main window.
+    static void saveAs(VexeditSession& editor, const XConnection& x, const QByteArray& name)
+    {
+        const XWindow mainWindow = editor.mainWindow();
+        const QString saved = QDir(editor.process().workingDirectory()).filePath(QString::fromLatin1(name));
+        QVERIFY2(editor.chooseFromMenu('d', 'u'), qPrintable(editor.errorString()));
+        // The file dialog has the focus in its name field.
+        XWindow dialog = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = x.activeWindow()) != mainWindow && dialog != 0, 10000);
+        QVERIFY(x.ping(dialog));
+        QVERIFY(x.typeText(name));
+        QVERIFY(x.tapKeysym(XK_Return));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.ping(mainWindow));
     }
 };
 

@@ -76,22 +76,30 @@ bool VexeditSession::waitUntilActive(int timeoutMs)
 
 bool VexeditSession::chooseFromMenu(char menu, char item)
 {
-    const QString name = QStringLiteral("Alt+%1, %2").arg(QLatin1Char(menu)).arg(QLatin1Char(item));
-    return waitUntilActive() && m_x.tapKeysymWith(XK_Alt_L, static_cast<unsigned long>(menu))
-           && waitFor(
-               [this] {
-                   return m_x.findOpenMenu(pid()) != 0;
-               },
-               10000,
-               name + QStringLiteral(": no menu opened"))
-           && m_x.ping(m_mainWindow) && m_x.tapKeysym(static_cast<unsigned long>(item))
-           && waitFor(
-               [this] {
-                   return m_x.findOpenMenu(pid()) == 0;
-               },
-               10000,
-               name + QStringLiteral(": the menu stayed open"))
-           && m_x.ping(m_mainWindow);
+    return chooseFromMenu(menu, QByteArray(1, item));
+}
+
+bool VexeditSession::chooseFromMenu(char menu, const QByteArray& items)
+{
+    const QString name = QStringLiteral("Alt+%1, %2").arg(QLatin1Char(menu)).arg(QString::fromLatin1(items));
+    const auto menusOpen = [this, &name](qsizetype count) {
+        return waitFor(
+                   [this, count] {
+                       return m_x.openMenus(pid()).size() == count;
+                   },
+                   10000,
+                   name + QStringLiteral(": not %1 menus open").arg(count))
+               && m_x.ping(m_mainWindow);
+    };
+    if (items.isEmpty() || !waitUntilActive() || !m_x.tapKeysymWith(XK_Alt_L, static_cast<unsigned long>(menu))
+        || !menusOpen(1))
+        return false;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const bool last = i == items.size() - 1;
+        if (!m_x.tapKeysym(static_cast<unsigned long>(items.at(i))) || !menusOpen(last ? 0 : i + 2))
+            return false;
+    }
+    return true;
 }
 
 XWindow VexeditSession::waitForActiveWindow(const QString& title, int timeoutMs)

@@ -45,6 +45,9 @@ public:
     // mnemonic. Each key is sent only when the menu is ready for it: a key typed before the menu is
     // shown would reach the main window instead.
     bool chooseFromMenu(char menu, char item);
+    // The same through submenus: each mnemonic of items but the last opens the next submenu, and the
+    // next key goes out only once that submenu is shown.
+    bool chooseFromMenu(char menu, const QByteArray& items);
     // Waits until a window of vexedit with that title is the active window; 0 after the timeout.
     XWindow waitForActiveWindow(const QString& title, int timeoutMs = 10000);
     // Closes the main window; when the editor asks about unsaved changes, answers with that mnemonic
