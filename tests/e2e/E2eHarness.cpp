@@ -143,11 +143,6 @@ XWindow XConnection::findWindowByRole(qint64 pid, const QByteArray& role) const
     return 0;
 }
 
-XWindow XConnection::findOpenMenu(qint64 pid) const
-{
-    return openMenus(pid).value(0);
-}
-
 QList<XWindow> XConnection::openMenus(qint64 pid) const
 {
     QList<XWindow> menus;

@@ -82,10 +82,8 @@ public:
     // The mapped client window of a process with that WM_WINDOW_ROLE ("frmMain", "frmSmall",
     // "frmSmallest"); 0 when there is none mapped.
     XWindow findWindowByRole(qint64 pid, const QByteArray& role) const;
-    // A menu of the process that is mapped (an override-redirect window that is not a tool tip); 0 when
-    // none is open.
-    XWindow findOpenMenu(qint64 pid) const;
-    // Every such menu that is open: a submenu adds one.
+    // The menus of the process that are open (mapped override-redirect windows that are not tool tips);
+    // a submenu adds one.
     QList<XWindow> openMenus(qint64 pid) const;
     // The values of a 32-bit CARDINAL property (_NET_WM_STRUT_PARTIAL); empty when it is missing.
     QList<long> cardinals(XWindow window, const char* property) const;
