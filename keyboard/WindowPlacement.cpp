@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,17 +41,34 @@ void WindowPlacement::SetBounds(const QRect& bounds)
     m_window.resize(bounds.size());
     m_window.move(bounds.topLeft());
     m_placedFrame = FrameExtra();
+    m_frameLooks = 0;
 }
 
 void WindowPlacement::FrameMayHaveChanged()
 {
-    const QSize grown = FrameExtra() - m_placedFrame;
-    if (grown.isNull() || !m_window.isVisible())
+    if (!m_window.isVisible())
+        return;
+    const QMargins frame = FrameMargins();
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // While the window manager builds its frame, Qt may measure one smaller than the window.
+    const bool measuring = frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0;
+    if (measuring || (extra.isNull() && !m_window.windowFlags().testFlag(Qt::FramelessWindowHint))) {
+        // The window manager has not told its frame yet, and it need not move the window again when it
+        // does: look again shortly, for a while.
+        if (m_frameLooks++ < 40) {
+            QTimer::singleShot(50, &m_window, [this] {
+                FrameMayHaveChanged();
+            });
+        }
+        return;
+    }
+    const QSize grown = extra - m_placedFrame;
+    if (grown.isNull())
         return;
     const QRect screen = ScreenRect();
-    QRect bounds(m_window.pos(), m_window.size());
+    const QRect outer = m_window.geometry().marginsAdded(frame);
     // The window as it was placed, with the frame then known.
-    const QRect placed(bounds.topLeft(), bounds.size() + m_placedFrame);
+    const QRect placed(outer.topLeft(), outer.size() - grown);
     const auto fit =
         [](int placedStart, int placedEnd, int screenStart, int screenEnd, int grow, int& start, int& length) {
             const bool atStart = placedStart <= screenStart;
@@ -60,15 +78,30 @@ void WindowPlacement::FrameMayHaveChanged()
             else if (atEnd)
                 start -= grow;
         };
-    int x = bounds.x(), width = bounds.width(), y = bounds.y(), height = bounds.height();
+    int x = outer.x(), width = m_window.width(), y = outer.y(), height = m_window.height();
     fit(placed.left(), placed.right(), screen.left(), screen.right(), grown.width(), x, width);
     fit(placed.top(), placed.bottom(), screen.top(), screen.bottom(), grown.height(), y, height);
-    SetBounds(QRect(x, y, std::max(width, 1), std::max(height, 1)));
+    m_placedFrame = extra;
+    // The client area's place from the frame the window system has just told: the widget's own idea of
+    // its frame may still be the one it had at its last move.
+    const QRect client(x + frame.left(), y + frame.top(), std::max(width, 1), std::max(height, 1));
+    if (m_fixedSize)
+        m_window.setFixedSize(client.size());
+    m_window.setGeometry(client);
+}
+
+QMargins WindowPlacement::FrameMargins() const
+{
+    const QWindow* handle = m_window.windowHandle();
+    return handle && m_window.isVisible() ? handle->frameMargins() : QMargins();
 }
 
 QSize WindowPlacement::FrameExtra() const
 {
-    return m_window.frameGeometry().size() - m_window.size();
+    const QMargins frame = FrameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {}; // still being measured
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
 QRect WindowPlacement::FreeBounds(QStringList* problems) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QStringList>
 
@@ -81,7 +82,10 @@ public:
     // is the window's outer corner (its frame's, as Left and Top of the options), the size the client
     // area's.
     void SetBounds(const QRect& bounds);
-    // What the window manager's frame adds to the client area; nothing before Qt knows the frame.
+    // The window manager's frame around the client area, as the window system tells it now; none while
+    // the window is hidden or before the window manager has told it.
+    QMargins FrameMargins() const;
+    // What that frame adds to the client area's size.
     QSize FrameExtra() const;
     // Called when the window has moved: once Qt knows the frame (after the first map), a placement made
     // without it is fitted again, keeping the screen edges the window touched.
@@ -140,7 +144,8 @@ private:
     SideButtonBar& m_sideButtons;
     const TOXLayoutOptionContainer& m_layoutOptions;
     QRect m_stored{0, 0, 640, 180};
-    QSize m_placedFrame; // the frame the last placement reckoned with
+    QSize m_placedFrame;  // the frame the last placement reckoned with
+    int m_frameLooks = 0; // looks for a frame not yet told since the last placement
     int m_screenAlign = 0;
     int m_currentAlign = 0;
     int m_alignBeforeLoad = 0;

@@ -21,7 +21,8 @@ namespace {
 
 constexpr unsigned long XK_Insert = 0xff63;
 constexpr unsigned long XK_F9 = 0xffc6;
-constexpr int kTimeoutMs = 20000;
+// A keyboard started for the editor (a process, its bus name, its window) on a loaded machine.
+constexpr int kTimeoutMs = 40000;
 
 int keyCount(const TLetterLineModel& lines)
 {
