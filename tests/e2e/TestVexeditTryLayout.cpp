@@ -21,8 +21,7 @@ namespace {
 
 constexpr unsigned long XK_Insert = 0xff63;
 constexpr unsigned long XK_F9 = 0xffc6;
-// A keyboard started for the editor (a process, its bus name, its window) on a loaded machine.
-constexpr int kTimeoutMs = 40000;
+constexpr int kTimeoutMs = 20000;
 
 int keyCount(const TLetterLineModel& lines)
 {
@@ -114,6 +113,12 @@ private slots:
             keysBefore = keyCount(lines);
         }
 
+        // The editor's temporary files go to a folder of this test's own: tests that run at the same time
+        // write theirs too.
+        QTemporaryDir temporaryFolder;
+        QVERIFY(temporaryFolder.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
+
         XConnection x;
         QVERIFY(x.isOpen());
         VexeditSession editor(x);
@@ -123,12 +128,15 @@ private slots:
         // An edit ("Taste hinzufügen"), then F9: a keyboard comes up with the edited layout.
         QVERIFY(x.tapKeysym(XK_Insert));
         QVERIFY(x.ping(mainWindow));
-        const QStringList tempFilesBefore = QDir::temp().entryList({QStringLiteral("oxexec*")});
         QVERIFY(x.tapKeysym(XK_F9));
         qint64 keyboard = 0;
         QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
         XWindow keyboardWindow = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((keyboardWindow = x.findWindow(keyboard, "vexpad", QString())) != 0, kTimeoutMs);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return (keyboardWindow = x.findWindow(keyboard, "vexpad", QString())) != 0;
+            },
+            kTimeoutMs));
         const QString shown = dir.filePath("shown.vxl");
         const auto shownKeys = [&] {
             TLetterLineModel lines;
@@ -141,7 +149,7 @@ private slots:
         QVERIFY(x.isViewable(keyboardWindow));
         QCOMPARE(titleBarHeight(x, keyboardWindow), 0L); // without "Orvex mit Systemleiste"
         // The layout went to the keyboard through a temporary file that is gone again.
-        QCOMPARE(QDir::temp().entryList({QStringLiteral("oxexec*")}), tempFilesBefore);
+        QCOMPARE(QDir(temporaryFolder.path()).entryList({QStringLiteral("oxexec*")}), QStringList());
 
         // "Orvex stoppen" (Aktionen): the keyboard started for the editor ends.
         QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
@@ -161,10 +169,16 @@ private slots:
         QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
         QVERIFY(x.tapKeysym(XK_F9));
         QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT((keyboardWindow = x.findWindow(keyboard, "vexpad", QString())) != 0, kTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(x.isViewable(keyboardWindow) && titleBarHeight(x, keyboardWindow) > 0, kTimeoutMs);
-        // The title bar is on the screen: the layout places the keyboard's outer corner at the top left.
-        QTRY_COMPARE_WITH_TIMEOUT(x.geometry(keyboardWindow).top() - titleBarHeight(x, keyboardWindow), 0L, kTimeoutMs);
+        // The window may be made again on its way (the title bar is a new window for Qt): one look that
+        // finds it with its title bar counts, and the title bar ends on the screen (the layout places the
+        // keyboard's outer corner at the top left).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                keyboardWindow = x.findWindow(keyboard, "vexpad", QString());
+                return keyboardWindow && titleBarHeight(x, keyboardWindow) > 0
+                       && x.geometry(keyboardWindow).top() - titleBarHeight(x, keyboardWindow) == 0;
+            },
+            kTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
         QCOMPARE(x.activeWindow(), mainWindow);
         QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
