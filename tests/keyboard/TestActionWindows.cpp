@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -199,7 +200,9 @@ private slots:
                 }
                 typedIn = true;
                 dialog->setDirectory(dir.path());
-                dialog->selectFile(typed);
+                // Typed as a user types it: selectFile() with a bare name depends on whether the dialog
+                // has read the folder yet.
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
                 // Queued: the overwrite question runs its own loop, in which this poll must answer it.
                 QMetaObject::invokeMethod(
                     dialog,
