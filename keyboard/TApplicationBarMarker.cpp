@@ -1,6 +1,7 @@
 #include "keyboard/TApplicationBarMarker.h"
 
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/WindowFrame.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "platform/ApplicationBar.h"
 
@@ -57,7 +58,7 @@ QRect TApplicationBarMarker::GrantedRect() const
         screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
     }
     // The whole window goes to the edge: its frame too, where the window manager draws one.
-    QRect r = m_owner.frameGeometry();
+    QRect r = m_owner.geometry().marginsAdded(WindowFrame(m_owner));
     r.setWidth(std::min(r.width(), screen.width()));
     r.setHeight(std::min(r.height(), screen.height()));
     const int left = std::clamp(r.left(), screen.left(), screen.right() + 1 - r.width());
@@ -131,12 +132,7 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
         // while moves are under way: a move asked for and not yet carried out would be undone.
         m_owner.setGeometry(real);
     }
-    const QRect client = m_owner.geometry();
-    const QMargins frame(client.left() - m_owner.frameGeometry().left(),
-                         client.top() - m_owner.frameGeometry().top(),
-                         m_owner.frameGeometry().right() - client.right(),
-                         m_owner.frameGeometry().bottom() - client.bottom());
-    const QRect bounds = (real.isValid() ? real : client).marginsAdded(frame);
+    const QRect bounds = (real.isValid() ? real : m_owner.geometry()).marginsAdded(WindowFrame(m_owner));
     const PlatformResult result = m_bar.reserve(id, barEdgeOf(m_screenEdge), bounds);
     if (!result.ok())
         qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;
@@ -144,9 +140,10 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
 
 void TApplicationBarMarker::MoveToPos()
 {
-    if (!m_granted.isValid() || m_owner.frameGeometry() == m_granted)
+    const QMargins frame = WindowFrame(m_owner);
+    if (!m_granted.isValid() || m_owner.geometry().marginsAdded(frame) == m_granted)
         return;
-    m_owner.resize(m_granted.size() - (m_owner.frameGeometry().size() - m_owner.size()));
+    m_owner.resize(m_granted.size().shrunkBy(frame));
     m_owner.move(m_granted.topLeft());
 }
 

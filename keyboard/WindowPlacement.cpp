@@ -4,6 +4,7 @@
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/WindowFrame.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
 #include <QGuiApplication>
@@ -48,11 +49,9 @@ void WindowPlacement::FrameMayHaveChanged()
 {
     if (!m_window.isVisible())
         return;
-    const QMargins frame = FrameMargins();
+    const QMargins frame = WindowFrame(m_window);
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    // While the window manager builds its frame, Qt may measure one smaller than the window.
-    const bool measuring = frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0;
-    if (measuring || (extra.isNull() && !m_window.windowFlags().testFlag(Qt::FramelessWindowHint))) {
+    if (extra.isNull() && !m_window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
         // The window manager has not told its frame yet, and it need not move the window again when it
         // does: look again shortly, for a while.
         if (m_frameLooks++ < 40) {
@@ -90,17 +89,9 @@ void WindowPlacement::FrameMayHaveChanged()
     m_window.setGeometry(client);
 }
 
-QMargins WindowPlacement::FrameMargins() const
-{
-    const QWindow* handle = m_window.windowHandle();
-    return handle && m_window.isVisible() ? handle->frameMargins() : QMargins();
-}
-
 QSize WindowPlacement::FrameExtra() const
 {
-    const QMargins frame = FrameMargins();
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return {}; // still being measured
+    const QMargins frame = WindowFrame(m_window);
     return {frame.left() + frame.right(), frame.top() + frame.bottom()};
 }
 
@@ -230,9 +221,9 @@ void WindowPlacement::MoveDown()
     const QRect screen = ScreenRect();
     const bool vertical = alongTopOrBottom();
     if (vertical)
-        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.frameGeometry().height() - 1);
+        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height() - FrameExtra().height() - 1);
     else
-        m_window.move(screen.right() + 1 - m_window.frameGeometry().width() - 1, m_window.y());
+        m_window.move(screen.right() + 1 - m_window.width() - FrameExtra().width() - 1, m_window.y());
     if (m_appBarActive)
         dockAt(isEdge(m_currentAlign) ? (vertical ? alBottom : alRight) : alNone);
 }
@@ -286,10 +277,10 @@ void WindowPlacement::MoveToEdge(int edge)
         m_window.move(m_window.x(), screen.top());
         break;
     case alRight:
-        m_window.move(screen.right() + 1 - m_window.frameGeometry().width(), m_window.y());
+        m_window.move(screen.right() + 1 - m_window.width() - FrameExtra().width(), m_window.y());
         break;
     case alBottom:
-        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.frameGeometry().height());
+        m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height() - FrameExtra().height());
         break;
     default:
         break;

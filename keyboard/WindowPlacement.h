@@ -82,10 +82,7 @@ public:
     // is the window's outer corner (its frame's, as Left and Top of the options), the size the client
     // area's.
     void SetBounds(const QRect& bounds);
-    // The window manager's frame around the client area, as the window system tells it now; none while
-    // the window is hidden or before the window manager has told it.
-    QMargins FrameMargins() const;
-    // What that frame adds to the client area's size.
+    // What the window manager's frame (WindowFrame) adds to the client area's size.
     QSize FrameExtra() const;
     // Called when the window has moved: once Qt knows the frame (after the first map), a placement made
     // without it is fitted again, keeping the screen edges the window touched.
