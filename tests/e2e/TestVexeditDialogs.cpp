@@ -214,12 +214,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
-        {
-            TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
-            QVERIFY(SaveLayoutFile(file, options, lines));
-        }
+        QVERIFY(writeDemoLayout(file));
 
         // The twin starts as the program does: settings (none), then the file.
         EditorDialogsFake twinDialogs;

@@ -4,7 +4,6 @@
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "VexeditSession.h"
-#include "layout/LayoutText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -32,12 +31,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
-        {
-            TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
-            QVERIFY(SaveLayoutFile(file, options, lines));
-        }
+        QVERIFY(writeDemoLayout(file));
         const QByteArray original = readAll(file);
         QFile(file).setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
 

@@ -107,9 +107,7 @@ private slots:
         int keysBefore = 0;
         {
             TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            QVERIFY(LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, lines));
-            QVERIFY(SaveLayoutFile(file, options, lines));
+            QVERIFY(writeDemoLayout(file, &lines));
             keysBefore = keyCount(lines);
         }
 

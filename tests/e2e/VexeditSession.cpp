@@ -1,5 +1,7 @@
 #include "VexeditSession.h"
 
+#include "layout/LayoutText.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -13,6 +15,15 @@ const QString kMainTitle = QStringLiteral("Formwright für Orvex");
 const QString kQuestionTitle = QStringLiteral("Formwright für Kw Orvex");
 
 } // namespace
+
+bool writeDemoLayout(const QString& file, TLetterLineModel* lines)
+{
+    TLetterLineModel read;
+    TOXLayoutOptionContainer options;
+    TLetterLineModel& model = lines ? *lines : read;
+    return LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_demo1VXL.vxl"), options, model)
+           && SaveLayoutFile(file, options, model);
+}
 
 VexeditSession::VexeditSession(const XConnection& x)
     : m_x(x)

@@ -8,7 +8,13 @@
 
 #include <functional>
 
+class TLetterLineModel;
+
 namespace e2e {
+
+// The shipped demo layout written to file as the layout writer writes it (the shipped files have other
+// blanks between blocks), so that vexedit saves it again byte for byte; its keys go to lines when given.
+bool writeDemoLayout(const QString& file, TLetterLineModel* lines = nullptr);
 
 class VexeditSession
 {
