@@ -141,43 +141,31 @@ void EditingCommands::DeleteActiveLetter()
 
 void EditingCommands::AppendLine()
 {
-    TLetterLineModel& lines = *m_panel.LetterLineModel();
-    const int row = lines.AddLine();
-    lines.AddLetter(row, NewLetter());
-    m_panel.RebuildLetterButtons();
-    structureChanged();
+    insertNewLine(m_panel.LetterLineModel()->LineCount());
 }
 
 void EditingCommands::InsertLineBefore()
 {
-    if (!m_activeLetter)
-        return;
-    TLetterLineModel& lines = *m_panel.LetterLineModel();
-    const int row = m_activeLetter->Line();
-    if (row < 0)
-        return;
-    lines.InsertLine(row);
-    lines.AddLetter(row, NewLetter());
-    m_panel.RebuildLetterButtons();
-    structureChanged();
+    const int row = m_activeLetter ? m_activeLetter->Line() : -1;
+    if (row >= 0)
+        insertNewLine(row);
 }
 
 void EditingCommands::InsertLineAfter()
 {
-    if (!m_activeLetter)
-        return;
+    const int row = m_activeLetter ? m_activeLetter->Line() : -1;
+    if (row >= 0)
+        insertNewLine(row + 1);
+}
+
+void EditingCommands::insertNewLine(int row)
+{
     TLetterLineModel& lines = *m_panel.LetterLineModel();
-    const int row = m_activeLetter->Line();
-    if (row < 0)
-        return;
-    int newRow;
-    if (row + 1 < lines.LineCount()) {
-        newRow = row + 1;
-        lines.InsertLine(newRow);
-    } else {
-        newRow = lines.AddLine();
-    }
-    lines.AddLetter(newRow, NewLetter());
+    if (row < lines.LineCount())
+        lines.InsertLine(row);
+    else
+        row = lines.AddLine();
+    lines.AddLetter(row, NewLetter());
     m_panel.RebuildLetterButtons();
     structureChanged();
 }

@@ -60,6 +60,8 @@ public:
 private:
     // A new key at index in row (an index outside the row appends it), made the active key.
     void insertNewLetter(int row, int index);
+    // A new row at row (after the last one when row is the row count) holding one new key.
+    void insertNewLine(int row);
     void markActive(bool active);
     void structureChanged();
     void modified();
