@@ -392,7 +392,7 @@ bool KeyDelivery::byRealControls() const
 
 DeliveryTask KeyDelivery::typeMapped(std::uint8_t vk, std::uint8_t shiftState, bool unicodeWait)
 {
-    if (RealControls) {
+    if (Settings.RealControls) {
         if (byRealControls())
             AdjustModifiers(shiftState);
     } else {
@@ -401,7 +401,7 @@ DeliveryTask KeyDelivery::typeMapped(std::uint8_t vk, std::uint8_t shiftState, b
     keyDown(vk);
     if (unicodeWait)
         co_await pause(20);
-    if (RealControls) {
+    if (Settings.RealControls) {
         if (byRealControls())
             RestoreModifiers(shiftState);
     } else {
@@ -416,12 +416,12 @@ DeliveryTask KeyDelivery::typeUnmapped(char32_t character)
     const int settle = m_injector.prepareCharacter(character);
     if (settle > 0)
         co_await pause(settle);
-    if (RealControls)
+    if (Settings.RealControls)
         AdjustModifiers(ShiftState::Plain);
     else
         PressModifiers(ShiftState::Plain);
     m_injector.typeCharacter(character);
-    if (RealControls)
+    if (Settings.RealControls)
         RestoreModifiers(ShiftState::Plain);
     else
         ReleaseModifiers();
@@ -537,7 +537,7 @@ DeliveryTask KeyDelivery::systemSimulate(TLetterModel& key)
         co_return;
     }
     case ltShift:
-        if (!RealControls)
+        if (!Settings.RealControls)
             co_return;
         if (m.Shift) {
             m_hooks.NotifyBeforeKeyEvents(&key, VirtualKey::Shift, 0);
@@ -554,7 +554,7 @@ DeliveryTask KeyDelivery::systemSimulate(TLetterModel& key)
     case ltAltL:
     case ltAltR:
     case ltControl: {
-        if (!RealControls)
+        if (!Settings.RealControls)
             co_return;
         const std::uint8_t vk = key.LetterType == ltAltL   ? VirtualKey::LeftAlt
                                 : key.LetterType == ltAltR ? VirtualKey::RightAlt
@@ -581,23 +581,23 @@ DeliveryTask KeyDelivery::systemSimulate(TLetterModel& key)
     case ltKeyCodeOnly: {
         const std::uint8_t vk = key.VirtualKeyCode();
         m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
-        if (!RealControls)
+        if (!Settings.RealControls)
             setModifiersToModes();
         sendKeyCodes({vk});
-        if (!RealControls)
+        if (!Settings.RealControls)
             ReleaseModifiers();
         m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
         co_return;
     }
     case ltMultipleKeyCodes: {
         m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
-        if (!RealControls)
+        if (!Settings.RealControls)
             setModifiersToModes();
         std::vector<std::uint8_t> codes;
         for (int i = 0; i < KeyCodeCount(key); ++i)
             codes.push_back(KeyCodeAt(key, i));
         sendKeyCodes(codes);
-        if (!RealControls)
+        if (!Settings.RealControls)
             ReleaseModifiers();
         m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
         co_return;
@@ -609,7 +609,7 @@ DeliveryTask KeyDelivery::systemSimulate(TLetterModel& key)
 
 void KeyDelivery::MirrorTargetText()
 {
-    if (!AutoActivate || StupidEdit || isBusy())
+    if (!Settings.AutoActivate || Settings.StupidEdit || isBusy())
         return;
     ControlTextContent content;
     if (CurrentFocusHandle != 0)
@@ -635,7 +635,7 @@ DeliveryTask KeyDelivery::deliverRepeated(const Click& click)
 {
     const QString& text = click.text;
     const WindowHandle target = CurrentFocusHandle;
-    if (SimulateKind == VKBSK_SETTEXT) {
+    if (Settings.SimulateKind == VKBSK_SETTEXT) {
         m_controlText.setText(target, text);
         co_return;
     }
@@ -645,21 +645,21 @@ DeliveryTask KeyDelivery::deliverRepeated(const Click& click)
         unsigned char byte = 0;
         if (ansiByte(character, byte))
             ScanChar(byte, vk, state);
-        if (SimulateKind == VKBSK_CHAR) {
+        if (Settings.SimulateKind == VKBSK_CHAR) {
             co_await postCharacter(target, character, state);
             continue;
         }
         if (state == kNoKey)
             continue;
         PressModifiers(state);
-        if (SimulateKind != VKBSK_KEYUP)
+        if (Settings.SimulateKind != VKBSK_KEYUP)
             m_messages.postKeyDown(target, vk, state);
-        if (SimulateKind != VKBSK_KEYDOWN)
+        if (Settings.SimulateKind != VKBSK_KEYDOWN)
             m_messages.postKeyUp(target, vk, state);
         ReleaseModifiers();
     }
-    if (SimulateKind == VKBSK_KEYDOWN) {
-        co_await pause(PostMessageDelay);
+    if (Settings.SimulateKind == VKBSK_KEYDOWN) {
+        co_await pause(Settings.PostMessageDelay);
         m_controlText.setSelection(target, click.selectionStart, click.selectionEnd);
     }
 }
@@ -667,7 +667,7 @@ DeliveryTask KeyDelivery::deliverRepeated(const Click& click)
 DeliveryTask KeyDelivery::deliverMessages(const Click& click)
 {
     const WindowHandle target = CurrentFocusHandle;
-    if (SimulateKind == VKBSK_SETTEXT) {
+    if (Settings.SimulateKind == VKBSK_SETTEXT) {
         m_controlText.setText(target, click.text);
         co_return;
     }
@@ -675,7 +675,7 @@ DeliveryTask KeyDelivery::deliverMessages(const Click& click)
     std::uint8_t vk = 0, state = 0;
     if (!key || !GetLetterVirtualKey(*key, vk, state))
         co_return;
-    if (SimulateKind == VKBSK_CHAR) {
+    if (Settings.SimulateKind == VKBSK_CHAR) {
         char32_t character = vk;
         if (key->LetterType == ltSimpleKey)
             character = windows1252ToUnicode(static_cast<unsigned char>(ValueForModifiers(*key, modes())[0]));
@@ -685,9 +685,9 @@ DeliveryTask KeyDelivery::deliverMessages(const Click& click)
     if (state == kNoKey)
         co_return;
     PressModifiers(state);
-    if (SimulateKind != VKBSK_KEYUP)
+    if (Settings.SimulateKind != VKBSK_KEYUP)
         m_messages.postKeyDown(target, vk, state);
-    if (SimulateKind != VKBSK_KEYDOWN)
+    if (Settings.SimulateKind != VKBSK_KEYDOWN)
         m_messages.postKeyUp(target, vk, state);
     ReleaseModifiers();
 }
@@ -705,7 +705,7 @@ DeliveryTask KeyDelivery::deliver(const Click& click)
             co_await systemSimulate(*key);
         co_return;
     }
-    if (AutoActivate && CurrentWindowHandle != 0)
+    if (Settings.AutoActivate && CurrentWindowHandle != 0)
         co_await activateTarget(key);
     if (key && key->LetterType == ltAction)
         co_return;
@@ -714,14 +714,14 @@ DeliveryTask KeyDelivery::deliver(const Click& click)
             onInternalAction(key, click.controlButton);
         co_return;
     }
-    if (SimulateKind <= VKBSK_SETTEXT) {
-        if (RepeatedSimulation || !key)
+    if (Settings.SimulateKind <= VKBSK_SETTEXT) {
+        if (Settings.RepeatedSimulation || !key)
             co_await deliverRepeated(click);
         else
             co_await deliverMessages(click);
-    } else if (SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
+    } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
         co_await systemSimulate(*key);
-    } else if (SimulateKind == VKBSK_SYSTEMSIMULATION) {
+    } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
         // A text without a key (the automation interface's Simulate) is typed as a Unicode key types
         // its characters.
         for (uint character : click.text.toUcs4())

@@ -36,7 +36,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     , m_focusTracker(*platform.windowSystem,
                      *this,
                      {[this] {
-                          return m_delivery->AutoActivate;
+                          return m_delivery->Settings.AutoActivate;
                       },
                       [this] {
                           return m_delivery->CurrentFocusHandle;
@@ -47,7 +47,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
                       [this](WindowHandle focus) {
                           m_delivery->CurrentFocusHandle = focus;
                           // The mirror held the old control's text.
-                          if (m_delivery->StupidEdit)
+                          if (m_delivery->Settings.StupidEdit)
                               ensureMirrorEdit()->clear();
                       }})
     , m_timer1(m_focusTracker.Timer())
@@ -68,8 +68,8 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     // What the form does when it has been created.
     m_delivery->CurrentWindowHandle = 0;
     m_delivery->CurrentFocusHandle = 0;
-    m_delivery->SimulateKind = VKBSK_SYSTEMSIMULATION;
-    m_delivery->AutoActivate = false;
+    m_delivery->Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+    m_delivery->Settings.AutoActivate = false;
     setGeometry(m_placement->StoredBounds());
 }
 
@@ -217,8 +217,8 @@ QLineEdit* TMainForm::ensureMirrorEdit()
 
 bool TMainForm::mirrorNeeded() const
 {
-    return m_delivery->StupidEdit || m_delivery->AutoActivate || m_delivery->RepeatedSimulation
-           || m_delivery->SimulateKind <= VKBSK_SETTEXT;
+    return m_delivery->Settings.StupidEdit || m_delivery->Settings.AutoActivate || m_delivery->Settings.RepeatedSimulation
+           || m_delivery->Settings.SimulateKind <= VKBSK_SETTEXT;
 }
 
 // --- options and command line ---------------------------------------------------------------------
@@ -232,22 +232,22 @@ void TMainForm::ReadOptions()
         qCWarning(lcKeyboard).noquote() << problem;
     const KeyboardOptions& o = m_options;
 
-    m_delivery->StupidEdit = o.StupidEdit;
-    m_delivery->RepeatedSimulation = o.RepeatedSimulation;
+    m_delivery->Settings.StupidEdit = o.StupidEdit;
+    m_delivery->Settings.RepeatedSimulation = o.RepeatedSimulation;
     m_letterPanel->UniCode = o.UseUniCode;
-    m_delivery->SimulateKind = static_cast<std::uint8_t>(o.SimulateKind);
-    m_delivery->PostMessageDelay = o.PostMessageDelay;
+    m_delivery->Settings.SimulateKind = static_cast<std::uint8_t>(o.SimulateKind);
+    m_delivery->Settings.PostMessageDelay = o.PostMessageDelay;
     m_timer1.setInterval(o.FocusIntervall);
     m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
     QStringList placementProblems;
-    m_placement->ApplyOptions(o, m_delivery->AutoActivate, &placementProblems);
+    m_placement->ApplyOptions(o, m_delivery->Settings.AutoActivate, &placementProblems);
     for (const QString& problem : placementProblems)
         qCWarning(lcKeyboard).noquote() << o.Source + QStringLiteral(": ") + problem;
     m_autoUpperCaption = o.AutoUpperCaption;
     m_letterPanel->AutoUpperCaption = m_autoUpperCaption;
 
     SetAutoActivate(o.AutoActivate);
-    m_delivery->RealControls = o.RealControls;
+    m_delivery->Settings.RealControls = o.RealControls;
     m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
     m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
@@ -321,7 +321,7 @@ void TMainForm::ShowStartUpInfo()
 
 void TMainForm::SetAutoActivate(bool value)
 {
-    m_delivery->AutoActivate = value;
+    m_delivery->Settings.AutoActivate = value;
     m_placement->SetActivatable(value);
 }
 
@@ -410,7 +410,7 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
     if (mirrorNeeded())
         ensureMirrorEdit();
     m_hooks.NotifyBeforeLetterClick(key);
-    if (m_delivery->AutoActivate && !m_delivery->StupidEdit) {
+    if (m_delivery->Settings.AutoActivate && !m_delivery->Settings.StupidEdit) {
         const bool running = m_timer1.isActive();
         m_timer1.stop();
         m_delivery->MirrorTargetText();

@@ -107,7 +107,7 @@ public:
     }
     void ApplyNoActivateStyle()
     {
-        m_placement->ApplyNoActivateStyle(m_delivery->AutoActivate);
+        m_placement->ApplyNoActivateStyle(m_delivery->Settings.AutoActivate);
     }
     void ArrangeSideButtons()
     {
@@ -162,7 +162,7 @@ public:
     // Option accessors of the host and automation interfaces
     bool GetAutoActivate() const
     {
-        return m_delivery->AutoActivate;
+        return m_delivery->Settings.AutoActivate;
     }
     void SetAutoActivate(bool value);
     WindowHandle GetCurrentWindowHandle() const
@@ -183,27 +183,27 @@ public:
     }
     std::uint8_t GetSimulateKind() const
     {
-        return m_delivery->SimulateKind;
+        return m_delivery->Settings.SimulateKind;
     }
     void SetSimulateKind(std::uint8_t kind)
     {
-        m_delivery->SimulateKind = kind;
+        m_delivery->Settings.SimulateKind = kind;
     }
     bool GetRepeatedSimulation() const
     {
-        return m_delivery->RepeatedSimulation;
+        return m_delivery->Settings.RepeatedSimulation;
     }
     void SetRepeatedSimulation(bool value)
     {
-        m_delivery->RepeatedSimulation = value;
+        m_delivery->Settings.RepeatedSimulation = value;
     }
     bool GetStupidEdit() const
     {
-        return m_delivery->StupidEdit;
+        return m_delivery->Settings.StupidEdit;
     }
     void SetStupidEdit(bool value)
     {
-        m_delivery->StupidEdit = value;
+        m_delivery->Settings.StupidEdit = value;
     }
 
     // Click sound and speech (the automation object sets the sound at run time).

@@ -134,7 +134,7 @@ private slots:
         writeOptions("simulatekind=3\nREALCONTROLS=0\nAutoBringToFront=2\nKeyboardLayoutFilename=/a, b/c.vxl\n");
         auto form = start();
         QCOMPARE(int(form->GetSimulateKind()), 3);
-        QVERIFY(!form->Delivery().RealControls);
+        QVERIFY(!form->Delivery().Settings.RealControls);
         QVERIFY(form->Options().AutoBringToFront);
         QCOMPARE(form->Options().KeyboardLayoutFilename, QString("/a, b/c.vxl"));
     }
@@ -180,7 +180,7 @@ private slots:
         writeOptions("SimulateKind=abc\nPostMessageDelay=\nRealControls=maybe\nTransparency=999\n");
         auto form = start();
         QCOMPARE(int(form->GetSimulateKind()), 5);
-        QVERIFY(form->Delivery().RealControls);
+        QVERIFY(form->Delivery().Settings.RealControls);
         QCOMPARE(form->Options().Transparency, 255);
         QCOMPARE(form->Options().Problems.size(), 4); // three unreadable, one out of range
         QVERIFY(form->Options().Problems.first().contains("SimulateKind"));
