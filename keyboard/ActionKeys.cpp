@@ -2,7 +2,7 @@
 
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LetterModelKeyboard.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TKwExternalApplication.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/TLetterModel.h"

@@ -1,7 +1,7 @@
 #include "keyboard/KeyDelivery.h"
 
 #include "keyboard/LetterModelKeyboard.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterModel.h"
 #include "persistence/TStringParser.h"

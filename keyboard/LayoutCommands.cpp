@@ -1,7 +1,7 @@
 #include "keyboard/LayoutCommands.h"
 
 #include "keyboard/KeyboardLog.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/LetterPanel.h"

@@ -4,7 +4,7 @@
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/LayoutCommands.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "keyboard/WindowPlacement.h"
 #include "platform/Platform.h"
 

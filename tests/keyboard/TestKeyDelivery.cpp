@@ -3,7 +3,7 @@
 // widget is involved: the modes are a value and the text mirror a small fake.
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/LetterModelKeyboard.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterModel.h"
 #include "platform/KeyMap.h"

@@ -3,7 +3,7 @@
 #include "PanelRows.h"
 
 #include "keyboard/LayoutCommands.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
