@@ -1,7 +1,6 @@
 #include "keyboard/KeyDelivery.h"
 
 #include "keyboard/LetterModelKeyboard.h"
-#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterModel.h"
 #include "persistence/TStringParser.h"
@@ -14,6 +13,7 @@
 #include "platform/ShiftState.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowSystem.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <algorithm>
 

@@ -69,9 +69,11 @@ public:
     }
     virtual void NotifyAfterTextKey(TLetterModel*) // ORVEX_HOOK_AFTER_TEXT_KEY
     {}
-    virtual void NotifyBeforeKeyEvents(TLetterModel*, std::uint8_t /*vk*/, std::uint8_t /*flag*/) // ORVEX_HOOK_BEFORE_KEY_EVENTS
+    // ORVEX_HOOK_BEFORE_KEY_EVENTS
+    virtual void NotifyBeforeKeyEvents(TLetterModel*, std::uint8_t /*vk*/, std::uint8_t /*flag*/)
     {}
-    virtual void NotifyAfterKeyEvents(TLetterModel*, std::uint8_t /*vk*/, std::uint8_t /*flag*/) // ORVEX_HOOK_AFTER_KEY_EVENTS
+    // ORVEX_HOOK_AFTER_KEY_EVENTS
+    virtual void NotifyAfterKeyEvents(TLetterModel*, std::uint8_t /*vk*/, std::uint8_t /*flag*/)
     {}
     // ORVEX_HOOK_TOGGLE_STATE: true when a service changed the state.
     virtual bool QueryToggleState(TLetterModel*, bool& /*active*/)

@@ -3,7 +3,6 @@
 // widget is involved: the modes are a value and the text mirror a small fake.
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/LetterModelKeyboard.h"
-#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterModel.h"
 #include "platform/KeyMap.h"
@@ -12,6 +11,7 @@
 #include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/WindowSystemFake.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QTest>
 

@@ -3,13 +3,13 @@
 #include "PanelRows.h"
 
 #include "keyboard/LayoutCommands.h"
-#include "plugins/PlugInHookPoints.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "persistence/TClassSaveString.h"
 #include "platform/KeyMap.h"
 #include "platform/fake/KeyMapFake.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QDir>
 #include <QTemporaryDir>
