@@ -15,6 +15,7 @@
 #include "plugins/TKwPlugInManager.h"
 
 #include <QLineEdit>
+#include <QtGlobal>
 
 void MainFormServices::Connect(const Parts& parts)
 {
@@ -23,6 +24,7 @@ void MainFormServices::Connect(const Parts& parts)
 
 MainFormServices::Parts& MainFormServices::parts()
 {
+    Q_ASSERT_X(m_parts, "MainFormServices", "asked before the keyboard window's parts were connected");
     return *m_parts;
 }
 
