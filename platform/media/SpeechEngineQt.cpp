@@ -116,24 +116,14 @@ void SpeechEngineQt::ensureThread()
 void SpeechEngineQt::connectVoice()
 {
     ensureThread();
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker] {
-            worker->connectEngine();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::connectEngine, Qt::QueuedConnection);
 }
 
 void SpeechEngineQt::disconnectVoice()
 {
     if (!m_worker)
         return;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker] {
-            worker->disconnectEngine();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::disconnectEngine, Qt::QueuedConnection);
 }
 
 void SpeechEngineQt::say(const QString& text, const QString& language)
@@ -151,10 +141,5 @@ void SpeechEngineQt::stop()
 {
     if (!m_worker)
         return;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker] {
-            worker->stop();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::stop, Qt::QueuedConnection);
 }
