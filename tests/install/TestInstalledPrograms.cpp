@@ -107,13 +107,11 @@ private slots:
         m_prefix = m_root.filePath(QStringLiteral("Orvex prefix"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DESTDIR"));
-        const ProgramRun run = runProgram(QStringLiteral(ORVEX_CMAKE_COMMAND),
-                                          {QStringLiteral("--install"),
-                                           QStringLiteral(ORVEX_BUILD_DIR),
-                                           QStringLiteral("--prefix"),
-                                           m_prefix},
-                                          environment,
-                                          120000);
+        const ProgramRun run = runProgram(
+            QStringLiteral(ORVEX_CMAKE_COMMAND),
+            {QStringLiteral("--install"), QStringLiteral(ORVEX_BUILD_DIR), QStringLiteral("--prefix"), m_prefix},
+            environment,
+            120000);
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.out + run.err));
     }
 
@@ -128,10 +126,12 @@ private slots:
     void nothingPointsIntoTheBuild_data()
     {
         QTest::addColumn<QString>("file");
+        // clang-format off
         QTest::newRow("vexpad") << QStringLiteral(ORVEX_INSTALL_BINDIR "/vexpad");
         QTest::newRow("vexedit") << QStringLiteral(ORVEX_INSTALL_BINDIR "/vexedit");
         QTest::newRow("OLE strings") << QStringLiteral(ORVEX_INSTALL_LIBDIR "/liborvexolestr.so.1");
         QTest::newRow("media module") << QStringLiteral(ORVEX_INSTALL_LIBDIR "/orvex/liborvexmedia.so");
+        // clang-format on
     }
 
     void nothingPointsIntoTheBuild()
@@ -147,8 +147,10 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("program");
-        QTest::newRow("keyboard") << "vexpad.desktop" << "vexpad";
-        QTest::newRow("editor") << "vexedit.desktop" << "vexedit";
+        // clang-format off
+        QTest::newRow("keyboard") << "vexpad.desktop"  << "vexpad";
+        QTest::newRow("editor")   << "vexedit.desktop" << "vexedit";
+        // clang-format on
     }
 
     void menuEntries()
@@ -192,7 +194,8 @@ private slots:
         QVERIFY(layout.save(layoutFile));
         MonitorRecorder monitor;
         QVERIFY(monitor.start());
-        QVERIFY(startSession(m_session, program("vexpad"), {layoutFile}, {"SoundOnClick=true", "SoundOnClickName=klick.wav"}));
+        QVERIFY(startSession(
+            m_session, program("vexpad"), {layoutFile}, {"SoundOnClick=true", "SoundOnClickName=klick.wav"}));
         QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmStartUpInfo") != 0, kTimeoutMs);
         monitor.mark();
         QVERIFY(m_session->clickKey(layout.model(), layout.key("a")));
