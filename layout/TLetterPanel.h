@@ -202,6 +202,8 @@ public:
     virtual void SwapLetters(TLetterModel* a, TLetterModel* b);
     void DeleteLetter(TLetterModel* letter);
     void DeleteLine(int row);
+    // Removes every row with its keys and the controls that show them, at once.
+    void ClearLayout();
     // The control built for the key; nil when the key is in no row or the controls do not match.
     QWidget* FindLetterButton(const TLetterModel* letter) const;
     std::unique_ptr<TLetterModel> CreateLetter(const AnsiString& letter,

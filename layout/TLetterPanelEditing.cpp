@@ -70,6 +70,14 @@ void TLetterPanel::DeleteLine(int row)
     RebuildLetterButtons();
 }
 
+void TLetterPanel::ClearLayout()
+{
+    retireAllLetters();
+    ClearLetterButtons(); // the retired keys go with their controls
+    m_model->SetRowCount(0);
+    m_model->SetColCount(0);
+}
+
 QWidget* TLetterPanel::FindLetterButton(const TLetterModel* letter) const
 {
     if (!letter)
