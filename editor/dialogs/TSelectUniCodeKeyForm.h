@@ -65,6 +65,8 @@ private:
     void ShowEncodedCaption(TUnicodeLabel* label, const AnsiString& text);
     void UpdateLabels();
     void beginEdit(int labelIndex);
+    // Puts the two edits over the labels of the row being edited.
+    void placeEdits();
     void commitRow();
     void cancelRow();
     void copyRow(Row row);
