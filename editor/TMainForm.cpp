@@ -346,29 +346,40 @@ void TMainForm::createToolWindows()
         window->installEventFilter(this);
     };
     m_keyInspectorForm = new TKeyInspectorForm(this);
-    makeToolWindow(m_keyInspectorForm, {5, 13, 210, 480});
+    makeToolWindow(m_keyInspectorForm, {5, 13, TKeyInspectorForm::DefaultWidth, 480});
     m_keyInspectorForm->SetLetterPanel(m_letterPanel);
     m_keyStructureForm = new TKeyStructureForm(this);
     makeToolWindow(m_keyStructureForm, {603, 8, 277, 263});
 
     // The inspector and the options page show the same layout: each shows what the other changed.
     connect(m_keyInspectorForm, &TKeyInspectorForm::layoutOptionsChanged, this, [this] {
+        clearRefusal();
         m_layoutOptionsPage->ShowLayoutOptions();
         MarkModified();
     });
     connect(m_keyInspectorForm, &TKeyInspectorForm::letterPanelChanged, this, [this] {
+        clearRefusal();
         // A caption may have changed, and the tree names keys by their captions.
         RebuildKeyStructure();
         MarkModified();
     });
     connect(m_keyInspectorForm, &TKeyInspectorForm::inputRefused, this, [this](const QString& message) {
         m_mainStatusLabel->setText(message);
+        m_shownRefusal = message;
     });
     connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, [this] {
         m_keyInspectorForm->RefreshValues();
         MarkModified();
     });
     connectKeyStructure();
+}
+
+// The refusal of the last edit stays until an edit goes through; a document message shown since stays.
+void TMainForm::clearRefusal()
+{
+    if (!m_shownRefusal.isEmpty() && m_mainStatusLabel->text() == m_shownRefusal)
+        m_mainStatusLabel->clear();
+    m_shownRefusal.clear();
 }
 
 void TMainForm::connectKeyStructure()
