@@ -107,7 +107,7 @@ void TPropertyComboBox::focusOutEvent(QFocusEvent* event)
 
 void TPropertyComboBox::wheelEvent(QWheelEvent* event)
 {
-    event->ignore(); // on to the grid, which scrolls
+    ForwardWheel(this, event);
 }
 
 void TPropertyComboBox::picked()

@@ -116,14 +116,17 @@ void TPropertySpinEdit::Apply()
     const TTypeKind kind = property->Kind();
     if (kind != tkInteger && kind != tkFloat)
         return;
-    // Text that is no number stands for 0; a number too long for any integer is out of range.
     const QString text = cleanText().trimmed();
+    // A sign alone is the start of a number, not one.
+    if (text == QLatin1String("-") || text == QLatin1String("+"))
+        return;
+    // Text that is no number stands for 0; a number too long for any integer is out of range.
     std::int64_t typed = 0;
     if (!TryStrToInt64(text.toStdString(), typed))
         typed = 0;
     if (typed < Minimum() || typed > Maximum()) {
-        // No number yet: the user has cleared the edit or typed a sign to write one.
-        if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+"))
+        // A cleared edit is where the user is about to type a number.
+        if (text.isEmpty())
             return;
         Refuse(tr("Der Wert %1 liegt außerhalb von %2..%3.").arg(text).arg(Minimum()).arg(Maximum()));
         showPropertyValue();
@@ -172,7 +175,7 @@ void TPropertySpinEdit::keyPressEvent(QKeyEvent* event)
 
 void TPropertySpinEdit::wheelEvent(QWheelEvent* event)
 {
-    event->ignore(); // on to the grid, which scrolls
+    ForwardWheel(this, event);
 }
 
 QValidator::State TPropertySpinEdit::validate(QString& input, int& pos) const

@@ -106,7 +106,11 @@ TKeyInspectorForm::TKeyInspectorForm(QWidget* parent)
 
     m_grid = new TPropertyGrid(group);
     m_grid->setObjectName(QStringLiteral("KeyInspector"));
-    m_grid->setFont(font()); // the group box's 16-pixel font is for its caption
+    // The group box's 16-pixel font is for its caption: the grid and the message take the window's,
+    // set as a font of their own (one that resolves nothing would let them inherit the caption's).
+    QFont contentFont = font();
+    contentFont.setResolveMask(QFont::AllPropertiesResolved);
+    m_grid->setFont(contentFont);
     m_grid->setFrameShape(QFrame::NoFrame);
     QPalette palette = m_grid->palette();
     palette.setColor(QPalette::Base, colorFromTColor(clScrollBar, palette));
@@ -139,7 +143,7 @@ TKeyInspectorForm::TKeyInspectorForm(QWidget* parent)
 
     m_messageLabel = new QLabel(group);
     m_messageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    m_messageLabel->setFont(font());
+    m_messageLabel->setFont(contentFont);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setStyleSheet(QStringLiteral("color: #C00000"));
     m_messageLabel->hide();
