@@ -9,6 +9,7 @@
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/dialogs/BusyCursor.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "editor/dialogs/TSelectInternalPictureForm.h"
@@ -185,6 +186,8 @@ void TMainForm::createComponents()
 
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
     m_document->beforeLayoutChange = [this] {
+        // Loading a layout of thousands of keys takes a moment.
+        BusyCursor::showUntilIdle();
         SetActiveLetter(nullptr);
         m_keyInspectorForm->ShowObject(nullptr);
     };
@@ -435,6 +438,8 @@ void TMainForm::createDialogs()
     m_newLayoutForm = new TNewLayoutForm(TemplateDirectory(), this);
     m_newLayoutForm->setObjectName(QStringLiteral("NewLayoutForm"));
     m_document->runNewLayoutDialog = [this] {
+        // Not while the user chooses: the dialog shows it for its own work once the choice is made.
+        BusyCursor::restore();
         return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel);
     };
 }

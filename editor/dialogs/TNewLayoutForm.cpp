@@ -1,5 +1,6 @@
 #include "editor/dialogs/TNewLayoutForm.h"
 
+#include "editor/dialogs/BusyCursor.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
 #include "layout/TKwSpeedButton.h"
@@ -237,6 +238,8 @@ bool TNewLayoutForm::Execute(TOXLayoutOptionContainer* options, TLetterPanel* pa
     exec();
     if (!m_accepted)
         return false;
+    // A template or a generated grid of thousands of keys takes a moment to build.
+    BusyCursor::showUntilIdle();
     return ApplySelection(*options, *panel);
 }
 

@@ -6,11 +6,13 @@
 #include "editor/dialogs/TLetterTreeWidget.h"
 #include "editor/inspector/TKeyInspectorForm.h"
 #include "editor/inspector/TLayoutOptionsPage.h"
+#include "layout/OrvexShared.h"
 #include "propertygrid/TPropertyEdit.h"
 #include "propertygrid/TPropertyGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -136,6 +138,25 @@ private slots:
         type(QStringLiteral("a2"));
         QCOMPARE(form.MainStatusText(), QString());
         QCOMPARE(findKey(editor.lines(), "a2"), form.GetActiveLetter());
+    }
+
+    // Loading a layout shows the busy cursor until the editor is back in its event loop.
+    void busyCursorWhileALayoutLoads()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        const QString file = editor.path(QStringLiteral("small.vxl"));
+        {
+            TLetterPanel source;
+            TOXLayoutOptionContainer options;
+            QVERIFY(SaveLayoutFile(file, options, source));
+        }
+        editor.dialogs.openAnswers.push_back(file);
+        form.Actions().OpenDocumentAction->trigger();
+        QCOMPARE(form.MainStatusText(), QStringLiteral("\"small.vxl\" geladen."));
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
     }
 };
 

@@ -39,6 +39,34 @@ QList<TLetterModel*> activeKeys(TLetterPanel& panel)
     return keys;
 }
 
+// What each key control shows: its place, font, colours, picture and caption.
+QStringList looksOf(TLetterPanel& panel)
+{
+    QStringList looks;
+    for (QWidget* w : panel.LetterButtons()) {
+        auto* b = qobject_cast<TLetterSpeedButton*>(w);
+        if (!b) {
+            looks << QStringLiteral("cell %1").arg(QVariant(w->geometry()).toString());
+            continue;
+        }
+        const QImage glyph = b->glyph();
+        looks << QStringLiteral("%1,%2 %3x%4 %5 %6/%7 active %8 picture %9 %10 \"%11\"")
+                     .arg(b->x())
+                     .arg(b->y())
+                     .arg(b->width())
+                     .arg(b->height())
+                     .arg(b->font().toString())
+                     .arg(b->color())
+                     .arg(b->fontColor())
+                     .arg(b->ActiveColor())
+                     .arg(glyph.isNull() ? QStringLiteral("none")
+                                         : QString::number(qHashBits(glyph.constBits(), glyph.sizeInBytes())))
+                     .arg(b->uniCode())
+                     .arg(b->caption());
+    }
+    return looks;
+}
+
 struct Editor
 {
     Editor()
@@ -278,19 +306,22 @@ private slots:
         QFETCH(bool, rebuilds);
         Editor e;
         TLetterModel* key = e.activate(0, 1);
-        QPointer<TLetterSpeedButton> before = buttonOf(e.panel, key);
         QSignalSpy built(&e.panel, &TLetterPanel::letterButtonsBuilt);
         QSignalSpy options(&e.inspector, &TKeyInspectorForm::layoutOptionsChanged);
         QVERIFY(writeRow(*e.inspector.KeyInspector(), property, value));
         QCOMPARE(built.count(), rebuilds ? 1 : 0);
         QCOMPARE(options.count(), 0);
-        QCOMPARE(buttonOf(e.panel, key) != before.data(), rebuilds);
         if (property == QLatin1String("Caption"))
             QCOMPARE(buttonOf(e.panel, key)->caption(), "Q"); // the redraw refreshed the caption
         if (property == QLatin1String("LetterFontSize"))
             QCOMPARE(buttonOf(e.panel, key)->font().pointSize(), 21);
         // After a rebuild as after a redraw, the active key and only it carries the frame.
         QCOMPARE(activeKeys(e.panel), QList<TLetterModel*>{key});
+        // Each key shows what a panel built afresh shows for it.
+        const QStringList shown = looksOf(e.panel);
+        e.panel.ClearLetterButtons();
+        e.panel.RebuildLetterButtons();
+        QCOMPARE(shown, looksOf(e.panel));
     }
 
     void layoutPropertyReaction_data()
