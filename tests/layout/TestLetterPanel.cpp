@@ -740,6 +740,36 @@ private slots:
         QCOMPARE(panel.findChildren<QWidget*>().size() - 1, panel.LetterButtons().size()); // less the key area
     }
 
+    // A rebuild between the press and the release of a click (the window manager resizing the window,
+    // the editor applying the options it has just read) does not lose the click: the key pressed is
+    // still there, and its click is handled.
+    void clickSurvivesARebuildWhileTheButtonIsDown_data()
+    {
+        QTest::addColumn<bool>("resize");
+        QTest::newRow("panel resized") << true;
+        QTest::newRow("controls rebuilt") << false;
+    }
+
+    void clickSurvivesARebuildWhileTheButtonIsDown()
+    {
+        QFETCH(bool, resize);
+        TLetterPanel panel;
+        showAt(panel, 300, 60);
+        setRows(panel, {{{"a"}, {"b"}}});
+        EventLog log;
+        log.attach(panel);
+        TLetterSpeedButton* a = buttonAt(panel, 0);
+        const QPoint inside = a->rect().center();
+        QTest::mousePress(a, Qt::LeftButton, {}, inside);
+        if (resize)
+            panel.resize(320, 70);
+        else
+            panel.RebuildLetterButtons();
+        QTest::mouseRelease(a, Qt::LeftButton, {}, inside);
+        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(log.events.count(QStringLiteral("OnLetterClickEx(False)")), 1);
+    }
+
     void activeFrameIsDrawn()
     {
         TLetterPanel panel;
