@@ -9,6 +9,7 @@
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/WindowGeometry.h"
 #include "editor/dialogs/BusyCursor.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TNewLayoutForm.h"
@@ -531,6 +532,8 @@ void TMainForm::LoadSettings()
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    // Every window, title bar included, goes onto the part of the screen no panel of the desktop takes.
+    const QRect area = screen ? screen->availableGeometry() : screenRect;
     const EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
     EditorActions& a = *m_actions;
     for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
@@ -543,19 +546,16 @@ void TMainForm::LoadSettings()
     }
     if (s.MainWindowState == 0) {
         setWindowState(Qt::WindowNoState);
-        resize(s.MainWindow.size());
-        move(s.MainWindow.topLeft());
+        WindowGeometry::Restore(*this, s.MainWindow, area);
     } else {
         setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowMinimized);
     }
     if (m_keyInspectorForm) {
-        m_keyInspectorForm->resize(s.KeyInspector.size());
-        m_keyInspectorForm->move(s.KeyInspector.topLeft());
+        WindowGeometry::Restore(*m_keyInspectorForm, s.KeyInspector, area);
         m_keyInspectorForm->setVisible(s.ShowKeyInspector);
     }
     if (m_keyStructureForm) {
-        m_keyStructureForm->resize(s.KeyStructure.size());
-        m_keyStructureForm->move(s.KeyStructure.topLeft());
+        WindowGeometry::Restore(*m_keyStructureForm, s.KeyStructure, area);
         m_keyStructureForm->setVisible(s.ShowKeyStructure);
     }
     applyUniCode(s.UseUniCode);
@@ -571,11 +571,11 @@ bool TMainForm::SaveSettings()
     s.UseUniCode = a.UseUniCodeAction->isChecked();
     s.ExecuteOXWithSystemMenu = a.ExecuteOXWithSystemMenuAction->isChecked();
     s.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-    s.MainWindow = QRect(pos(), size());
+    s.MainWindow = WindowGeometry::Saved(*this);
     if (m_keyInspectorForm)
-        s.KeyInspector = QRect(m_keyInspectorForm->pos(), m_keyInspectorForm->size());
+        s.KeyInspector = WindowGeometry::Saved(*m_keyInspectorForm);
     if (m_keyStructureForm)
-        s.KeyStructure = QRect(m_keyStructureForm->pos(), m_keyStructureForm->size());
+        s.KeyStructure = WindowGeometry::Saved(*m_keyStructureForm);
     QString error;
     if (s.write(SettingsFile, &error))
         return true;
