@@ -1,7 +1,8 @@
 // The real vexedit trying its layout in the real vexpad under Xvfb and openbox: "Im Orvex testen" (F9)
-// starts a keyboard beside the editor (the test's bus has no activation file yet), which shows the
-// layout as edited; "Orvex stoppen" ends that keyboard again. That keyboard wrote the activation file,
-// so the second try, with "Orvex mit Systemleiste", has the bus start the keyboard.
+// starts a keyboard beside the editor (the test's bus does not know the display, so the keyboard it
+// starts from the activation file cannot show itself), which shows the layout as edited; "Orvex
+// stoppen" ends that keyboard again. Once the bus is told the display, the try with "Orvex mit
+// Systemleiste" has the bus start the keyboard.
 #include "E2eHarness.h"
 #include "VexeditSession.h"
 #include "layout/LayoutText.h"
@@ -99,6 +100,57 @@ class TestVexeditTryLayout : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs first, while the bus does not know the display (tryThenStop tells it): the keyboard the bus
+    // starts cannot show itself and ends at once. The editor then starts one itself, on its own display,
+    // and says nothing.
+    void bringsUpAKeyboardWhenTheBusCannot()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        int keys = 0;
+        {
+            TLetterLineModel lines;
+            QVERIFY(writeDemoLayout(file, &lines));
+            keys = keyCount(lines);
+        }
+        QTemporaryDir temporaryFolder;
+        QVERIFY(temporaryFolder.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
+        // As installed: the bus has an activation file for the keyboard.
+        QCOMPARE(QProcess::execute(QStringLiteral(ORVEX_BIN_DIR "/vexpad"), {QStringLiteral("-RegServer")}), 0);
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
+        QVERIFY(x.tapKeysym(XK_F9));
+        qint64 keyboard = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return x.findWindow(keyboard, "vexpad", QString()) != 0;
+            },
+            kTimeoutMs));
+        const QString shown = dir.filePath("shown.vxl");
+        const auto shownKeys = [&] {
+            TLetterLineModel lines;
+            TOXLayoutOptionContainer options;
+            if (!saveKeyboardLayout(keyboard, shown) || !LoadLayoutFile(shown, options, lines))
+                return -1;
+            return keyCount(lines);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keys, kTimeoutMs);
+        // No message box: the editor's window is the active one.
+        QVERIFY(x.ping(mainWindow));
+        QCOMPARE(x.activeWindow(), mainWindow);
+
+        QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(embeddedKeyboard(), qint64(0), kTimeoutMs);
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
     void tryThenStop()
     {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
