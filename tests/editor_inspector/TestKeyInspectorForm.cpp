@@ -216,6 +216,30 @@ private slots:
         }
     }
 
+    // A key type typed into the grid but not confirmed with Enter is written nowhere: not into the key
+    // shown, and not into the key shown before when another key is clicked meanwhile.
+    void typedKeyTypeWithoutEnterWritesNothing()
+    {
+        Editor e;
+        e.inspector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e.inspector));
+        TLetterModel* r = e.activate(0, 0);
+        TLetterModel* t = e.panel.LetterLineModel()->GetLetter(0, 1);
+        TPropertyGrid& grid = *e.inspector.KeyInspector();
+        auto* type = qobject_cast<QComboBox*>(grid.GetCellControl(1, gridRowOf(grid, "LetterType")));
+        QVERIFY(type);
+        type->setFocus();
+        QTRY_VERIFY(type->hasFocus());
+        type->lineEdit()->selectAll();
+        QTest::keyClicks(type->lineEdit(), "ltsp"); // completed to ltSpace
+        QSignalSpy built(&e.panel, &TLetterPanel::letterButtonsBuilt);
+        e.activate(0, 1); // another key clicked: the inspector shows it
+        QCOMPARE(r->LetterType, ltSimpleKey);
+        QCOMPARE(t->LetterType, ltSimpleKey);
+        QCOMPARE(built.count(), 0);
+        QCOMPARE(type->currentText(), "ltSimpleKey");
+    }
+
     // Input the key cannot take, or a value it takes otherwise, leaves the grid showing what the key
     // holds; a refusal says why, and the next edit that goes through takes the message away.
     void refusedInputShowsTheKeysValue_data()
