@@ -145,7 +145,7 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
         button->setObjectName(name);
         button->setCaption(caption);
         button->setFlat(true);
-        button->setMinimumSize(std::max(100, button->fontMetrics().horizontalAdvance(caption) + 24), 28);
+        m_bottomButtons.push_back(button);
         return button;
     };
     auto* apply = bottomButton(QStringLiteral("applyButton"), QStringLiteral("Übernehmen"));
@@ -166,7 +166,25 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_pages, 1);
     main->addLayout(bottom);
+    fitBottomButtons();
     UpdateLabels();
+}
+
+void TSelectUniCodeKeyForm::fitBottomButtons()
+{
+    // Speed buttons have no size of their own: room for the caption in the font of the moment.
+    for (TKwSpeedButton* button : m_bottomButtons) {
+        const QFontMetrics metrics(button->font());
+        button->setMinimumSize(std::max(100, metrics.horizontalAdvance(button->caption()) + 24),
+                               std::max(28, metrics.height() + 12));
+    }
+}
+
+void TSelectUniCodeKeyForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitBottomButtons();
 }
 
 TSelectUniCodeKeyForm::~TSelectUniCodeKeyForm() = default;

@@ -95,6 +95,14 @@ inline QStringList clippedTexts(QWidget* root)
         if (label->width() < need.width() || label->height() < need.height() || !wholeInView(label, root))
             clipped << label->text();
     }
+    for (TKwSpeedButton* button : root->findChildren<TKwSpeedButton*>()) {
+        if (!button->isVisibleTo(root) || button->caption().isEmpty())
+            continue;
+        const QString caption = QString(button->caption()).remove(QLatin1Char('&'));
+        if (button->width() < button->fontMetrics().horizontalAdvance(caption)
+            || button->height() < button->fontMetrics().height() || !wholeInView(button, root))
+            clipped << caption;
+    }
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(root) || button->text().isEmpty())
             continue;
