@@ -86,6 +86,24 @@ bool saveKeyboardLayout(qint64 pid, const QString& fileName)
     return false;
 }
 
+// How many keys the layout the keyboard with that process id shows has, asked for through a file it
+// saves; -1 when it cannot be asked or read.
+int shownKeyCount(qint64 keyboard, const QString& scratchFile)
+{
+    TLetterLineModel lines;
+    TOXLayoutOptionContainer options;
+    if (!saveKeyboardLayout(keyboard, scratchFile) || !LoadLayoutFile(scratchFile, options, lines))
+        return -1;
+    return keyCount(lines);
+}
+
+// Writes the demo layout to the file; the number of its keys, -1 when it could not be written.
+int writeDemoLayoutKeys(const QString& file)
+{
+    TLetterLineModel lines;
+    return writeDemoLayout(file, &lines) ? keyCount(lines) : -1;
+}
+
 // The top of the frame the window manager drew around the window (its title bar); 0 without one.
 long titleBarHeight(const XConnection& x, XWindow window)
 {
@@ -108,12 +126,8 @@ private slots:
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
-        int keys = 0;
-        {
-            TLetterLineModel lines;
-            QVERIFY(writeDemoLayout(file, &lines));
-            keys = keyCount(lines);
-        }
+        const int keys = writeDemoLayoutKeys(file);
+        QVERIFY(keys > 0);
         QTemporaryDir temporaryFolder;
         QVERIFY(temporaryFolder.isValid());
         qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
@@ -133,15 +147,7 @@ private slots:
                 return x.findWindow(keyboard, "vexpad", QString()) != 0;
             },
             kTimeoutMs));
-        const QString shown = dir.filePath("shown.vxl");
-        const auto shownKeys = [&] {
-            TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            if (!saveKeyboardLayout(keyboard, shown) || !LoadLayoutFile(shown, options, lines))
-                return -1;
-            return keyCount(lines);
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keys, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownKeyCount(keyboard, dir.filePath("shown.vxl")), keys, kTimeoutMs);
         // No message box: the editor's window is the active one.
         QVERIFY(x.ping(mainWindow));
         QCOMPARE(x.activeWindow(), mainWindow);
@@ -156,12 +162,8 @@ private slots:
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
-        int keysBefore = 0;
-        {
-            TLetterLineModel lines;
-            QVERIFY(writeDemoLayout(file, &lines));
-            keysBefore = keyCount(lines);
-        }
+        const int keysBefore = writeDemoLayoutKeys(file);
+        QVERIFY(keysBefore > 0);
 
         // The editor's temporary files go to a folder of this test's own: tests that run at the same time
         // write theirs too.
@@ -189,11 +191,7 @@ private slots:
             kTimeoutMs));
         const QString shown = dir.filePath("shown.vxl");
         const auto shownKeys = [&] {
-            TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            if (!saveKeyboardLayout(keyboard, shown) || !LoadLayoutFile(shown, options, lines))
-                return -1;
-            return keyCount(lines);
+            return shownKeyCount(keyboard, shown);
         };
         QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
         QVERIFY(x.isViewable(keyboardWindow));
