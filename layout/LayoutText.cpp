@@ -2,6 +2,7 @@
 
 #include "persistence/AsciiCase.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/NamedFile.h"
 #include "persistence/TClassSaveString.h"
 
 #include <QDir>
@@ -166,8 +167,15 @@ bool WriteLayoutFile(const QString& fileName,
     QString why;
     try {
         TClassSaveString text;
-        if (write(text, &why) && WriteFileAtomically(fileName, text.Text, &why))
-            return true;
+        if (write(text, &why)) {
+            // What no reader would take is not written: it would only replace a file that opens.
+            if (static_cast<std::int64_t>(text.Text.size()) > TClassSaveStream::MaxFileSize)
+                why = QStringLiteral("das Layout wäre mit %1 zu groß für eine Layoutdatei (höchstens %2)")
+                          .arg(NamedFile::megabytes(static_cast<std::int64_t>(text.Text.size())),
+                               NamedFile::megabytes(TClassSaveStream::MaxFileSize));
+            else if (WriteFileAtomically(fileName, text.Text, &why))
+                return true;
+        }
     } catch (const std::exception& e) {
         why = textOf(e);
     }
