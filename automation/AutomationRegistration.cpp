@@ -1,9 +1,10 @@
 #include "automation/AutomationRegistration.h"
 
+#include "persistence/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace AutomationRegistration {
 
@@ -39,12 +40,9 @@ bool registerServer(const QString& program, QString* error)
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failed(QStringLiteral("der Ordner kann nicht angelegt werden"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    file.write(serviceFileText(program));
-    if (!file.commit())
-        return failed(file.errorString());
+    QString why;
+    if (!WriteFileAtomically(path, serviceFileText(program), &why))
+        return failed(why);
     return true;
 }
 
