@@ -138,6 +138,16 @@ bool SaveLayoutFile(const QString& fileName,
     });
 }
 
+bool LayoutFitsInAFile(const TLetterLineModel& layout, std::int64_t* size)
+{
+    TClassSaveString text;
+    const std::int64_t length =
+        SaveLayoutWithOptions(text, TOXLayoutOptionContainer(), layout) ? std::int64_t(text.Text.size()) : 0;
+    if (size)
+        *size = length;
+    return length <= TClassSaveStream::MaxFileSize;
+}
+
 bool ReadLayoutFile(const QString& fileName,
                     QStringList* errors,
                     const std::function<bool(TClassSaveStream& stream)>& read)
