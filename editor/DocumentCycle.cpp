@@ -60,6 +60,13 @@ void DocumentCycle::status(const QString& text)
         onStatus(text);
 }
 
+void DocumentCycle::tell(const QString& text)
+{
+    if (beforeMessage)
+        beforeMessage();
+    m_dialogs.showMessage(m_dialogParent, text);
+}
+
 void DocumentCycle::SetDocumentFileName(const QString& fileName)
 {
     m_documentFileName = fileName;
@@ -104,7 +111,7 @@ void DocumentCycle::OpenDocument()
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
         qCWarning(lcDocument).noquote() << fileName << errors.join(QStringLiteral("; "));
         status(QStringLiteral("FEHLER beim Laden..."));
-        m_dialogs.showMessage(m_dialogParent, loadFailureText(fileName, errors));
+        tell(loadFailureText(fileName, errors));
         return;
     }
     if (onStructureChanged)
@@ -123,7 +130,7 @@ bool DocumentCycle::writeTo(const QString& fileName, const QString& failureStatu
         return true;
     qCWarning(lcDocument).noquote() << error;
     status(failureStatus);
-    m_dialogs.showMessage(m_dialogParent, error);
+    tell(error);
     return false;
 }
 
@@ -217,10 +224,10 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
         const QString text = loadFailureText(fileName, errors);
         if (m_dialogParent)
             QTimer::singleShot(0, m_dialogParent, [this, text] {
-                m_dialogs.showMessage(m_dialogParent, text);
+                tell(text);
             });
         else
-            m_dialogs.showMessage(m_dialogParent, text);
+            tell(text);
         return;
     }
     if (onStructureChanged)

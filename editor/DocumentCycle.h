@@ -33,6 +33,8 @@ public:
     std::function<void()> onOptionsChanged;
     // The outcome of a command, for the main status bar.
     std::function<void(const QString& text)> onStatus;
+    // Raised before a failure is told in a message: what stands above the editor's windows goes first.
+    std::function<void()> beforeMessage;
     // The document's name changed (empty: not yet saved).
     std::function<void(const QString& fileName)> onDocumentFileNameChanged;
     // Runs the new-layout dialog on the options and the panel; true when it made a new layout. Empty
@@ -77,6 +79,7 @@ private:
     // Saves the layout to the file; on failure shows failureStatus and tells the user why.
     bool writeTo(const QString& fileName, const QString& failureStatus);
     void status(const QString& text);
+    void tell(const QString& text);
 
     TLetterPanel& m_panel;
     TOXLayoutOptionContainer& m_options;

@@ -72,13 +72,16 @@ bool ReadLetterLineModel(TClassSaveStream& stream,
 bool ReadLayoutOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options)
 {
     const std::int64_t start = stream.Position();
+    const qsizetype complaints = stream.Errors.size();
     TOXLayoutOptionContainer read = options;
     if (stream.ReadClassHeader(read)) {
         if (!stream.ReadProperties(&read) || !stream.ReadClassFooter())
             return false;
         options = read;
     } else {
+        // No option block is no fault: what the header found instead is no complaint to pass on.
         stream.SetPosition(start);
+        stream.Errors.resize(complaints);
         TOXLayoutOptionContainer::Reset(&options);
     }
     return true;
