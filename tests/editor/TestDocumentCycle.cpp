@@ -222,6 +222,8 @@ private slots:
         QCOMPARE(editor.dialogs.kinds().last(), QStringLiteral("message"));
         const QString text = editor.dialogs.calls.last().text;
         QVERIFY2(text.contains(message), qPrintable(text));
+        // A layout without an option block lacks nothing: that is no complaint.
+        QVERIFY2(!text.contains("TOXLayoutOptionContainer"), qPrintable(text));
         QCOMPARE(describeLayout(editor.lines()), QStringLiteral("a b|c"));
     }
 
