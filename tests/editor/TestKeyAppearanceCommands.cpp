@@ -60,21 +60,28 @@ class TestKeyAppearanceCommands : public QObject
     Q_OBJECT
 
 private slots:
-    void refusedPictures_data()
+    void refusedChoices_data()
     {
+        QTest::addColumn<QString>("command"); // "picture": "Bild laden...", "layout": "Built-In-Taste (Layout)"
         QTest::addColumn<QString>("choice");
         QTest::addColumn<qint64>("caption"); // MB of caption on another key, to fill the layout
         QTest::addColumn<QString>("message");
         // clang-format off
-        QTest::newRow("longer than any picture")  << "sparse 40"  << qint64(0)  << "ist mit 40 MB zu groß (höchstens 32 MB)";
-        QTest::newRow("named pipe")               << "pipe"       << qint64(0)  << "eine benannte Pipe";
-        QTest::newRow("folder")                   << "folder"     << qint64(0)  << "ein Ordner";
-        QTest::newRow("fits alone, not in the layout") << "picture 8" << qint64(50) << "Damit wäre das Layout 66 MB groß; eine Layoutdatei darf höchstens 64 MB haben.";
+        QTest::newRow("picture longer than any picture") << "picture" << "sparse 40" << qint64(0) << "ist mit 40 MB zu groß (höchstens 32 MB)";
+        QTest::newRow("picture: named pipe")  << "picture" << "pipe"   << qint64(0) << "eine benannte Pipe";
+        QTest::newRow("picture: folder")      << "picture" << "folder" << qint64(0) << "ein Ordner";
+        QTest::newRow("picture fits alone, not in the layout") << "picture" << "picture 8" << qint64(50)
+            << "Damit wäre das Layout 66 MB groß; eine Layoutdatei darf höchstens 64 MB haben.";
+        QTest::newRow("layout longer than any layout") << "layout" << "sparse 200" << qint64(0) << "ist mit 200 MB zu groß (höchstens 64 MB)";
+        QTest::newRow("layout: named pipe")   << "layout"  << "pipe"   << qint64(0) << "eine benannte Pipe";
+        QTest::newRow("layout fits alone, not in the layout") << "layout" << "text 16" << qint64(50)
+            << "eine Layoutdatei darf höchstens 64 MB haben.";
         // clang-format on
     }
 
-    void refusedPictures()
+    void refusedChoices()
     {
+        QFETCH(QString, command);
         QFETCH(QString, choice);
         QFETCH(qint64, caption);
         QFETCH(QString, message);
@@ -88,11 +95,18 @@ private slots:
         const QString chosen = makeChoice(editor, choice);
         QVERIFY(!chosen.isEmpty());
         editor.dialogs.openAnswers = {chosen};
-        form.Actions().OpenExternalPictureAction->trigger();
+        (command == "picture" ? form.Actions().OpenExternalPictureAction : form.Actions().GetBuiltInLayoutKeyAction)
+            ->trigger();
         QCOMPARE(editor.dialogs.kinds(), QStringList({"open", "message"}));
         const QString text = editor.dialogs.calls.last().text;
-        QVERIFY2(text.startsWith("Bild konnte nicht geladen werden.\n<") && text.contains(message), qPrintable(text));
+        QVERIFY2(text.contains(message), qPrintable(text));
+        if (command == "picture")
+            QVERIFY2(text.startsWith("Bild konnte nicht geladen werden.\n<"), qPrintable(text));
+        else
+            QVERIFY2(text.contains("\"chosen\""), qPrintable(text));
         QCOMPARE(key->InternalGlyphIndex, 4);
+        QCOMPARE(key->LetterValue, AnsiString("a"));
+        QCOMPARE(key->LetterType, ltSimpleKey);
         QVERIFY(!form.Modified());
     }
 
@@ -111,41 +125,6 @@ private slots:
         QCOMPARE(editor.dialogs.kinds(), QStringList({"open"}));
         QVERIFY(key->LetterGlyph());
         QVERIFY(form.Modified());
-    }
-
-    void refusedLayoutTexts_data()
-    {
-        QTest::addColumn<QString>("choice");
-        QTest::addColumn<qint64>("caption");
-        QTest::addColumn<QString>("message");
-        // clang-format off
-        QTest::newRow("longer than any layout")   << "sparse 200" << qint64(0)  << "ist mit 200 MB zu groß (höchstens 64 MB)";
-        QTest::newRow("named pipe")               << "pipe"       << qint64(0)  << "eine benannte Pipe";
-        QTest::newRow("fits alone, not in the layout") << "text 16" << qint64(50) << "eine Layoutdatei darf höchstens 64 MB haben.";
-        // clang-format on
-    }
-
-    void refusedLayoutTexts()
-    {
-        QFETCH(QString, choice);
-        QFETCH(qint64, caption);
-        QFETCH(QString, message);
-        EditorUnderTest editor;
-        TMainForm& form = *editor.form;
-        setLayout(*form.LetterPanel1(), "a b");
-        findKey(editor.lines(), "b")->Caption = AnsiString(std::size_t(caption * kMb), 'W');
-        TLetterModel* key = findKey(editor.lines(), "a");
-        form.SetActiveLetter(key);
-        const QString chosen = makeChoice(editor, choice);
-        QVERIFY(!chosen.isEmpty());
-        editor.dialogs.openAnswers = {chosen};
-        form.Actions().GetBuiltInLayoutKeyAction->trigger();
-        QCOMPARE(editor.dialogs.kinds(), QStringList({"open", "message"}));
-        const QString text = editor.dialogs.calls.last().text;
-        QVERIFY2(text.contains("\"chosen\"") && text.contains(message), qPrintable(text));
-        QCOMPARE(key->LetterValue, AnsiString("a"));
-        QCOMPARE(key->LetterType, ltSimpleKey);
-        QVERIFY(!form.Modified());
     }
 };
 

@@ -22,6 +22,16 @@ void writeOptions(const QByteArray& options)
     f.write("[Options]\n" + options);
 }
 
+// The system-wide file, the default user's options.
+void writeSystemOptions(const QByteArray& text)
+{
+    const QString path = KeyboardOptions::systemFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
 int valueOf(const KeyboardOptions& o, const QString& name)
 {
     static const QHash<QString, int KeyboardOptions::*> fields = {
@@ -205,14 +215,9 @@ private slots:
         const QString user = KeyboardOptions::userFile();
         QDir().mkpath(QFileInfo(user).absolutePath());
         QCOMPARE(::mkfifo(QFile::encodeName(user).constData(), 0600), 0);
-        const QString system = KeyboardOptions::systemFile();
-        QDir().mkpath(QFileInfo(system).absolutePath());
-        QFile f(system);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Options]\nLeft=77\n");
-        f.close();
+        writeSystemOptions("[Options]\nLeft=77\n");
         const KeyboardOptions o = KeyboardOptions::read(true);
-        QCOMPARE(o.Source, system);
+        QCOMPARE(o.Source, KeyboardOptions::systemFile());
         QCOMPARE(o.Left, 77);
         QCOMPARE(o.Problems.size(), 1);
         QVERIFY2(o.Problems.first().contains(user) && o.Problems.first().contains("benannte Pipe"),

@@ -16,12 +16,6 @@ namespace {
 
 const QByteArray kOld = QByteArrayLiteral("the old file's bytes\r\n");
 
-bool writePlain(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 mode_t modeOf(const QString& path)
 {
     struct stat st
@@ -54,7 +48,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("file.vxl");
         if (!old.isEmpty())
-            QVERIFY(writePlain(path, old));
+            QVERIFY(writeBytes(path, old));
         QString error;
         QVERIFY2(WriteFileAtomically(path, bytes, &error), qPrintable(error));
         QCOMPARE(readAll(path), bytes);
@@ -67,7 +61,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("file.vxl");
-        QVERIFY(writePlain(path, kOld));
+        QVERIFY(writeBytes(path, kOld));
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
         QVERIFY(WriteFileAtomically(path, QByteArray("one")));
         QCOMPARE(modeOf(path), mode_t(0640));
@@ -96,7 +90,7 @@ private slots:
         QFETCH(int, limit);
         QTemporaryDir dir;
         const QString path = dir.filePath("file.vxl");
-        QVERIFY(writePlain(path, kOld));
+        QVERIFY(writeBytes(path, kOld));
         // The child cannot hand its reason back: it tells by its exit code whether it had one.
         const int outcome = runUnderFileSizeLimit(rlim_t(limit), [&] {
             QString error;

@@ -14,12 +14,6 @@
 
 namespace {
 
-bool writePlain(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // What QSettings reads for a value, in the form IniFile gives it.
 std::optional<QString> qtValue(const QString& path, const QString& section, const QString& key)
 {
@@ -84,7 +78,7 @@ private slots:
         QFETCH(QString, key);
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
-        QVERIFY(writePlain(path, text));
+        QVERIFY(writeBytes(path, text));
         IniFile ini;
         QVERIFY(ini.load(path));
         const std::optional<QString> ours = ini.value("S", key);
@@ -97,7 +91,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
-        QVERIFY(writePlain(path, "[options]\nLEFT=5\n[OPTIONS]\nTop=3\nleft=6\n"));
+        QVERIFY(writeBytes(path, "[options]\nLEFT=5\n[OPTIONS]\nTop=3\nleft=6\n"));
         IniFile ini;
         QVERIFY(ini.load(path));
         QVERIFY(ini.hasSection("Options"));
@@ -112,7 +106,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
-        QVERIFY(writePlain(path, "[Options]\njunk line\n=4\nLeft=5\n[Broken\nx=1\n"));
+        QVERIFY(writeBytes(path, "[Options]\njunk line\n=4\nLeft=5\n[Broken\nx=1\n"));
         IniFile ini;
         QVERIFY(ini.load(path));
         QCOMPARE(ini.unreadableLines(), QList<int>({2, 3, 5}));
@@ -171,7 +165,7 @@ private slots:
         QFETCH(QByteArray, after);
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
-        QVERIFY(writePlain(path, before));
+        QVERIFY(writeBytes(path, before));
         IniFile ini;
         QVERIFY(ini.load(path));
         ini.setValue(section, key, value);
@@ -284,7 +278,7 @@ private slots:
         QTemporaryDir dir;
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.ini")).constData(), 0600), 0);
         QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
-        QVERIFY(writePlain(dir.filePath("long.ini"), "[S]\nk=" + QByteArray(IniFile::MaxFileSize, 'x') + "\n"));
+        QVERIFY(writeBytes(dir.filePath("long.ini"), "[S]\nk=" + QByteArray(IniFile::MaxFileSize, 'x') + "\n"));
         IniFile ini;
         QString error;
         QCOMPARE(ini.load(dir.filePath(name), &error), reason.isEmpty());

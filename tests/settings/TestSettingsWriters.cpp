@@ -48,11 +48,9 @@ Writer writer(const QString& name)
             }};
 }
 
-bool writePlain(const QString& path, const QByteArray& bytes)
+bool writeInFolder(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeBytes(path, bytes);
 }
 
 } // namespace
@@ -90,7 +88,7 @@ private slots:
         QFETCH(QByteArray, old);
         const Writer w = writer(name);
         const QString path = w.file();
-        QVERIFY(writePlain(path, old));
+        QVERIFY(writeInFolder(path, old));
         const QStringList before = namesIn(QFileInfo(path).absolutePath());
         // The child tells by its exit code that it failed with the reason expected.
         const int outcome = runUnderFileSizeLimit(rlim_t(old.size()), [&] {
