@@ -1,6 +1,7 @@
 #include "persistence/IniFile.h"
 
 #include "persistence/AtomicFile.h"
+#include "persistence/HexText.h"
 #include "persistence/NamedFile.h"
 
 #include <QDir>
@@ -11,17 +12,6 @@ namespace {
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The text of a raw value as Qt's INI reader gives it: escapes resolved, quotes removed, blanks
@@ -85,8 +75,8 @@ QStringList unescapedValue(const QByteArray& raw, bool& isList)
                 // "\x" without a digit stands for nothing.
                 const qsizetype digits = i;
                 char16_t code = 0;
-                while (i < raw.size() && hexDigit(raw[i]) >= 0)
-                    code = char16_t(code * 16 + hexDigit(raw[i++]));
+                while (i < raw.size() && HexDigitValue(raw[i]) >= 0)
+                    code = char16_t(code * 16 + HexDigitValue(raw[i++]));
                 if (i > digits)
                     current += QChar(code);
             } else if (e >= '0' && e <= '7') {
@@ -146,7 +136,7 @@ QByteArray escapedValue(const QString& value)
         if (u == ';' || u == ',' || u == '=')
             needsQuotes = true;
         // "\x41" followed by "1" would read as one longer escape.
-        if (escapeNextIfHex && u < 0x80 && hexDigit(char(u)) >= 0) {
+        if (escapeNextIfHex && u < 0x80 && HexDigitValue(char(u)) >= 0) {
             out += QStringLiteral("\\x%1").arg(int(u), 0, 16);
             continue;
         }
