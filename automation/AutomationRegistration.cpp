@@ -1,6 +1,7 @@
 #include "automation/AutomationRegistration.h"
 
 #include "persistence/AtomicFile.h"
+#include "persistence/NamedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +41,13 @@ bool registerServer(const QString& program, QString* error)
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failed(QStringLiteral("der Ordner kann nicht angelegt werden"));
+    // Every start registers: a file that says so already is left alone, which spares a sync to disk.
+    const QByteArray text = serviceFileText(program);
+    QByteArray present;
+    if (NamedFile::readAll(path, text.size(), present) && present == text)
+        return true;
     QString why;
-    if (!WriteFileAtomically(path, serviceFileText(program), &why))
+    if (!WriteFileAtomically(path, text, &why))
         return failed(why);
     return true;
 }
