@@ -1,6 +1,7 @@
 #include "plugins/PlugInListSettings.h"
 
 #include "persistence/IniFile.h"
+#include "plugins/PlugInLog.h"
 
 namespace {
 
@@ -45,11 +46,16 @@ QString PlugInListSettings::SystemFile(const QString& section)
 
 QStringList PlugInListSettings::Read(const QString& section)
 {
+    // A file that cannot be read counts as missing, and is said to be so.
+    QString why;
     IniFile user;
-    if (user.load(UserFile(section)) && user.hasSection(kGroup))
+    if (!user.load(UserFile(section), &why))
+        qCWarning(lcPlugIns).noquote() << why;
+    if (user.hasSection(kGroup))
         return readFrom(user);
     IniFile system;
-    system.load(SystemFile(section));
+    if (!system.load(SystemFile(section), &why))
+        qCWarning(lcPlugIns).noquote() << why;
     return readFrom(system);
 }
 
