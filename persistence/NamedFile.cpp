@@ -74,23 +74,35 @@ bool NamedFile::read(std::int64_t count, QByteArray& data)
     if (m_fd < 0)
         return false;
     while (count > 0) {
+        // What the file holds by its size goes straight into data (which the caller may have reserved
+        // for it); beyond that, a small read finds the end, or what was added since the file was opened.
+        char beyond[65536];
+        const std::int64_t expected = m_size - m_position;
         const qsizetype before = data.size();
-        const auto chunk = static_cast<qsizetype>(std::min<std::int64_t>(count, 1 << 20));
-        data.resize(before + chunk);
-        const ssize_t n = ::read(m_fd, data.data() + before, static_cast<std::size_t>(chunk));
-        if (n < 0 && errno == EINTR) {
-            data.resize(before);
-            continue;
+        qsizetype chunk = 0;
+        char* into = beyond;
+        if (expected > 0) {
+            chunk = static_cast<qsizetype>(std::min<std::int64_t>({count, expected, 1 << 20}));
+            data.resize(before + chunk);
+            into = data.data() + before;
+        } else {
+            chunk = static_cast<qsizetype>(std::min<std::int64_t>(count, sizeof beyond));
         }
+        const ssize_t n = ::read(m_fd, into, static_cast<std::size_t>(chunk));
+        if (expected > 0)
+            data.resize(before + std::max<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            data.resize(before);
             m_error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
                           .arg(QDir::toNativeSeparators(m_fileName), FileErrorText(errno));
             return false;
         }
-        data.resize(before + n);
         if (n == 0)
             break;
+        if (expected <= 0)
+            data.append(beyond, n);
+        m_position += n;
         count -= n;
     }
     return true;

@@ -45,5 +45,6 @@ private:
     QString m_fileName;
     QString m_error;
     std::int64_t m_size = 0;
+    std::int64_t m_position = 0;
     int m_fd = -1;
 };
