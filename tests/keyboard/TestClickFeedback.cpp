@@ -9,8 +9,6 @@
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/TLetterModel.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/SoundPlayerFake.h"
 #include "platform/fake/SpeechVoiceFake.h"
 
@@ -83,7 +81,6 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        installKeyMap(std::make_unique<KeyMapFake>());
         TCustomCharacter::SetCharactersFolder(QStringLiteral(ORVEX_BIN_DIR "/characters"));
         QVERIFY2(QFile::exists(QStringLiteral(ORVEX_BIN_DIR "/characters/Orvi.oxc")), "the build ships the character");
     }

@@ -9,10 +9,8 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
-#include "platform/KeyMap.h"
 #include "platform/fake/ApplicationBarFake.h"
 #include "platform/fake/KeyInjectorFake.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/WindowSystemFake.h"
 
 #include <QLineEdit>
@@ -69,11 +67,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void cleanup()
     {
         QFile::remove(KeyboardOptions::userFile());

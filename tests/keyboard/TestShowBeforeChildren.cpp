@@ -5,8 +5,6 @@
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LetterPanel.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +45,6 @@ private:
 private slots:
     void initTestCase()
     {
-        installKeyMap(std::make_unique<KeyMapFake>());
         m_platform = createPlatformServices(PlatformChoice::Fake);
     }
 

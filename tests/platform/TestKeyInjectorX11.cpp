@@ -1,4 +1,3 @@
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 
@@ -10,8 +9,13 @@
 #include <QTest>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -38,6 +42,37 @@ QList<KeyLogEntry> keyLog(const KeyTargetProcess& target)
     }
     return entries;
 }
+
+// The X server's clock: the time stamp of a property change on a window of our own.
+class ServerClock
+{
+public:
+    explicit ServerClock(Display* display)
+        : m_display(display)
+        , m_window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0))
+    {
+        XSelectInput(display, m_window, PropertyChangeMask);
+    }
+    ~ServerClock()
+    {
+        XDestroyWindow(m_display, m_window);
+    }
+    ServerClock(const ServerClock&) = delete;
+    ServerClock& operator=(const ServerClock&) = delete;
+
+    unsigned long now() const
+    {
+        const unsigned char nothing = 0;
+        XChangeProperty(m_display, m_window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, &nothing, 0);
+        XEvent event;
+        XWindowEvent(m_display, m_window, PropertyChangeMask, &event);
+        return event.xproperty.time;
+    }
+
+private:
+    Display* m_display;
+    Window m_window;
+};
 
 } // namespace
 
@@ -82,7 +117,7 @@ void TestKeyInjectorX11::initTestCase()
 void TestKeyInjectorX11::init()
 {
     QVERIFY(setKeyboardLayout(QStringLiteral("us")));
-    QTRY_COMPARE(currentKeyMap().vkKeyScan(0xFC), -1);
+    QTRY_VERIFY(!m_services.keyMap->keyForCharacter(U'ü'));
     m_target = std::make_unique<KeyTargetProcess>();
     QVERIFY2(m_target->start(), qPrintable(m_target->errorString()));
     QTRY_VERIFY(m_target->isActive());
@@ -112,12 +147,42 @@ void TestKeyInjectorX11::typesKeysWithModifiers()
 
 void TestKeyInjectorX11::everyKeyIsReleased()
 {
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    unsigned delay = 0, interval = 0;
+    QVERIFY(XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval));
+    const ServerClock clock(display);
+
     // Only key-downs: the injector releases each key itself, so nothing repeats.
     for (char c : {'A', 'B', 'C'})
         key(static_cast<std::uint8_t>(c));
     QTRY_COMPARE(m_target->text(), QStringLiteral("abc"));
-    QTest::qWait(600); // longer than the X server's auto-repeat delay
-    const QList<KeyLogEntry> log = keyLog(*m_target);
+    // A key left down would repeat once the server's auto-repeat delay has passed since its press.
+    const unsigned long typedAt = clock.now();
+    QTRY_VERIFY_WITH_TIMEOUT(clock.now() > typedAt + delay + 2 * interval, int(delay) + 10000);
+
+    // A key the test holds down itself does repeat: the target logs repeats, and by the time it has
+    // logged one, it has logged everything the server sent before.
+    const int held = XKeysymToKeycode(display, XK_d);
+    QVERIFY(held != 0);
+    const auto heldKeyPresses = [&] {
+        const QList<KeyLogEntry> log = keyLog(*m_target);
+        return std::count_if(log.begin(), log.end(), [held](const KeyLogEntry& e) {
+            return e.event == QLatin1String("press") && e.keycode == held;
+        });
+    };
+    XTestFakeKeyEvent(display, static_cast<unsigned>(held), True, CurrentTime);
+    XSync(display, False);
+    QTRY_VERIFY_WITH_TIMEOUT(heldKeyPresses() >= 2, int(delay) + 10000);
+    XTestFakeKeyEvent(display, static_cast<unsigned>(held), False, CurrentTime);
+    XSync(display, False);
+
+    QList<KeyLogEntry> log = keyLog(*m_target);
+    const auto firstHeld = std::find_if(log.begin(), log.end(), [held](const KeyLogEntry& e) {
+        return e.keycode == held;
+    });
+    log.erase(firstHeld, log.end());
     QCOMPARE(log.size(), 6);
     for (int i = 0; i < log.size(); i += 2) {
         QCOMPARE(log.at(i).event, QStringLiteral("press"));
@@ -139,9 +204,9 @@ void TestKeyInjectorX11::leftAltIsHeldOnlyAroundTheKey()
     // The edit types Alt+letter as the letter, as no shortcut takes it.
     QTRY_COMPARE(m_target->text(), QStringLiteral("fgh"));
 
-    const int alt = static_cast<int>(currentKeyMap().mapVirtualKey(VirtualKey::LeftAlt, 0) + 8);
-    const int f = static_cast<int>(currentKeyMap().mapVirtualKey('F', 0) + 8);
-    const int g = static_cast<int>(currentKeyMap().mapVirtualKey('G', 0) + 8);
+    const int alt = static_cast<int>(m_services.keyMap->mapVirtualKey(VirtualKey::LeftAlt, 0) + 8);
+    const int f = static_cast<int>(m_services.keyMap->mapVirtualKey('F', 0) + 8);
+    const int g = static_cast<int>(m_services.keyMap->mapVirtualKey('G', 0) + 8);
     QStringList seen;
     for (const KeyLogEntry& e : keyLog(*m_target))
         seen << QStringLiteral("%1 %2%3").arg(e.event).arg(e.keycode).arg((e.state & Mod1Mask) ? QStringLiteral(" alt")
@@ -163,7 +228,7 @@ void TestKeyInjectorX11::leftAltIsHeldOnlyAroundTheKey()
 void TestKeyInjectorX11::altGrOnGermanLayout()
 {
     QVERIFY(setKeyboardLayout(QStringLiteral("de")));
-    QTRY_COMPARE(currentKeyMap().vkKeyScan('@'), 0x651);
+    QTRY_COMPARE(m_services.keyMap->keyForCharacter(U'@'), (std::optional<CharacterKey>(CharacterKey{'Q', 6})));
     // As the key delivery types a character of shift state 6: right Alt (AltGr) around the key.
     key(VirtualKey::RightAlt);
     tap('Q');
@@ -186,7 +251,7 @@ void TestKeyInjectorX11::altGrOnGermanLayout()
 
 void TestKeyInjectorX11::charactersWithoutKey()
 {
-    QCOMPARE(currentKeyMap().vkKeyScan(0x80), -1);
+    QVERIFY(!m_services.keyMap->keyForCharacter(U'€'));
     // Shift held does not change a character typed on a spare key.
     key(VirtualKey::Shift);
     QVERIFY(m_services.keyInjector->typeCharacter(U'€').ok());
@@ -201,7 +266,7 @@ void TestKeyInjectorX11::charactersWithoutKey()
     QVERIFY(!m_services.keyInjector->typeCharacter(0xD800).ok());
 
     // A spare key has no place in the key map while it is borrowed, and is empty again later.
-    QCOMPARE(currentKeyMap().vkKeyScan(0x80), -1);
+    QVERIFY(!m_services.keyMap->keyForCharacter(U'€'));
     int spare = 0;
     for (const KeyLogEntry& e : keyLog(*m_target)) {
         if (e.event == QLatin1String("press") && e.text == QStringLiteral("€")) {
