@@ -65,8 +65,9 @@ std::unique_ptr<TLetterModel> CopyKeyForDelivery(const TLetterModel& key)
 bool ScanChar(const KeyMap& keyMap, char32_t character, std::uint8_t& vk, std::uint8_t& shiftState)
 {
     const std::optional<CharacterKey> key = keyMap.keyForCharacter(character);
-    vk = key ? key->vk : ShiftState::NoKey;
-    shiftState = key ? key->shiftState : ShiftState::NoKey;
+    constexpr std::uint8_t noKey = ShiftState::NoKey;
+    vk = key ? key->vk : noKey;
+    shiftState = key ? key->shiftState : noKey;
     return key && vk != 0 && vk != ShiftState::NoKey;
 }
 

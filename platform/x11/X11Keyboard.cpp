@@ -6,6 +6,8 @@
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11SpareKeyRecord.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,6 +56,14 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
     m_spareRecord->clearLeftovers();
     m_session->takeKeyboardChange();
     reload();
+    if (QCoreApplication::instance()) {
+        m_changeWatch =
+            std::make_unique<QSocketNotifier>(ConnectionNumber(m_session->display()), QSocketNotifier::Read);
+        QObject::connect(m_changeWatch.get(), &QSocketNotifier::activated, m_changeWatch.get(), [this] {
+            std::lock_guard lock(m_session->mutex());
+            update();
+        });
+    }
 }
 
 X11Keyboard::~X11Keyboard()

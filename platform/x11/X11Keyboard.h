@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class QSocketNotifier;
 class QTimer;
 class X11Session;
 class X11SpareKeyRecord;
@@ -131,4 +132,7 @@ private:
     std::u32string m_reserved;
     std::uint64_t m_useCounter = 0;
     std::unique_ptr<QTimer> m_restoreTimer;
+    // Reads the connection's events as they come, so that a keymap change is followed at once (the
+    // reserved characters mapped again) rather than at the next key.
+    std::unique_ptr<QSocketNotifier> m_changeWatch;
 };

@@ -5,6 +5,7 @@
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/PlugInHookPoints.h"
 #include "keyboard/TextMirror.h"
+#include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
@@ -720,6 +721,35 @@ private slots:
         QVERIFY(!f.delivery.isBusy());
         f.hooks.throwInTextFilter = false;
         QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "char U+0063", "hook23 67 0"}));
+    }
+
+    // Every character the layout's keys may type goes to the injector to be kept ready, each once, once
+    // the layout changes of one turn of the event loop are over.
+    void reservesTheCharactersOfTheLayout()
+    {
+        Fixture f;
+        auto layout = std::make_unique<TLetterLineModel>();
+        const int row = layout->AddLine();
+        const auto add = [&](TLetterType type, const char* value, const char* shift = "", const char* altR = "") {
+            auto k = f.key(type, value, shift);
+            k->AltRValue = altR;
+            layout->AddLetter(row, std::move(k));
+        };
+        add(ltSimpleKey, "a", "A", "\x80");
+        add(ltSimpleKey, "ab"); // a simple key types the first character of its value
+        add(ltMultipleSimpleKeys, "xy");
+        add(ltUniCodeKey, "$0142;$0167");
+        add(ltMultipleUniCodeKeys, "$00E6;$0111");
+        add(ltTab, "");
+        add(ltMultipleKeyCodes, "1B0D");
+        f.delivery.ReserveCharactersOf(*layout);
+        layout.reset(); // a new layout may have replaced it before the injector is asked
+        const auto reserved = [&f] {
+            const std::u32string& characters = f.injector.reservedCharacters();
+            return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+        };
+        QVERIFY(reserved().isEmpty());
+        QTRY_COMPARE(reserved(), QString::fromUtf8("aA€xyłŧæđ"));
     }
 
     void keyboardKeyFields()

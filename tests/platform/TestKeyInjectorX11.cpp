@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <memory>
@@ -74,6 +75,63 @@ private:
     Window m_window;
 };
 
+// Counts the keymap changes the server announces (XKB map notices), from the moment it is made.
+class KeymapChanges
+{
+public:
+    KeymapChanges()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (m_display && XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor))
+            XkbSelectEvents(m_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+        XSync(m_display, False);
+    }
+    ~KeymapChanges()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    KeymapChanges(const KeymapChanges&) = delete;
+    KeymapChanges& operator=(const KeymapChanges&) = delete;
+
+    bool isOpen() const
+    {
+        return m_display && m_xkbEvent >= 0;
+    }
+    // The notices that have arrived so far (the connection synced first).
+    int count()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == m_xkbEvent)
+                ++m_count;
+        }
+        return m_count;
+    }
+
+private:
+    Display* m_display;
+    int m_xkbEvent = -1;
+    int m_count = 0;
+};
+
+// The keycodes whose first level holds the keysym, asked of the server.
+QList<int> keycodesWithSymbol(Display* display, KeySym sym)
+{
+    QList<int> keycodes;
+    for (int kc = 8; kc < 256; ++kc) {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(kc), 1, &perKeycode);
+        if (syms && perKeycode > 0 && syms[0] == sym)
+            keycodes << kc;
+        XFree(syms);
+    }
+    return keycodes;
+}
+
 } // namespace
 
 class TestKeyInjectorX11 : public QObject
@@ -88,7 +146,10 @@ private slots:
     void everyKeyIsReleased();
     void leftAltIsHeldOnlyAroundTheKey();
     void altGrOnGermanLayout();
+    void charactersOnTheirOwnKey_data();
+    void charactersOnTheirOwnKey();
     void charactersWithoutKey();
+    void layoutCharactersStayMapped();
     void altKeypadCodeEntry();
     void releaseHeldKeys();
     void spareKeysOfAKilledKeyboard();
@@ -249,6 +310,52 @@ void TestKeyInjectorX11::altGrOnGermanLayout()
     QTRY_COMPARE(m_target->text(), QStringLiteral("@€›ü"));
 }
 
+// A character beyond Windows-1252 that the keymap has a key for is typed on that key, with the modifiers
+// its level needs held by the caller: no spare keycode, no keymap change.
+void TestKeyInjectorX11::charactersOnTheirOwnKey_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("shiftState");
+
+    // clang-format off
+    QTest::newRow("Polish l with stroke, AltGr") << "pl" << QString::fromUtf8("ł") << 6;
+    QTest::newRow("Polish capital L with stroke, Shift+AltGr") << "pl" << QString::fromUtf8("Ł") << 7;
+    QTest::newRow("Czech c with caron")          << "cz" << QString::fromUtf8("č") << 0;
+    QTest::newRow("Hungarian o double acute")    << "hu" << QString::fromUtf8("ő") << 0;
+    QTest::newRow("Russian zhe")                 << "ru" << QString::fromUtf8("ж") << 0;
+    QTest::newRow("Russian capital zhe, Shift")  << "ru" << QString::fromUtf8("Ж") << 1;
+    QTest::newRow("Greek lambda")                << "gr" << QString::fromUtf8("λ") << 0;
+    // clang-format on
+}
+
+void TestKeyInjectorX11::charactersOnTheirOwnKey()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, character);
+    QFETCH(int, shiftState);
+    const char32_t c = character.toUcs4().value(0);
+    QVERIFY(setKeyboardLayout(layout));
+    QTRY_VERIFY(m_services.keyMap->keyForCharacter(c).has_value());
+    QCOMPARE(int(m_services.keyMap->keyForCharacter(c)->shiftState), shiftState);
+
+    KeymapChanges changes;
+    QVERIFY(changes.isOpen());
+    QCOMPARE(m_services.keyInjector->prepareCharacter(c), 0);
+    if (shiftState & 1)
+        key(VirtualKey::Shift);
+    if ((shiftState & 6) == 6)
+        key(VirtualKey::RightAlt);
+    QVERIFY(m_services.keyInjector->typeCharacter(c).ok());
+    if ((shiftState & 6) == 6)
+        key(VirtualKey::RightAlt, true);
+    if (shiftState & 1)
+        key(VirtualKey::Shift, true);
+    tap(VirtualKey::Space);
+    QTRY_COMPARE(m_target->text(), character + QLatin1Char(' '));
+    QCOMPARE(changes.count(), 0);
+}
+
 void TestKeyInjectorX11::charactersWithoutKey()
 {
     QVERIFY(!m_services.keyMap->keyForCharacter(U'€'));
@@ -287,6 +394,56 @@ void TestKeyInjectorX11::charactersWithoutKey()
     };
     QTRY_COMPARE_WITH_TIMEOUT(firstSymbol(), KeySym(NoSymbol), 5000);
     XCloseDisplay(display);
+}
+
+// The characters of a loaded layout that the keymap lacks are mapped together, all of them (more than the
+// four spare keys kept for single characters), and stay mapped: typing them, and releasing every key as
+// a hidden keyboard does, changes no keymap. They follow the keymap, and go when the list does.
+void TestKeyInjectorX11::layoutCharactersStayMapped()
+{
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    const QString layoutCharacters = QString::fromUtf8("aäłŧ€æđ");
+    const QList<KeySym> missing{XK_adiaeresis, XK_lstroke, XK_tslash, XK_EuroSign, XK_ae, XK_dstroke};
+    const auto mappedOnce = [&](KeySym sym) {
+        return keycodesWithSymbol(display, sym).size() == 1;
+    };
+
+    const QList<uint> codes = layoutCharacters.toUcs4();
+    m_services.keyInjector->reserveCharacters(std::u32string(codes.begin(), codes.end()));
+    for (KeySym sym : missing)
+        QVERIFY2(mappedOnce(sym), qPrintable(QString::number(sym, 16)));
+    QCOMPARE(keycodesWithSymbol(display, XK_a).size(), 1); // "a" has its key: nothing mapped for it
+
+    KeymapChanges changes;
+    QVERIFY(changes.isOpen());
+    for (uint c : codes)
+        QVERIFY(m_services.keyInjector->typeCharacter(c).ok());
+    QTRY_COMPARE(m_target->text(), QString::fromUtf8("aäłŧ€æđ"));
+    m_services.keyInjector->releaseHeldKeys();
+    QCOMPARE(changes.count(), 0);
+    for (KeySym sym : missing)
+        QVERIFY(mappedOnce(sym));
+
+    // On a Polish keymap "ł" has a key: its spare key goes, the others are mapped again on the new keymap.
+    QVERIFY(setKeyboardLayout(QStringLiteral("pl")));
+    QTRY_VERIFY(m_services.keyMap->keyForCharacter(U'ł').has_value());
+    const auto settledOnPolish = [&] {
+        if (!keycodesWithSymbol(display, XK_lstroke).isEmpty())
+            return false;
+        for (KeySym sym : missing) {
+            const auto c = static_cast<char32_t>(xkb_keysym_to_utf32(sym));
+            if (sym != XK_lstroke && !m_services.keyMap->keyForCharacter(c) && !mappedOnce(sym))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(settledOnPolish());
+
+    m_services.keyInjector->reserveCharacters({});
+    QCOMPARE(keycodesWithSymbol(display, XK_tslash).size(), 0);
+    QCOMPARE(keycodesWithSymbol(display, XK_dstroke).size(), 0);
 }
 
 void TestKeyInjectorX11::altKeypadCodeEntry()
