@@ -4,13 +4,14 @@
 #include "automation/AutomationLog.h"
 #include "automation/AutomationObject.h"
 #include "automation/AutomationRegistration.h"
-#include "keyboard/TMainForm.h"
+#include "keyboard/KeyboardForAutomation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QWidget>
 
 #include <utility>
 
@@ -26,9 +27,9 @@ QDBusMessage busCall(const char* method)
 
 } // namespace
 
-AutomationServer::AutomationServer(TMainForm& form, AutomationKeyboard keyboard, bool startedByBus, QDBusConnection bus)
-    : m_form(form)
-    , m_automation(form, std::move(keyboard))
+AutomationServer::AutomationServer(KeyboardForAutomation& keyboard, bool startedByBus, QDBusConnection bus)
+    : m_keyboard(keyboard)
+    , m_automation(keyboard)
     , m_startedByBus(startedByBus)
     , m_bus(std::move(bus))
 {
@@ -149,6 +150,6 @@ void AutomationServer::clientGone(const QString& client)
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
         pending->deleteLater();
         emit clientReleased();
-        m_form.close();
+        m_keyboard.KeyboardWindow().close();
     });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "automation/AutomationKeyboard.h"
 #include "automation/TOrvexAutomation.h"
 
 #include <QDBusConnection>
@@ -11,8 +10,8 @@
 #include <memory>
 
 class AutomationObject;
+class KeyboardForAutomation;
 class QDBusServiceWatcher;
-class TMainForm;
 
 // vexpad as the bus's automation server: the automation object at /vexpad/OrvexAutomation and the bus
 // name vexpad.OrvexAutomation, served once. A client that calls Attach becomes this keyboard's one
@@ -27,7 +26,8 @@ class AutomationServer : public QObject
     Q_OBJECT
 
 public:
-    AutomationServer(TMainForm& form, AutomationKeyboard keyboard, bool startedByBus, QDBusConnection bus);
+    // keyboard must outlive this object.
+    AutomationServer(KeyboardForAutomation& keyboard, bool startedByBus, QDBusConnection bus);
     ~AutomationServer() override;
 
     // Registers the object and asks for the name. False (with *error) when the bus cannot be used; the
@@ -57,7 +57,7 @@ private:
     void releaseName();
     void clientGone(const QString& client);
 
-    TMainForm& m_form;
+    KeyboardForAutomation& m_keyboard;
     TOrvexAutomation m_automation;
     bool m_startedByBus;
     QDBusConnection m_bus;

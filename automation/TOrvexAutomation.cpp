@@ -1,20 +1,16 @@
 #include "automation/TOrvexAutomation.h"
 
 #include "automation/AutomationError.h"
-#include "keyboard/KeyDelivery.h"
-#include "keyboard/SmallMode.h"
-#include "keyboard/TMainForm.h"
-#include "keyboard/TSmallForm.h"
-#include "keyboard/TSmallestForm.h"
-#include "keyboard/WindowPlacement.h"
-#include "layout/LetterPanel.h"
+#include "keyboard/DeliverySettings.h"
+#include "keyboard/KeyboardForAutomation.h"
 #include "layout/TAboutBox.h"
 #include "layout/TKwAboutDialog.h"
 #include "persistence/Windows1252.h"
 
-#include <QLineEdit>
 #include <QMetaObject>
+#include <QWidget>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -42,109 +38,125 @@ WindowHandle handleArgument(std::int32_t value)
 
 } // namespace
 
-TOrvexAutomation::TOrvexAutomation(TMainForm& form, AutomationKeyboard keyboard)
-    : m_form(form)
-    , m_keyboard(std::move(keyboard))
+TOrvexAutomation::TOrvexAutomation(KeyboardForAutomation& keyboard)
+    : m_keyboard(keyboard)
 {}
+
+bool TOrvexAutomation::SameListedName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        QChar x = a.at(i);
+        QChar y = b.at(i);
+        if (x >= u'a' && x <= u'z')
+            x = QChar(x.unicode() - 32);
+        if (y >= u'a' && y <= u'z')
+            y = QChar(y.unicode() - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 QWidget& TOrvexAutomation::window(Window w) const
 {
     switch (w) {
     case Window::Small:
-        return m_form.SmallModeWindows().SmallForm();
+        return m_keyboard.SmallWindow();
     case Window::Smallest:
-        return m_form.SmallModeWindows().SmallestForm();
+        return m_keyboard.SmallestWindow();
     case Window::Keyboard:
         break;
     }
-    return m_form;
+    return m_keyboard.KeyboardWindow();
 }
 
 // --- windows and modes ----------------------------------------------------------------------------
 
 void TOrvexAutomation::SmallMode()
 {
-    m_form.EnterSmallMode();
+    m_keyboard.EnterSmallMode();
 }
 
 void TOrvexAutomation::NormalMode()
 {
     // Unlike the keyboard's own way back, the keyboard window stays as it is: a client calls Show.
-    m_form.SmallModeWindows().SmallForm().hide();
-    m_form.SmallModeWindows().SmallestForm().hide();
+    m_keyboard.SmallWindow().hide();
+    m_keyboard.SmallestWindow().hide();
 }
 
 void TOrvexAutomation::Show()
 {
-    m_form.show();
-    m_form.raise();
+    m_keyboard.KeyboardWindow().show();
+    m_keyboard.KeyboardWindow().raise();
 }
 
 void TOrvexAutomation::Hide()
 {
-    m_form.hide();
-    m_form.SmallModeWindows().SmallForm().hide();
-    m_form.SmallModeWindows().SmallestForm().hide();
+    m_keyboard.KeyboardWindow().hide();
+    m_keyboard.SmallWindow().hide();
+    m_keyboard.SmallestWindow().hide();
 }
 
 bool TOrvexAutomation::Get_InSmallMode() const
 {
-    return m_form.InSmallMode();
+    return m_keyboard.InSmallMode();
 }
 
 bool TOrvexAutomation::Get_InSmallestMode() const
 {
-    return m_form.InSmallestMode();
+    return m_keyboard.InSmallestMode();
 }
 
 QString TOrvexAutomation::Get_SmallestModeCaption() const
 {
-    return m_form.SmallModeWindows().SmallestForm().Caption();
+    return m_keyboard.SmallestModeCaption();
 }
 
 void TOrvexAutomation::Set_SmallestModeCaption(const QString& value)
 {
-    m_form.SmallModeWindows().SmallestForm().SetCaption(value);
+    m_keyboard.SetSmallestModeCaption(value);
 }
 
 bool TOrvexAutomation::Get_SystemMenu() const
 {
-    return !m_form.windowFlags().testFlag(Qt::FramelessWindowHint);
+    return !m_keyboard.KeyboardWindow().windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
 void TOrvexAutomation::Set_SystemMenu(bool value)
 {
     // The dialog border: a caption bar to move the window by, no resizing.
-    m_form.Placement().ApplyBorderStyle(value, false, m_form.GetAutoActivate());
-    m_form.ApplyNoActivateStyle();
+    m_keyboard.ApplyBorderStyle(value, false);
+    m_keyboard.ApplyNoActivateStyle();
 }
 
 bool TOrvexAutomation::Get_AutoActivate() const
 {
-    return m_form.GetAutoActivate();
+    return m_keyboard.GetAutoActivate();
 }
 
 void TOrvexAutomation::Set_AutoActivate(bool value)
 {
-    m_form.SetAutoActivate(value);
+    m_keyboard.SetAutoActivate(value);
 }
 
 void TOrvexAutomation::About(std::function<void()> done)
 {
-    TKwAboutDialog* dialog = m_keyboard.aboutDialog ? m_keyboard.aboutDialog() : nullptr;
-    if (!dialog || !dialog->AboutBox())
+    TKwAboutDialog& dialog = m_keyboard.AboutDialog();
+    if (!dialog.AboutBox())
         notAvailable("Das Informationsfenster");
-    QObject::connect(dialog->AboutBox(),
+    QObject::connect(dialog.AboutBox(),
                      &QDialog::finished,
-                     dialog->AboutBox(),
+                     dialog.AboutBox(),
                      std::move(done),
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    dialog->Open();
+    dialog.Open();
 }
 
 void TOrvexAutomation::Terminate()
 {
-    QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_keyboard.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
 }
 
 // --- geometry -------------------------------------------------------------------------------------
@@ -160,39 +172,39 @@ void TOrvexAutomation::Set_Metric(Window w, WindowMetric metric, int value)
     const QRect bounds = WindowMetrics::boundsWith(target, metric, value);
     // The keyboard window's own placement knows windows of fixed size; it places the outer corner.
     if (w == Window::Keyboard)
-        m_form.Placement().SetBounds(bounds.translated(target.pos() - target.geometry().topLeft()));
+        m_keyboard.SetKeyboardBounds(bounds.translated(target.pos() - target.geometry().topLeft()));
     else
         target.setGeometry(bounds);
 }
 
 void TOrvexAutomation::MoveUp()
 {
-    m_form.Placement().MoveUp();
+    m_keyboard.MoveUp();
 }
 
 void TOrvexAutomation::MoveDown()
 {
-    m_form.Placement().MoveDown();
+    m_keyboard.MoveDown();
 }
 
 void TOrvexAutomation::SmallMoveUp()
 {
-    m_form.SmallMoveUp();
+    m_keyboard.SmallMoveUp();
 }
 
 void TOrvexAutomation::SmallMoveDown()
 {
-    m_form.SmallMoveDown();
+    m_keyboard.SmallMoveDown();
 }
 
 void TOrvexAutomation::SmallMoveLeft()
 {
-    m_form.SmallMoveLeft();
+    m_keyboard.SmallMoveLeft();
 }
 
 void TOrvexAutomation::SmallMoveRight()
 {
-    m_form.SmallMoveRight();
+    m_keyboard.SmallMoveRight();
 }
 
 // --- key delivery and focus tracking --------------------------------------------------------------
@@ -200,88 +212,88 @@ void TOrvexAutomation::SmallMoveRight()
 std::int32_t TOrvexAutomation::Get_SimulateKind() const
 {
     // A kind outside the enumeration can only come from the options file.
-    const int kind = m_form.GetSimulateKind() & 0x7F;
+    const int kind = m_keyboard.GetSimulateKind() & 0x7F;
     return kind <= VKBSK_SYSTEMSIMULATION ? kind : OutsideEnumeration;
 }
 
 void TOrvexAutomation::Set_SimulateKind(std::int32_t value)
 {
     if (value >= VKBSK_KEYDOWN && value <= VKBSK_SYSTEMSIMULATION)
-        m_form.SetSimulateKind(static_cast<std::uint8_t>(value));
+        m_keyboard.SetSimulateKind(static_cast<std::uint8_t>(value));
 }
 
 bool TOrvexAutomation::Get_StupidEdit() const
 {
-    return m_form.GetStupidEdit();
+    return m_keyboard.GetStupidEdit();
 }
 
 void TOrvexAutomation::Set_StupidEdit(bool value)
 {
-    m_form.SetStupidEdit(value);
+    m_keyboard.SetStupidEdit(value);
 }
 
 bool TOrvexAutomation::Get_RepeatedSimulation() const
 {
-    return m_form.GetRepeatedSimulation();
+    return m_keyboard.GetRepeatedSimulation();
 }
 
 void TOrvexAutomation::Set_RepeatedSimulation(bool value)
 {
-    m_form.SetRepeatedSimulation(value);
+    m_keyboard.SetRepeatedSimulation(value);
 }
 
 std::int32_t TOrvexAutomation::Get_CurrentWindowHandle() const
 {
-    return handleValue(m_form.GetCurrentWindowHandle());
+    return handleValue(m_keyboard.GetCurrentWindowHandle());
 }
 
 void TOrvexAutomation::Set_CurrentWindowHandle(std::int32_t value)
 {
-    m_form.SetCurrentWindowHandle(handleArgument(value));
+    m_keyboard.SetCurrentWindowHandle(handleArgument(value));
 }
 
 std::int32_t TOrvexAutomation::Get_CurrentFocusHandle() const
 {
-    return handleValue(m_form.GetCurrentFocusHandle());
+    return handleValue(m_keyboard.GetCurrentFocusHandle());
 }
 
 void TOrvexAutomation::Set_CurrentFocusHandle(std::int32_t value)
 {
-    m_form.SetCurrentFocusHandle(handleArgument(value));
+    m_keyboard.SetCurrentFocusHandle(handleArgument(value));
 }
 
 bool TOrvexAutomation::Get_SearchEnabled() const
 {
-    return m_form.Timer1().isActive();
+    return m_keyboard.FocusTimerActive();
 }
 
 void TOrvexAutomation::Set_SearchEnabled(bool value)
 {
     if (value)
-        m_form.StartFocusTimer();
+        m_keyboard.StartFocusTimer();
     else
-        m_form.Timer1().stop();
+        m_keyboard.StopFocusTimer();
 }
 
 void TOrvexAutomation::Simulate(const QString& simulatetext)
 {
-    const bool stupidEdit = m_form.GetStupidEdit();
-    const bool repeatedSimulation = m_form.GetRepeatedSimulation();
-    m_form.SetStupidEdit(true);
-    m_form.SetRepeatedSimulation(true);
+    const bool stupidEdit = m_keyboard.GetStupidEdit();
+    const bool repeatedSimulation = m_keyboard.GetRepeatedSimulation();
+    m_keyboard.SetStupidEdit(true);
+    m_keyboard.SetRepeatedSimulation(true);
     // Key text travels as the keyboard's 8-bit text: characters Windows-1252 lacks become "?".
-    m_form.Edit()->setText(ansiToUnicode(unicodeToAnsi(simulatetext)));
+    m_keyboard.SetEditText(ansiToUnicode(unicodeToAnsi(simulatetext)));
     // A delivery without a key: the message kinds send the edit's text, system input types it.
-    m_form.Delivery().SimulateLetter(nullptr, false);
-    m_form.SetStupidEdit(stupidEdit);
-    m_form.SetRepeatedSimulation(repeatedSimulation);
+    m_keyboard.SimulateLetter(nullptr, false);
+    m_keyboard.SetStupidEdit(stupidEdit);
+    m_keyboard.SetRepeatedSimulation(repeatedSimulation);
 }
 
 // --- layouts and options --------------------------------------------------------------------------
 
 std::int32_t TOrvexAutomation::Get_LetterStyle() const
 {
-    const int style = m_form.LetterPanel()->Style();
+    const int style = m_keyboard.LetterStyle();
     if (style <= lpsFloatNumbersOnly)
         return style;
     if (style <= lpsStandardFrench)
@@ -292,18 +304,18 @@ std::int32_t TOrvexAutomation::Get_LetterStyle() const
 void TOrvexAutomation::Set_LetterStyle(std::int32_t value)
 {
     if (value >= VKBLS_OWNER && value <= VKBLS_FLOATNUMBERSONLY)
-        m_form.LetterPanel()->SetStyle(static_cast<TLetterPanelStyle>(value));
+        m_keyboard.SetLetterStyle(static_cast<TLetterPanelStyle>(value));
     else if (value >= VKBLS_STDGERMAN && value <= VKBLS_STDFRENCH)
-        m_form.LetterPanel()->SetStyle(static_cast<TLetterPanelStyle>(value - 1));
-    m_form.RefreshLayout();
+        m_keyboard.SetLetterStyle(static_cast<TLetterPanelStyle>(value - 1));
+    m_keyboard.RefreshLayout();
 }
 
 bool TOrvexAutomation::LoadKeyboardLayout(const QString& filename)
 {
     if (filename.isEmpty())
         return false;
-    const bool loaded = m_form.LoadLayoutFile(filename);
-    m_form.ApplyLayoutPlacement();
+    const bool loaded = m_keyboard.LoadLayoutFile(filename);
+    m_keyboard.ApplyLayoutPlacement();
     return loaded;
 }
 
@@ -311,27 +323,27 @@ bool TOrvexAutomation::SaveKeyboardLayout(const QString& filename)
 {
     if (filename.isEmpty())
         return false;
-    return m_form.LetterPanel()->SaveLayoutToFile(filename);
+    return m_keyboard.SaveLayoutFile(filename);
 }
 
 bool TOrvexAutomation::setKeyboardLayoutByUniqueID(const QString& uniqueID)
 {
-    return m_form.SetLayoutByUniqueId(uniqueID);
+    return m_keyboard.SetLayoutByUniqueId(uniqueID);
 }
 
 QString TOrvexAutomation::getLoadedKeyboardLayoutName() const
 {
-    if (m_form.CurrentLayoutIndex() >= 0)
+    if (m_keyboard.CurrentLayoutIndex() >= 0)
         return {};
-    return m_form.LetterPanel()->KeyboardLayoutFilename();
+    return m_keyboard.KeyboardLayoutFilename();
 }
 
 QString TOrvexAutomation::getLoadedKeyboardLayoutUniqueID() const
 {
-    const int index = m_form.CurrentLayoutIndex();
+    const int index = m_keyboard.CurrentLayoutIndex();
     if (index < 0)
         return {};
-    const TLayoutList& list = m_form.LayoutList();
+    const TLayoutList& list = m_keyboard.LayoutList();
     if (index >= static_cast<int>(list.size()))
         return {};
     return list[static_cast<std::size_t>(index)].UniqueId;
@@ -339,35 +351,27 @@ QString TOrvexAutomation::getLoadedKeyboardLayoutUniqueID() const
 
 void TOrvexAutomation::LoadOptions()
 {
-    m_form.ReadOptions();
+    m_keyboard.ReadOptions();
 }
 
 bool TOrvexAutomation::Get_ClickSoundActive() const
 {
-    if (!m_keyboard.clickSoundActive)
-        notAvailable("Der Klickton");
-    return m_keyboard.clickSoundActive();
+    return m_keyboard.GetSoundOnClick();
 }
 
 void TOrvexAutomation::Set_ClickSoundActive(bool value)
 {
-    if (!m_keyboard.setClickSoundActive)
-        notAvailable("Das Ändern des Klicktons");
-    m_keyboard.setClickSoundActive(value);
+    m_keyboard.SetSoundOnClick(value);
 }
 
 QString TOrvexAutomation::Get_ClickSoundName() const
 {
-    if (!m_keyboard.clickSoundName)
-        notAvailable("Der Klickton");
-    return m_keyboard.clickSoundName();
+    return m_keyboard.GetSoundOnClickName();
 }
 
 void TOrvexAutomation::Set_ClickSoundName(const QString& value)
 {
-    if (!m_keyboard.setClickSoundName)
-        notAvailable("Das Ändern des Klicktons");
-    m_keyboard.setClickSoundName(value);
+    m_keyboard.SetSoundOnClickName(value);
 }
 
 std::int32_t TOrvexAutomation::Get_ScreenAlign() const
@@ -380,5 +384,8 @@ void TOrvexAutomation::Set_ScreenAlign(std::int32_t)
 
 bool TOrvexAutomation::isPlugInInstalled(const QString& pluginpathandname) const
 {
-    return m_keyboard.isPlugInInstalled && m_keyboard.isPlugInInstalled(pluginpathandname);
+    const QStringList listed = m_keyboard.PlugInFileNames();
+    return std::any_of(listed.begin(), listed.end(), [&pluginpathandname](const QString& name) {
+        return SameListedName(name, pluginpathandname);
+    });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "automation/AutomationKeyboard.h"
 #include "automation/WindowMetrics.h"
 
 #include <QString>
@@ -8,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class KeyboardForAutomation;
 class QWidget;
-class TMainForm;
 
 // VKB_LetterStyle and VKB_ScreenAlign as clients send them; VKB_SimulateKind is the keyboard's own
 // delivery kind (SimulateKindValue). The alignment is numbered unlike the keyboard's own (TAlign), and
@@ -36,14 +35,15 @@ enum VKB_ScreenAlign : std::int32_t
     VKSA_BOTTOM = 4,
 };
 
-// The object behind the automation interface: it keeps no state of its own and forwards every member to
-// the keyboard window, its small windows, its panel and (through AutomationKeyboard) the parts the window
-// reaches through slots. Members raise AutomationError (or any std::exception) when they fail; the
-// D-Bus side turns that into an error reply. Everything runs on the GUI thread, one call at a time.
+// The object behind the automation interface: it keeps no state of its own and turns every member into
+// what it may ask of the keyboard (KeyboardForAutomation). Members raise AutomationError (or any
+// std::exception) when they fail; the D-Bus side turns that into an error reply. Everything runs on the
+// GUI thread, one call at a time.
 class TOrvexAutomation
 {
 public:
-    TOrvexAutomation(TMainForm& form, AutomationKeyboard keyboard);
+    // keyboard must outlive this object.
+    explicit TOrvexAutomation(KeyboardForAutomation& keyboard);
 
     enum class Window
     {
@@ -116,9 +116,12 @@ public:
     // The answer of a getter whose stored value lies outside its enumeration.
     static constexpr std::int32_t OutsideEnumeration = -1;
 
+    // Plug-in file names compare as listed: letters A to Z in any case, every other character (umlauts
+    // included) only exactly.
+    static bool SameListedName(const QString& listed, const QString& asked);
+
 private:
     QWidget& window(Window w) const;
 
-    TMainForm& m_form;
-    AutomationKeyboard m_keyboard;
+    KeyboardForAutomation& m_keyboard;
 };

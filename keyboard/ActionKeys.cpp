@@ -2,7 +2,6 @@
 
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LetterModelKeyboard.h"
-#include "keyboard/PlugInHookPoints.h"
 #include "keyboard/TKwExternalApplication.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/TLetterModel.h"
@@ -10,6 +9,7 @@
 #include "platform/DocumentOpener.h"
 #include "platform/ParameterText.h"
 #include "platform/ProcessStarter.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -95,10 +95,10 @@ DeliveryTask KeyDelivery::deliver(const DeliveryClick& click)
     TLetterModel* key = click.key.get();
     if (click.systemOnly) {
         if (key)
-            co_await m_system.simulate(*key, click.modes, RealControls);
+            co_await m_system.simulate(*key, click.modes, Settings.RealControls);
         co_return;
     }
-    if (AutoActivate && CurrentWindowHandle != 0)
+    if (Settings.AutoActivate && CurrentWindowHandle != 0)
         co_await m_activation.activate(CurrentWindowHandle, key);
     if (key && key->LetterType == ltAction)
         co_return;
@@ -107,20 +107,20 @@ DeliveryTask KeyDelivery::deliver(const DeliveryClick& click)
             onInternalAction(key, click.controlButton);
         co_return;
     }
-    if (SimulateKind <= VKBSK_SETTEXT) {
-        if (RepeatedSimulation || !key)
+    if (Settings.SimulateKind <= VKBSK_SETTEXT) {
+        if (Settings.RepeatedSimulation || !key)
             co_await m_messageKinds.deliverText(click.text,
                                                 click.selectionStart,
                                                 click.selectionEnd,
-                                                SimulateKind,
-                                                PostMessageDelay,
+                                                Settings.SimulateKind,
+                                                Settings.PostMessageDelay,
                                                 CurrentFocusHandle);
         else
-            co_await m_messageKinds.deliverKey(*key, click.modes, SimulateKind, CurrentFocusHandle, click.text);
-    } else if (SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
-        co_await m_system.simulate(*key, click.modes, RealControls);
-    } else if (SimulateKind == VKBSK_SYSTEMSIMULATION) {
-        co_await m_system.typeText(click.text, click.modes, RealControls);
+            co_await m_messageKinds.deliverKey(*key, click.modes, Settings.SimulateKind, CurrentFocusHandle, click.text);
+    } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
+        co_await m_system.simulate(*key, click.modes, Settings.RealControls);
+    } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
+        co_await m_system.typeText(click.text, click.modes, Settings.RealControls);
     }
     if (onKeyDelivered)
         onKeyDelivered(key);
@@ -128,7 +128,7 @@ DeliveryTask KeyDelivery::deliver(const DeliveryClick& click)
 
 void KeyDelivery::MirrorTargetText()
 {
-    if (!AutoActivate || StupidEdit || isBusy())
+    if (!Settings.AutoActivate || Settings.StupidEdit || isBusy())
         return;
     m_textMirror.fill(CurrentFocusHandle);
 }

@@ -2,6 +2,7 @@
 
 #include "keyboard/ControlTextMirror.h"
 #include "keyboard/DeliveryQueue.h"
+#include "keyboard/DeliverySettings.h"
 #include "keyboard/DeliveryTask.h"
 #include "keyboard/KeyEvents.h"
 #include "keyboard/MessageDelivery.h"
@@ -26,17 +27,6 @@ class TLetterLineModel;
 class TLetterModel;
 class TextMirror;
 class WindowSystem;
-
-// How a clicked key reaches the program being typed into (the numbers of the automation interface).
-enum SimulateKindValue : std::uint8_t
-{
-    VKBSK_KEYDOWN = 0,          // key-down messages posted to the remembered focus window
-    VKBSK_KEYUP = 1,            // key-up messages
-    VKBSK_KEYDOWNUP = 2,        // key-down, then key-up messages
-    VKBSK_CHAR = 3,             // character messages
-    VKBSK_SETTEXT = 4,          // the whole mirrored text set into the focus control
-    VKBSK_SYSTEMSIMULATION = 5, // synthesised system keyboard input (the default)
-};
 
 // Turns a clicked key into input for another program: synthesised key events with the modifier keys the
 // character needs, or messages to the remembered focus window. The panel has already updated its modes
@@ -113,12 +103,7 @@ public:
     // True while a click is being delivered or waits for its turn.
     bool isBusy() const;
 
-    std::uint8_t SimulateKind = VKBSK_SYSTEMSIMULATION;
-    bool RepeatedSimulation = false;
-    bool StupidEdit = false;
-    bool RealControls = true;
-    int PostMessageDelay = 150;
-    bool AutoActivate = false;
+    DeliverySettings Settings;
     WindowHandle CurrentWindowHandle = 0;
     WindowHandle CurrentFocusHandle = 0;
 

@@ -1,6 +1,6 @@
 #include "keyboard/KeyEvents.h"
 
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyMap.h"
 #include "platform/VirtualKeys.h"

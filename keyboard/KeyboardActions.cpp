@@ -1,31 +1,27 @@
 #include "keyboard/KeyboardActions.h"
 
 #include "keyboard/ActionKeys.h"
+#include "keyboard/KeyboardForActions.h"
 #include "keyboard/KeyboardLog.h"
-#include "keyboard/LayoutCommands.h"
 #include "keyboard/MouseButtonSwap.h"
-#include "keyboard/SideButtonBar.h"
-#include "keyboard/SmallMode.h"
 #include "keyboard/SystemMonitorProgram.h"
 #include "keyboard/TActionForm.h"
 #include "keyboard/TInternalLayoutsForm.h"
 #include "keyboard/TKwExternalApplication.h"
-#include "keyboard/TMainForm.h"
-#include "keyboard/WindowPlacement.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
-#include "layout/LetterPanel.h"
 #include "layout/TKwAboutDialog.h"
-#include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
 #include "layout/TOXInternalActionUserInfo.h"
 #include "persistence/Windows1252.h"
-#include "plugins/TKwPlugInManager.h"
+#include "platform/Platform.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QFileDialog>
+#include <QWidget>
 
-KeyboardActions::KeyboardActions(TMainForm& form, PlugInHookPoints& hooks, PlatformServices& platform)
-    : m_form(form)
+KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints& hooks, PlatformServices& platform)
+    : m_keyboard(keyboard)
     , m_hooks(hooks)
     , m_platform(platform)
     , m_externalApp(std::make_unique<TKwExternalApplication>(*platform.processStarter))
@@ -35,7 +31,7 @@ KeyboardActions::KeyboardActions(TMainForm& form, PlugInHookPoints& hooks, Platf
 {
     isOnPath = IsOnPath;
     runInternalLayouts = [this] {
-        return InternalLayoutsForm().Execute(m_form.LayoutList());
+        return InternalLayoutsForm().Execute(m_keyboard.LayoutList());
     };
     askLayoutFile = [this] {
         return QFileDialog::getOpenFileName(nullptr,
@@ -52,27 +48,26 @@ KeyboardActions::KeyboardActions(TMainForm& form, PlugInHookPoints& hooks, Platf
     // A hidden wait leaves the smallest window at its stored place: a click there brings the keyboard
     // back and ends the wait.
     m_actionKeys->hideKeyboard = [this] {
-        SmallMode& small = m_form.SmallModeWindows();
-        const QRect b = small.StoredSmallestBounds();
-        small.EnterSmallModeAt(true, b.x(), b.y(), b.width(), b.height());
+        const QRect b = m_keyboard.StoredSmallestBounds();
+        m_keyboard.EnterSmallModeAt(true, b.x(), b.y(), b.width(), b.height());
     };
     m_actionKeys->showKeyboard = [this] {
-        m_form.NormalMode();
+        m_keyboard.NormalMode();
     };
-    m_actionKeys->SetKeyboardWidgets(&m_form, m_form.LetterPanel(), m_form.SideButtons().SmallButton());
+    m_actionKeys->SetKeyboardWidgets(&m_keyboard.KeyboardWindow(), &m_keyboard.KeyPanel(), &m_keyboard.SmallButton());
 
     m_swap->onApplied = [this](bool swapped) {
-        m_form.UpdateSwapMouseToggles(swapped);
+        m_keyboard.UpdateSwapMouseToggles(swapped);
     };
     // The toggle keys start with the order the display has.
-    m_form.UpdateSwapMouseToggles(m_swap->IsSwapped());
+    m_keyboard.UpdateSwapMouseToggles(m_swap->IsSwapped());
 }
 
 KeyboardActions::~KeyboardActions() = default;
 
 bool KeyboardActions::greeterMode() const
 {
-    return m_form.LogonMode();
+    return m_keyboard.LogonMode();
 }
 
 void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButton)
@@ -82,33 +77,33 @@ void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButto
     const AnsiString& action = key->ActionName;
     // The edge is given back even when a plug-in keeps the keyboard open.
     if (action == InternalAction::CloseKeyboard)
-        m_form.Placement().GiveUpApplicationBar();
+        m_keyboard.GiveUpApplicationBar();
     if (!m_hooks.AskBeforeAction(key, controlButton))
         return;
 
     if (action == InternalAction::CloseKeyboard) {
         // Posted: the click that asked for it finishes first.
-        QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_keyboard.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
     } else if (action == InternalAction::HideKeyboard) {
-        m_form.hide();
+        m_keyboard.KeyboardWindow().hide();
     } else if (action == InternalAction::MinimizeKeyboard) {
-        m_form.EnterSmallMode();
+        m_keyboard.EnterSmallMode();
     } else if (action == InternalAction::MaximizeKeyboard) {
-        m_form.showMaximized();
+        m_keyboard.KeyboardWindow().showMaximized();
     } else if (action == InternalAction::NormalizeKeyboard) {
-        m_form.showNormal();
+        m_keyboard.KeyboardWindow().showNormal();
     } else if (action == InternalAction::MoveLeft) {
-        m_form.Placement().MoveToEdge(alLeft);
+        m_keyboard.MoveToEdge(alLeft);
     } else if (action == InternalAction::MoveTop) {
-        m_form.Placement().MoveToEdge(alTop);
+        m_keyboard.MoveToEdge(alTop);
     } else if (action == InternalAction::MoveRight) {
-        m_form.Placement().MoveToEdge(alRight);
+        m_keyboard.MoveToEdge(alRight);
     } else if (action == InternalAction::MoveBottom) {
-        m_form.Placement().MoveToEdge(alBottom);
+        m_keyboard.MoveToEdge(alBottom);
     } else if (action == InternalAction::ChangeToSmallMode) {
         changeToSmallMode(*key);
     } else if (action == InternalAction::ChangeLayout) {
-        m_form.Layouts().PostChangeLayout(ReadChangeLayoutAction(*key));
+        m_keyboard.PostChangeLayout(ReadChangeLayoutAction(*key));
     } else if (action == InternalAction::ChangeLayoutDialogIntern) {
         changeLayoutDialogIntern();
     } else if (action == InternalAction::ChangeLayoutDialogExtern) {
@@ -141,11 +136,11 @@ void KeyboardActions::changeToSmallMode(const TLetterModel& key)
 {
     const TSmallModeFields f = ReadSmallModeAction(key);
     if (!f.HasBounds)
-        m_form.EnterSmallMode();
+        m_keyboard.EnterSmallMode();
     else if (!f.Caption.empty())
-        m_form.EnterSmallModeWithCaption(ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
+        m_keyboard.EnterSmallModeWithCaption(ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
     else
-        m_form.EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
+        m_keyboard.EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
 }
 
 void KeyboardActions::changeLayoutDialogIntern()
@@ -158,9 +153,9 @@ void KeyboardActions::changeLayoutDialogIntern()
                 return;
             const TInternalLayoutsForm& dialog = InternalLayoutsForm();
             if (dialog.SelectedLayoutIndex < 0)
-                m_form.Layouts().PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
+                m_keyboard.PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
             else
-                m_form.Layouts().PostLayoutSelection(dialog.SelectedLayoutIndex);
+                m_keyboard.PostLayoutSelection(dialog.SelectedLayoutIndex);
         },
         Qt::QueuedConnection);
 }
@@ -176,7 +171,7 @@ void KeyboardActions::changeLayoutDialogExtern()
         [this] {
             const QString fileName = askLayoutFile();
             if (!fileName.isEmpty())
-                m_form.Layouts().PostChangeLayout({TChangeLayoutFields::File, 0, unicodeToAnsi(fileName)});
+                m_keyboard.PostChangeLayout({TChangeLayoutFields::File, 0, unicodeToAnsi(fileName)});
         },
         Qt::QueuedConnection);
 }
@@ -187,7 +182,7 @@ void KeyboardActions::ctrlAltDel()
         qCInfo(lcKeyboard) << "greeter mode: Ctrl+Alt+Del starts nothing";
         return;
     }
-    const QString program = SystemMonitorProgram(m_form.Options().SystemMonitorProgram, isOnPath);
+    const QString program = SystemMonitorProgram(m_keyboard.SystemMonitorProgram(), isOnPath);
     if (program.isEmpty()) {
         qCInfo(lcKeyboard) << "Ctrl+Alt+Del: no system monitor found";
         return;
@@ -215,23 +210,23 @@ TActionForm& KeyboardActions::ActionForm()
             showAbout();
         };
         f.loadLayoutFile = [this](const QString& fileName) {
-            return m_form.LoadLayoutFile(fileName);
+            return m_keyboard.LoadLayoutFile(fileName);
         };
         f.saveLayoutFile = [this](const QString& fileName) {
-            return m_form.SaveLayoutFile(fileName);
+            return m_keyboard.SaveLayoutFile(fileName);
         };
         f.chooseInternalLayout = [this] {
             return chooseFromActionWindow();
         };
         f.closeKeyboard = [this] {
-            QMetaObject::invokeMethod(&m_form, &QWidget::close, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&m_keyboard.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
         };
         f.plugInCount = [this] {
-            return m_form.PlugInManager().Count();
+            return m_keyboard.PlugInCount();
         };
         f.SetPlugInsAvailable(true);
         connect(&f, &TActionForm::plugInsRequested, this, [this] {
-            m_form.ShowPlugInsDialog();
+            m_keyboard.ShowPlugInsDialog();
             if (m_actionForm)
                 m_actionForm->UpdatePlugInCount();
         });
@@ -245,11 +240,11 @@ bool KeyboardActions::chooseFromActionWindow()
     if (!runInternalLayouts())
         return false;
     const TInternalLayoutsForm& dialog = InternalLayoutsForm();
-    const TLayoutList& list = m_form.LayoutList();
+    const TLayoutList& list = m_keyboard.LayoutList();
     if (dialog.SelectedLayoutIndex < 0)
-        m_form.Layouts().PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
+        m_keyboard.PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
     else if (dialog.SelectedLayoutIndex < static_cast<int>(list.size()))
-        m_form.Layouts().PostChangeLayout(
+        m_keyboard.PostChangeLayout(
             {TChangeLayoutFields::Builtin, 0, list[static_cast<std::size_t>(dialog.SelectedLayoutIndex)].LayoutText});
     return true;
 }
@@ -272,7 +267,7 @@ void KeyboardActions::showAbout()
 void KeyboardActions::RunActionWindow()
 {
     TActionForm& window = ActionForm();
-    m_form.hide();
+    m_keyboard.KeyboardWindow().hide();
     window.exec();
-    m_form.show();
+    m_keyboard.KeyboardWindow().show();
 }

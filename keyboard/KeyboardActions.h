@@ -7,6 +7,7 @@
 #include <memory>
 
 class ActionKeys;
+class KeyboardForActions;
 class MouseButtonSwap;
 class PlugInHookPoints;
 class TActionForm;
@@ -14,7 +15,6 @@ class TInternalLayoutsForm;
 class TKwAboutDialog;
 class TKwExternalApplication;
 class TLetterModel;
-class TMainForm;
 struct PlatformServices;
 
 // The keys that do not type: internal actions (ltInternalAction), toggle actions (ltToggleAction) and
@@ -30,8 +30,8 @@ class KeyboardActions : public QObject
     Q_OBJECT
 
 public:
-    // form, hooks and platform must outlive this object.
-    KeyboardActions(TMainForm& form, PlugInHookPoints& hooks, PlatformServices& platform);
+    // keyboard, hooks and platform must outlive this object.
+    KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints& hooks, PlatformServices& platform);
     ~KeyboardActions() override;
 
     void ExecuteInternalAction(TLetterModel* key, bool controlButton);
@@ -76,7 +76,7 @@ private:
     bool chooseFromActionWindow();
     void showAbout();
 
-    TMainForm& m_form;
+    KeyboardForActions& m_keyboard;
     PlugInHookPoints& m_hooks;
     PlatformServices& m_platform;
     std::unique_ptr<TKwExternalApplication> m_externalApp;

@@ -1,7 +1,6 @@
 #include "keyboard/LayoutCommands.h"
 
 #include "keyboard/KeyboardLog.h"
-#include "keyboard/PlugInHookPoints.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/LetterPanel.h"
@@ -10,6 +9,7 @@
 #include "persistence/AsciiCase.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/Windows1252.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QFileInfo>
 

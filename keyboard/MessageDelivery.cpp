@@ -1,7 +1,7 @@
 #include "keyboard/MessageDelivery.h"
 
 #include "keyboard/DeliveryQueue.h"
-#include "keyboard/KeyDelivery.h"
+#include "keyboard/DeliverySettings.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/ModifierKeys.h"
 #include "layout/TLetterModel.h"

@@ -4,7 +4,7 @@
 #include "keyboard/KeyEvents.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/ModifierKeys.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
 #include "platform/KeyInjector.h"

@@ -1,11 +1,14 @@
 #include "keyboard/TMainForm.h"
 
 #include "keyboard/ClickFeedback.h"
+#include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/LayoutCommands.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/LineEditTextMirror.h"
 #include "keyboard/MainFormPlugInHost.h"
+#include "keyboard/ShowBeforeChildren.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/SmallMode.h"
 #include "keyboard/TApplicationBarMarker.h"
@@ -14,12 +17,15 @@
 #include "keyboard/TSmallForm.h"
 #include "keyboard/TSmallestForm.h"
 #include "keyboard/TStartUpInfoForm.h"
+#include "keyboard/WindowPlacement.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TOXInternalActionUserInfo.h"
 #include "persistence/Windows1252.h"
+#include "platform/Platform.h"
+#include "plugins/PlugInHookPoints.h"
 #include "plugins/TKwPlugInManager.h"
 
 #include <QCloseEvent>
@@ -31,12 +37,12 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     : QWidget(parent)
     , m_platform(platform)
     , m_arguments(std::move(arguments))
-    , m_plugIns(std::make_unique<MainFormPlugInHost>(*this))
+    , m_plugIns(std::make_unique<MainFormPlugInHost>(m_services))
     , m_hooks(m_plugIns->Hooks())
     , m_focusTracker(*platform.windowSystem,
                      *this,
                      {[this] {
-                          return m_delivery->AutoActivate;
+                          return m_delivery->Settings.AutoActivate;
                       },
                       [this] {
                           return m_delivery->CurrentFocusHandle;
@@ -47,8 +53,8 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
                       [this](WindowHandle focus) {
                           m_delivery->CurrentFocusHandle = focus;
                           // The mirror held the old control's text.
-                          if (m_delivery->StupidEdit)
-                              ensureMirrorEdit()->clear();
+                          if (m_delivery->Settings.StupidEdit)
+                              ensureMirrorEdit().clear();
                       }})
     , m_timer1(m_focusTracker.Timer())
 {
@@ -62,14 +68,14 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     setFocusPolicy(Qt::NoFocus);
     createComponents();
 
-    RegisterBuiltInLayouts();
-    BuildLayoutList();
+    m_layouts->RegisterBuiltInLayouts();
+    m_layouts->BuildLayoutList();
 
     // What the form does when it has been created.
     m_delivery->CurrentWindowHandle = 0;
     m_delivery->CurrentFocusHandle = 0;
-    m_delivery->SimulateKind = VKBSK_SYSTEMSIMULATION;
-    m_delivery->AutoActivate = false;
+    m_delivery->Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+    m_delivery->Settings.AutoActivate = false;
     setGeometry(m_placement->StoredBounds());
 }
 
@@ -87,9 +93,15 @@ void TMainForm::createComponents()
     layout->setSpacing(0);
 
     m_coolBar1 = new SideButtonBar(this);
-    connect(m_coolBar1, &SideButtonBar::upClicked, this, &TMainForm::SpeedButton1Click);
-    connect(m_coolBar1, &SideButtonBar::smallClicked, this, &TMainForm::SpeedButton2Click);
-    connect(m_coolBar1, &SideButtonBar::downClicked, this, &TMainForm::SpeedButton3Click);
+    connect(m_coolBar1, &SideButtonBar::upClicked, this, [this] {
+        m_placement->MoveUp();
+    });
+    connect(m_coolBar1, &SideButtonBar::smallClicked, this, [this] {
+        m_smallMode->EnterSmallMode();
+    });
+    connect(m_coolBar1, &SideButtonBar::downClicked, this, [this] {
+        m_placement->MoveDown();
+    });
     connect(m_coolBar1, &SideButtonBar::rightButtonReleased, this, &TMainForm::sideButtonReleased);
     layout->addWidget(m_coolBar1);
 
@@ -126,7 +138,7 @@ void TMainForm::createComponents()
         *m_platform.windowSystem,
         m_hooks);
     m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
-        ExecuteInternalAction(key, controlButton);
+        m_actions->ExecuteInternalAction(key, controlButton);
     };
     m_feedback = std::make_unique<ClickFeedback>(
         ClickFeedback::Makers{m_platform.makeSoundPlayer, m_platform.makeSpeechVoice, [] {
@@ -139,7 +151,7 @@ void TMainForm::createComponents()
     };
     m_delivery->onIdle = [this] {
         if (std::exchange(m_focusTimerHeld, false))
-            StartFocusTimer();
+            m_focusTracker.StartFocusTimer();
     };
 
     m_layouts = std::make_unique<LayoutCommands>(*m_letterPanel, m_hooks, *this);
@@ -154,7 +166,7 @@ void TMainForm::createComponents()
         m_delivery->ReserveCharactersOf(*m_letterPanel->LetterLineModel());
     };
     m_placement->onPlaced = [this] {
-        RefreshLayout();
+        m_layouts->RefreshLayout();
     };
 
     m_appBarMarker = std::make_unique<TApplicationBarMarker>(*m_platform.applicationBar, *this);
@@ -175,12 +187,39 @@ void TMainForm::createComponents()
         LetterPanelLetterClickEx(s, k, c);
     };
     m_letterPanel->OnToggleClick = [](QObject*, TLetterModel*, bool) {};
-    m_actions = std::make_unique<KeyboardActions>(*this, m_hooks, m_platform);
+
+    m_services.Connect({*this,
+                        *m_letterPanel,
+                        *m_coolBar1,
+                        *m_delivery,
+                        m_focusTracker,
+                        *m_layouts,
+                        *m_placement,
+                        *m_smallMode,
+                        *m_feedback,
+                        m_plugIns->Manager(),
+                        m_options,
+                        [this] {
+                            ReadOptions();
+                        },
+                        [this] {
+                            return m_logonMode;
+                        },
+                        [this]() -> QLineEdit& {
+                            return ensureMirrorEdit();
+                        },
+                        [this] {
+                            return ShowPlugInsDialog();
+                        },
+                        [this]() -> TKwAboutDialog& {
+                            return m_actions->AboutDialog();
+                        }});
+    m_actions = std::make_unique<KeyboardActions>(m_services, m_hooks, m_platform);
     m_letterPanel->OnToggleActionClick = [this](QObject*, TLetterModel* k, bool active) {
-        ExecuteToggleAction(k, active);
+        m_actions->ExecuteToggleAction(k, active);
     };
     m_letterPanel->OnActionButtonClick = [this](QObject*, TLetterModel* k, TLetterSpeedButton*) {
-        ExecuteActionKey(k);
+        m_actions->ExecuteActionKey(k);
     };
     m_letterPanel->OnSetInternalLayout = [this](QObject* s, TLetterPanelStyle style) {
         LetterPanelSetInternalLayout(s, style);
@@ -188,11 +227,6 @@ void TMainForm::createComponents()
     m_letterPanel->OnLoadExternalLayout = [this](const QString& fileName) {
         LetterPanelLoadExternalLayout(fileName);
     };
-}
-
-TKwPlugInManager& TMainForm::PlugInManager() const
-{
-    return m_plugIns->Manager();
 }
 
 bool TMainForm::ShowPlugInsDialog()
@@ -203,12 +237,7 @@ bool TMainForm::ShowPlugInsDialog()
     return m_plugIns->Manager().EditPlugIns();
 }
 
-QLineEdit* TMainForm::Edit() const
-{
-    return const_cast<TMainForm*>(this)->ensureMirrorEdit();
-}
-
-QLineEdit* TMainForm::ensureMirrorEdit()
+QLineEdit& TMainForm::ensureMirrorEdit()
 {
     if (!m_edit) {
         m_edit = new QLineEdit(this);
@@ -217,13 +246,13 @@ QLineEdit* TMainForm::ensureMirrorEdit()
         m_letterPanel->SetSimpleEdit(m_edit);
         m_mirror->SetEdit(m_edit);
     }
-    return m_edit;
+    return *m_edit;
 }
 
 bool TMainForm::mirrorNeeded() const
 {
-    return m_delivery->StupidEdit || m_delivery->AutoActivate || m_delivery->RepeatedSimulation
-           || m_delivery->SimulateKind <= VKBSK_SETTEXT;
+    return m_delivery->Settings.StupidEdit || m_delivery->Settings.AutoActivate
+           || m_delivery->Settings.RepeatedSimulation || m_delivery->Settings.SimulateKind <= VKBSK_SETTEXT;
 }
 
 // --- options and command line ---------------------------------------------------------------------
@@ -237,28 +266,28 @@ void TMainForm::ReadOptions()
         qCWarning(lcKeyboard).noquote() << problem;
     const KeyboardOptions& o = m_options;
 
-    m_delivery->StupidEdit = o.StupidEdit;
-    m_delivery->RepeatedSimulation = o.RepeatedSimulation;
+    m_delivery->Settings.StupidEdit = o.StupidEdit;
+    m_delivery->Settings.RepeatedSimulation = o.RepeatedSimulation;
     m_letterPanel->UniCode = o.UseUniCode;
-    m_delivery->SimulateKind = static_cast<std::uint8_t>(o.SimulateKind);
-    m_delivery->PostMessageDelay = o.PostMessageDelay;
+    m_delivery->Settings.SimulateKind = static_cast<std::uint8_t>(o.SimulateKind);
+    m_delivery->Settings.PostMessageDelay = o.PostMessageDelay;
     m_timer1.setInterval(o.FocusIntervall);
     m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
     QStringList placementProblems;
-    m_placement->ApplyOptions(o, m_delivery->AutoActivate, &placementProblems);
+    m_placement->ApplyOptions(o, m_delivery->Settings.AutoActivate, &placementProblems);
     for (const QString& problem : placementProblems)
         qCWarning(lcKeyboard).noquote() << o.Source + QStringLiteral(": ") + problem;
     m_autoUpperCaption = o.AutoUpperCaption;
     m_letterPanel->AutoUpperCaption = m_autoUpperCaption;
 
-    SetAutoActivate(o.AutoActivate);
-    m_delivery->RealControls = o.RealControls;
+    m_services.SetAutoActivate(o.AutoActivate);
+    m_delivery->Settings.RealControls = o.RealControls;
     m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
     m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
     m_placement->SetAppBarActive(o.ActAsApplicationBar);
     m_placement->SetTransparency(o.Transparency);
-    ApplyNoActivateStyle();
+    m_services.ApplyNoActivateStyle();
     m_feedback->SpeakOnClick = o.SpeakOnClick;
     m_feedback->SoundOnClick = o.SoundOnClick;
     m_feedback->SoundOnClickName = o.SoundOnClickName;
@@ -275,13 +304,13 @@ void TMainForm::ReadOptions()
     const QString argument = m_arguments.first();
     const QString lower = argument.toLower();
     if (lower == QLatin1String("logon")) {
-        SetLayoutByUniqueId(QLatin1String(BuiltInLayoutId::Logon));
+        m_layouts->SetLayoutByUniqueId(QLatin1String(BuiltInLayoutId::Logon));
         m_logonMode = true;
         m_feedback->GreeterMode = true;
     } else if (lower == QLatin1String("logonbar")) {
         const bool kept = m_placement->ActAsApplicationBar();
         m_placement->SetActAsApplicationBar(true);
-        SetLayoutByUniqueId(QLatin1String(BuiltInLayoutId::Logon));
+        m_layouts->SetLayoutByUniqueId(QLatin1String(BuiltInLayoutId::Logon));
         // The posted layout is loaded now, while the flag asks for docking.
         QCoreApplication::sendPostedEvents(this, TLayoutCommandEvent::type());
         m_placement->SetActAsApplicationBar(kept);
@@ -292,29 +321,17 @@ void TMainForm::ReadOptions()
     }
 }
 
-bool TMainForm::GetSoundOnClick() const
+void TMainForm::ShowAtStart()
 {
-    return m_feedback->SoundOnClick;
-}
-
-void TMainForm::SetSoundOnClick(bool value)
-{
-    m_feedback->SoundOnClick = value;
-}
-
-QString TMainForm::GetSoundOnClickName() const
-{
-    return m_feedback->SoundOnClickName;
-}
-
-void TMainForm::SetSoundOnClickName(const QString& fileName)
-{
-    m_feedback->SoundOnClickName = fileName;
-}
-
-void TMainForm::SpeakText(const QString& text)
-{
-    m_feedback->SpeakText(text);
+    m_placement->ArrangeSideButtons();
+    // "StartSmall": the keyboard window is never shown, only the small-mode window. Otherwise the
+    // window is mapped first, in its colour; its side buttons and panel are shown and the keys built
+    // and drawn from the event loop right after, before the first paint.
+    if (m_options.StartSmall)
+        m_smallMode->EnterSmallMode();
+    else
+        ShowBeforeChildren(*this);
+    m_focusTracker.StartFocusTimer();
 }
 
 void TMainForm::ShowStartUpInfo()
@@ -324,80 +341,16 @@ void TMainForm::ShowStartUpInfo()
     m_startUpInfo->ShowInfo();
 }
 
-void TMainForm::SetAutoActivate(bool value)
-{
-    m_delivery->AutoActivate = value;
-    m_placement->SetActivatable(value);
-}
-
 bool TMainForm::event(QEvent* event)
 {
     if (event->type() == TLayoutCommandEvent::type()) {
-        WMLayoutCommand(static_cast<const TLayoutCommandEvent&>(*event));
+        m_layouts->WMLayoutCommand(static_cast<const TLayoutCommandEvent&>(*event));
         return true;
     }
     return QWidget::event(event);
 }
 
 // --- side buttons ---------------------------------------------------------------------------------
-
-void TMainForm::SpeedButton2Click()
-{
-    EnterSmallMode();
-}
-
-// --- small mode -----------------------------------------------------------------------------------
-
-void TMainForm::EnterSmallMode()
-{
-    m_smallMode->EnterSmallMode();
-}
-
-void TMainForm::EnterSmallModeAt(bool smallest, int left, int top, int width, int height)
-{
-    m_smallMode->EnterSmallModeAt(smallest, left, top, width, height);
-}
-
-void TMainForm::EnterSmallModeWithCaption(
-    const QString& caption, bool smallest, int left, int top, int width, int height)
-{
-    m_smallMode->EnterSmallModeWithCaption(caption, smallest, left, top, width, height);
-}
-
-void TMainForm::NormalMode()
-{
-    m_smallMode->NormalMode();
-}
-
-bool TMainForm::InSmallMode() const
-{
-    return m_smallMode->InSmallMode();
-}
-
-bool TMainForm::InSmallestMode() const
-{
-    return m_smallMode->InSmallestMode();
-}
-
-void TMainForm::SmallMoveUp()
-{
-    m_smallMode->SmallMoveUp();
-}
-
-void TMainForm::SmallMoveDown()
-{
-    m_smallMode->SmallMoveDown();
-}
-
-void TMainForm::SmallMoveLeft()
-{
-    m_smallMode->SmallMoveLeft();
-}
-
-void TMainForm::SmallMoveRight()
-{
-    m_smallMode->SmallMoveRight();
-}
 
 void TMainForm::sideButtonReleased(TKwSpeedButton* button)
 {
@@ -415,12 +368,12 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
     if (mirrorNeeded())
         ensureMirrorEdit();
     m_hooks.NotifyBeforeLetterClick(key);
-    if (m_delivery->AutoActivate && !m_delivery->StupidEdit) {
+    if (m_delivery->Settings.AutoActivate && !m_delivery->Settings.StupidEdit) {
         const bool running = m_timer1.isActive();
         m_timer1.stop();
         m_delivery->MirrorTargetText();
         if (running)
-            StartFocusTimer();
+            m_focusTracker.StartFocusTimer();
     }
 }
 
@@ -432,30 +385,15 @@ void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool contr
     if (m_delivery->isBusy())
         m_focusTimerHeld = true;
     else
-        StartFocusTimer();
+        m_focusTracker.StartFocusTimer();
     m_hooks.NotifyAfterLetterClick(key);
-}
-
-void TMainForm::ExecuteInternalAction(TLetterModel* key, bool controlButton)
-{
-    m_actions->ExecuteInternalAction(key, controlButton);
-}
-
-void TMainForm::ExecuteToggleAction(TLetterModel* key, bool active)
-{
-    m_actions->ExecuteToggleAction(key, active);
-}
-
-void TMainForm::ExecuteActionKey(TLetterModel* key)
-{
-    m_actions->ExecuteActionKey(key);
 }
 
 void TMainForm::LetterPanelLoadExternalLayout(const QString&)
 {
     m_layouts->ForgetListedLayout();
-    m_placement->SetAppBarActive(LayoutOptions().ActAsApplicationBar || m_placement->ActAsApplicationBar());
-    ApplyLayoutPlacement();
+    m_placement->SetAppBarActive(m_layouts->LayoutOptions().ActAsApplicationBar || m_placement->ActAsApplicationBar());
+    m_placement->ApplyLayoutPlacement();
 }
 
 void TMainForm::LetterPanelSetInternalLayout(QObject*, int)
@@ -463,12 +401,12 @@ void TMainForm::LetterPanelSetInternalLayout(QObject*, int)
     m_layouts->ForgetListedLayout();
     const int screenAlign = m_placement->ScreenAlign();
     m_layouts->LayoutOptions().Align = static_cast<TAlign>(std::clamp(screenAlign, 0, 6));
-    SetScreenAlign(screenAlign);
+    m_placement->SetScreenAlign(screenAlign);
     m_letterPanel->MarginLeft = m_letterPanel->MarginTop = m_letterPanel->MarginWidth = m_letterPanel->MarginHeight = 0;
     m_letterPanel->SetColor(clBtnFace);
     m_letterPanel->AutoUpperCaption = m_autoUpperCaption;
     m_placement->SetAppBarActive(m_placement->ActAsApplicationBar());
-    ApplyLayoutPlacement();
+    m_placement->ApplyLayoutPlacement();
 }
 
 // --- window life ----------------------------------------------------------------------------------
@@ -483,7 +421,7 @@ void TMainForm::FormShow()
 {
     if (mirrorNeeded())
         ensureMirrorEdit();
-    KeepOnTop();
+    m_focusTracker.KeepOnTop();
     m_hooks.BuildServiceHooks();
     // From the event loop, after the window is on the screen.
     m_feedback->Prepare();
@@ -531,7 +469,7 @@ void TMainForm::releaseHeldKeys()
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ArrangeSideButtons();
+    m_placement->ArrangeSideButtons();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event)

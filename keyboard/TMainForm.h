@@ -1,43 +1,45 @@
 #pragma once
 
 #include "keyboard/FocusTracker.h"
-#include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/LayoutCommands.h"
-#include "keyboard/PlugInHookPoints.h"
-#include "keyboard/WindowPlacement.h"
-#include "platform/Platform.h"
+#include "keyboard/MainFormServices.h"
 
 #include <QString>
-#include <QTimer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
-class KeyboardActions;
 class ClickFeedback;
+class KeyDelivery;
+class KeyboardActions;
+class LayoutCommands;
 class LineEditTextMirror;
 class MainFormPlugInHost;
+class PlugInHookPoints;
 class QLineEdit;
+class QTimer;
 class SideButtonBar;
 class SmallMode;
 class TApplicationBarMarker;
-class TClassSaveStream;
 class TKwSpeedButton;
-class TLetterModel;
 class TLayoutCommandEvent;
+class TLetterModel;
 class TLetterPanel;
-class TKwPlugInManager;
 class TStartUpInfoForm;
+class WindowPlacement;
+struct PlatformServices;
 
 // The keyboard window of vexpad: a borderless, always-on-top window that never takes the input focus
 // (unless AutoActivate allows it) and shows the layout panel with its side buttons. It reads the
 // options and the command line, selects the first layout, delivers clicked keys into the program
 // being typed into and releases every modifier it may hold when it closes.
 //
-// The window itself is wiring: the layouts live in LayoutCommands, where the window sits and how it
-// behaves as a window in WindowPlacement, the focus timer in FocusTracker, the delivery of keys in
-// KeyDelivery. The methods below keep the names other parts of the keyboard call them by.
+// The window is wiring: it makes its parts and connects them, and runs its own show, hide and close
+// steps. The layouts live in LayoutCommands, where the window sits and how it behaves as a window in
+// WindowPlacement, the focus timer in FocusTracker, the delivery of keys in KeyDelivery, small mode in
+// SmallMode, the keys that do not type in KeyboardActions. Services never reach the window: the
+// automation server holds ForAutomation(), the plug-in host and the actions their own interfaces.
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -49,255 +51,30 @@ public:
 
     // Reads every option, applies it and selects the first layout (command line or options).
     void ReadOptions();
-
-    // Layout list and layout command
-    void RegisterBuiltInLayouts()
-    {
-        m_layouts->RegisterBuiltInLayouts();
-    }
-    void BuildLayoutList()
-    {
-        m_layouts->BuildLayoutList();
-    }
-    void PostLayoutSelection(int index)
-    {
-        m_layouts->PostLayoutSelection(index);
-    }
-    bool SetLayoutByUniqueId(const QString& uniqueId)
-    {
-        return m_layouts->SetLayoutByUniqueId(uniqueId);
-    }
-    void RefreshLayout()
-    {
-        m_layouts->RefreshLayout();
-    }
-    void RememberLayoutText()
-    {
-        m_layouts->RememberLayoutText();
-    }
-    bool LoadLayoutFile(const QString& fileName)
-    {
-        return m_layouts->LoadLayoutFile(fileName);
-    }
-    bool LoadLayoutFromStream(TClassSaveStream& stream, bool remember)
-    {
-        return m_layouts->LoadLayoutFromStream(stream, remember);
-    }
-    bool SaveLayoutFile(const QString& fileName)
-    {
-        return m_layouts->SaveLayoutFile(fileName);
-    }
-    void RefreshToggleStates()
-    {
-        m_layouts->RefreshToggleStates();
-    }
-    void UpdateSwapMouseToggles(bool active)
-    {
-        m_layouts->UpdateSwapMouseToggles(active);
-    }
-
-    // Placement
-    void SetScreenAlign(int align)
-    {
-        m_placement->SetScreenAlign(align);
-    }
-    void ApplyLayoutPlacement()
-    {
-        m_placement->ApplyLayoutPlacement();
-    }
-    void ApplyNoActivateStyle()
-    {
-        m_placement->ApplyNoActivateStyle(m_delivery->AutoActivate);
-    }
-    void ArrangeSideButtons()
-    {
-        m_placement->ArrangeSideButtons();
-    }
-
-    // Small mode (the automation object and the plug-in host call these too)
-    void EnterSmallMode();
-    void EnterSmallModeAt(bool smallest, int left, int top, int width, int height);
-    void EnterSmallModeWithCaption(const QString& caption, bool smallest, int left, int top, int width, int height);
-    // Both small windows closed, the keyboard shown.
-    void NormalMode();
-    bool InSmallMode() const;
-    bool InSmallestMode() const;
-    void SmallMoveUp();
-    void SmallMoveDown();
-    void SmallMoveLeft();
-    void SmallMoveRight();
-    // The option "StartSmall": the keyboard starts in small mode and is not shown.
-    bool StartSmall() const
-    {
-        return m_options.StartSmall;
-    }
-    SmallMode& SmallModeWindows() const
-    {
-        return *m_smallMode;
-    }
-    TApplicationBarMarker& AppBarMarker() const
-    {
-        return *m_appBarMarker;
-    }
-
-    // Focus tracking
-    void KeepOnTop()
-    {
-        m_focusTracker.KeepOnTop();
-    }
-    void Timer1Timer()
-    {
-        m_focusTracker.Timer1Timer();
-    }
-    // Starts the focus timer; an interval of 0 leaves it off (it would run without pause).
-    void StartFocusTimer()
-    {
-        m_focusTracker.StartFocusTimer();
-    }
-    WindowHandle ProbeFocusWindow()
-    {
-        return m_focusTracker.ProbeFocusWindow();
-    }
-
-    // Option accessors of the host and automation interfaces
-    bool GetAutoActivate() const
-    {
-        return m_delivery->AutoActivate;
-    }
-    void SetAutoActivate(bool value);
-    WindowHandle GetCurrentWindowHandle() const
-    {
-        return m_delivery->CurrentWindowHandle;
-    }
-    void SetCurrentWindowHandle(WindowHandle h)
-    {
-        m_delivery->CurrentWindowHandle = h;
-    }
-    WindowHandle GetCurrentFocusHandle() const
-    {
-        return m_delivery->CurrentFocusHandle;
-    }
-    void SetCurrentFocusHandle(WindowHandle h)
-    {
-        m_delivery->CurrentFocusHandle = h;
-    }
-    std::uint8_t GetSimulateKind() const
-    {
-        return m_delivery->SimulateKind;
-    }
-    void SetSimulateKind(std::uint8_t kind)
-    {
-        m_delivery->SimulateKind = kind;
-    }
-    bool GetRepeatedSimulation() const
-    {
-        return m_delivery->RepeatedSimulation;
-    }
-    void SetRepeatedSimulation(bool value)
-    {
-        m_delivery->RepeatedSimulation = value;
-    }
-    bool GetStupidEdit() const
-    {
-        return m_delivery->StupidEdit;
-    }
-    void SetStupidEdit(bool value)
-    {
-        m_delivery->StupidEdit = value;
-    }
-
-    // Click sound and speech (the automation object sets the sound at run time).
-    bool GetSoundOnClick() const;
-    void SetSoundOnClick(bool value);
-    QString GetSoundOnClickName() const;
-    void SetSoundOnClickName(const QString& fileName);
-    // Speaks the text with the module chosen by "SpeakOnClickModule".
-    void SpeakText(const QString& text);
-    ClickFeedback& Feedback() const
-    {
-        return *m_feedback;
-    }
-    // The start-up information window, made when first shown.
-    void ShowStartUpInfo();
-    TStartUpInfoForm* StartUpInfoForm() const
-    {
-        return m_startUpInfo.get();
-    }
-
-    TLetterPanel* LetterPanel() const
-    {
-        return m_letterPanel;
-    }
-    KeyDelivery& Delivery()
-    {
-        return *m_delivery;
-    }
-    // The hidden edit that mirrors the target's text; made when first needed.
-    QLineEdit* Edit() const;
-    QTimer& Timer1()
-    {
-        return m_timer1;
-    }
-    const TLayoutList& LayoutList() const
-    {
-        return m_layouts->LayoutList();
-    }
-    int CurrentLayoutIndex() const
-    {
-        return m_layouts->CurrentLayoutIndex();
-    }
-    const AnsiString& RememberedLayoutText() const
-    {
-        return m_layouts->RememberedLayoutText();
-    }
-    const TOXLayoutOptionContainer& LayoutOptions() const
-    {
-        return m_layouts->LayoutOptions();
-    }
-    int CurrentAlign() const
-    {
-        return m_placement->CurrentAlign();
-    }
-    bool LogonMode() const
-    {
-        return m_logonMode;
-    }
-    bool ActAsApplicationBar() const
-    {
-        return m_placement->ActAsApplicationBar();
-    }
+    // The start-up steps after the options: side buttons arranged, the keyboard shown (mapped first,
+    // its keys drawn from the event loop) or, with "StartSmall", small mode instead, the focus timer on.
+    void ShowAtStart();
+    // The options as last read, with the problems found.
     const KeyboardOptions& Options() const
     {
         return m_options;
     }
-    WindowPlacement& Placement() const
+    // The greeter ("logon", "logonbar"): no start-up page, no programs started, no file or plug-in dialogs.
+    bool LogonMode() const
     {
-        return *m_placement;
+        return m_logonMode;
     }
-    LayoutCommands& Layouts() const
-    {
-        return *m_layouts;
-    }
-    SideButtonBar& SideButtons() const
-    {
-        return *m_coolBar1;
-    }
-    // Internal actions, toggle actions, action keys and the action window.
-    KeyboardActions& Actions() const
-    {
-        return *m_actions;
-    }
-    void ExecuteInternalAction(TLetterModel* key, bool controlButton);
-    void ExecuteToggleAction(TLetterModel* key, bool active);
-    void ExecuteActionKey(TLetterModel* key);
-
-    // Plug-ins: the manager (Count() = loaded plug-ins) and its list dialog. ShowPlugInsDialog runs the
-    // dialog modally; true when the user confirmed a new list; false at once in the greeter mode.
-    TKwPlugInManager& PlugInManager() const;
+    // The start-up information window, made when first shown.
+    void ShowStartUpInfo();
+    // Runs the plug-in list dialog modally; true when the user confirmed a new list; false at once in
+    // the greeter mode.
     bool ShowPlugInsDialog();
 
-    // The command number a "WM_APP + 1" layout command event carries, for the host interface.
-    static constexpr int LayoutCommandMessage = 32769;
+    // What the automation server may ask of the keyboard.
+    KeyboardForAutomation& ForAutomation()
+    {
+        return m_services;
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -308,6 +85,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Tests look at the parts the window wires.
+    friend class TMainFormProbe;
+
     void createComponents();
     // The steps of showing and hiding the keyboard window, in their order.
     void FormShow();
@@ -315,30 +95,19 @@ private:
     // The mirror edit is made only for the options that read or keep the target's text: it costs the
     // font set-up before the window could be shown.
     bool mirrorNeeded() const;
-    QLineEdit* ensureMirrorEdit();
-    void WMLayoutCommand(const TLayoutCommandEvent& command)
-    {
-        m_layouts->WMLayoutCommand(command);
-    }
+    QLineEdit& ensureMirrorEdit();
     void LetterPanelBeforeLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLetterClickEx(QObject* sender, TLetterModel* key, bool controlButton);
     void LetterPanelLoadExternalLayout(const QString& fileName);
     void LetterPanelSetInternalLayout(QObject* sender, int style);
-    void SpeedButton1Click()
-    {
-        m_placement->MoveUp();
-    }
-    void SpeedButton2Click();
-    void SpeedButton3Click()
-    {
-        m_placement->MoveDown();
-    }
     void sideButtonReleased(TKwSpeedButton* button);
     // Lets go of every key the keyboard holds in the target and switches its modifier modes off.
     void releaseHeldKeys();
 
     PlatformServices& m_platform;
     QStringList m_arguments;
+    // Answers the services from the parts below, which join it once they are made.
+    MainFormServices m_services;
     // Made before the layout list, which asks the plug-ins' layout providers.
     std::unique_ptr<MainFormPlugInHost> m_plugIns;
     PlugInHookPoints& m_hooks;

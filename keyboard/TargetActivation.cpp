@@ -1,7 +1,7 @@
 #include "keyboard/TargetActivation.h"
 
 #include "keyboard/DeliveryQueue.h"
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 #include "platform/WindowSystem.h"
 
 TargetActivation::TargetActivation(WindowSystem& windows, PlugInHookPoints& hooks, DeliveryQueue& queue)

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// What plug-ins may do to the keyboard through IOrvexHost: the keyboard window implements it. The host
-// interface calls it on the GUI thread only.
+// What plug-ins may do to the keyboard through IOrvexHost; the keyboard implements it. The host interface
+// calls it on the GUI thread only.
 class OrvexHostActions
 {
 public:

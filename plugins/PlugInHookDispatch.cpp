@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr int kFirstId = 11;
-constexpr int kLastId = 25;
-constexpr int kLayoutProviderId = 24;
+constexpr int kFirstId = ORVEX_HOOK_AFTER_LETTER_CLICK;
+constexpr int kLastId = ORVEX_HOOK_TOGGLE_STATE;
 
 bool isHookKind(std::uint8_t kind)
 {
@@ -104,7 +103,7 @@ void PlugInHookDispatch::BuildServiceHooks()
             const std::uint8_t kind = plugIn.ServiceKind(s);
             if (isAlwaysRunningKind(kind))
                 m_alwaysRunning.push_back({p, s});
-            else if (isHookKind(kind) && id >= kFirstId && id <= kLastId && id != kLayoutProviderId)
+            else if (isHookKind(kind) && id >= kFirstId && id <= kLastId && id != ORVEX_HOOK_LAYOUT_PROVIDER)
                 m_lists[static_cast<std::size_t>(id - kFirstId)].push_back({p, s});
         }
     }
@@ -141,7 +140,7 @@ std::vector<PlugInHookPoints::ProvidedLayout> PlugInHookDispatch::AskLayoutProvi
     for (int p = 0; p < m_manager.Count(); ++p) {
         TKwPlugInInterface& plugIn = *m_manager.PlugIns(p);
         for (int s = 0; s < plugIn.ServiceCount(); ++s) {
-            if (plugIn.ServiceKind(s) != PISK_Output || plugIn.ServiceID(s) != kLayoutProviderId)
+            if (plugIn.ServiceKind(s) != PISK_Output || plugIn.ServiceID(s) != ORVEX_HOOK_LAYOUT_PROVIDER)
                 continue;
             plugIn.InitService(s);
             plugIn.ExecuteService(s, nullptr);
@@ -213,52 +212,52 @@ bool PlugInHookDispatch::ask(int id, TLetterModel* key, std::intptr_t extra)
 
 void PlugInHookDispatch::NotifyAfterLetterClick(TLetterModel* key)
 {
-    notifyWithKey(11, key);
+    notifyWithKey(ORVEX_HOOK_AFTER_LETTER_CLICK, key);
 }
 
 void PlugInHookDispatch::NotifyBeforeLetterClick(TLetterModel* key)
 {
-    notifyWithKey(12, key);
+    notifyWithKey(ORVEX_HOOK_BEFORE_LETTER_CLICK, key);
 }
 
 void PlugInHookDispatch::NotifyBeforeFocusChange(TLetterModel* key)
 {
     // Text sent without a key (automation) brings the target forward too; these hooks are about keys.
     if (key)
-        notifyWithKey(13, key);
+        notifyWithKey(ORVEX_HOOK_BEFORE_FOCUS_CHANGE, key);
 }
 
 void PlugInHookDispatch::NotifyAfterFocusChange(TLetterModel* key)
 {
     if (key)
-        notifyWithKey(14, key);
+        notifyWithKey(ORVEX_HOOK_AFTER_FOCUS_CHANGE, key);
 }
 
 bool PlugInHookDispatch::AskBeforeAction(TLetterModel* key, bool flag)
 {
-    return ask(15, key, flag ? 1 : 0);
+    return ask(ORVEX_HOOK_BEFORE_ACTION, key, flag ? 1 : 0);
 }
 
 void PlugInHookDispatch::NotifyPlugInAction(TLetterModel* key, bool flag)
 {
-    notifyWithKey(16, key, flag ? 1 : 0);
+    notifyWithKey(ORVEX_HOOK_PLUGIN_ACTION, key, flag ? 1 : 0);
 }
 
 bool PlugInHookDispatch::AskBeforeActionKey(TLetterModel* key)
 {
-    return ask(17, key, -1);
+    return ask(ORVEX_HOOK_BEFORE_ACTION_KEY, key, -1);
 }
 
 void PlugInHookDispatch::NotifyAfterActionKey(TLetterModel* key)
 {
-    notifyWithKey(18, key);
+    notifyWithKey(ORVEX_HOOK_AFTER_ACTION_KEY, key);
 }
 
 std::uint8_t PlugInHookDispatch::FilterVirtualKey(std::uint8_t vk)
 {
     std::uint8_t sent = vk;
     dispatch(
-        19,
+        ORVEX_HOOK_VIRTUAL_KEY,
         nullptr,
         [vk](std::intptr_t) {
             return std::vector<std::intptr_t>{vk};
@@ -274,7 +273,7 @@ QString PlugInHookDispatch::FilterLetterText(TLetterModel* key, const QString& t
 {
     QString current = text;
     dispatch(
-        20,
+        ORVEX_HOOK_LETTER_TEXT,
         key,
         [&current](std::intptr_t keyInterface) {
             return std::vector<std::intptr_t>{keyInterface, reinterpret_cast<std::intptr_t>(current.utf16())};
@@ -287,19 +286,19 @@ QString PlugInHookDispatch::FilterLetterText(TLetterModel* key, const QString& t
 
 void PlugInHookDispatch::NotifyAfterTextKey(TLetterModel* key)
 {
-    notifyWithKey(21, key);
+    notifyWithKey(ORVEX_HOOK_AFTER_TEXT_KEY, key);
 }
 
 void PlugInHookDispatch::NotifyBeforeKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag)
 {
-    dispatch(22, key, [vk, flag](std::intptr_t keyInterface) {
+    dispatch(ORVEX_HOOK_BEFORE_KEY_EVENTS, key, [vk, flag](std::intptr_t keyInterface) {
         return std::vector<std::intptr_t>{keyInterface, vk, flag, 0, 0};
     });
 }
 
 void PlugInHookDispatch::NotifyAfterKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag)
 {
-    dispatch(23, key, [vk, flag](std::intptr_t keyInterface) {
+    dispatch(ORVEX_HOOK_AFTER_KEY_EVENTS, key, [vk, flag](std::intptr_t keyInterface) {
         return std::vector<std::intptr_t>{keyInterface, vk, flag, 0, 0};
     });
 }
@@ -309,7 +308,7 @@ bool PlugInHookDispatch::QueryToggleState(TLetterModel* key, bool& active)
     bool changed = false;
     std::uint8_t state = active ? 1 : 0;
     dispatch(
-        25,
+        ORVEX_HOOK_TOGGLE_STATE,
         key,
         [&state](std::intptr_t keyInterface) {
             return std::vector<std::intptr_t>{keyInterface, state};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyboard/PlugInHookPoints.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QObject>
 #include <QString>

@@ -3,8 +3,8 @@
 // of a keyboard by one attached client. The keyboard runs in this process; the client has a bus
 // connection of its own, so every call really goes through the bus.
 #include "AutomationTestClient.h"
+#include "TMainFormProbe.h"
 
-#include "automation/AutomationKeyboard.h"
 #include "automation/AutomationServer.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
@@ -16,6 +16,7 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/TLetterLineModel.h"
+#include "platform/Platform.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 
@@ -75,9 +76,9 @@ private:
         m_form->ReadOptions();
         QCoreApplication::sendPostedEvents(m_form.get(), TLayoutCommandEvent::type());
         m_form->show();
-        m_form->StartFocusTimer();
-        m_server = std::make_unique<AutomationServer>(
-            *m_form, AutomationKeyboard::ForMainForm(*m_form), startedByBus, QDBusConnection::sessionBus());
+        parts(*m_form).Focus().StartFocusTimer();
+        m_server =
+            std::make_unique<AutomationServer>(m_form->ForAutomation(), startedByBus, QDBusConnection::sessionBus());
         QString error;
         QVERIFY2(m_server->Start(&error), qPrintable(error));
         m_client = newClient();
@@ -128,25 +129,25 @@ private slots:
         QTest::addColumn<FormValue>("held");
         // clang-format off
         QTest::newRow("StupidEdit") << "StupidEdit" << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(f.GetStupidEdit()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings.StupidEdit); });
         QTest::newRow("RepeatedSimulation") << "RepeatedSimulation" << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(f.GetRepeatedSimulation()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings.RepeatedSimulation); });
         QTest::newRow("AutoActivate") << "AutoActivate" << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(f.GetAutoActivate()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings.AutoActivate); });
         QTest::newRow("SimulateKind char") << "SimulateKind" << QVariant(3)
-            << FormValue([](TMainForm& f) { return QVariant(int(f.GetSimulateKind())); });
+            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().Settings.SimulateKind)); });
         QTest::newRow("CurrentFocusHandle") << "CurrentFocusHandle" << QVariant(1234)
-            << FormValue([](TMainForm& f) { return QVariant(int(f.GetCurrentFocusHandle())); });
+            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentFocusHandle)); });
         QTest::newRow("CurrentWindowHandle highest") << "CurrentWindowHandle" << QVariant(2147483647)
-            << FormValue([](TMainForm& f) { return QVariant(int(f.GetCurrentWindowHandle())); });
+            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentWindowHandle)); });
         QTest::newRow("SearchEnabled off") << "SearchEnabled" << QVariant(false)
-            << FormValue([](TMainForm& f) { return QVariant(f.Timer1().isActive()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Focus().Timer().isActive()); });
         QTest::newRow("SmallestModeCaption") << "SmallestModeCaption" << QVariant(QStringLiteral("Zurück ⌨"))
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallestForm().Caption()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallestForm().Caption()); });
         QTest::newRow("LetterStyle UK") << "LetterStyle" << QVariant(7)
-            << FormValue([](TMainForm& f) { return QVariant(f.LetterPanel()->Style() == lpsStandardUK ? 7 : -2); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).LetterPanel()->Style() == lpsStandardUK ? 7 : -2); });
         QTest::newRow("LetterStyle simple") << "LetterStyle" << QVariant(1)
-            << FormValue([](TMainForm& f) { return QVariant(f.LetterPanel()->Style() == lpsSimple ? 1 : -2); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).LetterPanel()->Style() == lpsSimple ? 1 : -2); });
         QTest::newRow("SystemMenu on") << "SystemMenu" << QVariant(true)
             << FormValue([](TMainForm& f) { return QVariant(!f.windowFlags().testFlag(Qt::FramelessWindowHint)); });
         QTest::newRow("Left") << "Left" << QVariant(37)
@@ -158,13 +159,13 @@ private slots:
         QTest::newRow("ClientHeight") << "ClientHeight" << QVariant(222)
             << FormValue([](TMainForm& f) { return QVariant(f.geometry().height()); });
         QTest::newRow("SmallLeft") << "SmallLeft" << QVariant(12)
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().x()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallForm().x()); });
         QTest::newRow("SmallClientWidth") << "SmallClientWidth" << QVariant(210)
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().width()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallForm().width()); });
         QTest::newRow("SmallestTop") << "SmallestTop" << QVariant(300)
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallestForm().y()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallestForm().y()); });
         QTest::newRow("SmallestHeight") << "SmallestHeight" << QVariant(44)
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallestForm().height()); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallestForm().height()); });
         // clang-format on
     }
 
@@ -192,8 +193,8 @@ private slots:
         const auto visible = [](TMainForm& f) {
             QString shown;
             shown += f.isVisible() ? QLatin1Char('K') : QLatin1Char('-');
-            shown += f.SmallModeWindows().SmallForm().isVisible() ? QLatin1Char('S') : QLatin1Char('-');
-            shown += f.SmallModeWindows().SmallestForm().isVisible() ? QLatin1Char('s') : QLatin1Char('-');
+            shown += parts(f).SmallModeWindows().SmallForm().isVisible() ? QLatin1Char('S') : QLatin1Char('-');
+            shown += parts(f).SmallModeWindows().SmallestForm().isVisible() ? QLatin1Char('s') : QLatin1Char('-');
             return QVariant(shown);
         };
         // clang-format off
@@ -211,21 +212,21 @@ private slots:
         QTest::newRow("MoveDown") << QStringList{} << "MoveDown" << QVariantList{} << QVariant()
             << FormValue([](TMainForm& f) { return QVariant(f.geometry().bottom()); }) << QVariant(screenRect().bottom() - 1);
         QTest::newRow("SmallMoveLeft") << QStringList{} << "SmallMoveLeft" << QVariantList{} << QVariant()
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().x()); }) << QVariant(0);
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallForm().x()); }) << QVariant(0);
         QTest::newRow("SmallMoveUp") << QStringList{} << "SmallMoveUp" << QVariantList{} << QVariant()
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().y()); }) << QVariant(0);
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallForm().y()); }) << QVariant(0);
         QTest::newRow("SmallMoveRight") << QStringList{} << "SmallMoveRight" << QVariantList{} << QVariant()
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().geometry().right()); })
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallForm().geometry().right()); })
             << QVariant(screenRect().width() - 2);
         QTest::newRow("SmallMoveDown") << QStringList{} << "SmallMoveDown" << QVariantList{} << QVariant()
-            << FormValue([](TMainForm& f) { return QVariant(f.SmallModeWindows().SmallForm().geometry().bottom()); })
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallForm().geometry().bottom()); })
             << QVariant(screenRect().height() - 2);
         QTest::newRow("setKeyboardLayoutByUniqueID") << QStringList{} << "setKeyboardLayoutByUniqueID"
             << QVariantList{QString::fromLatin1(BuiltInLayoutId::Demo1)} << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(f.CurrentLayoutIndex() >= 0); }) << QVariant(true);
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Layouts().CurrentLayoutIndex() >= 0); }) << QVariant(true);
         QTest::newRow("setKeyboardLayoutByUniqueID in other case") << QStringList{} << "setKeyboardLayoutByUniqueID"
             << QVariantList{QString::fromLatin1(BuiltInLayoutId::Demo1).toLower()} << QVariant(false)
-            << FormValue([](TMainForm& f) { return QVariant(f.CurrentLayoutIndex()); }) << QVariant(-1);
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Layouts().CurrentLayoutIndex()); }) << QVariant(-1);
         QTest::newRow("getLoadedKeyboardLayoutUniqueID without a listed layout") << QStringList{}
             << "getLoadedKeyboardLayoutUniqueID" << QVariantList{} << QVariant(QString())
             << FormValue([](TMainForm&) { return QVariant(); }) << QVariant();
@@ -318,8 +319,8 @@ private slots:
         QCOMPARE(AutomationTestClient::outcome(reply), error);
         QVERIFY(!reply.errorMessage().isEmpty());
         QCOMPARE(m_form->geometry(), bounds);
-        QVERIFY(!m_form->GetStupidEdit());
-        QCOMPARE(int(m_form->GetSimulateKind()), 5);
+        QVERIFY(!parts(*m_form).Delivery().Settings.StupidEdit);
+        QCOMPARE(int(parts(*m_form).Delivery().Settings.SimulateKind), 5);
         QCOMPARE(AutomationTestClient::value(m_client->get("InSmallMode")), QVariant(false));
     }
 
@@ -343,9 +344,9 @@ private slots:
 
         const WindowHandle big = 0x80000000ull;
         if (property == QLatin1String("CurrentFocusHandle"))
-            m_form->SetCurrentFocusHandle(big);
+            parts(*m_form).Services().SetCurrentFocusHandle(big);
         else
-            m_form->SetCurrentWindowHandle(big);
+            parts(*m_form).Services().SetCurrentWindowHandle(big);
         reply = m_client->get(property);
         QCOMPARE(AutomationTestClient::outcome(reply), kErrorUnexpected);
         QCOMPARE(reply.errorMessage(), QStringLiteral("Fehler bei Bereichsprüfung"));
@@ -356,27 +357,27 @@ private slots:
     void enumerationEdges()
     {
         QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 7)), QStringLiteral("ok"));
-        QCOMPARE(int(m_form->GetSimulateKind()), 5);
+        QCOMPARE(int(parts(*m_form).Delivery().Settings.SimulateKind), 5);
         QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", -3)), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(5));
-        m_form->SetSimulateKind(9);
+        parts(*m_form).Services().SetSimulateKind(9);
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(-1));
         // The low seven bits count.
-        m_form->SetSimulateKind(0x83);
+        parts(*m_form).Services().SetSimulateKind(0x83);
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(3));
 
         QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 8)), QStringLiteral("ok"));
-        QCOMPARE(m_form->LetterPanel()->Style(), lpsStandardUS);
+        QCOMPARE(parts(*m_form).LetterPanel()->Style(), lpsStandardUS);
         for (int style : {5, 10, -1}) {
             QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", style)), QStringLiteral("ok"));
-            QCOMPARE(m_form->LetterPanel()->Style(), lpsStandardUS);
+            QCOMPARE(parts(*m_form).LetterPanel()->Style(), lpsStandardUS);
             QCOMPARE(AutomationTestClient::value(m_client->get("LetterStyle")), QVariant(8));
         }
 
         const QRect bounds = m_form->geometry();
         QCOMPARE(AutomationTestClient::outcome(m_client->set("ScreenAlign", 1)), QStringLiteral("ok"));
         QCOMPARE(m_form->geometry(), bounds);
-        QCOMPARE(m_form->CurrentAlign(), 0);
+        QCOMPARE(parts(*m_form).Placement().CurrentAlign(), 0);
         QCOMPARE(AutomationTestClient::value(m_client->get("ScreenAlign")), QVariant(0));
     }
 
@@ -396,10 +397,10 @@ private slots:
     // Bounds given to the smallest window last only until the next small mode, which uses the stored ones.
     void smallModeUsesStoredBounds()
     {
-        const int stored = m_form->SmallModeWindows().StoredSmallestBounds().x();
+        const int stored = parts(*m_form).SmallModeWindows().StoredSmallestBounds().x();
         QVERIFY(stored != 100);
         QCOMPARE(AutomationTestClient::outcome(m_client->set("SmallestLeft", 100)), QStringLiteral("ok"));
-        QCOMPARE(m_form->SmallModeWindows().SmallestForm().x(), 100);
+        QCOMPARE(parts(*m_form).SmallModeWindows().SmallestForm().x(), 100);
         QCOMPARE(AutomationTestClient::outcome(m_client->call("SmallMode")), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::value(m_client->get("InSmallestMode")), QVariant(true));
         QCOMPARE(AutomationTestClient::value(m_client->get("InSmallMode")), QVariant(false));
@@ -419,11 +420,11 @@ private slots:
     void searchEnabledRestartsWithAClick()
     {
         QCOMPARE(AutomationTestClient::outcome(m_client->set("SearchEnabled", false)), QStringLiteral("ok"));
-        QVERIFY(!m_form->Timer1().isActive());
-        TLetterModel* key = m_form->LetterPanel()->LetterLineModel()->GetLetter(0, 0);
+        QVERIFY(!parts(*m_form).Focus().Timer().isActive());
+        TLetterModel* key = parts(*m_form).LetterPanel()->LetterLineModel()->GetLetter(0, 0);
         QVERIFY(key);
-        m_form->LetterPanel()->OnLetterClickEx(m_form->LetterPanel(), key, false);
-        QTRY_VERIFY(m_form->Timer1().isActive());
+        parts(*m_form).LetterPanel()->OnLetterClickEx(parts(*m_form).LetterPanel(), key, false);
+        QTRY_VERIFY(parts(*m_form).Focus().Timer().isActive());
         QCOMPARE(AutomationTestClient::value(m_client->get("SearchEnabled")), QVariant(true));
     }
 
@@ -442,7 +443,7 @@ private slots:
             QCOMPARE(m.target, WindowHandle(4711));
         QCOMPARE(AutomationTestClient::value(m_client->get("StupidEdit")), QVariant(false));
         QCOMPARE(AutomationTestClient::value(m_client->get("RepeatedSimulation")), QVariant(false));
-        QCOMPARE(m_form->Edit()->text(), QStringLiteral("abc"));
+        QCOMPARE(parts(*m_form).Edit()->text(), QStringLiteral("abc"));
     }
 
     // With system input the text is typed character by character; a character Windows-1252 lacks
@@ -452,8 +453,8 @@ private slots:
         injector().clear();
         QCOMPARE(AutomationTestClient::outcome(m_client->call("Simulate", {QStringLiteral("a€ж")})),
                  QStringLiteral("ok"));
-        QCOMPARE(m_form->Edit()->text(), QStringLiteral("a€?"));
-        QTRY_VERIFY(!m_form->Delivery().isBusy());
+        QCOMPARE(parts(*m_form).Edit()->text(), QStringLiteral("a€?"));
+        QTRY_VERIFY(!parts(*m_form).Delivery().isBusy());
         QVERIFY2(!injector().calls().empty(), "nothing was typed");
         QVERIFY(injector().heldKeys().empty());
     }
@@ -465,7 +466,7 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 1)), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::value(m_client->call("LoadKeyboardLayout", {file})), QVariant(true));
-        QCOMPARE(m_form->LetterPanel()->Style(), lpsOwner);
+        QCOMPARE(parts(*m_form).LetterPanel()->Style(), lpsOwner);
         // The name is the one the options gave the panel, not the file a client loaded.
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(QString()));
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID")), QVariant(QString()));
@@ -473,7 +474,7 @@ private slots:
         // A file that is not there: false, the layout stays, the placement is applied all the same.
         QCOMPARE(AutomationTestClient::value(m_client->call("LoadKeyboardLayout", {m_dir.filePath("nicht da.vxl")})),
                  QVariant(false));
-        QCOMPARE(m_form->LetterPanel()->Style(), lpsOwner);
+        QCOMPARE(parts(*m_form).LetterPanel()->Style(), lpsOwner);
         QCOMPARE(AutomationTestClient::value(m_client->call("SaveKeyboardLayout", {m_dir.filePath("no/dir/x.vxl")})),
                  QVariant(false));
 
@@ -481,7 +482,7 @@ private slots:
         QCOMPARE(AutomationTestClient::value(
                      m_client->call("setKeyboardLayoutByUniqueID", {QString::fromLatin1(BuiltInLayoutId::Standard1)})),
                  QVariant(true));
-        QTRY_VERIFY(m_form->CurrentLayoutIndex() >= 0);
+        QTRY_VERIFY(parts(*m_form).Layouts().CurrentLayoutIndex() >= 0);
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID")),
                  QVariant(QString::fromLatin1(BuiltInLayoutId::Standard1)));
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(QString()));
@@ -493,12 +494,12 @@ private slots:
         QFile f(KeyboardOptions::userFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
         const QString layout = m_dir.filePath(QStringLiteral("from options.vxl"));
-        QVERIFY(m_form->SaveLayoutFile(layout));
+        QVERIFY(parts(*m_form).Layouts().SaveLayoutFile(layout));
         f.write("[Options]\nStupidEdit=1\nSimulateKind=2\nLetterStyle=0\nKeyboardLayoutFilename=" + layout.toUtf8()
                 + "\n");
         f.close();
         QCOMPARE(AutomationTestClient::outcome(m_client->call("LoadOptions")), QStringLiteral("ok"));
-        QVERIFY(m_form->GetStupidEdit());
+        QVERIFY(parts(*m_form).Delivery().Settings.StupidEdit);
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(2));
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(layout));
     }
@@ -554,7 +555,7 @@ private slots:
         QFETCH(QString, listed);
         QFETCH(QString, asked);
         QFETCH(bool, same);
-        QCOMPARE(AutomationKeyboard::SameListedName(listed, asked), same);
+        QCOMPARE(TOrvexAutomation::SameListedName(listed, asked), same);
     }
 
     void getAllAndIntrospection()
@@ -596,19 +597,22 @@ private slots:
     void callsAroundALayoutLoad()
     {
         const QString file = m_dir.filePath(QStringLiteral("between.vxl"));
-        QVERIFY(m_form->SaveLayoutFile(file));
+        QVERIFY(parts(*m_form).Layouts().SaveLayoutFile(file));
         m_client->send("setKeyboardLayoutByUniqueID", {QString::fromLatin1(BuiltInLayoutId::Demo1)});
         m_client->send("LoadKeyboardLayout", {file});
         m_client->send("setKeyboardLayoutByUniqueID", {QString::fromLatin1(BuiltInLayoutId::Standard1)});
         QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 8)), QStringLiteral("ok"));
         QCoreApplication::sendPostedEvents(m_form.get(), TLayoutCommandEvent::type());
         const QVariant id = AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutUniqueID"));
-        if (m_form->CurrentLayoutIndex() >= 0)
-            QCOMPARE(id, QVariant(m_form->LayoutList().at(m_form->CurrentLayoutIndex()).UniqueId));
+        if (parts(*m_form).Layouts().CurrentLayoutIndex() >= 0)
+            QCOMPARE(
+                id,
+                QVariant(
+                    parts(*m_form).Layouts().LayoutList().at(parts(*m_form).Layouts().CurrentLayoutIndex()).UniqueId));
         else
             QCOMPARE(id, QVariant(QString()));
         QCOMPARE(AutomationTestClient::value(m_client->get("LetterStyle")),
-                 QVariant(m_form->LetterPanel()->Style() == lpsStandardUS ? 8 : 0));
+                 QVariant(parts(*m_form).LetterPanel()->Style() == lpsStandardUS ? 8 : 0));
     }
 
     // Single use: the first client to attach gets this keyboard, which gives the name up and turns

@@ -2,9 +2,9 @@
 
 // A plug-in hook object for the action tests: records hooks 15 to 18 in one log with the key's action
 // name (and the flag), and can stop an action at hook 15 or 17.
-#include "keyboard/PlugInHookPoints.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QStringList>
 

@@ -1,6 +1,7 @@
 // Click sound and speech after a delivered key, over the recording sound player and voice: which keys
 // make a sound, what is spoken for a key, the routing to the character or the voice, preparing and
 // releasing with the window, greeter mode, and a voice that never finishes.
+#include "TMainFormProbe.h"
 #include "keyboard/CharacterWindow.h"
 #include "keyboard/ClickFeedback.h"
 #include "keyboard/KeyDelivery.h"
@@ -9,6 +10,7 @@
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/TLetterModel.h"
+#include "platform/Platform.h"
 #include "platform/fake/SoundPlayerFake.h"
 #include "platform/fake/SpeechVoiceFake.h"
 
@@ -161,16 +163,16 @@ private slots:
         };
         TMainForm form(platform, {});
         form.ReadOptions();
-        QVERIFY2(!form.Feedback().Sound(), "nothing is made while sound is off");
-        form.SetSoundOnClick(true);
-        form.SetSoundOnClickName(QStringLiteral("/sounds/klick.wav"));
-        QCOMPARE(form.GetSoundOnClickName(), QStringLiteral("/sounds/klick.wav"));
-        form.Delivery().wait = [](int, std::function<void()> then) {
+        QVERIFY2(!parts(form).Feedback().Sound(), "nothing is made while sound is off");
+        parts(form).Services().SetSoundOnClick(true);
+        parts(form).Services().SetSoundOnClickName(QStringLiteral("/sounds/klick.wav"));
+        QCOMPARE(parts(form).Services().GetSoundOnClickName(), QStringLiteral("/sounds/klick.wav"));
+        parts(form).Delivery().wait = [](int, std::function<void()> then) {
             then();
         };
         auto key = makeKey(type, value.constData());
-        form.Delivery().SimulateLetter(key.get(), type != ltSimpleKey);
-        QTRY_VERIFY(!form.Delivery().isBusy());
+        parts(form).Delivery().SimulateLetter(key.get(), type != ltSimpleKey);
+        QTRY_VERIFY(!parts(form).Delivery().isBusy());
         const QStringList expected = sound ? QStringList{QStringLiteral("/sounds/klick.wav")} : QStringList();
         QCOMPARE(player ? player->played() : QStringList(), expected);
     }

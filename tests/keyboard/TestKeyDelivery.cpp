@@ -3,7 +3,6 @@
 // widget is involved: the modes are a value and the text mirror a small fake.
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/LetterModelKeyboard.h"
-#include "keyboard/PlugInHookPoints.h"
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
@@ -12,6 +11,7 @@
 #include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/WindowSystemFake.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QTest>
 
@@ -313,7 +313,7 @@ private slots:
         QFETCH(QStringList, expected);
         Fixture f;
         f.modes = modes;
-        f.delivery.RealControls = realControls;
+        f.delivery.Settings.RealControls = realControls;
         auto k = f.key(type, value.constData());
         if (type == ltMultipleKeyCodes) {
             k->ActionName = value.isEmpty() ? "1b0D" : value.toStdString();
@@ -342,7 +342,7 @@ private slots:
         f.modes.Control = false;
         QCOMPARE(f.deliver(*ctrl), (QStringList{"hook22 17 2", "17 up scan=29", "hook23 17 2"}));
 
-        f.delivery.RealControls = false;
+        f.delivery.Settings.RealControls = false;
         QVERIFY(f.deliver(*shift).isEmpty());
         QVERIFY(f.deliver(*altR).isEmpty());
     }
@@ -353,7 +353,7 @@ private slots:
         auto k = f.key(ltKeyCodeOnly);
         k->SetVirtualKeyCode(112);
         QCOMPARE(f.deliver(*k), (QStringList{"hook22 112 0", "112 down", "hook23 112 0"}));
-        f.delivery.RealControls = false;
+        f.delivery.Settings.RealControls = false;
         f.modes.AltL = true;
         QCOMPARE(f.deliver(*k),
                  (QStringList{"hook22 112 0",
@@ -370,7 +370,7 @@ private slots:
         // A plug-in may replace the virtual key of any event.
         f.hooks.replaceFrom = 112;
         f.hooks.replaceTo = 113;
-        f.delivery.RealControls = true;
+        f.delivery.Settings.RealControls = true;
         QVERIFY(f.deliver(*k).contains("113 down"));
     }
 
@@ -489,25 +489,25 @@ private slots:
         auto codes = f.key(ltMultipleKeyCodes);
         codes->ActionName = "1B0D";
 
-        f.delivery.SimulateKind = VKBSK_KEYDOWN;
+        f.delivery.Settings.SimulateKind = VKBSK_KEYDOWN;
         QCOMPARE(f.deliver(*capital),
                  (QStringList{"16 down scan=42", "16 up scan=42", "165 up scan=56", "17 up scan=29"}));
         QCOMPARE(f.messages.log(), QStringList{"keydown 65 shift=1"});
         f.messages.clear();
-        f.delivery.SimulateKind = VKBSK_KEYDOWNUP;
+        f.delivery.Settings.SimulateKind = VKBSK_KEYDOWNUP;
         f.deliver(*small);
         QCOMPARE(f.messages.log(), (QStringList{"keydown 65 shift=0", "keyup 65 shift=0"}));
         f.messages.clear();
         f.deliver(*missing); // a character without a key is not sent
         f.deliver(*codes);
         QVERIFY(f.messages.log().isEmpty());
-        f.delivery.SimulateKind = VKBSK_CHAR;
+        f.delivery.Settings.SimulateKind = VKBSK_CHAR;
         f.deliver(*small);
         f.deliver(*tab);
         f.deliver(*missing);
         QCOMPARE(f.messages.log(),
                  (QStringList{"char U+0061 shift=0", "char U+0009 shift=0", "char U+00E4 shift=255"}));
-        f.delivery.SimulateKind = VKBSK_SETTEXT;
+        f.delivery.Settings.SimulateKind = VKBSK_SETTEXT;
         f.mirror.setText(QString::fromUtf8("Grüße"));
         f.deliver(*codes);
         QCOMPARE(f.controlText.log(), QStringList{QString::fromUtf8("settext Grüße")});
@@ -519,8 +519,8 @@ private slots:
         Fixture f;
         f.delivery.CurrentFocusHandle = 101;
         f.controlText.setControl(101, "old");
-        f.delivery.RepeatedSimulation = true;
-        f.delivery.SimulateKind = VKBSK_KEYDOWN;
+        f.delivery.Settings.RepeatedSimulation = true;
+        f.delivery.Settings.SimulateKind = VKBSK_KEYDOWN;
         f.mirror.setText(QString::fromUtf8("aäB"));
         f.mirror.setSelection(1, 2);
         auto k = f.key(ltSimpleKey, "B");
@@ -531,7 +531,7 @@ private slots:
 
         f.controlText.clear();
         f.messages.clear();
-        f.delivery.SimulateKind = VKBSK_CHAR;
+        f.delivery.Settings.SimulateKind = VKBSK_CHAR;
         f.deliver(*k);
         QCOMPARE(f.controlText.log(), QStringList{"settext "});
         QCOMPARE(f.messages.log(),
@@ -539,7 +539,7 @@ private slots:
 
         // Without a key (text delivery of the automation interface) kind 5 types the text as a Unicode
         // key types its characters, and no plug-in hook sees a key.
-        f.delivery.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
         f.log.clear();
         f.delivery.SimulateLetter(nullptr, false);
         QCOMPARE(f.log,
@@ -556,7 +556,7 @@ private slots:
     {
         Fixture f;
         f.windows.setForegroundWindow(101);
-        f.delivery.AutoActivate = true;
+        f.delivery.Settings.AutoActivate = true;
         f.delivery.CurrentWindowHandle = 100;
         int delivered = 0, internal = 0;
         f.delivery.onKeyDelivered = [&](TLetterModel*) {
@@ -571,7 +571,7 @@ private slots:
         QCOMPARE(f.windows.activations(), std::vector<WindowHandle>{100});
         QCOMPARE(delivered, 1);
 
-        f.delivery.AutoActivate = false;
+        f.delivery.Settings.AutoActivate = false;
         auto action = f.key(ltInternalAction);
         QVERIFY(f.deliver(*action).isEmpty());
         QCOMPARE(internal, 1);
@@ -581,7 +581,7 @@ private slots:
     void mirrorTargetText()
     {
         Fixture f;
-        f.delivery.AutoActivate = true;
+        f.delivery.Settings.AutoActivate = true;
         f.delivery.CurrentFocusHandle = 101;
         f.controlText.setControl(101, "hello", 1, 3);
         f.delivery.MirrorTargetText();
@@ -592,7 +592,7 @@ private slots:
         f.delivery.MirrorTargetText();
         QCOMPARE(f.mirror.text(), QString());
         QCOMPARE(f.mirror.selectionEnd(), 0);
-        f.delivery.StupidEdit = true;
+        f.delivery.Settings.StupidEdit = true;
         f.mirror.setText("kept");
         f.delivery.CurrentFocusHandle = 101;
         f.delivery.MirrorTargetText();

@@ -3,6 +3,7 @@
 // the order of plug-in hooks 15 and 16, small mode with and without the key's bounds and caption, the
 // layout commands "changelayoutaction" posts, the mouse-button swap, and greeter mode.
 #include "ActionHooks.h"
+#include "TMainFormProbe.h"
 
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/MouseButtonSwap.h"
@@ -19,6 +20,7 @@
 #include "layout/LetterPanel.h"
 #include "layout/TKwSpeedButton.h"
 #include "persistence/Windows1252.h"
+#include "platform/Platform.h"
 #include "platform/fake/PointerButtonsFake.h"
 #include "platform/fake/ProcessStarterFake.h"
 
@@ -81,7 +83,7 @@ struct Fixture
         form->ReadOptions();
         QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
         form->show();
-        actions = std::make_unique<KeyboardActions>(*form, hooks, platform);
+        actions = std::make_unique<KeyboardActions>(parts(*form).Services(), hooks, platform);
         actions->isOnPath = [](const QString& program) {
             return program == QLatin1String("xfce4-taskmanager") || program == QLatin1String("lxtask");
         };
@@ -118,9 +120,9 @@ struct Fixture
     QStringList effects()
     {
         QStringList e;
-        if (form->InSmallestMode())
+        if (parts(*form).SmallModeWindows().InSmallestMode())
             e << "smallest";
-        else if (form->InSmallMode())
+        else if (parts(*form).SmallModeWindows().InSmallMode())
             e << "small";
         else if (!form->isVisible())
             e << "hidden";
@@ -217,11 +219,11 @@ private slots:
     void closeGivesUpTheEdgeBeforeHook15()
     {
         Fixture f;
-        f.form->AppBarMarker().Activate();
-        QVERIFY(f.form->AppBarMarker().Registered());
+        parts(*f.form).AppBarMarker().Activate();
+        QVERIFY(parts(*f.form).AppBarMarker().Registered());
         bool registeredAt15 = true;
         f.hooks.during15 = [&] {
-            registeredAt15 = f.form->AppBarMarker().Registered();
+            registeredAt15 = parts(*f.form).AppBarMarker().Registered();
         };
         f.hooks.stopAt15 = true;
         auto key = internalKey("closekeyboardaction");
@@ -249,7 +251,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, edge);
         Fixture f;
-        const QRect screen = f.form->Placement().ScreenRect();
+        const QRect screen = parts(*f.form).Placement().ScreenRect();
         f.form->move(screen.left() + 50, screen.top() + 40);
         const QRect before = f.form->geometry();
         auto key = internalKey(action);
@@ -300,9 +302,9 @@ private slots:
         auto key = internalKey("changetosmallmodeaction", letterValue, bounds, caption);
         f.run(key.get());
         QVERIFY(!f.form->isVisible());
-        QCOMPARE(f.form->InSmallestMode(), smallest);
-        QCOMPARE(f.form->InSmallMode(), !smallest);
-        SmallMode& small = f.form->SmallModeWindows();
+        QCOMPARE(parts(*f.form).SmallModeWindows().InSmallestMode(), smallest);
+        QCOMPARE(parts(*f.form).SmallModeWindows().InSmallMode(), !smallest);
+        SmallMode& small = parts(*f.form).SmallModeWindows();
         const QWidget& window = smallest ? static_cast<QWidget&>(small.SmallestForm()) : small.SmallForm();
         QCOMPARE(window.geometry(), geometry);
         if (smallest)
@@ -380,7 +382,7 @@ private slots:
         QCOMPARE(firstWords(f.recorder.commands), actionWindow);
         if (index >= 0 && accepted)
             QCOMPARE(f.recorder.commands.first().section(' ', 2, -1),
-                     ansiToUnicode(f.form->LayoutList()[std::size_t(index)].LayoutText).trimmed());
+                     ansiToUnicode(parts(*f.form).Layouts().LayoutList()[std::size_t(index)].LayoutText).trimmed());
     }
 
     void toggleAction_data()
@@ -419,7 +421,7 @@ private slots:
     {
         Fixture f;
         // A swap key on the panel, to see what its toggle shows.
-        f.form->LetterPanel()->SetStyle(lpsTypewriter);
+        parts(*f.form).LetterPanel()->SetStyle(lpsTypewriter);
         f.pointer().setBusyAnswers(2);
         bool applied = false;
         bool appliedState = false;
@@ -493,7 +495,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString file = dir.filePath("saved.vxl");
         Fixture f;
-        f.form->LetterPanel()->SetStyle(lpsFloatNumbersOnly);
+        parts(*f.form).LetterPanel()->SetStyle(lpsFloatNumbersOnly);
         TActionForm& window = f.actions->ActionForm();
         QStringList messages;
         window.showMessage = [&](const QString& text, bool) {
@@ -504,13 +506,13 @@ private slots:
         };
         window.SpeedButton2Click();
         QCOMPARE(messages, QStringList{"Das Tastatur-Layout wurde gespeichert."});
-        f.form->LetterPanel()->SetStyle(lpsTypewriter);
+        parts(*f.form).LetterPanel()->SetStyle(lpsTypewriter);
         window.SpeedButton1Click();
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(f.form->LetterPanel()->Style(), lpsOwner);
+        QCOMPARE(parts(*f.form).LetterPanel()->Style(), lpsOwner);
         TLetterPanel pad;
         pad.SetStyle(lpsFloatNumbersOnly);
-        QCOMPARE(f.form->LetterPanel()->LetterLineModel()->LineCount(), pad.LetterLineModel()->LineCount());
+        QCOMPARE(parts(*f.form).LetterPanel()->LetterLineModel()->LineCount(), pad.LetterLineModel()->LineCount());
     }
 
     void rightClickOnASideButtonRunsTheActionWindow()
@@ -530,7 +532,7 @@ private slots:
             window->reject();
         });
         poll.start();
-        emit f.form->SideButtons().rightButtonReleased(f.form->SideButtons().DownButton());
+        emit parts(*f.form).SideButtons().rightButtonReleased(parts(*f.form).SideButtons().DownButton());
         QTRY_VERIFY(!title.isEmpty() && f.form->isVisible());
         QCOMPARE(title, QStringLiteral("Aktionen"));
         QVERIFY(!shownWhileRunning);

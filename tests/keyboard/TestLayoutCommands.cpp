@@ -3,11 +3,11 @@
 #include "PanelRows.h"
 
 #include "keyboard/LayoutCommands.h"
-#include "keyboard/PlugInHookPoints.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "persistence/TClassSaveString.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <QDir>
 #include <QTemporaryDir>

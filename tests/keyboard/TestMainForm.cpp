@@ -1,6 +1,7 @@
 // The keyboard window: options with the default-user fallback, the command line, the layout list and
 // the layout command, placement by layout options, and the release of held modifiers on close.
 #include "PanelRows.h"
+#include "TMainFormProbe.h"
 
 #include "keyboard/SmallMode.h"
 #include "keyboard/TApplicationBarMarker.h"
@@ -9,6 +10,7 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
+#include "platform/Platform.h"
 #include "platform/fake/ApplicationBarFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/WindowSystemFake.h"
@@ -32,9 +34,9 @@ void writeFile(const QString& path, const QByteArray& text)
     f.write(text);
 }
 
-int keyCount(const TMainForm& form)
+int keyCount(TMainForm& form)
 {
-    return PanelRows::keyCount(*form.LetterPanel());
+    return PanelRows::keyCount(*parts(form).LetterPanel());
 }
 
 QRect screenRect()
@@ -77,18 +79,18 @@ private slots:
     {
         auto form = start();
         QCOMPARE(form->geometry(), QRect(0, 0, 640, 180));
-        QCOMPARE(form->LetterPanel()->Style(), lpsStandardGerman);
+        QCOMPARE(parts(*form).LetterPanel()->Style(), lpsStandardGerman);
         QCOMPARE(keyCount(*form), 80);
-        QCOMPARE(form->CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), -1);
         QCOMPARE(form->windowOpacity(), 1.0);
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(!form->LogonMode());
-        QVERIFY(!form->RememberedLayoutText().empty());
-        QCOMPARE(int(form->GetSimulateKind()), 5);
-        QVERIFY(!form->GetAutoActivate());
-        QCOMPARE(form->Timer1().interval(), 800);
+        QVERIFY(!parts(*form).Layouts().RememberedLayoutText().empty());
+        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 5);
+        QVERIFY(!parts(*form).Delivery().Settings.AutoActivate);
+        QCOMPARE(parts(*form).Focus().Timer().interval(), 800);
         QVERIFY(form->Options().Source.isEmpty());
     }
 
@@ -98,10 +100,10 @@ private slots:
                      "Transparency=254\nUseUniCode=true\nLeftMoveButtonsVisible=0\nKeyboardMoveAble=1\n");
         auto form = start();
         QCOMPARE(form->geometry(), QRect(30, 40, 500, 150));
-        QCOMPARE(int(form->GetSimulateKind()), 3);
-        QCOMPARE(form->Timer1().interval(), 0);
-        form->StartFocusTimer();
-        QVERIFY(!form->Timer1().isActive()); // it would run without pause
+        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 3);
+        QCOMPARE(parts(*form).Focus().Timer().interval(), 0);
+        parts(*form).Focus().StartFocusTimer();
+        QVERIFY(!parts(*form).Focus().Timer().isActive()); // it would run without pause
         QVERIFY(form->windowOpacity() < 1.0);
         QVERIFY(!form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(form->findChild<QWidget*>("sideButtonsWidget")->isHidden());
@@ -126,8 +128,8 @@ private slots:
     {
         writeOptions("simulatekind=3\nREALCONTROLS=0\nAutoBringToFront=2\nKeyboardLayoutFilename=/a, b/c.vxl\n");
         auto form = start();
-        QCOMPARE(int(form->GetSimulateKind()), 3);
-        QVERIFY(!form->Delivery().RealControls);
+        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 3);
+        QVERIFY(!parts(*form).Delivery().Settings.RealControls);
         QVERIFY(form->Options().AutoBringToFront);
         QCOMPARE(form->Options().KeyboardLayoutFilename, QString("/a, b/c.vxl"));
     }
@@ -136,14 +138,14 @@ private slots:
     {
         writeOptions("AutoActivate=1\n");
         auto form = start();
-        QVERIFY(form->GetAutoActivate());
+        QVERIFY(parts(*form).Delivery().Settings.AutoActivate);
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         form->show();
-        form->SetAutoActivate(true);
-        form->SetAutoActivate(true);
+        parts(*form).Services().SetAutoActivate(true);
+        parts(*form).Services().SetAutoActivate(true);
         QVERIFY(form->isVisible());
         QVERIFY(!form->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-        form->SetAutoActivate(false);
+        parts(*form).Services().SetAutoActivate(false);
         QVERIFY(form->isVisible());
         QVERIFY(form->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     }
@@ -157,23 +159,23 @@ private slots:
         windows->addWindow(501);
         windows->setForegroundWindow(500);
         windows->setFocusWindow(501);
-        form->Edit()->setText("stale");
-        form->Timer1Timer();
-        QCOMPARE(form->GetCurrentWindowHandle(), WindowHandle(500));
-        QCOMPARE(form->GetCurrentFocusHandle(), WindowHandle(501));
-        QCOMPARE(form->Edit()->text(), QString()); // a new focus control empties the mirror
+        parts(*form).Edit()->setText("stale");
+        parts(*form).Focus().Timer1Timer();
+        QCOMPARE(parts(*form).Delivery().CurrentWindowHandle, WindowHandle(500));
+        QCOMPARE(parts(*form).Delivery().CurrentFocusHandle, WindowHandle(501));
+        QCOMPARE(parts(*form).Edit()->text(), QString()); // a new focus control empties the mirror
         // The keyboard's own window is never remembered as the target.
         windows->setForegroundWindow(static_cast<WindowHandle>(form->winId()));
-        form->Timer1Timer();
-        QCOMPARE(form->GetCurrentWindowHandle(), WindowHandle(500));
+        parts(*form).Focus().Timer1Timer();
+        QCOMPARE(parts(*form).Delivery().CurrentWindowHandle, WindowHandle(500));
     }
 
     void unreadableValuesKeepTheirDefault()
     {
         writeOptions("SimulateKind=abc\nPostMessageDelay=\nRealControls=maybe\nTransparency=999\n");
         auto form = start();
-        QCOMPARE(int(form->GetSimulateKind()), 5);
-        QVERIFY(form->Delivery().RealControls);
+        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 5);
+        QVERIFY(parts(*form).Delivery().Settings.RealControls);
         QCOMPARE(form->Options().Transparency, 255);
         QCOMPARE(form->Options().Problems.size(), 4); // three unreadable, one out of range
         QVERIFY(form->Options().Problems.first().contains("SimulateKind"));
@@ -199,10 +201,10 @@ private slots:
         QFETCH(int, keys);
         writeOptions("LetterStyle=" + QByteArray::number(letterStyle) + "\n");
         auto form = start();
-        QCOMPARE(form->CurrentLayoutIndex(), listIndex);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), listIndex);
         QCOMPARE(keyCount(*form), keys);
         if (listIndex == 2) {
-            QCOMPARE(form->LayoutOptions().Align, alBottom);
+            QCOMPARE(parts(*form).Layouts().LayoutOptions().Align, alBottom);
             QCOMPARE(form->geometry().bottom(), screenRect().bottom());
             QCOMPARE(form->width(), screenRect().width());
         }
@@ -223,7 +225,7 @@ private slots:
         writeOptions("LetterStyle=0\nKeyboardLayoutFilename=" + path.toUtf8() + "\n");
         auto form = start();
         QCOMPARE(keyCount(*form), 11);
-        QCOMPARE(form->LayoutOptions().Align, alBottom);
+        QCOMPARE(parts(*form).Layouts().LayoutOptions().Align, alBottom);
         // Bottom edge, screen wide, client height = width / aspect ratio.
         const QRect screen = screenRect();
         QCOMPARE(form->geometry(),
@@ -235,23 +237,23 @@ private slots:
         writeOptions("LetterStyle=1\n");
         auto logon = start({"LOGON"});
         QVERIFY(logon->LogonMode());
-        QCOMPARE(logon->CurrentLayoutIndex(), 2);
+        QCOMPARE(parts(*logon).Layouts().CurrentLayoutIndex(), 2);
 
         auto bar = start({"logonbar"});
         QVERIFY(bar->LogonMode());
-        QCOMPARE(bar->CurrentLayoutIndex(), 2);
-        QVERIFY(!bar->ActAsApplicationBar()); // docking was asked for the logon layout only
+        QCOMPARE(parts(*bar).Layouts().CurrentLayoutIndex(), 2);
+        QVERIFY(!parts(*bar).Placement().ActAsApplicationBar()); // docking was asked for the logon layout only
 
         auto byId = start({QString::fromLatin1(BuiltInLayoutId::Standard1)});
-        QCOMPARE(byId->CurrentLayoutIndex(), 0);
+        QCOMPARE(parts(*byId).Layouts().CurrentLayoutIndex(), 0);
         QVERIFY(!byId->LogonMode());
 
         // Neither a file nor an id: nothing is loaded, and LetterStyle is not read with an argument.
         auto nothing = start({"/no/such/file.vxl"});
-        QCOMPARE(nothing->CurrentLayoutIndex(), -1);
-        QCOMPARE(nothing->LetterPanel()->Style(), lpsTypewriter);
+        QCOMPARE(parts(*nothing).Layouts().CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*nothing).LetterPanel()->Style(), lpsTypewriter);
         auto directory = start({QDir::tempPath()}); // a folder is no layout file: tried as an id
-        QCOMPARE(directory->CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*directory).Layouts().CurrentLayoutIndex(), -1);
     }
 
     void commandLineFile()
@@ -266,7 +268,7 @@ private slots:
         }
         auto form = start({good});
         QCOMPARE(keyCount(*form), 14);
-        QCOMPARE(form->CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), -1);
 
         const QString broken = dir.filePath("broken.vxl");
         writeFile(broken, "TLETTERLINEMODEL(Bogus");
@@ -281,32 +283,32 @@ private slots:
             QCoreApplication::postEvent(form.get(), new TLayoutCommandEvent(command, argument, std::move(text)));
             QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
         };
-        post(TLayoutCommandEvent::LoadListed, 0, form->LayoutList()[0].LayoutText);
-        QCOMPARE(form->CurrentLayoutIndex(), 0);
+        post(TLayoutCommandEvent::LoadListed, 0, parts(*form).Layouts().LayoutList()[0].LayoutText);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), 0);
         QCOMPARE(keyCount(*form), 62);
         post(TLayoutCommandEvent::SetStyle, lpsIntegerNumbersOnly);
-        QCOMPARE(form->CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), -1);
         QCOMPARE(keyCount(*form), 11);
-        post(TLayoutCommandEvent::LoadText, 0xFFFF, form->LayoutList()[1].LayoutText);
+        post(TLayoutCommandEvent::LoadText, 0xFFFF, parts(*form).Layouts().LayoutList()[1].LayoutText);
         QCOMPARE(keyCount(*form), 7);
         post(TLayoutCommandEvent::ReloadRemembered, 0); // the remembered layout is Standard1's
         QCOMPARE(keyCount(*form), 62);
-        QCOMPARE(form->CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), -1);
         post(TLayoutCommandEvent::LoadFile, 0, "/no/such/layout.vxl");
         QCOMPARE(keyCount(*form), 62);
         post(TLayoutCommandEvent::LoadText, 0xFFFF, "garbage");
         QCOMPARE(keyCount(*form), 62);
         post(TLayoutCommandEvent::LoadListed, 1, "garbage"); // a failed load names no listed layout
-        QCOMPARE(form->CurrentLayoutIndex(), -1);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), -1);
         post(77, 0);
 
-        QVERIFY(!form->SetLayoutByUniqueId(QString::fromLatin1(BuiltInLayoutId::Logon).toLower()));
-        QVERIFY(form->SetLayoutByUniqueId(QString::fromLatin1(BuiltInLayoutId::Logon)));
+        QVERIFY(!parts(*form).Layouts().SetLayoutByUniqueId(QString::fromLatin1(BuiltInLayoutId::Logon).toLower()));
+        QVERIFY(parts(*form).Layouts().SetLayoutByUniqueId(QString::fromLatin1(BuiltInLayoutId::Logon)));
         QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
-        QCOMPARE(form->CurrentLayoutIndex(), 2);
+        QCOMPARE(parts(*form).Layouts().CurrentLayoutIndex(), 2);
         // The remembered text has no option block: reloading it places the window freely again.
         post(TLayoutCommandEvent::ReloadRemembered, 0);
-        QCOMPARE(form->LayoutOptions().Align, alNone);
+        QCOMPARE(parts(*form).Layouts().LayoutOptions().Align, alNone);
         QCOMPARE(form->geometry(), QRect(0, 0, 640, 180));
     }
 
@@ -314,7 +316,7 @@ private slots:
     {
         auto form = start();
         auto* injector = static_cast<KeyInjectorFake*>(m_platform.keyInjector.get());
-        form->Delivery().PressModifiers(1 | 8 | 2);
+        parts(*form).Delivery().PressModifiers(1 | 8 | 2);
         QVERIFY(!injector->heldKeys().empty());
         form->close();
         QVERIFY(injector->heldKeys().empty());
@@ -336,18 +338,18 @@ private slots:
         auto form = start();
         form->show();
         auto* injector = static_cast<KeyInjectorFake*>(m_platform.keyInjector.get());
-        form->LetterPanel()->SetShift(true);
-        form->LetterPanel()->SetControl(true);
-        form->Delivery().PressModifiers(1 | 2);
+        parts(*form).LetterPanel()->SetShift(true);
+        parts(*form).LetterPanel()->SetControl(true);
+        parts(*form).Delivery().PressModifiers(1 | 2);
         QVERIFY(!injector->heldKeys().empty());
         if (smallMode)
-            form->EnterSmallMode();
+            parts(*form).SmallModeWindows().EnterSmallMode();
         else
             form->hide();
         QTRY_VERIFY(injector->heldKeys().empty());
-        QVERIFY(!form->LetterPanel()->Shift());
-        QVERIFY(!form->LetterPanel()->Control());
-        QCOMPARE(form->InSmallestMode(), smallMode);
+        QVERIFY(!parts(*form).LetterPanel()->Shift());
+        QVERIFY(!parts(*form).LetterPanel()->Control());
+        QCOMPARE(parts(*form).SmallModeWindows().InSmallestMode(), smallMode);
     }
 
     // The middle side button: small mode at the stored bounds; the smallest window's button brings the
@@ -359,14 +361,14 @@ private slots:
         auto form = start();
         form->show();
         QTest::mouseClick(form->findChild<QWidget*>("smallModeSpeedButton"), Qt::LeftButton);
-        QVERIFY(form->InSmallestMode());
-        TSmallestForm& smallest = form->SmallModeWindows().SmallestForm();
+        QVERIFY(parts(*form).SmallModeWindows().InSmallestMode());
+        TSmallestForm& smallest = parts(*form).SmallModeWindows().SmallestForm();
         QCOMPARE(smallest.geometry(), QRect(300, 200, 160, 32));
         QCOMPARE(smallest.windowTitle(), QStringLiteral("Zurück"));
         QTest::mouseClick(smallest.SpeedButton1(), Qt::LeftButton);
         QVERIFY(form->isVisible());
         QVERIFY(!smallest.isVisible());
-        form->EnterSmallMode();
+        parts(*form).SmallModeWindows().EnterSmallMode();
         QTest::mouseClick(smallest.SpeedButton1(), Qt::RightButton);
         QTRY_VERIFY(!smallest.isVisible());
     }
@@ -380,12 +382,12 @@ private slots:
         auto* bar = static_cast<ApplicationBarFake*>(m_platform.applicationBar.get());
         QVERIFY(bar->docked().isEmpty()); // hidden: nothing reserved yet
         form->show();
-        QVERIFY(form->AppBarMarker().Registered());
+        QVERIFY(parts(*form).AppBarMarker().Registered());
         QCOMPARE(bar->docked().value(form->winId()).edge, BarEdge::Bottom);
         QCOMPARE(bar->docked().value(form->winId()).bounds.bottom(), screenRect().bottom());
-        form->EnterSmallMode();
+        parts(*form).SmallModeWindows().EnterSmallMode();
         QVERIFY(bar->docked().isEmpty());
-        form->NormalMode();
+        parts(*form).SmallModeWindows().NormalMode();
         QVERIFY(!bar->docked().isEmpty());
         form->hide();
         QVERIFY(bar->docked().isEmpty());
@@ -402,9 +404,9 @@ private slots:
         key.LetterType = ltInternalAction;
         key.ActionName = "changelayoutaction";
         key.LetterValue = "2";
-        form->Delivery().SimulateLetter(&key, true);
+        parts(*form).Delivery().SimulateLetter(&key, true);
         QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
-        QCOMPARE(form->LetterPanel()->Style(), lpsTypewriter);
+        QCOMPARE(parts(*form).LetterPanel()->Style(), lpsTypewriter);
         QCOMPARE(keyCount(*form), 37);
     }
 };

@@ -1,10 +1,12 @@
 // The keyboard window shown before its children: mapped alone, then the side buttons and the panel
 // shown and the keys built from the event loop, ending exactly as a window shown with its children.
+#include "TMainFormProbe.h"
 #include "keyboard/ShowBeforeChildren.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LetterPanel.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +40,7 @@ private:
         auto form = std::make_unique<TMainForm>(m_platform, QStringList());
         form->ReadOptions();
         QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
-        form->ArrangeSideButtons();
+        parts(*form).Placement().ArrangeSideButtons();
         return form;
     }
 
@@ -71,17 +73,17 @@ private slots:
 
         auto shownTogether = start();
         shownTogether->show();
-        QTRY_VERIFY(!shownTogether->LetterPanel()->LetterButtonsOutOfDate());
+        QTRY_VERIFY(!parts(*shownTogether).LetterPanel()->LetterButtonsOutOfDate());
         const QList<QPair<QString, QRect>> expected = shownWidgets(*shownTogether);
         shownTogether.reset();
 
         auto form = start();
         ShowBeforeChildren(*form);
         QVERIFY(form->isVisible());
-        QVERIFY(!form->LetterPanel()->isVisible());
+        QVERIFY(!parts(*form).LetterPanel()->isVisible());
         QVERIFY(!form->findChild<SideButtonBar*>()->isVisible());
 
-        QTRY_VERIFY(form->LetterPanel()->isVisible() && !form->LetterPanel()->LetterButtonsOutOfDate());
+        QTRY_VERIFY(parts(*form).LetterPanel()->isVisible() && !parts(*form).LetterPanel()->LetterButtonsOutOfDate());
         QCOMPARE(form->findChild<SideButtonBar*>()->isVisible(), sideButtons);
         QCOMPARE(shownWidgets(*form), expected);
         QVERIFY(expected.size() > 80);

@@ -2,8 +2,10 @@
 // the layout list asks the providers, always-running services with the window's showing and hiding,
 // and the plug-in dialog opened from the window: a confirmed new list takes effect at once.
 #include "SampleLog.h"
+#include "TMainFormProbe.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
+#include "platform/Platform.h"
 #include "plugins/TEditPlugInsForm.h"
 #include "plugins/TKwPlugInManager.h"
 
@@ -52,13 +54,13 @@ std::unique_ptr<TMainForm> TestMainFormPlugIns::start(const QStringList& argumen
 void TestMainFormPlugIns::providedLayoutIsListed()
 {
     auto form = start();
-    QCOMPARE(form->PlugInManager().Count(), 1);
-    QCOMPARE(form->LayoutList().size(), std::size_t(4));
-    QCOMPARE(form->LayoutList().back().DisplayName, QStringLiteral("Beispiel-Layout"));
-    QCOMPARE(form->LayoutList().back().UniqueId, QStringLiteral("sample-layout-id"));
-    QVERIFY(!form->LayoutList().back().LayoutText.empty());
+    QCOMPARE(parts(*form).PlugInManager().Count(), 1);
+    QCOMPARE(parts(*form).Layouts().LayoutList().size(), std::size_t(4));
+    QCOMPARE(parts(*form).Layouts().LayoutList().back().DisplayName, QStringLiteral("Beispiel-Layout"));
+    QCOMPARE(parts(*form).Layouts().LayoutList().back().UniqueId, QStringLiteral("sample-layout-id"));
+    QVERIFY(!parts(*form).Layouts().LayoutList().back().LayoutText.empty());
     // Selected by its id, as a plug-in's host call would.
-    QVERIFY(form->SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
+    QVERIFY(parts(*form).Services().SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
 }
 
 void TestMainFormPlugIns::alwaysRunningServicesFollowTheWindow()
@@ -83,7 +85,7 @@ void TestMainFormPlugIns::confirmedDialogTakesEffectAtOnce()
 {
     auto form = start();
     form->show();
-    TEditPlugInsForm& dialog = form->PlugInManager().EditForm();
+    TEditPlugInsForm& dialog = parts(*form).PlugInManager().EditForm();
     QStringList messages;
     dialog.ShowMessage = [&messages](const QString& message) {
         messages << message;
@@ -99,7 +101,7 @@ void TestMainFormPlugIns::confirmedDialogTakesEffectAtOnce()
     });
     QVERIFY(form->ShowPlugInsDialog());
     QVERIFY(messages.isEmpty());
-    QCOMPARE(form->PlugInManager().FileNames(), QStringList{sample::plugIn(QStringLiteral("second"))});
+    QCOMPARE(parts(*form).PlugInManager().FileNames(), QStringList{sample::plugIn(QStringLiteral("second"))});
     // The old service stopped before its plug-in went; the new one runs without showing the window again.
     QCOMPARE(
         sample::filtered(sample::readLog(), {"Init 15", "DonePlugIn"}).filter(QStringLiteral("full DonePlugIn")).size(),
@@ -114,7 +116,7 @@ void TestMainFormPlugIns::confirmedDialogTakesEffectAtOnce()
         dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
     });
     QVERIFY(!form->ShowPlugInsDialog());
-    QCOMPARE(form->PlugInManager().Count(), 1);
+    QCOMPARE(parts(*form).PlugInManager().Count(), 1);
     list.sync();
     QCOMPARE(list.value(QStringLiteral("Plugins/PluginCount")).toString(), QStringLiteral("1"));
 }
@@ -125,7 +127,7 @@ void TestMainFormPlugIns::theGreeterOpensNoPlugInDialog()
     QVERIFY(form->LogonMode());
     // Returns at once: a dialog shown here would wait for a click that never comes.
     QVERIFY(!form->ShowPlugInsDialog());
-    QVERIFY(!form->PlugInManager().EditForm().isVisible());
+    QVERIFY(!parts(*form).PlugInManager().EditForm().isVisible());
 }
 
 QTEST_MAIN(TestMainFormPlugIns)

@@ -1,9 +1,7 @@
 // vexpad: the on-screen keyboard.
-#include "automation/AutomationKeyboard.h"
 #include "automation/AutomationRegistration.h"
 #include "automation/AutomationServer.h"
 #include "automation/AutomationSwitches.h"
-#include "keyboard/ShowBeforeChildren.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
@@ -124,15 +122,7 @@ int main(int argc, char** argv)
         mainForm.reset();
         return finish(0);
     }
-    mainForm->ArrangeSideButtons();
-    // "StartSmall": the keyboard window is never shown, only the small-mode window. Otherwise the
-    // window is mapped first, in its colour; its side buttons and panel are shown and the keys built
-    // and drawn from the event loop right after, before the first paint.
-    if (mainForm->StartSmall())
-        mainForm->EnterSmallMode();
-    else
-        ShowBeforeChildren(*mainForm);
-    mainForm->StartFocusTimer();
+    mainForm->ShowAtStart();
 
     // Registered at every start, so that the bus starts this vexpad for clients; a keyboard that cannot
     // write it serves all the same. Both wait for the file system and the bus, so they run from the event
@@ -143,8 +133,8 @@ int main(int argc, char** argv)
         if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
             std::fprintf(
                 stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
-        automation = std::make_unique<AutomationServer>(
-            *mainForm, AutomationKeyboard::ForMainForm(*mainForm), startedByBus, QDBusConnection::sessionBus());
+        automation =
+            std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, QDBusConnection::sessionBus());
         if (!automation->Start(&automationError))
             std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
     });

@@ -1,0 +1,55 @@
+# orvex_write_dependency_graph(<file>): writes every target of the project with its folder, its sources
+# and the libraries it links, for the dependency check (tests/tools/check_dependencies.py). Call it
+# once, after the last add_subdirectory: it reads the targets as they stand then.
+#
+# One record a line, fields separated by tabs:
+#   target <name> <type> <folder>
+#   source <name> <absolute path>
+#   link   <name> <linked item, as written; aliases resolved>
+function(_orvex_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        _orvex_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(orvex_write_dependency_graph file)
+    _orvex_targets_below(${PROJECT_SOURCE_DIR} targets)
+    set(lines)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "UTILITY")
+            continue()
+        endif()
+        get_target_property(dir ${target} SOURCE_DIR)
+        list(APPEND lines "target\t${target}\t${type}\t${dir}")
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            # Generated sources (resources, moc) and generator expressions name no file of the tree.
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+            list(APPEND lines "source\t${target}\t${path}")
+        endforeach()
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+        else()
+            get_target_property(links ${target} LINK_LIBRARIES)
+        endif()
+        foreach(link IN LISTS links)
+            if(TARGET ${link})
+                get_target_property(aliased ${link} ALIASED_TARGET)
+                if(aliased)
+                    set(link ${aliased})
+                endif()
+            endif()
+            list(APPEND lines "link\t${target}\t${link}")
+        endforeach()
+    endforeach()
+    list(JOIN lines "\n" content)
+    file(WRITE ${file} "${content}\n")
+endfunction()

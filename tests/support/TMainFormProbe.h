@@ -1,0 +1,89 @@
+#pragma once
+
+// The parts the keyboard window wires, for the tests that check the wiring. The program's services never
+// see them: each holds its own narrow interface (MainFormServices answers all three).
+#include "keyboard/ClickFeedback.h"
+#include "keyboard/FocusTracker.h"
+#include "keyboard/KeyDelivery.h"
+#include "keyboard/KeyboardActions.h"
+#include "keyboard/LayoutCommands.h"
+#include "keyboard/MainFormPlugInHost.h"
+#include "keyboard/SideButtonBar.h"
+#include "keyboard/SmallMode.h"
+#include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/TMainForm.h"
+#include "keyboard/WindowPlacement.h"
+#include "plugins/TKwPlugInManager.h"
+
+#include <QLineEdit>
+
+class TMainFormProbe
+{
+public:
+    explicit TMainFormProbe(TMainForm& form)
+        : m_form(form)
+    {}
+
+    TLetterPanel* LetterPanel() const
+    {
+        return m_form.m_letterPanel;
+    }
+    SideButtonBar& SideButtons() const
+    {
+        return *m_form.m_coolBar1;
+    }
+    // The hidden edit that mirrors the target's text; made when first asked for.
+    QLineEdit* Edit() const
+    {
+        return &m_form.ensureMirrorEdit();
+    }
+    KeyDelivery& Delivery() const
+    {
+        return *m_form.m_delivery;
+    }
+    FocusTracker& Focus() const
+    {
+        return m_form.m_focusTracker;
+    }
+    LayoutCommands& Layouts() const
+    {
+        return *m_form.m_layouts;
+    }
+    WindowPlacement& Placement() const
+    {
+        return *m_form.m_placement;
+    }
+    SmallMode& SmallModeWindows() const
+    {
+        return *m_form.m_smallMode;
+    }
+    TApplicationBarMarker& AppBarMarker() const
+    {
+        return *m_form.m_appBarMarker;
+    }
+    ClickFeedback& Feedback() const
+    {
+        return *m_form.m_feedback;
+    }
+    KeyboardActions& Actions() const
+    {
+        return *m_form.m_actions;
+    }
+    TKwPlugInManager& PlugInManager() const
+    {
+        return m_form.m_plugIns->Manager();
+    }
+    // The keyboard as its services ask for it.
+    MainFormServices& Services() const
+    {
+        return m_form.m_services;
+    }
+
+private:
+    TMainForm& m_form;
+};
+
+inline TMainFormProbe parts(TMainForm& form)
+{
+    return TMainFormProbe(form);
+}
