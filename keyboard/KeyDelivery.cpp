@@ -41,7 +41,9 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
             onIdle();
     };
     m_reserveTimer.setSingleShot(true);
-    m_reserveTimer.setInterval(0);
+    // Once the layout has settled: after a series of changes only the last counts, and at start the
+    // window's first picture comes before the keymap change (every client reloads its keymap for it).
+    m_reserveTimer.setInterval(200);
     QObject::connect(&m_reserveTimer, &QTimer::timeout, &m_reserveTimer, [this] {
         m_events.injector().reserveCharacters(m_layoutCharacters);
     });
@@ -116,7 +118,8 @@ DeliveryTask KeyDelivery::deliver(const DeliveryClick& click)
                                                 Settings.PostMessageDelay,
                                                 CurrentFocusHandle);
         else
-            co_await m_messageKinds.deliverKey(*key, click.modes, Settings.SimulateKind, CurrentFocusHandle, click.text);
+            co_await m_messageKinds.deliverKey(
+                *key, click.modes, Settings.SimulateKind, CurrentFocusHandle, click.text);
     } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
         co_await m_system.simulate(*key, click.modes, Settings.RealControls);
     } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {

@@ -89,8 +89,9 @@ public:
     // the keyboard may hold, as the keyboard does when it closes.
     void ReleaseAllModifiers();
     // Has the injector keep every character the layout's keys may type ready (spare keys for those the
-    // keymap lacks), so that clicking them changes no keymap. Sent from the event loop, once for the
-    // layout changes of one turn: not in the middle of a load, and not before the window's first map.
+    // keymap lacks), so that clicking them changes no keymap. Sent from the event loop 200 ms after the
+    // last layout change: once for a series of changes, and not on the start-up path before the window's
+    // first picture. A click before then has its characters mapped as it is typed.
     void ReserveCharactersOf(const TLetterLineModel& layout);
 
     // The modifier modes of the click being delivered (the panel's between deliveries); what

@@ -388,7 +388,38 @@ std::vector<std::uint32_t> X11Keyboard::freeKeycodes(std::size_t count)
 
 void X11Keyboard::changeMapping(std::vector<Mapping> changes)
 {
+    if (changes.empty())
+        return;
     std::sort(changes.begin(), changes.end());
+    Display* display = m_session->display();
+    // Through XKB, all keys in one request: clients get one notice and reload the keymap once, however
+    // many keys change (every notice makes window managers grab their keys again). The keys between
+    // ours in the request's range go back as the server has them.
+    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeKeyboard);
+    bool prepared = xkb != nullptr;
+    XkbMapChangesRec mapChanges{};
+    for (std::size_t i = 0; prepared && i < changes.size(); ++i) {
+        const auto keycode = static_cast<int>(changes[i].first);
+        if (changes[i].second == 0) {
+            prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 0, XkbGroup1Mask, nullptr, &mapChanges) == Success;
+            continue;
+        }
+        // Two levels with the same symbol: a held Shift does not change the character.
+        int types[XkbNumKbdGroups] = {XkbTwoLevelIndex};
+        prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 1, XkbGroup1Mask, types, &mapChanges) == Success;
+        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, 2) : nullptr;
+        prepared = syms != nullptr;
+        if (prepared)
+            syms[0] = syms[1] = xkb_utf32_to_keysym(changes[i].second);
+    }
+    if (prepared) {
+        mapChanges.changed = XkbKeySymsMask;
+        mapChanges.first_key_sym = static_cast<KeyCode>(changes.front().first);
+        mapChanges.num_key_syms = static_cast<unsigned char>(changes.back().first - changes.front().first + 1);
+        if (XkbChangeMap(display, xkb.get(), &mapChanges))
+            return;
+    }
+    // Without XKB: the core request, one for each run of consecutive keycodes.
     for (std::size_t first = 0; first < changes.size();) {
         std::size_t end = first + 1;
         while (end < changes.size() && changes[end].first == changes[end - 1].first + 1)
@@ -399,11 +430,8 @@ void X11Keyboard::changeMapping(std::vector<Mapping> changes)
             syms.push_back(sym);
             syms.push_back(sym);
         }
-        XChangeKeyboardMapping(m_session->display(),
-                               static_cast<int>(changes[first].first),
-                               2,
-                               syms.data(),
-                               static_cast<int>(end - first));
+        XChangeKeyboardMapping(
+            display, static_cast<int>(changes[first].first), 2, syms.data(), static_cast<int>(end - first));
         first = end;
     }
 }
@@ -491,14 +519,6 @@ void X11Keyboard::applyReservation()
         if (std::find(missing.begin(), missing.end(), s.character) != missing.end())
             s.settled = QDeadlineTimer(kSpareSettle);
     }
-}
-
-std::vector<std::pair<std::uint32_t, char32_t>> X11Keyboard::spareKeys() const
-{
-    std::vector<std::pair<std::uint32_t, char32_t>> keys;
-    for (const Spare& s : m_spares)
-        keys.emplace_back(s.keycode, s.character);
-    return keys;
 }
 
 void X11Keyboard::publishSpares(const std::vector<Mapping>& changing)

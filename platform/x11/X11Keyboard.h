@@ -74,8 +74,6 @@ public:
     // back, one that loses its key gets one. Leaves at least four free keycodes for loose spares; a
     // character beyond that is mapped when it is typed, as a loose one.
     void reserveCharacters(const std::u32string& characters);
-    // The keycodes mapped as spare keys, with their characters (reserved and loose).
-    std::vector<std::pair<std::uint32_t, char32_t>> spareKeys() const;
     void restoreLooseSpareKeys();
     // Every spare key, reserved ones included; the reservation ends.
     void restoreSpareKeys();
@@ -110,8 +108,7 @@ private:
     // Empty keycodes, highest first (the least likely to be bound to anything later), checked on the
     // server; at most count of them. Call within a server grab.
     std::vector<std::uint32_t> freeKeycodes(std::size_t count);
-    // Maps each keycode to its character on both levels, or back to no symbol; consecutive keycodes in
-    // one request, so that clients get one notice for them.
+    // Maps each keycode to its character on both levels, or back to no symbol, in one request.
     void changeMapping(std::vector<Mapping> changes);
     // Maps the reserved characters that are missing and restores reserved keys no longer wanted.
     void applyReservation();

@@ -410,11 +410,21 @@ void TestKeyInjectorX11::layoutCharactersStayMapped()
         return keycodesWithSymbol(display, sym).size() == 1;
     };
 
+    // All in one keymap change: clients (the window manager among them) see as many notices as for the
+    // spare key of a single character.
+    KeymapChanges notices;
+    QVERIFY(notices.isOpen());
+    QVERIFY(m_services.keyInjector->prepareCharacter(U'ŋ') > 0);
+    const int forOneKey = notices.count();
+    QVERIFY(forOneKey > 0);
+    m_services.keyInjector->releaseHeldKeys(); // gives that one back
+    const int beforeLayout = notices.count();
     const QList<uint> codes = layoutCharacters.toUcs4();
     m_services.keyInjector->reserveCharacters(std::u32string(codes.begin(), codes.end()));
     for (KeySym sym : missing)
         QVERIFY2(mappedOnce(sym), qPrintable(QString::number(sym, 16)));
     QCOMPARE(keycodesWithSymbol(display, XK_a).size(), 1); // "a" has its key: nothing mapped for it
+    QCOMPARE(notices.count() - beforeLayout, forOneKey);
 
     KeymapChanges changes;
     QVERIFY(changes.isOpen());
