@@ -1,11 +1,11 @@
 #include "platform/media/MediaModule.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/media/MediaModuleEntry.h"
 #include "platform/media/SpeechVoiceModule.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 MediaModule::MediaModule(QStringList candidates)
@@ -22,14 +22,8 @@ MediaModule& MediaModule::ofProgram()
 
 QStringList MediaModule::candidatesFor(const QString& programDir)
 {
-    const QString file = QStringLiteral(ORVEX_MEDIA_MODULE_FILE);
-    const QDir dir(programDir);
-    QStringList candidates{
-        QDir::cleanPath(dir.filePath(QStringLiteral(ORVEX_MEDIA_MODULE_DIR_FROM_BINDIR "/") + file)),
-        QDir::cleanPath(dir.filePath(file)),
-    };
-    candidates.removeDuplicates();
-    return candidates;
+    return ShippedFiles::candidates(
+        programDir, QStringLiteral(ORVEX_MEDIA_MODULE_DIR_FROM_BINDIR), QStringLiteral(ORVEX_MEDIA_MODULE_FILE));
 }
 
 bool MediaModule::load()

@@ -6,6 +6,7 @@
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "LayoutBuilder.h"
+#include "MonitorRecorder.h"
 #include "Screenshots.h"
 
 #include "layout/OrvexShared.h"
@@ -32,8 +33,6 @@ namespace {
 
 const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
 constexpr int kTimeoutMs = 10000;
-// A sample louder than this counts as sound (16-bit samples; the null sink's silence is 0).
-constexpr int kLoud = 1000;
 
 // A layout with a character key, the backslash, and an internal action.
 class FeedbackLayout : public LayoutBuilder
@@ -71,64 +70,6 @@ bool writeTone(const QString& fileName)
     out.writeRawData(data.constData(), data.size());
     return f.error() == QFile::NoError;
 }
-
-// Records the null sink's monitor from the moment it starts.
-class MonitorRecorder
-{
-public:
-    bool start()
-    {
-        m_parec.setProgram(QStringLiteral("parec"));
-        m_parec.setArguments({"-d",
-                              "orvex_null.monitor",
-                              "--raw",
-                              "--format=s16le",
-                              "--channels=1",
-                              "--rate=16000",
-                              "--latency-msec=20"});
-        m_parec.start();
-        return m_parec.waitForStarted(kTimeoutMs);
-    }
-    ~MonitorRecorder()
-    {
-        m_parec.kill();
-        m_parec.waitForFinished(kTimeoutMs);
-    }
-    // Forgets what was recorded so far.
-    void mark()
-    {
-        read();
-        m_peak = 0;
-    }
-    // The loudest sample since the last mark.
-    int peak()
-    {
-        read();
-        return m_peak;
-    }
-    bool heardWithin(int timeoutMs)
-    {
-        return QTest::qWaitFor(
-            [this] {
-                return peak() > kLoud;
-            },
-            timeoutMs);
-    }
-
-private:
-    void read()
-    {
-        m_buffer += m_parec.readAllStandardOutput();
-        const qsizetype whole = m_buffer.size() / 2 * 2;
-        for (qsizetype i = 0; i < whole; i += 2)
-            m_peak = std::max(m_peak, std::abs(int(qFromLittleEndian<qint16>(m_buffer.constData() + i))));
-        m_buffer.remove(0, whole);
-    }
-
-    QProcess m_parec;
-    QByteArray m_buffer;
-    int m_peak = 0;
-};
 
 // Empty when a speech service can start here and speak through the null sink; otherwise what is
 // missing. The voice needs Qt's speech-dispatcher plug-in, the speech-dispatcher program, which the
