@@ -11,8 +11,6 @@
 #include "layout/TLetterPanelStyleInfo.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "persistence/TClassSaveString.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,8 +20,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -50,11 +48,6 @@ class TestActionWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void actionWindowCommands_data()
     {
         QTest::addColumn<QString>("button");

@@ -8,8 +8,6 @@
 #include "persistence/TClassSaveStream.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QFile>
 #include <QImage>
@@ -79,11 +77,6 @@ class TestLayoutFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void saveLoadSaveIsByteIdentical()
     {
         TLetterPanel panel;
