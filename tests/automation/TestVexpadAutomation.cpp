@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace e2e;
 
 namespace {
@@ -110,6 +112,17 @@ private slots:
         QVERIFY2(update.exitCode == 0, qPrintable(update.err));
         const ToolRun reg = runTool(kVexpad, {QStringLiteral("-RegServer")});
         QVERIFY2(reg.exitCode == 0, qPrintable(reg.err));
+    }
+
+    // A keyboard a failed test left on the bus (one the bus started for a call) would fail every test
+    // after it.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed() || !nameOwned())
+            return;
+        const uint pid = ownerPid(QStringLiteral("vexpad.OrvexAutomation"));
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), kTimeoutMs);
     }
 
     // busctl and gdbus against a keyboard the user started: properties, methods and the error replies.
