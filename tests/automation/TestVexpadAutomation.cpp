@@ -8,6 +8,7 @@
 #include "E2eHarness.h"
 #include "GioPropertyCache.h"
 #include "KeyTargetProcess.h"
+#include "VexeditSession.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -298,6 +299,43 @@ private slots:
             QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), keyboard.processId());
             QCOMPARE(queuedOwners().size(), 1);
         }
+        QVERIFY(keyboard.terminate());
+    }
+
+    // The real editor: F9 ("Im Orvex testen") shows the layout in the keyboard the user started, "Orvex
+    // stoppen" lets it go, and a plain busctl call then reaches that keyboard, with no second one started.
+    void editorTriesInTheUsersKeyboard()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
+        VexpadProcess keyboard(kVexpad);
+        QVERIFY2(keyboard.start({}), qPrintable(keyboard.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("layout.vxl"));
+        QVERIFY(writeDemoLayout(file));
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        XConnection x;
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file), qPrintable(editor.errorString()));
+
+        constexpr unsigned long XK_F9 = 0xffc6;
+        QVERIFY(x.tapKeysym(XK_F9));
+        // Served: the keyboard gave the name up for the editor and loaded the layout.
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({QStringLiteral("oxexec*")}), QStringList(), kTimeoutMs);
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+        QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+
+        const ToolRun run = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QStringLiteral("b false"));
+        QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), keyboard.processId());
+        QCOMPARE(queuedOwners().size(), 1);
+        QVERIFY(keyboard.isRunning());
+        // Unchanged: it closes without a question.
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
         QVERIFY(keyboard.terminate());
     }
 
