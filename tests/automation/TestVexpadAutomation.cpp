@@ -82,6 +82,27 @@ uint ownerPid(const QString& service)
     return bus().servicePid(service).value();
 }
 
+// Starts a keyboard as the user does, once no keyboard is on the bus, and waits until it owns the name.
+// Empty on success, otherwise what went wrong.
+QString startUsersKeyboard(VexpadProcess& keyboard)
+{
+    if (!QTest::qWaitFor(
+            [] {
+                return !nameOwned();
+            },
+            kTimeoutMs))
+        return QStringLiteral("a keyboard of an earlier test still owns the name");
+    if (!keyboard.start({}))
+        return keyboard.errorString();
+    if (!QTest::qWaitFor(
+            [&keyboard] {
+                return qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))) == keyboard.processId();
+            },
+            kTimeoutMs))
+        return QStringLiteral("the keyboard did not take the bus name");
+    return {};
+}
+
 // The bus reads its service files again now, not when it notices the change.
 bool reloadBusConfig()
 {
@@ -272,11 +293,9 @@ private slots:
     // also after one that left the bus without a word.
     void userKeyboardReachableAfterItsClient()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
         VexpadProcess keyboard(kVexpad);
-        QVERIFY2(keyboard.start({}), qPrintable(keyboard.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), keyboard.processId(), kTimeoutMs);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         for (const bool detach : {true, true, false}) {
             AutomationTestClient editor(QStringLiteral("editor"));
             QCOMPARE(AutomationTestClient::outcome(editor.attach()), QStringLiteral("ok"));
@@ -306,10 +325,9 @@ private slots:
     // stoppen" lets it go, and a plain busctl call then reaches that keyboard, with no second one started.
     void editorTriesInTheUsersKeyboard()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
         VexpadProcess keyboard(kVexpad);
-        QVERIFY2(keyboard.start({}), qPrintable(keyboard.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("layout.vxl"));
@@ -343,10 +361,9 @@ private slots:
     // the keyboard's own side button.
     void proxyFollowsTheKeyboard()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
         VexpadProcess keyboard(kVexpad);
-        QVERIFY2(keyboard.start({}), qPrintable(keyboard.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         GioPropertyCache cache(QStringLiteral("vexpad.OrvexAutomation"));
         QVERIFY2(cache.waitUntilReady(), qPrintable(cache.error()));
         QCOMPARE(cache.cached("InSmallestMode"), QVariant(false));
@@ -375,10 +392,9 @@ private slots:
     // whole for clients and gives the window a title cut to a length the X server takes.
     void hugeSmallestCaption()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
         VexpadProcess keyboard(kVexpad);
-        QVERIFY2(keyboard.start({}), qPrintable(keyboard.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
         AutomationTestClient client(QStringLiteral("caption"));
         QCOMPARE(AutomationTestClient::outcome(client.call("SmallMode")), QStringLiteral("ok"));
         XConnection x;
