@@ -86,6 +86,7 @@ void AutomationPropertyNotifier::Check()
                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(AutomationObject::Interface) << changed << invalidated;
-    if (!m_bus.send(signal))
+    // Said once: with the bus gone, every later change would say it again.
+    if (!m_bus.send(signal) && !std::exchange(m_sendFailureLogged, true))
         qCWarning(lcAutomation).noquote() << "PropertiesChanged not sent:" << m_bus.lastError().message();
 }

@@ -46,4 +46,5 @@ private:
     std::vector<std::size_t> m_properties;
     std::vector<std::optional<QVariant>> m_announced;
     QMetaObject::Connection m_watch;
+    bool m_sendFailureLogged = false;
 };
