@@ -1,7 +1,6 @@
 #include "keyboard/ActionKeys.h"
 
 #include "keyboard/KeyboardLog.h"
-#include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/TKwExternalApplication.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/TLetterModel.h"
@@ -49,11 +48,17 @@ void ActionKeys::ExecuteActionKey(TLetterModel* key)
     const TActionKeyKind kind = ActionKeyKindOf(*key);
     if (kind != TActionKeyKind::None && greeterMode && greeterMode()) {
         qCInfo(lcKeyboard) << "greeter mode: the action key starts nothing";
-    } else if (kind == TActionKeyKind::Shell) {
+        m_hooks.NotifyAfterActionKey(key);
+        return;
+    }
+    if (kind != TActionKeyKind::None && releaseModifiers)
+        releaseModifiers();
+    if (kind == TActionKeyKind::Shell) {
         shell(*key);
     } else if (kind != TActionKeyKind::None && startProgram(*key) && ActionKeyWaits(kind)) {
         // Hook 18 follows when the wait is over.
-        m_waitingKey = CopyKeyForDelivery(*key);
+        m_waitingKey = key->WeakReference();
+        m_waiting = true;
         return;
     }
     m_hooks.NotifyAfterActionKey(key);
@@ -140,8 +145,8 @@ void ActionKeys::waitOver(bool showAgain)
     if (wasHidden && showAgain && showKeyboard && !(m_keyboardWindow && m_keyboardWindow->isVisible()))
         showKeyboard();
     emit waitChanged(m_wait);
-    if (std::unique_ptr<TLetterModel> key = std::move(m_waitingKey))
-        m_hooks.NotifyAfterActionKey(key.get());
+    if (std::exchange(m_waiting, false))
+        m_hooks.NotifyAfterActionKey(std::exchange(m_waitingKey, {}).lock().get());
 }
 
 bool ActionKeys::isInside(const QObject* object, const QWidget* ancestor) const

@@ -54,6 +54,9 @@ KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints&
     m_actionKeys->showKeyboard = [this] {
         m_keyboard.NormalMode();
     };
+    m_actionKeys->releaseModifiers = [this] {
+        m_keyboard.ReleaseHeldKeys();
+    };
     m_actionKeys->SetKeyboardWidgets(&m_keyboard.KeyboardWindow(), &m_keyboard.KeyPanel(), &m_keyboard.SmallButton());
 
     m_swap->onApplied = [this](bool swapped) {
@@ -72,13 +75,19 @@ bool KeyboardActions::greeterMode() const
 
 void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButton)
 {
-    if (!key)
-        return;
+    if (key)
+        ExecuteInternalAction(*key, key, controlButton);
+}
+
+void KeyboardActions::ExecuteInternalAction(TLetterModel& values, TLetterModel* hookKey, bool controlButton)
+{
+    // The key itself while it lives: a plug-in at the hook may change what the action reads.
+    TLetterModel* const key = hookKey ? hookKey : &values;
     const AnsiString& action = key->ActionName;
     // The edge is given back even when a plug-in keeps the keyboard open.
     if (action == InternalAction::CloseKeyboard)
         m_keyboard.GiveUpApplicationBar();
-    if (!m_hooks.AskBeforeAction(key, controlButton))
+    if (!m_hooks.AskBeforeAction(hookKey, controlButton))
         return;
 
     if (action == InternalAction::CloseKeyboard) {
@@ -112,9 +121,9 @@ void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButto
         ctrlAltDel();
     } else if (action == InternalAction::SwapMouseButtons) {
         m_swap->Set(ReadSwapMouseButtonsAction(*key));
-        m_hooks.NotifyPlugInAction(key, controlButton);
+        m_hooks.NotifyPlugInAction(hookKey, controlButton);
     } else {
-        m_hooks.NotifyPlugInAction(key, controlButton);
+        m_hooks.NotifyPlugInAction(hookKey, controlButton);
     }
 }
 

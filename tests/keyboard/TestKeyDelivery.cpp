@@ -562,7 +562,7 @@ private slots:
         f.delivery.onKeyDelivered = [&](TLetterModel*) {
             ++delivered;
         };
-        f.delivery.onInternalAction = [&](TLetterModel*, bool) {
+        f.delivery.onInternalAction = [&](TLetterModel&, TLetterModel*, bool) {
             ++internal;
         };
         auto a = f.key(ltSimpleKey, "a");
@@ -607,7 +607,7 @@ private slots:
         Fixture f;
         f.holdWaits = true;
         f.injector.setSettleMilliseconds(25);
-        f.delivery.onInternalAction = [&f](TLetterModel*, bool) {
+        f.delivery.onInternalAction = [&f](TLetterModel&, TLetterModel*, bool) {
             f.log << QStringLiteral("internal");
         };
         auto slow = f.key(ltUniCodeKey, "$20AC;$0061");
