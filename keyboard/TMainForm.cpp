@@ -268,6 +268,9 @@ void TMainForm::ReadOptions()
     m_delivery->Settings.PostMessageDelay = o.PostMessageDelay;
     m_timer1.setInterval(o.FocusIntervall);
     m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
+    // Before the placement: a window that will dock is sized for docking (at most half the screen).
+    m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
+    m_placement->SetAppBarActive(o.ActAsApplicationBar);
     QStringList placementProblems;
     m_placement->ApplyOptions(o, m_delivery->Settings.AutoActivate, &placementProblems);
     for (const QString& problem : placementProblems)
@@ -279,8 +282,6 @@ void TMainForm::ReadOptions()
     m_delivery->Settings.RealControls = o.RealControls;
     m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
-    m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
-    m_placement->SetAppBarActive(o.ActAsApplicationBar);
     m_placement->SetTransparency(o.Transparency);
     m_services.ApplyNoActivateStyle();
     m_feedback->SpeakOnClick = o.SpeakOnClick;
