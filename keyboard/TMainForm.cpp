@@ -1,6 +1,7 @@
 #include "keyboard/TMainForm.h"
 
 #include "keyboard/ClickFeedback.h"
+#include "keyboard/DialogsOnTop.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
@@ -88,6 +89,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::createComponents()
 {
+    m_dialogs = std::make_unique<DialogsOnTop>(*m_platform.windowSystem);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -200,6 +200,21 @@ QStringList XConnection::atomNames(XWindow window, const char* property) const
     return names;
 }
 
+QList<XWindow> XConnection::stackingOrder() const
+{
+    QList<XWindow> windows;
+    if (!m_display)
+        return windows;
+    int format = 0;
+    const QByteArray data =
+        windowProperty(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &format);
+    if (format != 32)
+        return windows;
+    for (qsizetype i = 0; i + qsizetype(sizeof(long)) <= data.size(); i += sizeof(long))
+        windows << *reinterpret_cast<const Window*>(data.constData() + i);
+    return windows;
+}
+
 QRect XConnection::workArea() const
 {
     const QList<long> a = cardinals(m_display ? DefaultRootWindow(m_display) : 0, "_NET_WORKAREA");

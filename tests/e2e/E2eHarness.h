@@ -89,6 +89,8 @@ public:
     QList<long> cardinals(XWindow window, const char* property) const;
     // The atom names an ATOM property lists (_NET_WM_WINDOW_TYPE).
     QStringList atomNames(XWindow window, const char* property) const;
+    // The window manager's client windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
+    QList<XWindow> stackingOrder() const;
     // The window manager's work area of the first desktop (_NET_WORKAREA); empty when unset.
     QRect workArea() const;
 
