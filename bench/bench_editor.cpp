@@ -1,11 +1,15 @@
-// The editor: start-up to first paint (main window constructed, shown and painted, layout drawn), and
-// "Öffnen..." of a layout of ~2,000 keys followed by a rebuild of the key buttons, through the main
-// window's command with the file dialog answered in advance. Prints milliseconds.
+// The editor: start-up to first paint (main window constructed, shown and painted, layout drawn); then,
+// for a layout of 2,000 and one of 10,000 keys (the generator's limit), "Öffnen..." through the main
+// window's command with the file dialog answered in advance, and one edit of one key ("Taste
+// hinzufügen") and of one row ("Zeile hinzufügen") in the opened layout. Each is timed until the panel
+// is painted again and the controls it let go of are deleted, as the user waits for it. Prints
+// milliseconds.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise (under Xvfb: run it through
 // tests/tools/run-isolated.sh --wm -- build/bin/bench_editor).
 //
-//   build/bin/bench_editor [--rows N] [--keys N] [--repeat R]
+//   build/bin/bench_editor [--repeat R]
+#include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsFake.h"
 #include "editor/TMainForm.h"
@@ -19,16 +23,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
-class FirstPaint : public QObject
+class PaintWatch : public QObject
 {
 public:
     bool painted = false;
@@ -42,6 +48,34 @@ protected:
     }
 };
 
+// Runs the step and the events it sets off until the panel has been painted again and nothing is left
+// to do; milliseconds.
+double timed(TLetterPanel& panel, const std::function<void()>& step)
+{
+    PaintWatch paint;
+    panel.installEventFilter(&paint);
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    panel.LetterButtons();
+    while (!paint.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const double ms = bench::msSince(timer);
+    panel.removeEventFilter(&paint);
+    return ms;
+}
+
+void report(const char* what, const std::vector<double>& ms)
+{
+    std::printf("%-46s median %8.1f ms  min %8.1f ms  max %8.1f ms\n",
+                what,
+                bench::median(ms),
+                *std::min_element(ms.begin(), ms.end()),
+                *std::max_element(ms.begin(), ms.end()));
+}
+
 } // namespace
 
 using namespace bench;
@@ -54,8 +88,6 @@ int main(int argc, char** argv)
     sinceStart.start();
     QApplication app(argc, argv);
     RegisterLayoutPropertyTranslators();
-    const int rows = argValue(argc, argv, "--rows", 40);
-    const int keysPerRow = argValue(argc, argv, "--keys", 50);
     const int repeat = argValue(argc, argv, "--repeat", 5);
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
@@ -67,15 +99,16 @@ int main(int argc, char** argv)
         EditorDialogsFake dialogs;
         TMainForm form(dialogs, {});
         form.ShowSplash = false;
-        FirstPaint paint;
+        PaintWatch paint;
         form.LetterPanel1()->installEventFilter(&paint);
         form.show();
         while (!paint.painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         startMs.push_back(msSince(timer));
     }
+    std::printf("platform %s, %d runs\n", qPrintable(QGuiApplication::platformName()), repeat);
+    report("main window: construct to first paint", startMs);
 
-    const QString fileName = dir.filePath(QStringLiteral("large.vxl"));
     const auto makeKey = [](int n) {
         auto key = std::make_unique<TLetterModel>();
         const char letter = static_cast<char>('a' + n % 26);
@@ -85,46 +118,51 @@ int main(int argc, char** argv)
         key->LetterFontSize = 12;
         return key;
     };
-    if (!writeGridLayout(fileName, rows, keysPerRow, makeKey)) {
-        std::fprintf(stderr, "bench_editor: cannot write %s\n", qPrintable(fileName));
-        return 1;
-    }
-
-    EditorDialogsFake dialogs;
-    TMainForm form(dialogs, {});
-    form.ShowSplash = false;
-    form.resize(1280, 900);
-    form.show();
-    QCoreApplication::processEvents();
-    std::vector<double> openMs, rebuildMs;
-    for (int i = 0; i < repeat; ++i) {
-        dialogs.openAnswers.push_back(fileName);
-        QElapsedTimer timer;
-        timer.start();
-        form.Actions().OpenDocumentAction->trigger();
-        form.LetterPanel1()->LetterButtons();
-        openMs.push_back(msSince(timer));
-        if (form.MainStatusText() != QStringLiteral("\"large.vxl\" geladen.")) {
-            std::fprintf(stderr, "bench_editor: the layout did not load\n");
+    const struct
+    {
+        int rows;
+        int keysPerRow;
+    } sizes[] = {{40, 50}, {100, 100}};
+    for (const auto& size : sizes) {
+        const int keys = size.rows * size.keysPerRow;
+        const QString fileName = dir.filePath(QStringLiteral("layout%1.vxl").arg(keys));
+        if (!writeGridLayout(fileName, size.rows, size.keysPerRow, makeKey)) {
+            std::fprintf(stderr, "bench_editor: cannot write %s\n", qPrintable(fileName));
             return 1;
         }
-        timer.start();
-        form.RebuildLetterPanel();
-        form.LetterPanel1()->LetterButtons();
-        rebuildMs.push_back(msSince(timer));
+        EditorDialogsFake dialogs;
+        TMainForm form(dialogs, {});
+        form.ShowSplash = false;
+        form.resize(1280, 900);
+        form.show();
+        TLetterPanel& panel = *form.LetterPanel1();
+        timed(panel, [] {});
+        std::vector<double> openMs, keyMs, rowMs;
+        for (int i = 0; i < repeat; ++i) {
+            dialogs.openAnswers.push_back(fileName);
+            openMs.push_back(timed(panel, [&] {
+                form.Actions().OpenDocumentAction->trigger();
+            }));
+            if (form.MainStatusText() != QStringLiteral("\"%1\" geladen.").arg(QFileInfo(fileName).fileName())) {
+                std::fprintf(stderr, "bench_editor: the layout did not load\n");
+                return 1;
+            }
+            // An edit in the middle of the layout: a key added to the active key's row, then a row.
+            form.SetActiveLetter(panel.LetterLineModel()->GetLetter(size.rows / 2, size.keysPerRow / 2));
+            keyMs.push_back(timed(panel, [&] {
+                form.Actions().AppendLetterAction->trigger();
+            }));
+            rowMs.push_back(timed(panel, [&] {
+                form.Actions().AppendLineAction->trigger();
+            }));
+            // Opened again without a question.
+            form.Document().SetModified(false);
+        }
+        const QByteArray label = QByteArray::number(keys) + " keys: ";
+        report(label + "\"Oeffnen...\" until painted", openMs);
+        report(label + "\"Taste hinzufuegen\" until painted", keyMs);
+        report(label + "\"Zeile hinzufuegen\" until painted", rowMs);
     }
-    const auto report = [](const char* what, const std::vector<double>& ms) {
-        std::printf("%-40s median %8.1f ms  min %8.1f ms  max %8.1f ms\n",
-                    what,
-                    median(ms),
-                    *std::min_element(ms.begin(), ms.end()),
-                    *std::max_element(ms.begin(), ms.end()));
-    };
-    std::printf("platform %s, %d runs, layout %d keys\n", qPrintable(QGuiApplication::platformName()), repeat,
-                rows * keysPerRow);
-    report("main window: construct to first paint", startMs);
-    report("Oeffnen... (load + rebuild)", openMs);
-    report("rebuild key buttons", rebuildMs);
     std::printf("process start to end of runs: %.1f ms\n", msSince(sinceStart));
     UnRegisterLayoutPropertyTranslators();
     return 0;

@@ -1,6 +1,5 @@
 #include "editor/EditingCommands.h"
 
-#include "layout/LetterFactory.h"
 #include "layout/TLetterControl.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TLetterSpeedButton.h"
@@ -72,10 +71,8 @@ std::unique_ptr<TLetterModel> EditingCommands::NewLetter() const
     key->Caption = "<?>";
     key->LetterValue = "?";
     key->LetterType = ltSimpleKey;
-    // The panel's font size goes into every new key, so that the key is drawn as the others are.
-    LetterFactory factory;
-    factory.SetFont(m_panel.font());
-    factory.ApplyFont(*key);
+    // Everything else keeps the key model's defaults: no font of its own, so the key is drawn in the
+    // panel's font and saved without one.
     key->Lines = m_panel.LetterLineModel();
     return key;
 }

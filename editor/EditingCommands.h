@@ -54,7 +54,8 @@ public:
     // Builds a built-in layout into the panel (the document's options and name stay).
     void ApplyInternalLayout(TLetterPanelStyle style);
 
-    // A key as every adding command makes it: "<?>", value "?", a character key in the panel's font.
+    // A key as every adding command makes it: "<?>", value "?", a character key, everything else at
+    // the key model's defaults.
     std::unique_ptr<TLetterModel> NewLetter() const;
 
 private:

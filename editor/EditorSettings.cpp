@@ -101,7 +101,7 @@ EditorSettings EditorSettings::read(const QString& fileName, const QRect& screen
         Section inspector(settings, QStringLiteral("KeyInspector"));
         const int left = inspector.number("KeyInspectorFormLeft", 5);
         const int top = inspector.number("KeyInspectorFormTop", 5);
-        const int width = inspector.number("KeyInspectorFormWidth", 210);
+        const int width = inspector.number("KeyInspectorFormWidth", 420);
         const int height = inspector.number("KeyInspectorFormHeight", 480);
         s.KeyInspector = QRect(left, top, width, height);
     }

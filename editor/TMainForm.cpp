@@ -9,6 +9,8 @@
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/WindowGeometry.h"
+#include "editor/dialogs/BusyCursor.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "editor/dialogs/TSelectInternalPictureForm.h"
@@ -185,6 +187,8 @@ void TMainForm::createComponents()
 
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
     m_document->beforeLayoutChange = [this] {
+        // Loading a layout of thousands of keys takes a moment.
+        BusyCursor::showUntilIdle();
         SetActiveLetter(nullptr);
         m_keyInspectorForm->ShowObject(nullptr);
     };
@@ -346,29 +350,40 @@ void TMainForm::createToolWindows()
         window->installEventFilter(this);
     };
     m_keyInspectorForm = new TKeyInspectorForm(this);
-    makeToolWindow(m_keyInspectorForm, {5, 13, 210, 480});
+    makeToolWindow(m_keyInspectorForm, {5, 13, TKeyInspectorForm::DefaultWidth, 480});
     m_keyInspectorForm->SetLetterPanel(m_letterPanel);
     m_keyStructureForm = new TKeyStructureForm(this);
     makeToolWindow(m_keyStructureForm, {603, 8, 277, 263});
 
     // The inspector and the options page show the same layout: each shows what the other changed.
     connect(m_keyInspectorForm, &TKeyInspectorForm::layoutOptionsChanged, this, [this] {
+        clearRefusal();
         m_layoutOptionsPage->ShowLayoutOptions();
         MarkModified();
     });
     connect(m_keyInspectorForm, &TKeyInspectorForm::letterPanelChanged, this, [this] {
+        clearRefusal();
         // A caption may have changed, and the tree names keys by their captions.
         RebuildKeyStructure();
         MarkModified();
     });
     connect(m_keyInspectorForm, &TKeyInspectorForm::inputRefused, this, [this](const QString& message) {
         m_mainStatusLabel->setText(message);
+        m_shownRefusal = message;
     });
     connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, [this] {
         m_keyInspectorForm->RefreshValues();
         MarkModified();
     });
     connectKeyStructure();
+}
+
+// The refusal of the last edit stays until an edit goes through; a document message shown since stays.
+void TMainForm::clearRefusal()
+{
+    if (!m_shownRefusal.isEmpty() && m_mainStatusLabel->text() == m_shownRefusal)
+        m_mainStatusLabel->clear();
+    m_shownRefusal.clear();
 }
 
 void TMainForm::connectKeyStructure()
@@ -424,6 +439,8 @@ void TMainForm::createDialogs()
     m_newLayoutForm = new TNewLayoutForm(TemplateDirectory(), this);
     m_newLayoutForm->setObjectName(QStringLiteral("NewLayoutForm"));
     m_document->runNewLayoutDialog = [this] {
+        // Not while the user chooses: the dialog shows it for its own work once the choice is made.
+        BusyCursor::restore();
         return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel);
     };
 }
@@ -515,6 +532,8 @@ void TMainForm::LoadSettings()
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    // Every window, title bar included, goes onto the part of the screen no panel of the desktop takes.
+    const QRect area = screen ? screen->availableGeometry() : screenRect;
     const EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
     EditorActions& a = *m_actions;
     for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
@@ -527,19 +546,16 @@ void TMainForm::LoadSettings()
     }
     if (s.MainWindowState == 0) {
         setWindowState(Qt::WindowNoState);
-        resize(s.MainWindow.size());
-        move(s.MainWindow.topLeft());
+        WindowGeometry::Restore(*this, s.MainWindow, area);
     } else {
         setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowMinimized);
     }
     if (m_keyInspectorForm) {
-        m_keyInspectorForm->resize(s.KeyInspector.size());
-        m_keyInspectorForm->move(s.KeyInspector.topLeft());
+        WindowGeometry::Restore(*m_keyInspectorForm, s.KeyInspector, area);
         m_keyInspectorForm->setVisible(s.ShowKeyInspector);
     }
     if (m_keyStructureForm) {
-        m_keyStructureForm->resize(s.KeyStructure.size());
-        m_keyStructureForm->move(s.KeyStructure.topLeft());
+        WindowGeometry::Restore(*m_keyStructureForm, s.KeyStructure, area);
         m_keyStructureForm->setVisible(s.ShowKeyStructure);
     }
     applyUniCode(s.UseUniCode);
@@ -555,11 +571,11 @@ bool TMainForm::SaveSettings()
     s.UseUniCode = a.UseUniCodeAction->isChecked();
     s.ExecuteOXWithSystemMenu = a.ExecuteOXWithSystemMenuAction->isChecked();
     s.MainWindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-    s.MainWindow = QRect(pos(), size());
+    s.MainWindow = WindowGeometry::Saved(*this);
     if (m_keyInspectorForm)
-        s.KeyInspector = QRect(m_keyInspectorForm->pos(), m_keyInspectorForm->size());
+        s.KeyInspector = WindowGeometry::Saved(*m_keyInspectorForm);
     if (m_keyStructureForm)
-        s.KeyStructure = QRect(m_keyStructureForm->pos(), m_keyStructureForm->size());
+        s.KeyStructure = WindowGeometry::Saved(*m_keyStructureForm);
     QString error;
     if (s.write(SettingsFile, &error))
         return true;

@@ -169,6 +169,7 @@ private:
     void setTryLayoutHooks();
     TryLayoutInKeyboard* createTryLayout();
     void connectKeyStructure();
+    void clearRefusal();
     void connectActions();
     void applyUniCode(bool on);
     void pageChanged(int index);
@@ -199,6 +200,8 @@ private:
     QLabel* m_mainStatusLabel = nullptr;
     QStatusBar* m_fileStatusBar = nullptr;
     QLabel* m_fileStatusLabel = nullptr;
+    // The refused input the main status bar shows; empty when it shows none.
+    QString m_shownRefusal;
 
     TKwAboutDialog* m_about = nullptr;
     std::unique_ptr<TStartPicture> m_startPicture;

@@ -1,17 +1,39 @@
 // vexedit: the layout editor.
 #include "editor/EditorDialogsQt.h"
 #include "editor/TMainForm.h"
+#include "editor/VexeditCommandLine.h"
 #include "layout/LayoutTranslators.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // --help and --version answer without a display.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    const VexeditCommandLine early = VexeditCommandLine::Parse(rawArguments);
+    if (early.request() == VexeditCommandLine::Request::Help
+        || early.request() == VexeditCommandLine::Request::Version) {
+        const QString text = early.request() == VexeditCommandLine::Request::Help ? VexeditCommandLine::UsageText()
+                                                                                  : VexeditCommandLine::VersionText();
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexedit"));
     // No display name: Qt would append it to every window title.
+    // Qt has taken its own options (-platform, -display, ...) out of the arguments by now.
+    const VexeditCommandLine commandLine = VexeditCommandLine::Parse(QCoreApplication::arguments().mid(1));
+    if (commandLine.request() == VexeditCommandLine::Request::UnknownOption) {
+        std::fputs(qPrintable(commandLine.UnknownOptionText()), stderr);
+        return 2;
+    }
 
     // The editor speaks German whatever the locale: Qt's own dialogs too, where Debian's
     // translations are installed (qt6-translations-l10n).
@@ -22,11 +44,9 @@ int main(int argc, char** argv)
 
     RegisterLayoutPropertyTranslators();
     EditorDialogsQt dialogs;
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     int result = 0;
     {
-        TMainForm mainForm(dialogs, arguments);
+        TMainForm mainForm(dialogs, commandLine.arguments());
         mainForm.show();
         result = QApplication::exec();
     }

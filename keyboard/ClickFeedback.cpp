@@ -6,10 +6,12 @@
 #include "keyboard/TKwAgent.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
+#include "platform/ShippedFiles.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SpeechVoice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QWidget>
 
@@ -48,13 +50,20 @@ QString ClickFeedback::SpokenText(const TLetterModel& key, const ModifierModes& 
     return ansiToUnicode(value.substr(0, 1));
 }
 
+QString ClickFeedback::SoundFile(const QString& name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return name;
+    return ShippedFiles::dataPath(name);
+}
+
 void ClickFeedback::KeyDelivered(const TLetterModel& key, const ModifierModes& modes)
 {
     if (SoundOnClick) {
         if (!m_sound && m_makers.soundPlayer)
             m_sound = m_makers.soundPlayer();
         if (m_sound)
-            m_sound->play(SoundOnClickName);
+            m_sound->play(SoundFile(SoundOnClickName));
     }
     if (SpeakOnClick) {
         const QString text = SpokenText(key, modes);

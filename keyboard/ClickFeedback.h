@@ -54,6 +54,11 @@ public:
     // backslash as its name), an ltMultipleSimpleKeys key's whole value; empty for every other key.
     static QString SpokenText(const TLetterModel& key, const ModifierModes& modes);
 
+    // The file a SoundOnClickName names: a path from the root as it stands, any other name among the
+    // keyboard's data files, where the click sound it ships lies ("klick.wav"), whatever the folder the
+    // keyboard was started from.
+    static QString SoundFile(const QString& name);
+
     // After a key was delivered with these modes.
     void KeyDelivered(const TLetterModel& key, const ModifierModes& modes);
     // Speaks the text with the chosen module.

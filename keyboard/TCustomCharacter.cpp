@@ -2,8 +2,8 @@
 
 #include "keyboard/CharacterWindow.h"
 #include "keyboard/KeyboardLog.h"
+#include "platform/ShippedFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -170,7 +170,7 @@ QString TCustomCharacter::CharactersFolder()
 {
     if (!charactersFolderOverride().isEmpty())
         return charactersFolderOverride();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/characters");
+    return ShippedFiles::dataPath(QStringLiteral("characters"));
 }
 
 void TCustomCharacter::SetCharactersFolder(const QString& folder)

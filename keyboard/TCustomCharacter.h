@@ -90,9 +90,9 @@ public:
     // The loaded character's window; none when not loaded.
     CharacterWindow* Window() const;
 
-    // The folder beside the program that holds the characters it ships ("characters").
+    // The folder of the characters the program ships ("characters" among its data files).
     static QString CharactersFolder();
-    // Another folder in its place (tests, which run from another folder); empty: beside the program.
+    // Another folder in its place (tests, which run from another folder); empty: the shipped one.
     static void SetCharactersFolder(const QString& folder);
 
 protected:

@@ -2,10 +2,10 @@
 
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
+#include "platform/ShippedFiles.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -53,7 +53,7 @@ TStartUpInfoForm::TStartUpInfoForm(QWidget* parent)
 
 QString TStartUpInfoForm::PagePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/oxstartupinfo.html");
+    return ShippedFiles::dataPath(QStringLiteral("oxstartupinfo.html"));
 }
 
 void TStartUpInfoForm::ShowInfo()

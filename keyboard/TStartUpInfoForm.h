@@ -5,7 +5,7 @@
 class QCheckBox;
 class QTextBrowser;
 
-// "erster Start": the start-up page shipped beside the program (oxstartupinfo.html), shown at every
+// "erster Start": the start-up page the program ships (oxstartupinfo.html), shown at every
 // start outside greeter mode. It never takes the focus from the program being typed into; links open
 // in the desktop's browser. Closing only hides it and notes "ShowStartUpInfo" in the user's options.
 class TStartUpInfoForm : public QWidget
@@ -19,7 +19,7 @@ public:
     // looked for (also written to stderr).
     void ShowInfo();
 
-    // The page beside the program.
+    // The page among the program's data files.
     static QString PagePath();
     // The page ShowInfo shows; PagePath() unless set.
     QString pagePath;

@@ -42,6 +42,9 @@ void TKwAboutDialog::fillWindow()
         if (label)
             label->setText(*text);
     }
+    // "Kontakt:" introduces the addresses: without any it would stand before nothing.
+    if (QLabel* contact = box.ContactLabel())
+        contact->setVisible(!EMail.isEmpty() || !URL.isEmpty());
     // The link labels size themselves to their text, so that only a click on the address opens it.
     for (QLabel* link : {box.EMailLabel(), box.URLLabel()}) {
         if (link)

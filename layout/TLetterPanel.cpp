@@ -12,12 +12,16 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <unordered_map>
 
 TLetterPanel::TLetterPanel(QWidget* parent)
     : QWidget(parent)
     , m_model(std::make_unique<TLetterLineModel>())
 {
     setFocusPolicy(Qt::NoFocus);
+    m_keyArea = new QWidget(this);
+    m_keyArea->setObjectName(QStringLiteral("keyArea"));
+    m_keyArea->setFocusPolicy(Qt::NoFocus);
     setFont(DefaultFont());
     m_model->OnBeforeFree = [this](TListList*, TObject* item) {
         detachControlsOf(item);
@@ -134,6 +138,7 @@ void TLetterPanel::Update()
 void TLetterPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_keyArea->setGeometry(rect());
     if (m_buildPosted)
         m_lettersOutOfDate = true;
     else
@@ -244,21 +249,29 @@ private:
 
 } // namespace
 
+void TLetterPanel::discardControl(QWidget* control)
+{
+    // The control may be the one whose click is being handled right now (a key that switches the
+    // layout): it is detached at once and deleted when control returns to the event loop. It stays a
+    // child of the panel until then: taking it out of the window walks the window's whole focus chain,
+    // which for thousands of keys costs more than everything else of a rebuild.
+    detachControl(control);
+    control->hide();
+    control->deleteLater();
+}
+
 void TLetterPanel::ClearLetterButtons()
 {
-    for (auto it = m_letterButtons.rbegin(); it != m_letterButtons.rend(); ++it) {
-        QWidget* control = *it;
-        if (!control)
-            continue;
-        // The control may be the one whose click is being handled right now (a key that switches the
-        // layout): it is detached at once and deleted when control returns to the event loop.
-        control->disconnect(this);
-        detachControl(control);
-        control->hide();
-        control->setParent(nullptr);
-        control->deleteLater();
+    // Front to back: each control is then near the front of the panel's children when it is deleted,
+    // which Qt finds and takes out at once.
+    for (QWidget* control : m_letterButtons) {
+        if (control) {
+            control->disconnect(this);
+            discardControl(control);
+        }
     }
     m_letterButtons.clear();
+    m_controlLooks.clear();
     m_lettersOutOfDate = false;
     if (!m_retiredLetters.empty()) {
         auto* holder = new RetiredLetters(std::move(m_retiredLetters));
@@ -311,6 +324,89 @@ void TLetterPanel::RebuildLetterButtons()
     m_lettersOutOfDate = true;
 }
 
+TLetterPanel::ControlLook TLetterPanel::lookOf(const TLetterModel& key) const
+{
+    ControlLook look;
+    look.cell = key.LetterType == ltNone;
+    look.handler = handlerFor(key.LetterType);
+    look.color = key.Color;
+    look.letterColor = key.LetterColor;
+    look.font = letterFont(key, font());
+    look.glyphIndex = key.InternalGlyphIndex;
+    if (key.InternalGlyphIndex >= 0) {
+        look.glyphSize = key.InternalGlyphSize;
+        look.imageList16 = m_imageList16;
+        look.imageList32 = m_imageList32;
+    }
+    if (look.cell) {
+        look.caption = ansiToUnicode(key.Caption);
+    } else {
+        look.uniCode = UniCode;
+        look.transparent = Transparent;
+        look.clickButtons = m_clickButtons;
+        if (key.LetterType == ltToggle || key.LetterType == ltToggleAction) {
+            const TColor c = key.LetterType == ltToggle ? m_activeColorToggle : m_activeColorToggleAction;
+            // clNone: the button's own initial colour, the button face.
+            look.activeColor = c == clNone ? clBtnFace : c;
+        }
+    }
+    // The picture is the one the key has now: another bitmap, or one drawn anew, makes up the control
+    // again.
+    look.glyph = key.LetterGlyph();
+    look.glyphImage = look.glyph ? look.glyph->Image().cacheKey() : 0;
+    return look;
+}
+
+QWidget* TLetterPanel::createControl(TLetterModel* key, const ControlLook& look)
+{
+    if (look.cell) {
+        auto* cell = new TLetterControl(m_keyArea);
+        connect(cell, &TLetterControl::doubleClicked, this, [this, cell] {
+            doubleClick(cell->LetterModel());
+        });
+        connect(cell, &TLetterControl::clicked, this, [this, cell] {
+            noneCellClick(cell);
+        });
+        cell->SetLetterModel(key);
+        return cell;
+    }
+    auto* button = new TLetterSpeedButton(m_keyArea);
+    const ClickHandler handler = look.handler;
+    connect(button, &TKwSpeedButton::clicked, this, [this, button, handler] {
+        buttonClicked(button, handler);
+    });
+    connect(button, &TKwSpeedButton::doubleClicked, this, [this, button] {
+        doubleClick(button->LetterModel());
+    });
+    button->SetLetterModel(key);
+    return button;
+}
+
+void TLetterPanel::makeUp(QWidget* control, TLetterModel& key, ControlLook& look)
+{
+    if (key.InternalGlyphIndex >= 0)
+        RenderBuiltinPicture(key, m_imageList16, m_imageList32);
+    if (auto* cell = qobject_cast<TLetterControl*>(control)) {
+        // The built-in picture is rendered into the key but a cell does not show it.
+        cell->SetCaption(look.caption);
+        cell->setFont(look.font);
+        cell->SetColor(key.Color);
+        cell->SetFontColor(key.LetterColor);
+    } else if (auto* button = qobject_cast<TLetterSpeedButton*>(control)) {
+        button->setUniCode(UniCode);
+        button->setTransparent(Transparent);
+        button->setFont(look.font);
+        if (key.LetterType == ltToggle || key.LetterType == ltToggleAction)
+            button->SetActiveColor(look.activeColor);
+        button->setClickButtons(m_clickButtons);
+        button->setColor(key.Color);
+        button->setFontColor(key.LetterColor);
+        button->setGlyph(key.LetterGlyph() ? key.LetterGlyph()->Image() : QImage());
+    }
+    look.glyph = key.LetterGlyph();
+    look.glyphImage = look.glyph ? look.glyph->Image().cacheKey() : 0;
+}
+
 void TLetterPanel::buildLetterButtons()
 {
     m_lettersOutOfDate = false;
@@ -320,7 +416,28 @@ void TLetterPanel::buildLetterButtons()
     const int clientWidth = width();
     const int clientHeight = height();
     const int rowHeight = static_cast<int>(std::trunc(static_cast<double>(clientHeight) / rows));
-    ClearLetterButtons();
+
+    // The controls built before, by the key they show. A key's control may serve it again.
+    std::unordered_map<const TLetterModel*, std::size_t> built;
+    built.reserve(m_letterButtons.size());
+    for (std::size_t i = 0; i < m_letterButtons.size(); ++i) {
+        if (const TLetterModel* key = letterModelOf(m_letterButtons[i]))
+            built.emplace(key, i);
+    }
+    // Many new controls (a layout loaded or generated) are made on the hidden key area and shown with
+    // it; a few (an edit) one by one.
+    std::size_t newControls = 0;
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < m_model->LetterCount(i); ++j)
+            newControls += built.count(m_model->GetLetter(i, j)) == 0 ? 1 : 0;
+    }
+    constexpr std::size_t kShownOneByOne = 32;
+    const bool showTogether = newControls > kShownOneByOne && m_keyArea->isVisible();
+    if (showTogether)
+        m_keyArea->hide();
+    std::vector<bool> reused(m_letterButtons.size(), false);
+    std::vector<QWidget*> controls;
+    std::vector<ControlLook> looks;
 
     for (int i = 0; i < rows; ++i) {
         const int count = m_model->LetterCount(i);
@@ -347,58 +464,58 @@ void TLetterPanel::buildLetterButtons()
                 h = clientHeight - top - MarginHeight;
             const QRect bounds = clampedRect(left, top, w, h);
 
-            if (key->LetterType == ltNone) {
-                auto* cell = new TLetterControl(this);
-                cell->SetCaption(ansiToUnicode(key->Caption));
-                cell->setFont(letterFont(*key, font()));
-                connect(cell, &TLetterControl::doubleClicked, this, [this, cell] {
-                    doubleClick(cell->LetterModel());
-                });
-                cell->SetLetterModel(key);
-                cell->setGeometry(bounds);
-                cell->SetColor(key->Color);
-                cell->SetFontColor(key->LetterColor);
-                connect(cell, &TLetterControl::clicked, this, [this, cell] {
-                    noneCellClick(cell);
-                });
-                if (key->InternalGlyphIndex >= 0)
-                    RenderBuiltinPicture(*key, m_imageList16, m_imageList32);
-                if (OnCreateLetterButton)
-                    OnCreateLetterButton(cell, nullptr);
-                m_letterButtons.push_back(cell);
-                cell->show();
-                continue;
+            ControlLook look = lookOf(*key);
+            QWidget* control = nullptr;
+            const auto found = built.find(key);
+            if (found != built.end() && !reused[found->second]) {
+                const ControlLook& before = m_controlLooks[found->second];
+                // The same kind of control with the same click handler serves the key again.
+                if (before.cell == look.cell && before.handler == look.handler) {
+                    control = m_letterButtons[found->second];
+                    reused[found->second] = true;
+                    if (look == before)
+                        look = before;
+                    else
+                        makeUp(control, *key, look);
+                    // As a new control: not marked (the editor marks its active key again).
+                    if (auto* button = qobject_cast<TLetterSpeedButton*>(control); button && button->Active())
+                        button->SetActive(false);
+                    else if (auto* cell = qobject_cast<TLetterControl*>(control); cell && cell->Active())
+                        cell->SetActive(false);
+                    control->setGeometry(bounds);
+                }
             }
-
-            auto* button = new TLetterSpeedButton(this);
-            button->setUniCode(UniCode);
-            button->setTransparent(Transparent);
-            button->setFont(letterFont(*key, font()));
-            const ClickHandler handler = handlerFor(key->LetterType);
-            connect(button, &TKwSpeedButton::clicked, this, [this, button, handler] {
-                buttonClicked(button, handler);
-            });
-            if (key->LetterType == ltToggle || key->LetterType == ltToggleAction) {
-                const TColor c = key->LetterType == ltToggle ? m_activeColorToggle : m_activeColorToggleAction;
-                button->SetActiveColor(c == clNone ? button->color() : c);
+            if (!control) {
+                control = createControl(key, look);
+                control->setGeometry(bounds);
+                makeUp(control, *key, look);
+                if (OnCreateLetterButton) {
+                    if (auto* button = qobject_cast<TLetterSpeedButton*>(control))
+                        OnCreateLetterButton(this, button);
+                    else
+                        OnCreateLetterButton(control, nullptr);
+                }
+                control->show();
             }
-            button->setClickButtons(m_clickButtons);
-            connect(button, &TKwSpeedButton::doubleClicked, this, [this, button] {
-                doubleClick(button->LetterModel());
-            });
-            button->SetLetterModel(key);
-            button->setGeometry(bounds);
-            button->setColor(key->Color);
-            button->setFontColor(key->LetterColor);
-            if (key->InternalGlyphIndex >= 0)
-                RenderBuiltinPicture(*key, m_imageList16, m_imageList32);
-            if (key->LetterGlyph())
-                button->setGlyph(key->LetterGlyph()->Image());
-            if (OnCreateLetterButton)
-                OnCreateLetterButton(this, button);
-            m_letterButtons.push_back(button);
-            button->show();
+            controls.push_back(control);
+            looks.push_back(std::move(look));
         }
+    }
+    // The controls of keys that left the layout go, front to back (see ClearLetterButtons).
+    for (std::size_t i = 0; i < m_letterButtons.size(); ++i) {
+        if (!reused[i] && m_letterButtons[i]) {
+            m_letterButtons[i]->disconnect(this);
+            discardControl(m_letterButtons[i]);
+        }
+    }
+    if (showTogether)
+        m_keyArea->show();
+    m_letterButtons = std::move(controls);
+    m_controlLooks = std::move(looks);
+    if (!m_retiredLetters.empty()) {
+        auto* holder = new RetiredLetters(std::move(m_retiredLetters));
+        m_retiredLetters.clear();
+        holder->deleteLater();
     }
     RefreshCaptions();
     emit letterButtonsBuilt();

@@ -5,6 +5,7 @@
 #include "layout/TLetterLineModel.h"
 #include "persistence/StandardTypes.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class TBitmap;
 class TClassSaveStream;
 class TImageList;
 class TLetterControl;
@@ -182,9 +184,14 @@ public:
     void Loaded();
     // Repaints and refreshes every caption.
     void Update();
-    // Builds one control per key and lays the rows out to fill the client area; a layout without
-    // rows keeps the controls already built. A hidden panel only marks its controls out of date: they
-    // are built once, when it is shown (or when someone asks for them).
+    // Gives every key a control and lays the rows out to fill the client area; a layout without rows
+    // keeps the controls already built. A hidden panel only marks its controls out of date: they are
+    // built once, when it is shown (or when someone asks for them).
+    //
+    // The cost follows what changed, not the size of the layout: a key still in the layout keeps its
+    // control, which is made up again only where its key or the panel's options changed, and placed
+    // again only where its bounds moved. Such a control is shown as a new one would
+    // be (inactive). Controls of keys that left the layout go; new keys get new controls.
     void RebuildLetterButtons();
     void ClearLetterButtons();
 
@@ -202,6 +209,8 @@ public:
     virtual void SwapLetters(TLetterModel* a, TLetterModel* b);
     void DeleteLetter(TLetterModel* letter);
     void DeleteLine(int row);
+    // Removes every row with its keys and the controls that show them, at once.
+    void ClearLayout();
     // The control built for the key; nil when the key is in no row or the controls do not match.
     QWidget* FindLetterButton(const TLetterModel* letter) const;
     std::unique_ptr<TLetterModel> CreateLetter(const AnsiString& letter,
@@ -247,12 +256,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void buildLetterButtons();
-    // Builds the controls now when they are out of date.
-    void ensureLetterButtons();
-    // A click that came before the controls existed goes to the control built under it.
-    void forwardMouseEvent(QMouseEvent* event);
-
     enum class ClickHandler
     {
         Simple,
@@ -261,6 +264,45 @@ private:
         ToggleAction,
         Action,
     };
+    // What a key control took from its key and the panel when it was made up. While all of it is the
+    // same, the control shows its key as a new control would, and a rebuild only places it again.
+    struct ControlLook
+    {
+        bool cell = false;
+        ClickHandler handler = ClickHandler::Simple;
+        TColor color = 0;
+        TColor letterColor = 0;
+        QFont font;
+        bool uniCode = false;
+        bool transparent = false;
+        Qt::MouseButtons clickButtons;
+        TColor activeColor = 0;
+        std::int32_t glyphIndex = -1;
+        int glyphSize = 0;
+        const TImageList* imageList16 = nullptr;
+        const TImageList* imageList32 = nullptr;
+        QString caption; // of a cell: buttons take theirs from RefreshCaptions
+        // The picture the control shows: the key's bitmap as it was then.
+        const TBitmap* glyph = nullptr;
+        qint64 glyphImage = 0;
+
+        bool operator==(const ControlLook&) const = default;
+    };
+
+    void buildLetterButtons();
+    // After keys or rows left the layout: their controls go, the others' stay.
+    void rebuildAfterRemoval();
+    ControlLook lookOf(const TLetterModel& key) const;
+    QWidget* createControl(TLetterModel* key, const ControlLook& look);
+    // Gives the control its key's font, colours and picture; look then holds the picture it shows.
+    void makeUp(QWidget* control, TLetterModel& key, ControlLook& look);
+    // Takes a control away: detached and hidden at once, deleted when control returns to the event loop.
+    static void discardControl(QWidget* control);
+    // Builds the controls now when they are out of date.
+    void ensureLetterButtons();
+    // A click that came before the controls existed goes to the control built under it.
+    void forwardMouseEvent(QMouseEvent* event);
+
     static ClickHandler handlerFor(TLetterType type);
     void buttonClicked(TLetterSpeedButton* button, ClickHandler handler);
     void simpleKeyClick(TLetterSpeedButton* button);
@@ -287,7 +329,13 @@ private:
     void detachControlsOf(const TObject* key);
 
     std::unique_ptr<TLetterLineModel> m_model;
+    // The key controls lie on this child, which covers the panel: it is hidden while many controls
+    // are made, so that they are shown together with it. A control shown one by one in a visible window
+    // makes Qt ask the X server where the pointer is and look for the widget under it, each time.
+    QWidget* m_keyArea = nullptr;
     std::vector<QWidget*> m_letterButtons;
+    // The look of each control of m_letterButtons, in the same order.
+    std::vector<ControlLook> m_controlLooks;
     bool m_lettersOutOfDate = false;
     // A build is posted for right after the window is shown.
     bool m_buildPosted = false;

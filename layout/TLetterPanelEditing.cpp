@@ -52,22 +52,38 @@ void TLetterPanel::DeleteLetter(TLetterModel* letter)
 {
     int index, row;
     m_model->FindLetter(letter, index, row);
-    ClearLetterButtons();
     if (row >= 0)
         retireLetter(m_model->TakeLetterAt(row, index));
     m_model->RemoveEmptyLines();
-    RebuildLetterButtons();
+    rebuildAfterRemoval();
 }
 
 void TLetterPanel::DeleteLine(int row)
 {
     if (row < 0 || row >= m_model->LineCount())
         return;
-    ClearLetterButtons();
     while (m_model->LetterCount(row) > 0)
         retireLetter(m_model->TakeLetterAt(row, 0));
     m_model->DeleteColumn(row);
-    RebuildLetterButtons();
+    rebuildAfterRemoval();
+}
+
+void TLetterPanel::rebuildAfterRemoval()
+{
+    // The controls of the other keys stay; a layout left without rows keeps no control either (a
+    // rebuild would keep the old ones).
+    if (m_model->LineCount() == 0)
+        ClearLetterButtons();
+    else
+        RebuildLetterButtons();
+}
+
+void TLetterPanel::ClearLayout()
+{
+    retireAllLetters();
+    ClearLetterButtons(); // the retired keys go with their controls
+    m_model->SetRowCount(0);
+    m_model->SetColCount(0);
 }
 
 QWidget* TLetterPanel::FindLetterButton(const TLetterModel* letter) const

@@ -100,7 +100,10 @@ void TLetterSpeedButton::ApplyModelLook()
     setFont(letterFont(key, font()));
     setColor(key.Color);
     setFontColor(key.LetterColor);
-    auto* panel = qobject_cast<TLetterPanel*>(parentWidget());
+    // The panel the button lies on (on a child of it that holds the keys).
+    TLetterPanel* panel = nullptr;
+    for (QWidget* w = parentWidget(); w && !panel; w = w->parentWidget())
+        panel = qobject_cast<TLetterPanel*>(w);
     if (!panel)
         return;
     if (key.InternalGlyphIndex >= 0) {

@@ -16,8 +16,7 @@
 #include "platform/fake/SoundPlayerFake.h"
 #include "platform/fake/SpeechVoiceFake.h"
 #include "platform/fake/WindowSystemFake.h"
-#include "platform/media/SoundPlayerQt.h"
-#include "platform/media/SpeechVoiceQt.h"
+#include "platform/media/MediaModule.h"
 #include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
 #include "platform/x11/KeyMapX11.h"
@@ -106,11 +105,12 @@ PlatformServices createPlatformServices(PlatformChoice choice)
     services.pointerButtons = std::make_unique<PointerButtonsX11>(session);
     services.processStarter = std::make_unique<ProcessStarterPosix>();
     services.documentOpener = std::make_unique<DocumentOpenerXdg>(*services.processStarter);
+    // Loaded with the first of them, from the program's own folders.
     services.makeSoundPlayer = [] {
-        return std::make_unique<SoundPlayerQt>();
+        return MediaModule::ofProgram().makeSoundPlayer();
     };
     services.makeSpeechVoice = [] {
-        return std::make_unique<SpeechVoiceQt>();
+        return MediaModule::ofProgram().makeSpeechVoice();
     };
     auto windows = std::make_shared<WindowSystemX11>(session);
     services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {

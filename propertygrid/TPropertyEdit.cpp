@@ -45,6 +45,9 @@ void TPropertyEdit::Bind(TKwProperty* property)
     }
     m_showing = true;
     setText(text);
+    // A text longer than the edit shows its beginning, unless the user is at work in it.
+    if (!hasFocus())
+        setCursorPosition(0);
     m_showing = false;
 }
 
@@ -61,26 +64,26 @@ void TPropertyEdit::Apply()
     const std::string input = text().toStdString();
     switch (property->Kind()) {
     case tkInteger: {
+        // Whatever happens, the edit then shows what the property holds (a Byte given 300 holds 44;
+        // text that is no number writes nothing), unless the write unbound this edit.
         std::int64_t value = 0;
-        if (!TryStrToInt64(input, value))
-            return;
-        // Shows what the property holds afterwards (a Byte given 300 holds 44), unless the write
-        // unbound this edit.
-        if (TryWrite([&] {
+        if (TryStrToInt64(input, value)) {
+            TryWrite([&] {
                 property->SetOrdValue(property->Instance, property->PropInfo, value);
-            })
-            && Property)
+            });
+        }
+        if (Property == property)
             UpdatePropertyValue();
         return;
     }
     case tkFloat: {
         double value = 0;
-        if (!TryStrToFloatAnySeparator(input, value))
-            return;
-        if (TryWrite([&] {
+        if (TryStrToFloatAnySeparator(input, value)) {
+            TryWrite([&] {
                 property->SetFloatValue(property->Instance, property->PropInfo, value);
-            })
-            && Property)
+            });
+        }
+        if (Property == property)
             UpdatePropertyValue();
         return;
     }
@@ -103,11 +106,16 @@ void TPropertyEdit::Apply()
             if (isVisible())
                 QToolTip::showText(mapToGlobal(rect().bottomLeft()), message, this);
             Refuse(message);
+            // The refused text goes: the edit shows what the key holds, the message what was wrong.
+            if (Property == property)
+                UpdatePropertyValue();
             return;
         }
-        TryWrite([&] {
-            property->SetStrValue(property->Instance, property->PropInfo, bytes);
-        });
+        if (!TryWrite([&] {
+                property->SetStrValue(property->Instance, property->PropInfo, bytes);
+            })
+            && Property == property)
+            UpdatePropertyValue();
         return;
     }
     default:

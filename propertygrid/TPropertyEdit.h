@@ -5,8 +5,9 @@
 #include <QLineEdit>
 
 // Shows an integer, float or string and writes it on Enter. Floats are read with ',' or '.'; numbers
-// that do not convert write nothing; text that Windows-1252 cannot hold is refused with a message and
-// stays in the edit for the user to correct.
+// that do not convert write nothing; text that Windows-1252 cannot hold is refused with a message. After
+// a refusal the edit shows the property's value again, so that it never shows what the property does
+// not hold.
 class TPropertyEdit : public QLineEdit, public TPropertyEditorControl
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWheelEvent;
+class QWidget;
 class TKwProperty;
 
 // What the property grid needs of each of its editor controls, whatever Qt widget it is built on.
@@ -26,6 +28,9 @@ public:
     std::function<void(const QString& message)> OnInputRefused;
 
 protected:
+    // Hands a wheel turned over the control to the widget it lies on (the grid's viewport, which
+    // scrolls): the wheel never changes a value.
+    static void ForwardWheel(QWidget* control, QWheelEvent* event);
     // Runs a write and turns whatever it raises into OnInputRefused; false when it raised.
     bool TryWrite(const std::function<void()>& write);
     void Refuse(const QString& message);

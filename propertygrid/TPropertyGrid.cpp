@@ -16,6 +16,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -353,6 +354,10 @@ void TPropertyGrid::RefreshRow(int col, int row)
         return;
     }
     if (auto* spin = qobject_cast<TPropertySpinEdit*>(control)) {
+        const auto range =
+            m_valueRanges.value(property->GetPropertyName().toLower(),
+                                {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()});
+        spin->SetAllowedRange(range.first, range.second);
         spin->Bind(property);
         setupEditor(spin, true);
         if (ShowHints)
@@ -379,6 +384,11 @@ void TPropertyGrid::RefreshRow(int col, int row)
             setupDetailButton(detail, property, classRow);
         setupValueLabel(label, property, classRow);
     }
+}
+
+void TPropertyGrid::SetValueRange(const QString& propertyName, std::int64_t minimum, std::int64_t maximum)
+{
+    m_valueRanges.insert(propertyName.toLower(), {minimum, maximum});
 }
 
 void TPropertyGrid::PlaceControl(QWidget* control, const QRect& rect, int row, int col)

@@ -4,6 +4,9 @@
 #include "propertygrid/TControlGrid.h"
 #include "propertygrid/TKwProperty.h"
 
+#include <QHash>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +45,10 @@ public:
     void SetRowProperty(int row, std::unique_ptr<TKwProperty> property);
     void BuildRow(int col, int row, const TAbstractPropertyTranslator* translator);
     void RefreshRow(int col, int row);
+    // Narrows what the user may enter into the integer editor of a property (named in any letter case)
+    // below what its type allows; input outside is refused with a message (OnInputRefused). For rows
+    // built or re-bound from then on.
+    void SetValueRange(const QString& propertyName, std::int64_t minimum, std::int64_t maximum);
 
     void PlaceControl(QWidget* control, const QRect& rect, int row, int col) override;
     void MoveCellRow(int from, int to) override;
@@ -90,4 +97,6 @@ private:
     void refused(QWidget* control, const QString& message);
 
     std::vector<std::unique_ptr<TKwProperty>> m_rowProperties;
+    // Lower-case property name: the values the user may enter.
+    QHash<QString, std::pair<std::int64_t, std::int64_t>> m_valueRanges;
 };

@@ -15,6 +15,8 @@ packages=(
     speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # the sound and speech tests: their own PulseAudio server, recorded with parec
     pulseaudio pulseaudio-utils
+    # the install test checks the menu entries
+    desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

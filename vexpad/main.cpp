@@ -5,6 +5,7 @@
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
+#include "vexpad/VexpadCommandLine.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,11 +54,18 @@ bool catchTerminationSignals()
 
 int main(int argc, char** argv)
 {
-    // The server switches come first: registering and unregistering end here, without a display.
-    QStringList commandLine;
+    // --help, --version and the server switches come first: they end here, without a display.
+    QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
-        commandLine.append(QString::fromLocal8Bit(argv[i]));
-    const AutomationSwitches switches = AutomationSwitches::Parse(commandLine);
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    const VexpadCommandLine early = VexpadCommandLine::Parse(rawArguments);
+    if (early.request() == VexpadCommandLine::Request::Help || early.request() == VexpadCommandLine::Request::Version) {
+        const QString text = early.request() == VexpadCommandLine::Request::Help ? VexpadCommandLine::UsageText()
+                                                                                 : VexpadCommandLine::VersionText();
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    const AutomationSwitches& switches = early.switches();
     if (switches.RegServer || switches.UnRegServer) {
         QString error;
         const bool done = switches.UnRegServer
@@ -75,6 +83,13 @@ int main(int argc, char** argv)
     startOpeningPlatformServices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
+    // Qt has taken its own options (-platform, -display, ...) out of the arguments by now: what is left
+    // is ours.
+    const VexpadCommandLine commandLine = VexpadCommandLine::Parse(QCoreApplication::arguments().mid(1));
+    if (commandLine.request() == VexpadCommandLine::Request::UnknownOption) {
+        std::fputs(qPrintable(commandLine.UnknownOptionText()), stderr);
+        return 2;
+    }
     // No display name: Qt would append it to the keyboard window's title "Tastatur".
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -86,7 +101,7 @@ int main(int argc, char** argv)
     }
     RegisterLayoutPropertyTranslators();
 
-    const QStringList arguments = switches.Arguments;
+    const QStringList arguments = commandLine.switches().Arguments;
     const auto finish = [&platform](int result) {
         platform.keyInjector->releaseHeldKeys();
         UnRegisterLayoutPropertyTranslators();
@@ -128,7 +143,7 @@ int main(int argc, char** argv)
     // write it serves all the same. Both wait for the file system and the bus, so they run from the event
     // loop, after the window's map request has gone out.
     std::unique_ptr<AutomationServer> automation;
-    QTimer::singleShot(0, mainForm.get(), [&automation, &mainForm, startedByBus = switches.StartedByBus] {
+    QTimer::singleShot(0, mainForm.get(), [&automation, &mainForm, startedByBus = commandLine.switches().StartedByBus] {
         QString automationError;
         if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
             std::fprintf(

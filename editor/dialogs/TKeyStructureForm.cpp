@@ -117,6 +117,12 @@ TKeyStructureForm::TKeyStructureForm(QWidget* parent)
     connect(m_tree, &QTreeWidget::itemClicked, this, &TKeyStructureForm::ActivateSelectedLetter);
     connect(m_tree, &TLetterTreeWidget::keyReleased, this, &TKeyStructureForm::ActivateSelectedLetter);
     connect(m_tree, &TLetterTreeWidget::nodeDropped, this, &TKeyStructureForm::DropOn);
+    // A node opened or closed by hand leaves the tree out of its mode until the mode is applied again.
+    for (auto signal : {&QTreeView::expanded, &QTreeView::collapsed}) {
+        connect(m_tree, signal, this, [this] {
+            m_treeMode = TreeMode::Unknown;
+        });
+    }
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +136,8 @@ TKeyStructureForm::~TKeyStructureForm() = default;
 
 void TKeyStructureForm::ClearTree()
 {
+    m_itemOfKey.clear();
+    m_markedItem = nullptr;
     m_tree->clear();
 }
 
@@ -140,10 +148,16 @@ bool TKeyStructureForm::expandedMode() const
 
 void TKeyStructureForm::applyTreeMode()
 {
-    if (expandedMode())
+    // Laying out the whole tree again costs as much as the layout has keys: only when a node was opened
+    // or closed since, or the mode changed.
+    const bool expanded = expandedMode();
+    if (m_treeMode == (expanded ? TreeMode::Expanded : TreeMode::Collapsed))
+        return;
+    if (expanded)
         m_tree->expandAll();
     else
         m_tree->collapseAll();
+    m_treeMode = expanded ? TreeMode::Expanded : TreeMode::Collapsed;
 }
 
 void TKeyStructureForm::Rebuild(TLetterPanel* panel)
@@ -153,16 +167,24 @@ void TKeyStructureForm::Rebuild(TLetterPanel* panel)
     if (!panel)
         return;
     const TLetterLineModel* model = panel->LetterLineModel();
+    // The nodes are made apart from the tree and handed to it at once: one insertion the view lays out,
+    // not one per key.
+    QList<QTreeWidgetItem*> lines;
+    lines.reserve(model->LineCount());
     for (int line = 0; line < model->LineCount(); ++line) {
-        auto* lineItem = new QTreeWidgetItem(m_tree, {QStringLiteral("Zeile%1").arg(line)});
+        auto* lineItem = new QTreeWidgetItem(QStringList{QStringLiteral("Zeile%1").arg(line)});
         lineItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{nullptr, line, 0}));
         for (int index = 0; index < model->LetterCount(line); ++index) {
             TLetterModel* key = model->GetLetter(line, index);
             auto* keyItem = new QTreeWidgetItem(
                 lineItem, {QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key->Caption))});
             keyItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{key, line, index}));
+            m_itemOfKey.insert(key, keyItem);
         }
+        lines << lineItem;
     }
+    m_tree->addTopLevelItems(lines);
+    m_treeMode = TreeMode::Unknown;
     applyTreeMode();
 }
 
@@ -176,22 +198,17 @@ void TKeyStructureForm::SelectLetter(TLetterModel* key)
     setEnabled(false);
     if (key) {
         applyTreeMode();
-        QTreeWidgetItem* found = nullptr;
-        for (int l = 0; l < m_tree->topLevelItemCount(); ++l) {
-            QTreeWidgetItem* lineItem = m_tree->topLevelItem(l);
-            lineItem->setIcon(0, QIcon());
-            for (int k = 0; k < lineItem->childCount(); ++k) {
-                QTreeWidgetItem* keyItem = lineItem->child(k);
-                keyItem->setIcon(0, QIcon());
-                if (infoOf(keyItem).key == key)
-                    found = keyItem;
-            }
-        }
+        // Only this window marks nodes, one at a time: taking the marker off that one takes it off all.
+        if (m_markedItem)
+            m_markedItem->setIcon(0, QIcon());
+        m_markedItem = nullptr;
+        QTreeWidgetItem* found = m_itemOfKey.value(key);
         if (found && m_tree->currentItem() != found) {
             m_tree->setCurrentItem(found);
             m_tree->scrollToItem(found);
             found->setIcon(0, activeMarker());
             found->parent()->setExpanded(true);
+            m_markedItem = found;
         }
     }
     setEnabled(true);

@@ -3,6 +3,7 @@
 #include "editor/dialogs/TTreeNodeLetterInfo.h"
 #include "layout/TLetterModel.h" // complete for the signals' meta types
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -76,7 +77,19 @@ private:
     void applyTreeMode();
     bool expandedMode() const;
 
+    enum class TreeMode
+    {
+        Unknown,
+        Expanded,
+        Collapsed,
+    };
+
     TLetterTreeWidget* m_tree = nullptr;
+    // The node of each key, and the node that carries the active-key marker (nil: none).
+    QHash<const TLetterModel*, QTreeWidgetItem*> m_itemOfKey;
+    QTreeWidgetItem* m_markedItem = nullptr;
+    // Whether every node is as the tree mode says since it was last applied.
+    TreeMode m_treeMode = TreeMode::Unknown;
     TKwSpeedButton* m_exchangeButton = nullptr;
     TKwSpeedButton* m_moveBeforeButton = nullptr;
     TKwSpeedButton* m_moveAfterButton = nullptr;

@@ -1,5 +1,6 @@
 #include "editor/dialogs/TNewLayoutForm.h"
 
+#include "editor/dialogs/BusyCursor.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
 #include "layout/TKwSpeedButton.h"
@@ -73,6 +74,7 @@ TNewLayoutForm::TNewLayoutForm(const QString& templateDirectory, QWidget* parent
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 1)
             RefreshTemplateList();
+        previewHighlighted();
     });
 
     auto* previewBox = new QGroupBox(QStringLiteral("Vorschau"), this);
@@ -99,8 +101,11 @@ TNewLayoutForm::TNewLayoutForm(const QString& templateDirectory, QWidget* parent
     apply->setFlat(true);
     apply->setFixedSize(120, 40);
     connect(apply, &TKwSpeedButton::clicked, this, [this] {
-        // The grid is checked here, so that a refused size keeps the dialog open with the numbers.
+        // The grid and the template are checked here, so that a refusal keeps the dialog open with the
+        // user's choice.
         if (m_pages->currentIndex() == 2 && !generatorWithinLimit())
+            return;
+        if (m_pages->currentIndex() == 1 && !selectedTemplateReadable())
             return;
         m_accepted = true;
         accept();
@@ -154,7 +159,13 @@ QWidget* TNewLayoutForm::createTemplatesPage()
     m_templateList->setObjectName(QStringLiteral("templateListWidget"));
     m_templateList->setPalette(infoPalette(m_templateList));
     m_templateList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_templateList, &QListWidget::itemClicked, this, &TNewLayoutForm::previewTemplate);
+    // The preview follows the highlighted template, however it got highlighted (mouse, keys).
+    connect(m_templateList, &QListWidget::itemSelectionChanged, this, &TNewLayoutForm::previewTemplate);
+    m_templateMessage = new QLabel(page);
+    m_templateMessage->setObjectName(QStringLiteral("templateMessageLabel"));
+    m_templateMessage->setWordWrap(true);
+    m_templateMessage->setStyleSheet(QStringLiteral("color: #C00000"));
+    m_templateMessage->hide();
     m_templatesMenu = new QMenu(this);
     m_templatesMenu->setObjectName(QStringLiteral("templatesPopupMenu"));
     connect(m_templatesMenu->addAction(QStringLiteral("Löschen")),
@@ -168,6 +179,7 @@ QWidget* TNewLayoutForm::createTemplatesPage()
     });
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_templateList);
+    layout->addWidget(m_templateMessage);
     return page;
 }
 
@@ -222,9 +234,12 @@ bool TNewLayoutForm::Execute(TOXLayoutOptionContainer* options, TLetterPanel* pa
         return false;
     FillInternalLayouts();
     RefreshTemplateList();
+    previewHighlighted();
     exec();
     if (!m_accepted)
         return false;
+    // A template or a generated grid of thousands of keys takes a moment to build.
+    BusyCursor::showUntilIdle();
     return ApplySelection(*options, *panel);
 }
 
@@ -246,6 +261,8 @@ void TNewLayoutForm::FillInternalLayouts()
 void TNewLayoutForm::RefreshTemplateList()
 {
     const QString selected = m_templateList->currentItem() ? m_templateList->currentItem()->text() : QString();
+    // Filled quietly; the preview follows once, for the entry highlighted at the end.
+    const QSignalBlocker blocker(m_templateList);
     m_templateList->clear();
     const QDir folder(m_templateDirectory);
     const QFileIconProvider icons;
@@ -278,14 +295,56 @@ void TNewLayoutForm::previewStyle(int row)
     m_preview->RebuildLetterButtons();
 }
 
+void TNewLayoutForm::previewHighlighted()
+{
+    switch (m_pages->currentIndex()) {
+    case 0:
+        previewStyle(m_internalList->currentRow());
+        break;
+    case 1:
+        previewTemplate();
+        break;
+    default:
+        break; // the generator's page shows what "Erstellen" made last
+    }
+}
+
+QString TNewLayoutForm::unreadableTemplateText(const QString& path)
+{
+    return QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden.").arg(QFileInfo(path).fileName());
+}
+
 void TNewLayoutForm::previewTemplate()
+{
+    if (m_pages->currentIndex() != 1)
+        return;
+    const QString path = selectedTemplatePath();
+    m_templateMessage->hide();
+    if (path.isEmpty()) {
+        m_preview->ClearLayout();
+        return;
+    }
+    if (LoadLayoutFile(path, m_previewOptions, *m_preview)) {
+        m_preview->RebuildLetterButtons();
+        return;
+    }
+    // The preview never shows another template than the highlighted one.
+    m_preview->ClearLayout();
+    m_templateMessage->setText(unreadableTemplateText(path));
+    m_templateMessage->show();
+}
+
+bool TNewLayoutForm::selectedTemplateReadable()
 {
     const QString path = selectedTemplatePath();
     if (path.isEmpty())
-        return;
-    // A template that cannot be read leaves the preview as it was; the list says nothing about it.
-    LoadLayoutFile(path, m_previewOptions, *m_preview);
-    m_preview->RebuildLetterButtons();
+        return true;
+    TLetterLineModel lines;
+    TOXLayoutOptionContainer options;
+    if (LoadLayoutFile(path, options, lines))
+        return true;
+    QMessageBox::warning(this, windowTitle(), unreadableTemplateText(path));
+    return false;
 }
 
 bool TNewLayoutForm::ApplySelection(TOXLayoutOptionContainer& options, TLetterPanel& panel)
@@ -328,8 +387,7 @@ bool TNewLayoutForm::GenerateLayout(TLetterPanel& panel)
     const TLetterType type =
         index >= 0 && index < int(std::size(generatedTypes)) ? generatedTypes[index].type : ltSimpleKey;
     TLetterLineModel* model = panel.LetterLineModel();
-    while (model->LineCount() > 0)
-        panel.DeleteLine(model->LineCount() - 1);
+    panel.ClearLayout();
     const int rows = m_rowsSpin->value();
     const int keysPerRow = m_columnsSpin->value();
     for (int r = 0; r < rows; ++r) {

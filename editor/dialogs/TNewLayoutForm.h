@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QSpinBox;
@@ -30,8 +31,8 @@ public:
 
     // Shows the dialog modally; after "Übernehmen" puts the choice into options and panel. True when
     // the new layout is in place: then the caller rebuilds the panel's key buttons and its structure
-    // window and starts an unnamed document. False (nothing changed) after "Abbruch", with a missing
-    // argument, and when the chosen template cannot be read.
+    // window and starts an unnamed document. False (nothing changed) after "Abbruch" and with a missing
+    // argument. A template that cannot be read is refused with a message while the dialog stays open.
     bool Execute(TOXLayoutOptionContainer* options, TLetterPanel* panel);
 
     void FillInternalLayouts();
@@ -63,13 +64,20 @@ private:
     bool generatorWithinLimit();
     QString selectedTemplatePath() const;
     void previewStyle(int row);
+    // The preview shows the highlighted entry of the page shown.
+    void previewHighlighted();
+    // Shows the highlighted template; one that cannot be read empties the preview and says so.
     void previewTemplate();
+    // True when no template is highlighted or it can be read; otherwise says so in a message box.
+    bool selectedTemplateReadable();
+    static QString unreadableTemplateText(const QString& path);
 
     QString m_templateDirectory;
     QTabWidget* m_pages = nullptr;
     QListWidget* m_internalList = nullptr;
     QListWidget* m_templateList = nullptr;
     QMenu* m_templatesMenu = nullptr;
+    QLabel* m_templateMessage = nullptr;
     QSpinBox* m_columnsSpin = nullptr;
     QSpinBox* m_rowsSpin = nullptr;
     QComboBox* m_typeCombo = nullptr;

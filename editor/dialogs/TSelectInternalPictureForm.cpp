@@ -39,10 +39,14 @@ TSelectInternalPictureForm::TSelectInternalPictureForm(QWidget* parent)
     m_list->setViewMode(QListView::ListMode);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setFixedSize(105, 193);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] {
+    // A mouse press makes the entry current before it selects it, and the preview shows the selected
+    // entry: it follows both.
+    const auto followList = [this] {
         if (m_list->isEnabled())
             updatePreview();
-    });
+    };
+    connect(m_list, &QListWidget::currentRowChanged, this, followList);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, followList);
 
     m_smallButton = makeButton(this, QStringLiteral("16 x 16"), QStringLiteral("smallSizeButton"), 1);
     m_bigButton = makeButton(this, QStringLiteral("32 x 32"), QStringLiteral("bigSizeButton"), 1);

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <climits>
 
@@ -57,15 +60,27 @@ QString lowerText(const AnsiString& text)
     return ansiToUnicode(text).toLower();
 }
 
-// A text editor to start as the example of "exe": the first one installed, else the usual path of one.
+// A program to start as the example of "exe": the first text editor installed, else a terminal, else
+// this very program, which is there for certain. A path to a program that is not installed would make
+// a key that does nothing.
 QString exampleProgram()
 {
-    for (const char* name : {"mousepad", "gedit", "kate", "xed", "leafpad", "gnome-text-editor"}) {
+    for (const char* name : {"mousepad",
+                             "gedit",
+                             "kate",
+                             "kwrite",
+                             "xed",
+                             "pluma",
+                             "featherpad",
+                             "leafpad",
+                             "gnome-text-editor",
+                             "x-terminal-emulator",
+                             "xterm"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!path.isEmpty())
             return path;
     }
-    return QStringLiteral("/usr/bin/gedit");
+    return QCoreApplication::applicationFilePath();
 }
 
 QPushButton* smallButton(const QString& caption, const QString& hint, const QString& name, QWidget* parent)
@@ -73,7 +88,8 @@ QPushButton* smallButton(const QString& caption, const QString& hint, const QStr
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setToolTip(hint);
-    button->setFixedWidth(caption.isEmpty() ? 24 : 52);
+    // As wide as its caption needs, not the wide default of push buttons: five stand beside the edit.
+    button->setFixedWidth(std::max(28, button->fontMetrics().horizontalAdvance(caption) + 20));
     return button;
 }
 
@@ -126,14 +142,20 @@ QWidget* TSelectKeyTypeForm::createActionPage()
         if (!file.isEmpty())
             external(file);
     });
+    // The program, document or address has a line of its own, wide enough for a usual path or address.
+    m_externalEdit->setMinimumWidth(
+        m_externalEdit->fontMetrics().horizontalAdvance(QStringLiteral("https://www.example.org/index.html")) + 12);
     auto* kindLayout = new QGridLayout(kind);
     kindLayout->addWidget(m_internalRadio, 0, 0);
-    kindLayout->addWidget(m_internalActions, 0, 1, 1, 6);
+    kindLayout->addWidget(m_internalActions, 0, 1);
     kindLayout->addWidget(m_externalRadio, 1, 0);
-    kindLayout->addWidget(m_externalEdit, 1, 1);
-    int column = 2;
+    auto* externalRow = new QHBoxLayout;
+    externalRow->setContentsMargins(m_externalRadio->sizeHint().height(), 0, 0, 0);
+    externalRow->addWidget(m_externalEdit, 1);
     for (QPushButton* b : {exe, web, mail, clear, open})
-        kindLayout->addWidget(b, 1, column++);
+        externalRow->addWidget(b);
+    kindLayout->addLayout(externalRow, 2, 0, 1, 2);
+    kindLayout->setColumnStretch(1, 1);
 
     auto* parameters = new QGroupBox(QStringLiteral("Parameter der jeweiligen Aktion"), page);
     m_actionPages = new QTabWidget(parameters);

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,19 +22,19 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr TColor validColor = 0xF0CAA6;   // clSkyBlue
 constexpr TColor invalidColor = 0x0000FF; // clRed
-constexpr int rowTop[5] = {56, 72, 88, 104, 120};
-constexpr int captionLeft = 64;
-constexpr int valueLeft = 168;
 
 // Programs that show a character table on Linux desktops, the first one installed is started.
 const char* const characterMaps[] = {"gucharmap", "gnome-characters", "kcharselect", "charmap"};
 
-QLabel* heading(QWidget* parent, const QString& text, int x, int y)
+QLabel* heading(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     QFont bold = label->font();
@@ -42,7 +44,6 @@ QLabel* heading(QWidget* parent, const QString& text, int x, int y)
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, QColor(0x00, 0xFF, 0xFF));
     label->setPalette(palette);
-    label->move(x, y);
     return label;
 }
 
@@ -53,36 +54,45 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Unicode ID wählen"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    setFixedSize(321, 211);
 
+    // Laid out, not placed: every text keeps the room it needs in whatever font the desktop uses, and
+    // the dialog grows with it.
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("pagesStackedWidget"));
-    m_pages->setGeometry(0, 0, 321, 169);
 
     auto* idPage = new QWidget(m_pages);
     idPage->setObjectName(QStringLiteral("ID eingeben"));
-    new QLabel(QStringLiteral("Bitte tragen Sie hier den Code (hexadezimal) für das "), idPage);
-    (new QLabel(QStringLiteral("gewünschte Unicode-Zeichen ein."), idPage))->move(0, 16);
-    (new QLabel(QStringLiteral("Sie können auch die Zeichentabelle (Windows) starten..."), idPage))->move(0, 96);
     m_idEdit = new QLineEdit(idPage);
     m_idEdit->setObjectName(QStringLiteral("uniCodeIdLineEdit"));
-    m_idEdit->setGeometry(8, 48, 121, 21);
+    m_idEdit->setMinimumWidth(m_idEdit->fontMetrics().horizontalAdvance(QStringLiteral("10FFFF")) * 2);
     auto* map1 = new QPushButton(QStringLiteral("Zeichentabelle starten"), idPage);
-    map1->setGeometry(8, 120, 160, 25);
     connect(map1, &QPushButton::clicked, this, &TSelectUniCodeKeyForm::startCharacterMap);
+    auto* idLayout = new QVBoxLayout(idPage);
+    idLayout->addWidget(new QLabel(QStringLiteral("Bitte tragen Sie hier den Code (hexadezimal) für das "), idPage));
+    idLayout->addWidget(new QLabel(QStringLiteral("gewünschte Unicode-Zeichen ein."), idPage));
+    idLayout->addWidget(m_idEdit, 0, Qt::AlignLeft);
+    idLayout->addStretch();
+    idLayout->addWidget(new QLabel(QStringLiteral("Sie können auch die Zeichentabelle (Windows) starten..."), idPage));
+    idLayout->addWidget(map1, 0, Qt::AlignLeft);
     m_pages->addWidget(idPage);
 
     auto* buttonPage = new QWidget(m_pages);
     buttonPage->setObjectName(QStringLiteral("UniCode-Button"));
-    heading(buttonPage, QStringLiteral("Beschriftung:"), captionLeft, 36);
-    heading(buttonPage, QStringLiteral("Wert:"), valueLeft, 36);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(1);
+    grid->addWidget(heading(buttonPage, QStringLiteral("Beschriftung:")), 0, 1);
+    grid->addWidget(heading(buttonPage, QStringLiteral("Wert:")), 0, 3);
     const QString rowNames[5] = {QStringLiteral("Standard"),
                                  QStringLiteral("Shift"),
                                  QStringLiteral("Ctrl"),
                                  QStringLiteral("Alt"),
                                  QStringLiteral("AltGr")};
+    // Room for a few characters of a caption, and the height of a line of text.
+    const QFontMetrics metrics(font());
+    const QSize labelSize(metrics.horizontalAdvance(QLatin1Char('M')) * 6, metrics.height() + 2);
     for (int row = 0; row < 5; ++row) {
-        heading(buttonPage, rowNames[row], 8, rowTop[row]);
+        grid->addWidget(heading(buttonPage, rowNames[row]), row + 1, 0);
         for (int column = 0; column < 2; ++column) {
             const int index = row * 2 + column;
             auto* label = new TUnicodeLabel(buttonPage);
@@ -90,29 +100,37 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
             label->SetAutoSize(false);
             label->SetShowAccelChar(false);
             label->SetTransparent(false);
-            label->setGeometry(column ? valueLeft : captionLeft, rowTop[row], 75, 15);
+            label->setMinimumSize(labelSize);
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            // The edits lie over the labels of the row being edited, wherever the layout puts them.
+            label->installEventFilter(this);
             connect(label, &TUnicodeLabel::clicked, this, [this, index] {
                 beginEdit(index);
             });
+            grid->addWidget(label, row + 1, column ? 3 : 1);
             m_labels[static_cast<std::size_t>(index)] = label;
         }
         auto* copy = new QPushButton(QStringLiteral("->"), buttonPage);
         copy->setObjectName(QStringLiteral("copy%1Button").arg(rowNames[row]));
-        copy->setGeometry(142, rowTop[row], 24, 15);
         copy->setFocusPolicy(Qt::NoFocus);
         connect(copy, &QPushButton::clicked, this, [this, row] {
             copyRow(static_cast<Row>(row + 1));
         });
+        grid->addWidget(copy, row + 1, 2);
     }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     auto* map2 = new QPushButton(QStringLiteral("Zeichentabelle starten"), buttonPage);
-    map2->setGeometry(8, 142, 160, 22);
     connect(map2, &QPushButton::clicked, this, &TSelectUniCodeKeyForm::startCharacterMap);
+    auto* buttonPageLayout = new QVBoxLayout(buttonPage);
+    buttonPageLayout->addLayout(grid);
+    buttonPageLayout->addStretch();
+    buttonPageLayout->addWidget(map2, 0, Qt::AlignLeft);
     m_captionEdit = new QLineEdit(buttonPage);
     m_captionEdit->setObjectName(QStringLiteral("captionLineEdit"));
     m_valueEdit = new QLineEdit(buttonPage);
     m_valueEdit->setObjectName(QStringLiteral("valueLineEdit"));
     for (QLineEdit* edit : {m_captionEdit, m_valueEdit}) {
-        edit->setFixedWidth(75);
         edit->hide();
         edit->installEventFilter(this);
     }
@@ -122,26 +140,51 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
     m_valueEdit->setContextMenuPolicy(Qt::PreventContextMenu);
     m_pages->addWidget(buttonPage);
 
-    auto* apply = new TKwSpeedButton(this);
-    apply->setObjectName(QStringLiteral("applyButton"));
-    apply->setCaption(QStringLiteral("Übernehmen"));
-    apply->setFlat(true);
-    apply->setGeometry(8, 176, 100, 28);
+    const auto bottomButton = [this](const QString& name, const QString& caption) {
+        auto* button = new TKwSpeedButton(this);
+        button->setObjectName(name);
+        button->setCaption(caption);
+        button->setFlat(true);
+        m_bottomButtons.push_back(button);
+        return button;
+    };
+    auto* apply = bottomButton(QStringLiteral("applyButton"), QStringLiteral("Übernehmen"));
     connect(apply, &TKwSpeedButton::clicked, this, [this] {
         commitRow();
         m_applied = true;
         accept();
     });
-    auto* cancel = new TKwSpeedButton(this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setCaption(QStringLiteral("Abbruch"));
-    cancel->setFlat(true);
-    cancel->setGeometry(213, 176, 100, 28);
+    auto* cancel = bottomButton(QStringLiteral("cancelButton"), QStringLiteral("Abbruch"));
     connect(cancel, &TKwSpeedButton::clicked, this, [this] {
         m_applied = false;
         reject();
     });
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(apply);
+    bottom->addStretch();
+    bottom->addWidget(cancel);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(m_pages, 1);
+    main->addLayout(bottom);
+    fitBottomButtons();
     UpdateLabels();
+}
+
+void TSelectUniCodeKeyForm::fitBottomButtons()
+{
+    // Speed buttons have no size of their own: room for the caption in the font of the moment.
+    for (TKwSpeedButton* button : m_bottomButtons) {
+        const QFontMetrics metrics(button->font());
+        button->setMinimumSize(std::max(100, metrics.horizontalAdvance(button->caption()) + 24),
+                               std::max(28, metrics.height() + 12));
+    }
+}
+
+void TSelectUniCodeKeyForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitBottomButtons();
 }
 
 TSelectUniCodeKeyForm::~TSelectUniCodeKeyForm() = default;
@@ -263,18 +306,26 @@ void TSelectUniCodeKeyForm::beginEdit(int labelIndex)
 {
     commitRow();
     const auto row = static_cast<Row>(labelIndex / 2 + 1);
-    const int top = m_labels[static_cast<std::size_t>(labelIndex)]->y() - 3;
-    m_captionEdit->move(captionLeft, top);
-    m_valueEdit->move(valueLeft, top);
+    m_editedRow = row;
+    placeEdits();
     m_captionEdit->setText(ansiToUnicode(stored(row, false)));
     m_valueEdit->setText(ansiToUnicode(stored(row, true)));
     m_captionEdit->show();
     m_valueEdit->show();
     m_captionEdit->raise();
     m_valueEdit->raise();
-    m_editedRow = row;
     (labelIndex % 2 ? m_valueEdit : m_captionEdit)->setFocus();
     UpdateLabels();
+}
+
+void TSelectUniCodeKeyForm::placeEdits()
+{
+    if (m_editedRow == NoRow)
+        return;
+    // Over the row's two labels, 3 pixels above them, in the height an edit needs.
+    const auto index = static_cast<std::size_t>((m_editedRow - 1) * 2);
+    for (auto [edit, label] : {std::pair{m_captionEdit, m_labels[index]}, std::pair{m_valueEdit, m_labels[index + 1]}})
+        edit->setGeometry(label->x(), label->y() - 3, label->width(), edit->sizeHint().height());
 }
 
 void TSelectUniCodeKeyForm::commitRow()
@@ -332,6 +383,10 @@ void TSelectUniCodeKeyForm::startCharacterMap()
 
 bool TSelectUniCodeKeyForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        if (std::find(m_labels.begin(), m_labels.end(), watched) != m_labels.end())
+            placeEdits();
+    }
     if (watched != m_captionEdit && watched != m_valueEdit)
         return QDialog::eventFilter(watched, event);
     auto* edit = static_cast<QLineEdit*>(watched);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 class QLineEdit;
 class QStackedWidget;
@@ -60,11 +61,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowEncodedCaption(TUnicodeLabel* label, const AnsiString& text);
     void UpdateLabels();
     void beginEdit(int labelIndex);
+    // Puts the two edits over the labels of the row being edited.
+    void placeEdits();
+    void fitBottomButtons();
     void commitRow();
     void cancelRow();
     void copyRow(Row row);
@@ -77,6 +82,7 @@ private:
     QLineEdit* m_captionEdit = nullptr;
     QLineEdit* m_valueEdit = nullptr;
     std::array<TUnicodeLabel*, 10> m_labels{};
+    std::vector<TKwSpeedButton*> m_bottomButtons;
     // Caption, value of each row, Standard first.
     std::array<AnsiString, 10> m_strings;
     Row m_editedRow = NoRow;

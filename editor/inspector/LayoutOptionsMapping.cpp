@@ -56,5 +56,8 @@ std::optional<float> ParseAspectRatio(const QString& text)
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return std::nullopt;
+    // A ratio below 0 gives the keyboard a negative side; 0 means "as the layout comes".
+    if (value < 0)
+        return std::nullopt;
     return static_cast<float>(value);
 }

@@ -18,5 +18,5 @@ TAlign ScreenAlignmentOfIndex(int index);
 // The ratio in fixed notation with three decimals and the locale's decimal separator, no grouping.
 QString FormatAspectRatio(double ratio);
 // A number typed by the user: either decimal separator, no grouping, surrounding blanks allowed; nothing
-// for text that is no number or does not fit a Single.
+// for text that is no number, does not fit a Single or is below 0.
 std::optional<float> ParseAspectRatio(const QString& text);

@@ -1,5 +1,6 @@
 #include "editor/inspector/TKeyInspectorForm.h"
 
+#include "layout/BuiltinPictures.h"
 #include "layout/ColorConversion.h"
 #include "layout/LetterPanel.h"
 #include "layout/TImageList.h"
@@ -7,6 +8,7 @@
 #include "persistence/UniCodeTools.h"
 #include "propertygrid/TPropertyGrid.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -83,7 +85,7 @@ TKeyInspectorForm::TKeyInspectorForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("KeyInspectorForm"));
     setWindowTitle(QStringLiteral("Tasten-Inspektor"));
-    setGeometry(5, 13, 210, 480);
+    setGeometry(5, 13, DefaultWidth, 480);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +106,11 @@ TKeyInspectorForm::TKeyInspectorForm(QWidget* parent)
 
     m_grid = new TPropertyGrid(group);
     m_grid->setObjectName(QStringLiteral("KeyInspector"));
-    m_grid->setFont(font()); // the group box's 16-pixel font is for its caption
+    // The group box's 16-pixel font is for its caption: the grid and the message take the window's,
+    // set as a font of their own (one that resolves nothing would let them inherit the caption's).
+    QFont contentFont = font();
+    contentFont.setResolveMask(QFont::AllPropertiesResolved);
+    m_grid->setFont(contentFont);
     m_grid->setFrameShape(QFrame::NoFrame);
     QPalette palette = m_grid->palette();
     palette.setColor(QPalette::Base, colorFromTColor(clScrollBar, palette));
@@ -122,11 +128,22 @@ TKeyInspectorForm::TKeyInspectorForm(QWidget* parent)
     m_grid->OnInputRefused = [this](QObject*, const QString& message) {
         report(message);
     };
+    // Values the panel cannot show a key or a layout with are refused: a key 0 or fewer units wide
+    // vanishes (and one below 0 hides its neighbours), a very wide one squeezes its row into itself, a
+    // picture index is one of the built-in pictures or -1, margins stay within what the options page
+    // offers.
+    m_grid->SetValueRange(QStringLiteral("WidthScale"), 1, MaxWidthScale);
+    m_grid->SetValueRange(QStringLiteral("InternalGlyphIndex"), -1, BuiltinPictureCount() - 1);
+    for (const char* margin : {"MarginLeft", "MarginTop", "MarginWidth", "MarginHeight"})
+        m_grid->SetValueRange(QString::fromLatin1(margin), 0, 10000);
+    // Both columns share the grid's width, whatever changes it: the window's size, or the vertical
+    // scroll bar coming or going.
+    m_grid->viewport()->installEventFilter(this);
     inner->addWidget(m_grid, 1);
 
     m_messageLabel = new QLabel(group);
     m_messageLabel->setObjectName(QStringLiteral("MessageLabel"));
-    m_messageLabel->setFont(font());
+    m_messageLabel->setFont(contentFont);
     m_messageLabel->setWordWrap(true);
     m_messageLabel->setStyleSheet(QStringLiteral("color: #C00000"));
     m_messageLabel->hide();
@@ -154,11 +171,33 @@ TLetterPanel* TKeyInspectorForm::LetterPanel() const
 void TKeyInspectorForm::ShowObject(TObject* object)
 {
     setEnabled(false);
-    if (object && object == m_grid->InspectedObject)
+    if (object && object == m_grid->InspectedObject) {
         m_grid->RefreshValues();
-    else
-        m_grid->SetObject(object); // nil leaves one empty cell
+    } else {
+        m_grid->SetObject(object);
+        if (!object) {
+            // Nothing shown: a single empty cell.
+            m_grid->SetColCount(0);
+            m_grid->SetRowCount(0);
+        }
+        fitColumns();
+    }
     setEnabled(true);
+}
+
+void TKeyInspectorForm::fitColumns()
+{
+    const int half = m_grid->viewport()->width() / 2;
+    for (int col = 0; col < m_grid->ColCount(); ++col)
+        m_grid->SetColWidth(col, half);
+    m_grid->PlaceControls();
+}
+
+bool TKeyInspectorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 TLetterModel* TKeyInspectorForm::ActiveLetter() const

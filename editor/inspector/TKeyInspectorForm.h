@@ -25,15 +25,21 @@ class TKeyInspectorForm : public QWidget
     Q_OBJECT
 
 public:
+    // Wide enough for the longest label ("automatisch Großbuchstaben") and value ("ltMultipleUniCodeKeys")
+    // in half of it each.
+    static constexpr int DefaultWidth = 420;
+    // The widest key the inspector lets the user enter, in units of the row.
+    static constexpr int MaxWidthScale = 100;
+
     explicit TKeyInspectorForm(QWidget* parent = nullptr);
     ~TKeyInspectorForm() override;
 
     // The panel whose keys and layout are shown; may be nil.
     void SetLetterPanel(TLetterPanel* panel);
     TLetterPanel* LetterPanel() const;
-    // A key of the panel's layout, the layout's line model, or nil. The same object again only re-reads
-    // the values; another key keeps the editor controls and re-binds them. The grid keeps referring to
-    // the object: show nil (or another object) before the key shown is freed.
+    // A key of the panel's layout, the layout's line model, or nil (a single empty cell). The same object
+    // again only re-reads the values; another key keeps the editor controls and re-binds them. The grid
+    // keeps referring to the object: show nil (or another object) before the key shown is freed.
     void ShowObject(TObject* object);
     // The key shown, nil when the grid shows the layout or nothing.
     TLetterModel* ActiveLetter() const;
@@ -63,7 +69,12 @@ signals:
     // window itself.
     void inputRefused(const QString& message);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Gives both columns half the grid's width and lays the controls onto their cells again.
+    void fitColumns();
     void propertyValueChanged(TKwProperty* sender, TPropertyChangeKind kind);
     void letterChanged(TLetterModel& key, const QString& name);
     void checkNotation(const TLetterModel& key, const QString& name) const;

@@ -19,10 +19,44 @@
 
 namespace {
 
+// The bus's own errors come with English texts: the user reads German ones. Their names stay in the
+// text, where they tell a helper what happened.
+QString busErrorText(const QDBusError& error)
+{
+    const QString name = error.name();
+    if (name.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn.")))
+        return QStringLiteral("Fehler bei der Ausführung des Servers");
+    switch (error.type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return QStringLiteral("Der Server antwortet nicht");
+    case QDBusError::ServiceUnknown:
+        return QStringLiteral("Der Server ist nicht mehr erreichbar");
+    case QDBusError::Disconnected:
+        return QStringLiteral("Keine Verbindung zum Sitzungsbus");
+    case QDBusError::AccessDenied:
+        return QStringLiteral("Zugriff verweigert");
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownProperty:
+    case QDBusError::InvalidArgs:
+        return QStringLiteral("Der Server kennt diesen Aufruf nicht (%1)").arg(name);
+    default:
+        if (name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            return QStringLiteral("Der Server ist nicht mehr erreichbar");
+        return QStringLiteral("Fehler bei der Verbindung zum Server (%1)").arg(name);
+    }
+}
+
 // What the keyboard said went wrong: its message without trailing blanks, control characters and full
-// stops (the message box adds its own punctuation); the error's name when it sent no message.
+// stops (the message box adds its own punctuation); the error's name when it sent no message. Errors of
+// the bus itself in German (busErrorText).
 QString errorText(const QDBusError& error)
 {
+    if (!error.name().startsWith(OrvexAutomationNames::Service + QLatin1Char('.')))
+        return busErrorText(error);
     QString text = error.message();
     qsizetype end = text.size();
     while (end > 0) {
@@ -40,10 +74,13 @@ QString classError(const QString& text)
     return QStringLiteral("%1, ClassID: %2").arg(text, OrvexAutomationNames::ClassId);
 }
 
-bool nobodyOwnsTheName(const QDBusError& error)
+// No keyboard is on the bus, and the bus has none to start, or started one that failed: one that does
+// not find the display (a bus that was not told it) ends at once.
+bool busHasNoKeyboard(const QDBusError& error)
 {
     return error.type() == QDBusError::ServiceUnknown
-           || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+           || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+           || error.name().startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
 }
 
 } // namespace
@@ -105,7 +142,8 @@ void TOrvexAutomationClient::attach()
             return;
         }
         const QDBusError error(reply);
-        if (nobodyOwnsTheName(error) && !m_startedKeyboard) {
+        // The keyboard is then started here, with this program's display.
+        if (busHasNoKeyboard(error) && !m_startedKeyboard) {
             startKeyboard();
             return;
         }

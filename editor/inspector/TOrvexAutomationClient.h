@@ -15,8 +15,10 @@ class QTimer;
 // The editor's connection to a keyboard program's automation service on the session bus.
 //
 // Connect calls Attach on the well-known name: the bus starts a keyboard when none runs and an
-// activation file exists; with none, the client starts "vexpad -Embedding" itself (beside this program
-// or on PATH) and waits a bounded time for the name. A keyboard serves one client: it gives up the
+// activation file exists; with none, or when the keyboard the bus starts fails (a bus that does not know
+// the display starts one that cannot show itself), the client starts "vexpad -Embedding" itself
+// (beside this program or on PATH), with its own environment and display, and waits a bounded time for
+// the name. Errors are German texts, the bus's own included. A keyboard serves one client: it gives up the
 // well-known name once attached, so every later call goes to the unique name that answered Attach.
 //
 // Every call is asynchronous and has a time limit: a keyboard that never answers cannot hold up the

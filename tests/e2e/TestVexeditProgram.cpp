@@ -4,9 +4,11 @@
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "VexeditSession.h"
+#include "layout/LayoutText.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,57 @@ private slots:
         // Closed again and answered "&Nein" (its mnemonic): the editor ends and the file stays.
         QVERIFY2(editor.close('n'), qPrintable(editor.errorString()));
         QCOMPARE(readAll(file), original);
+    }
+
+    // The first click on a key after the start makes it the active key, as every later one does: a
+    // character typed then goes into that key ("schnelle Tasteneingabe"), and the changed layout is
+    // saved with it.
+    void firstClickMakesTheKeyActive()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("one-key.vxl");
+        {
+            TLetterLineModel lines;
+            auto key = std::make_unique<TLetterModel>();
+            key->Caption = key->LetterValue = "a";
+            key->Lines = &lines;
+            lines.AddLetter(lines.AddLine(), std::move(key));
+            QVERIFY(SaveLayoutFile(file, TOXLayoutOptionContainer(), lines));
+        }
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
+
+        // The only key fills the panel in the middle of the window. The splash picture covers it for
+        // the first seconds: a user waits until the key shows.
+        const QPoint keyPos = x.geometry(mainWindow).center();
+        QTRY_COMPARE_WITH_TIMEOUT(x.topLevelAt(keyPos), x.topLevelOf(mainWindow), 10000);
+        x.movePointer(keyPos);
+        QVERIFY(x.ping(mainWindow));
+        x.button(1, true);
+        x.button(1, false);
+        QVERIFY(x.waitUntilPointerFree());
+        QVERIFY(x.ping(mainWindow));
+        QVERIFY(x.typeText("z"));
+        QVERIFY(x.ping(mainWindow));
+
+        // "Speichern": the document has no name yet, so the save dialog asks for one.
+        QVERIFY(x.tapKeysym(XK_F2));
+        QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
+        QVERIFY(x.ping(x.activeWindow()));
+        QVERIFY(x.typeText("saved.vxl"));
+        QVERIFY(x.tapKeysym(XK_Return));
+        const QString saved = dir.filePath("saved.vxl");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
+        QVERIFY(x.ping(mainWindow));
+        TLetterLineModel lines;
+        TOXLayoutOptionContainer options;
+        QVERIFY(LoadLayoutFile(saved, options, lines));
+        QCOMPARE(QByteArray::fromStdString(lines.GetLetter(0, 0)->Caption), QByteArray("Z"));
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
     }
 };
 

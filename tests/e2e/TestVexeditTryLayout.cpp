@@ -1,7 +1,8 @@
 // The real vexedit trying its layout in the real vexpad under Xvfb and openbox: "Im Orvex testen" (F9)
-// starts a keyboard beside the editor (the test's bus has no activation file yet), which shows the
-// layout as edited; "Orvex stoppen" ends that keyboard again. That keyboard wrote the activation file,
-// so the second try, with "Orvex mit Systemleiste", has the bus start the keyboard.
+// starts a keyboard beside the editor (the test's bus does not know the display, so the keyboard it
+// starts from the activation file cannot show itself), which shows the layout as edited; "Orvex
+// stoppen" ends that keyboard again. Once the bus is told the display, the try with "Orvex mit
+// Systemleiste" has the bus start the keyboard.
 #include "E2eHarness.h"
 #include "VexeditSession.h"
 #include "layout/LayoutText.h"
@@ -85,6 +86,24 @@ bool saveKeyboardLayout(qint64 pid, const QString& fileName)
     return false;
 }
 
+// How many keys the layout the keyboard with that process id shows has, asked for through a file it
+// saves; -1 when it cannot be asked or read.
+int shownKeyCount(qint64 keyboard, const QString& scratchFile)
+{
+    TLetterLineModel lines;
+    TOXLayoutOptionContainer options;
+    if (!saveKeyboardLayout(keyboard, scratchFile) || !LoadLayoutFile(scratchFile, options, lines))
+        return -1;
+    return keyCount(lines);
+}
+
+// Writes the demo layout to the file; the number of its keys, -1 when it could not be written.
+int writeDemoLayoutKeys(const QString& file)
+{
+    TLetterLineModel lines;
+    return writeDemoLayout(file, &lines) ? keyCount(lines) : -1;
+}
+
 // The top of the frame the window manager drew around the window (its title bar); 0 without one.
 long titleBarHeight(const XConnection& x, XWindow window)
 {
@@ -99,17 +118,52 @@ class TestVexeditTryLayout : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs first, while the bus does not know the display (tryThenStop tells it): the keyboard the bus
+    // starts cannot show itself and ends at once. The editor then starts one itself, on its own display,
+    // and says nothing.
+    void bringsUpAKeyboardWhenTheBusCannot()
+    {
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        const int keys = writeDemoLayoutKeys(file);
+        QVERIFY(keys > 0);
+        QTemporaryDir temporaryFolder;
+        QVERIFY(temporaryFolder.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder.path()));
+        // As installed: the bus has an activation file for the keyboard.
+        QCOMPARE(QProcess::execute(QStringLiteral(ORVEX_BIN_DIR "/vexpad"), {QStringLiteral("-RegServer")}), 0);
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
+        QVERIFY(x.tapKeysym(XK_F9));
+        qint64 keyboard = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((keyboard = embeddedKeyboard()) != 0, kTimeoutMs);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return x.findWindow(keyboard, "vexpad", QString()) != 0;
+            },
+            kTimeoutMs));
+        QTRY_COMPARE_WITH_TIMEOUT(shownKeyCount(keyboard, dir.filePath("shown.vxl")), keys, kTimeoutMs);
+        // No message box: the editor's window is the active one.
+        QVERIFY(x.ping(mainWindow));
+        QCOMPARE(x.activeWindow(), mainWindow);
+
+        QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(embeddedKeyboard(), qint64(0), kTimeoutMs);
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
     void tryThenStop()
     {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
-        int keysBefore = 0;
-        {
-            TLetterLineModel lines;
-            QVERIFY(writeDemoLayout(file, &lines));
-            keysBefore = keyCount(lines);
-        }
+        const int keysBefore = writeDemoLayoutKeys(file);
+        QVERIFY(keysBefore > 0);
 
         // The editor's temporary files go to a folder of this test's own: tests that run at the same time
         // write theirs too.
@@ -137,11 +191,7 @@ private slots:
             kTimeoutMs));
         const QString shown = dir.filePath("shown.vxl");
         const auto shownKeys = [&] {
-            TLetterLineModel lines;
-            TOXLayoutOptionContainer options;
-            if (!saveKeyboardLayout(keyboard, shown) || !LoadLayoutFile(shown, options, lines))
-                return -1;
-            return keyCount(lines);
+            return shownKeyCount(keyboard, shown);
         };
         QTRY_COMPARE_WITH_TIMEOUT(shownKeys(), keysBefore + 1, kTimeoutMs);
         QVERIFY(x.isViewable(keyboardWindow));

@@ -1,14 +1,25 @@
 // Actions as a user meets them on the desktop (openbox, real pointer clicks): the action window opened
 // by a right click on a side button and a built-in style chosen through it, an action key that hides
 // the keyboard while its program runs, and keys that swap the pointer buttons and set them back.
+//
+// Where a control of the keyboard's windows lies is asked of a twin of that window in this process,
+// never put on the screen and laid out at the size of the program's window: the same code, style and
+// fonts on the same display place the control alike.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 
+#include "keyboard/SideButtonBar.h"
+#include "keyboard/TActionForm.h"
+#include "keyboard/TInternalLayoutsForm.h"
+#include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
+#include "layout/TKwSpeedButton.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +74,18 @@ private:
 
     TLetterPanel m_panel;
 };
+
+// Where the control lies in its window (its middle unless local is given) when the window is as large
+// as the program's: the control's twin window takes that size (unless its size is fixed) and lays
+// itself out.
+QPoint twinPlace(const QWidget& control, QSize programWindow, QPoint local = {})
+{
+    QWidget* twin = control.window();
+    twin->setAttribute(Qt::WA_DontShowOnScreen);
+    twin->resize(programWindow);
+    twin->show();
+    return control.mapTo(twin, local.isNull() ? control.rect().center() : local);
+}
 
 } // namespace
 
@@ -129,8 +152,10 @@ private slots:
         const XWindow keyboard = m_session->vexpad().window();
         const QByteArray before = x().pixelHash(keyboard);
         const QRect g = x().geometry(keyboard);
-        // A right click on the down button.
-        x().click(g.topLeft() + QPoint(VexpadProcess::SideBarWidth / 2, g.height() * 5 / 6), 3);
+        // A right click on the down button of the side bar, which stands at the window's left edge.
+        SideButtonBar twinBar;
+        twinBar.Arrange(g.height(), true);
+        x().click(g.topLeft() + twinBar.DownButton()->geometry().center(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") != 0, kTimeoutMs);
         const XWindow actions = window("frmActions");
         QCOMPARE(x().title(actions), QStringLiteral("Aktionen"));
@@ -140,8 +165,11 @@ private slots:
         // "internes Layout wählen..."
         // On a loaded server openbox now and then swallows the first click on a freshly mapped dialog
         // (it is still handing it the focus); a user clicks again, and so does the test.
+        TActionForm twinActions;
+        const QPoint internalLayout =
+            twinPlace(*twinActions.button("internalLayoutPushButton"), x().geometry(actions).size());
         for (int attempt = 0; attempt < 3 && window("frmInternalLayouts") == 0; ++attempt) {
-            clickIn(actions, QPoint(8 + 217 / 2, 80 + 11));
+            clickIn(actions, internalLayout);
             (void)QTest::qWaitFor(
                 [this] {
                     return window("frmInternalLayouts") != 0;
@@ -152,10 +180,19 @@ private slots:
         const XWindow layouts = window("frmInternalLayouts");
         QCOMPARE(x().title(layouts), QStringLiteral("Internes Tastaturlayout wählen"));
         QVERIFY(x().ping(layouts));
-        // The fourth line (the number pad with a decimal point), then "Übernehmen".
-        clickIn(layouts, QPoint(100, 1 + 3 * 19 + 9));
+        // The fourth line (the number pad with a decimal point), then "Übernehmen". The built-in styles
+        // head the list whatever else it holds.
+        TInternalLayoutsForm twinLayouts;
+        twinLayouts.SetImageLists(&BuiltinImageList16(), &BuiltinImageList32());
+        twinLayouts.Fill({});
+        QVERIFY(twinLayouts.LayoutsListBox()->count() >= TInternalLayoutsForm::StyleCount);
+        const QPoint accept = twinPlace(*twinLayouts.OKButton(), x().geometry(layouts).size());
+        const QListWidget& twinList = *twinLayouts.LayoutsListBox();
+        const QPoint fourthLine =
+            twinList.viewport()->mapTo(&twinLayouts, twinList.visualItemRect(twinList.item(3)).center());
+        clickIn(layouts, fourthLine);
         // The window closes on it: nothing left to ping.
-        x().click(x().geometry(layouts).topLeft() + QPoint(8 + 185 / 2, x().geometry(layouts).height() - 21));
+        x().click(x().geometry(layouts).topLeft() + accept);
 
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") == 0, kTimeoutMs);

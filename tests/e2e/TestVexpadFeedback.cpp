@@ -1,10 +1,12 @@
 // Click sound and speech heard for real: vexpad plays into the test's own PulseAudio null sink, whose
 // monitor the test records. A click with the sound on is heard, an internal action is not; the voice
 // speaks a click; the character comes with the keyboard without taking the focus, says the click in its
-// balloon and goes with small mode. Also the start-up page at start and its absence in greeter mode.
+// balloon and goes with small mode. A keyboard without its media module says so and types without
+// sound. Also the start-up page at start and its absence in greeter mode.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "LayoutBuilder.h"
+#include "MonitorRecorder.h"
 #include "Screenshots.h"
 
 #include "layout/OrvexShared.h"
@@ -13,8 +15,12 @@
 #include "layout/TOXLayoutOptionContainer.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -27,8 +33,6 @@ namespace {
 
 const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
 constexpr int kTimeoutMs = 10000;
-// A sample louder than this counts as sound (16-bit samples; the null sink's silence is 0).
-constexpr int kLoud = 1000;
 
 // A layout with a character key, the backslash, and an internal action.
 class FeedbackLayout : public LayoutBuilder
@@ -67,63 +71,37 @@ bool writeTone(const QString& fileName)
     return f.error() == QFile::NoError;
 }
 
-// Records the null sink's monitor from the moment it starts.
-class MonitorRecorder
+// Empty when a speech service can start here and speak through the null sink; otherwise what is
+// missing. The voice needs Qt's speech-dispatcher plug-in, the speech-dispatcher program, which the
+// plug-in starts, and an output module of it; asking speech-dispatcher for its output modules starts it
+// as the voice would.
+QString speechServiceProblem()
 {
-public:
-    bool start()
-    {
-        m_parec.setProgram(QStringLiteral("parec"));
-        m_parec.setArguments({"-d",
-                              "orvex_null.monitor",
-                              "--raw",
-                              "--format=s16le",
-                              "--channels=1",
-                              "--rate=16000",
-                              "--latency-msec=20"});
-        m_parec.start();
-        return m_parec.waitForStarted(kTimeoutMs);
+    const QString plugIn =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/texttospeech/libqtexttospeech_speechd.so");
+    if (!QFileInfo(plugIn).isFile())
+        return QStringLiteral("Qt's speech-dispatcher plug-in %1 is missing (Debian: qt6-speech-speechd-plugin)")
+            .arg(plugIn);
+    if (QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
+        return QStringLiteral("speech-dispatcher is not installed (Debian: speech-dispatcher)");
+    if (QStandardPaths::findExecutable(QStringLiteral("spd-say")).isEmpty())
+        return QStringLiteral("spd-say, to ask speech-dispatcher for its output modules, is not installed");
+    QProcess spdSay;
+    spdSay.start(QStringLiteral("spd-say"), {QStringLiteral("--list-output-modules")});
+    if (!spdSay.waitForFinished(kTimeoutMs)) {
+        spdSay.kill();
+        spdSay.waitForFinished();
+        return QStringLiteral("speech-dispatcher did not answer within %1 ms").arg(kTimeoutMs);
     }
-    ~MonitorRecorder()
-    {
-        m_parec.kill();
-        m_parec.waitForFinished(kTimeoutMs);
-    }
-    // Forgets what was recorded so far.
-    void mark()
-    {
-        read();
-        m_peak = 0;
-    }
-    // The loudest sample since the last mark.
-    int peak()
-    {
-        read();
-        return m_peak;
-    }
-    bool heardWithin(int timeoutMs)
-    {
-        return QTest::qWaitFor(
-            [this] {
-                return peak() > kLoud;
-            },
-            timeoutMs);
-    }
-
-private:
-    void read()
-    {
-        m_buffer += m_parec.readAllStandardOutput();
-        const qsizetype whole = m_buffer.size() / 2 * 2;
-        for (qsizetype i = 0; i < whole; i += 2)
-            m_peak = std::max(m_peak, std::abs(int(qFromLittleEndian<qint16>(m_buffer.constData() + i))));
-        m_buffer.remove(0, whole);
-    }
-
-    QProcess m_parec;
-    QByteArray m_buffer;
-    int m_peak = 0;
-};
+    const QString output = QString::fromLocal8Bit(spdSay.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(spdSay.readAllStandardError()).trimmed();
+    if (spdSay.exitStatus() != QProcess::NormalExit || spdSay.exitCode() != 0)
+        return QStringLiteral("speech-dispatcher does not start here (spd-say: %1)").arg(errors);
+    // The first line is a heading ("OUTPUT MODULES"), each further one a module.
+    if (output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() < 2)
+        return QStringLiteral("speech-dispatcher has no output module (Debian: speech-dispatcher-espeak-ng)");
+    return {};
+}
 
 } // namespace
 
@@ -186,6 +164,8 @@ private slots:
 
     void voiceSpeaksTheClick()
     {
+        if (const QString problem = speechServiceProblem(); !problem.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no speech service can start here: ") + problem));
         MonitorRecorder monitor;
         QVERIFY(monitor.start());
         QVERIFY(start({"SpeakOnClick=1", "SpeakOnClickModule=1"}));
@@ -194,6 +174,36 @@ private slots:
         // The speech engine starts with the first text: seconds.
         QVERIFY2(monitor.heardWithin(30000), "nothing was spoken");
         QCOMPARE(characterPresses(m_session->target()).size(), 1);
+    }
+
+    void withoutItsMediaModuleTheKeyboardTypesSilently()
+    {
+        // The program alone in a folder: no media module beside it, none in a library folder near it.
+        QTemporaryDir alone;
+        QVERIFY(alone.isValid());
+        const QString program = alone.filePath(QStringLiteral("bin/vexpad"));
+        QVERIFY(QDir(alone.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QFile::copy(kVexpad, program));
+        MonitorRecorder monitor;
+        QVERIFY(monitor.start());
+        QVERIFY(startSession(m_session,
+                             program,
+                             {m_layoutFile},
+                             {"SoundOnClick=1",
+                              "SoundOnClickName=" + m_dir.filePath(QStringLiteral("tone.wav")),
+                              "SpeakOnClick=1",
+                              "SpeakOnClickModule=1"}));
+        monitor.mark();
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+        QTRY_COMPARE_WITH_TIMEOUT(characterPresses(m_session->target()).size(), 2, kTimeoutMs);
+        QVERIFY(m_session->vexpad().isRunning());
+        // Said once, naming where the module was looked for.
+        const QString errors = m_session->vexpad().standardError();
+        QCOMPARE(errors.count(QStringLiteral("Klang und Sprache sind nicht verfügbar")), 1);
+        QVERIFY2(errors.contains(alone.filePath(QStringLiteral("bin/"))), qPrintable(errors));
+        QVERIFY2(!monitor.heardWithin(1500), "a keyboard without its media module made a sound");
+        QVERIFY(m_session->focusProblem().isEmpty());
     }
 
     void characterComesWithTheKeyboard()

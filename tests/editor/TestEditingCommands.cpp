@@ -7,6 +7,7 @@
 #include "editor/PanelPopup.h"
 #include "layout/ColorConversion.h"
 #include "layout/TLetterSpeedButton.h"
+#include "persistence/TClassSaveString.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -45,7 +46,7 @@ private slots:
     void command_data()
     {
         QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("active");   // caption of the active key; empty: none
+        QTest::addColumn<QString>("active"); // caption of the active key; empty: none
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("activeAfter");
@@ -99,19 +100,26 @@ private slots:
         }
     }
 
-    // A new key is "<?>" with value "?" in the panel's font and nothing else.
+    // A new key is "<?>" with value "?", a character key, and everything else as a key model starts:
+    // written to a file, it is the same key as a fresh model given those three values (no font of the
+    // panel's, which would go into the file).
     void newKey()
     {
         EditorUnderTest editor;
         setLayout(*editor.form->LetterPanel1(), "a");
         editor.form->Actions().AppendLetterAction->trigger();
         TLetterModel* key = editor.form->GetActiveLetter();
-        QCOMPARE(key->LetterValue, AnsiString("?"));
-        QCOMPARE(key->ShiftCaption, AnsiString());
-        QCOMPARE(key->LetterType, ltSimpleKey);
-        QCOMPARE(key->LetterFontName, AnsiString("Arial"));
-        QCOMPARE(key->LetterFontSize, 12);
+        QVERIFY(key);
         QCOMPARE(key->Lines, &editor.lines());
+        TLetterModel expected;
+        expected.Caption = "<?>";
+        expected.LetterValue = "?";
+        expected.LetterType = ltSimpleKey;
+        TClassSaveString written;
+        key->SaveToStream(written);
+        TClassSaveString reference;
+        expected.SaveToStream(reference);
+        QCOMPARE(QString::fromLatin1(written.Text.c_str()), QString::fromLatin1(reference.Text.c_str()));
     }
 
     // "Zeile davor einfügen" leaves the row index, which now names the new row: deleting the row at
@@ -324,8 +332,13 @@ private slots:
                  QStringList({"internes Layout einstellen", "-", "&UniCode-Taste erstellen..."}));
         QMenu* layouts = popup.MainPopup()->actions().first()->menu();
         QCOMPARE(menuTexts(layouts),
-                 QStringList({"Alphabet", "einfache Schreibmaschine", "ganze Zahlen", "Zahlen mit Komma",
-                              "Standard-Deutsch", "Standard-Englisch (UK)", "Standard-Englisch (US)",
+                 QStringList({"Alphabet",
+                              "einfache Schreibmaschine",
+                              "ganze Zahlen",
+                              "Zahlen mit Komma",
+                              "Standard-Deutsch",
+                              "Standard-Englisch (UK)",
+                              "Standard-Englisch (US)",
                               "Standard-Französisch"}));
         QVERIFY(!layouts->actions().last()->isEnabled());
         QCOMPARE(form.GetActiveLetter(), a);

@@ -42,12 +42,12 @@ private slots:
         QTest::addColumn<QRect>("structure");
         // clang-format off
         QTest::newRow("missing file: defaults")
-            << QByteArray() << "11100" << 0 << QRect(620, 275, 680, 530) << QRect(5, 5, 210, 480)
+            << QByteArray() << "11100" << 0 << QRect(620, 275, 680, 530) << QRect(5, 5, 420, 480)
             << QRect(1633, 273, 277, 263);
         QTest::newRow("garbage: defaults")
             << QByteArray("[MainApplication]\nShowKeyInspector=ja\nUseUniCode=x1\nMainWindowWidth=12px\n"
                           "MainWindowState=abc\n[KeyStructure]\nKeyStructureFormWidth=\"1, 2\"\n")
-            << "11100" << 0 << QRect(620, 275, 680, 530) << QRect(5, 5, 210, 480) << QRect(1633, 273, 277, 263);
+            << "11100" << 0 << QRect(620, 275, 680, 530) << QRect(5, 5, 420, 480) << QRect(1633, 273, 277, 263);
         QTest::newRow("valid values, names in any case")
             << QByteArray("[MainApplication]\nshowkeyinspector=0\nSHOWKEYSTRUCTURE=0\nAllowFastKeyInput=0\n"
                           "UseUniCode=7\nExecuteOXWithSystemMenu=1\nMainWindowWidth=800\nmainwindowheight=600\n"
@@ -57,15 +57,15 @@ private slots:
             << "00011" << 0 << QRect(10, 20, 800, 600) << QRect(30, 40, 250, 300) << QRect(1610, 210, 300, 200);
         QTest::newRow("defaults follow the stored size")
             << QByteArray("[MainApplication]\nMainWindowWidth=1000\nMainWindowHeight=500\n")
-            << "11100" << 0 << QRect(460, 290, 1000, 500) << QRect(5, 5, 210, 480) << QRect(1633, 273, 277, 263);
+            << "11100" << 0 << QRect(460, 290, 1000, 500) << QRect(5, 5, 420, 480) << QRect(1633, 273, 277, 263);
         QTest::newRow("off the screen: moved back")
             << QByteArray("[MainApplication]\nMainWindowLeft=5000\nMainWindowTop=-300\n[KeyInspector]\n"
                           "KeyInspectorFormLeft=-500\nKeyInspectorFormHeight=5000\n")
-            << "11100" << 0 << QRect(1240, 0, 680, 530) << QRect(0, 0, 210, 1080)
+            << "11100" << 0 << QRect(1240, 0, 680, 530) << QRect(0, 0, 420, 1080)
             << QRect(1633, 273, 277, 263);
         QTest::newRow("maximised: bounds not used")
             << QByteArray("[MainApplication]\nMainWindowState=2\nMainWindowLeft=5000\n")
-            << "11100" << 2 << QRect(5000, 275, 680, 530) << QRect(5, 5, 210, 480) << QRect(1633, 273, 277, 263);
+            << "11100" << 2 << QRect(5000, 275, 680, 530) << QRect(5, 5, 420, 480) << QRect(1633, 273, 277, 263);
         // clang-format on
     }
 
@@ -100,7 +100,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("KwOrvexFormwright.ini");
-        writeIni(file, "[MainApplication]\nmainwindowwidth=900\nMainWindowHeight=700\nMainWindowLeft=1\nMainWindowTop=2\n");
+        writeIni(file,
+                 "[MainApplication]\nmainwindowwidth=900\nMainWindowHeight=700\nMainWindowLeft=1\nMainWindowTop=2\n");
         EditorSettings s = EditorSettings::read(file, kScreen);
         s.MainWindowState = 2;
         s.MainWindow = QRect(0, 0, 1920, 1080);

@@ -6,9 +6,13 @@
 #include "editor/dialogs/TLetterTreeWidget.h"
 #include "editor/inspector/TKeyInspectorForm.h"
 #include "editor/inspector/TLayoutOptionsPage.h"
+#include "layout/OrvexShared.h"
+#include "propertygrid/TPropertyEdit.h"
+#include "propertygrid/TPropertyGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -22,12 +26,18 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("className");
         QTest::addColumn<bool>("modal");
-        QTest::newRow("F3") << "SetKeyTypeAction" << "TSelectKeyTypeForm" << true;
-        QTest::newRow("F7") << "SetInternalPictureAction" << "TSelectInternalPictureForm" << true;
-        QTest::newRow("UniCode") << "GetUniCodeKeyAction" << "TSelectUniCodeKeyForm" << true;
-        QTest::newRow("Neu") << "NewLayoutAction" << "TNewLayoutForm" << true;
-        QTest::newRow("F11") << "ShowKeyInspectorAction" << "TKeyInspectorForm" << false;
-        QTest::newRow("F12") << "ShowKeyStructureAction" << "TKeyStructureForm" << false;
+        QTest::newRow("F3") << "SetKeyTypeAction"
+                            << "TSelectKeyTypeForm" << true;
+        QTest::newRow("F7") << "SetInternalPictureAction"
+                            << "TSelectInternalPictureForm" << true;
+        QTest::newRow("UniCode") << "GetUniCodeKeyAction"
+                                 << "TSelectUniCodeKeyForm" << true;
+        QTest::newRow("Neu") << "NewLayoutAction"
+                             << "TNewLayoutForm" << true;
+        QTest::newRow("F11") << "ShowKeyInspectorAction"
+                             << "TKeyInspectorForm" << false;
+        QTest::newRow("F12") << "ShowKeyStructureAction"
+                             << "TKeyStructureForm" << false;
     }
 
     void commandOpensItsWindow()
@@ -103,6 +113,50 @@ private slots:
         emit form.KeyStructureForm()->deleteLetterRequested(findKey(editor.lines(), "a"));
         QCOMPARE(describeLayout(editor.lines()), QStringLiteral("b|c"));
         QCOMPARE(form.KeyStructureForm()->Tree()->topLevelItemCount(), 2);
+    }
+
+    // Input the inspector refuses is reported in the status bar as well, until an edit goes through.
+    void refusalLeavesTheStatusBarAtTheNextEdit()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        setLayout(*form.LetterPanel1(), "a b|c");
+        form.SetActiveLetter(findKey(editor.lines(), "a"));
+        TPropertyGrid& grid = *form.KeyInspectorForm()->KeyInspector();
+        TPropertyEdit* caption = nullptr;
+        for (int r = 0; r < grid.RowCount() && !caption; ++r) {
+            if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->GetPropertyName() == QLatin1String("Caption"))
+                caption = qobject_cast<TPropertyEdit*>(grid.GetCellControl(1, r));
+        }
+        QVERIFY(caption);
+        const auto type = [&](const QString& text) {
+            caption->setText(text);
+            QTest::keyClick(caption, Qt::Key_Return);
+        };
+        type(QStringLiteral("Pfeil→Ω"));
+        QVERIFY2(form.MainStatusText().contains(QStringLiteral("→Ω")), qPrintable(form.MainStatusText()));
+        type(QStringLiteral("a2"));
+        QCOMPARE(form.MainStatusText(), QString());
+        QCOMPARE(findKey(editor.lines(), "a2"), form.GetActiveLetter());
+    }
+
+    // Loading a layout shows the busy cursor until the editor is back in its event loop.
+    void busyCursorWhileALayoutLoads()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        const QString file = editor.path(QStringLiteral("small.vxl"));
+        {
+            TLetterPanel source;
+            TOXLayoutOptionContainer options;
+            QVERIFY(SaveLayoutFile(file, options, source));
+        }
+        editor.dialogs.openAnswers.push_back(file);
+        form.Actions().OpenDocumentAction->trigger();
+        QCOMPARE(form.MainStatusText(), QStringLiteral("\"small.vxl\" geladen."));
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
@@ -220,13 +221,17 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("align");
         QTest::addColumn<QString>("previewRows");
+        QTest::addColumn<QString>("refusal"); // the message "Übernehmen" gives; empty: none
         // clang-format off
-        QTest::newRow("a good template")    << "good.vxt"   << true  << "X Y|Z"   << int(alBottom) << "X Y|Z";
-        QTest::newRow("nothing selected")   << ""           << true  << "M A I N" << int(alTop)    << "";
-        QTest::newRow("a broken template")  << "broken.vxt" << false << "M A I N" << int(alTop)    << "";
+        QTest::newRow("a good template")    << "good.vxt"   << true  << "X Y|Z"   << int(alBottom) << "X Y|Z" << "";
+        QTest::newRow("nothing selected")   << ""           << true  << "M A I N" << int(alTop)    << ""      << "";
+        QTest::newRow("a broken template")  << "broken.vxt" << false << "M A I N" << int(alTop)    << ""
+                                            << "Die Vorlage \"broken.vxt\" kann nicht gelesen werden.";
         // clang-format on
     }
 
+    // A template that cannot be read is refused with a message, and the dialog stays open for another
+    // choice; the preview shows nothing of it (nor of the template shown before).
     void templates()
     {
         QFETCH(QString, pick);
@@ -234,6 +239,7 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(int, align);
         QFETCH(QString, previewRows);
+        QFETCH(QString, refusal);
         writeTemplate("good.vxt", "X Y|Z");
         QFile broken(m_templates->filePath("broken.vxt"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -241,18 +247,56 @@ private slots:
         broken.close();
         TNewLayoutForm dialog(m_templates->path());
         QString shownPreview;
+        QString message;
+        bool stayedOpen = false;
         whenShown(&dialog, [&] {
             showPage(dialog, 1);
+            auto* list = dialog.findChild<QListWidget*>("templateListWidget");
+            if (pick == QLatin1String("broken.vxt"))
+                clickEntry(list, "good.vxt"); // a good one first: the broken one must not keep its preview
             if (!pick.isEmpty())
-                clickEntry(dialog.findChild<QListWidget*>("templateListWidget"), pick);
+                clickEntry(list, pick);
             shownPreview = rowsOf(*dialog.PreviewPanel());
+            if (!refusal.isEmpty())
+                answerNextMessageBox(&dialog, QMessageBox::Ok, &message);
             click(dialog.findChild<TKwSpeedButton*>("applyButton"));
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen)
+                click(dialog.findChild<TKwSpeedButton*>("cancelButton"));
         });
         QCOMPARE(dialog.Execute(&m_options, m_panel.get()), answer);
         QCOMPARE(rowsOf(*m_panel), rows);
         QCOMPARE(int(m_options.Align), align);
-        if (!previewRows.isEmpty())
-            QCOMPARE(shownPreview, previewRows);
+        QCOMPARE(shownPreview, previewRows);
+        QCOMPARE(message, refusal);
+        QCOMPARE(stayedOpen, !refusal.isEmpty());
+        auto* shownMessage = dialog.findChild<QLabel*>("templateMessageLabel");
+        QCOMPARE(shownMessage->isVisibleTo(&dialog) ? shownMessage->text() : QString(), refusal);
+    }
+
+    // Whenever the template page is shown, the preview is the highlighted template's, also after the
+    // other pages previewed their own choice and after the dialog was opened again.
+    void previewFollowsTheHighlightedTemplate()
+    {
+        writeTemplate("good.vxt", "X Y|Z");
+        TNewLayoutForm dialog(m_templates->path());
+        QStringList previews;
+        whenShown(&dialog, [&] {
+            showPage(dialog, 1);
+            clickEntry(dialog.findChild<QListWidget*>("templateListWidget"), "good.vxt");
+            showPage(dialog, 0);
+            previews << (dialog.PreviewPanel()->Style() == lpsTypewriter ? "typewriter" : "other");
+            showPage(dialog, 1);
+            previews << rowsOf(*dialog.PreviewPanel());
+            click(dialog.findChild<TKwSpeedButton*>("cancelButton"));
+        });
+        QVERIFY(!dialog.Execute(&m_options, m_panel.get()));
+        whenShown(&dialog, [&] {
+            previews << rowsOf(*dialog.PreviewPanel()); // opened again on the template page
+            click(dialog.findChild<TKwSpeedButton*>("cancelButton"));
+        });
+        QVERIFY(!dialog.Execute(&m_options, m_panel.get()));
+        QCOMPARE(previews, (QStringList{"typewriter", "X Y|Z", "X Y|Z"}));
     }
 
     void deleteTemplate_data()

@@ -126,6 +126,7 @@ private slots:
         key.InternalGlyphIndex = 1;
         TSelectInternalPictureForm dialog;
         bool blankAfterSwitch = false;
+        bool blankAfterPick = true;
         whenShown(&dialog, [&] {
             if (switchToBig) {
                 click(dialog.findChild<TKwSpeedButton*>("bigSizeButton"));
@@ -136,6 +137,8 @@ private slots:
                 list->scrollToItem(list->item(pick));
                 QTest::mouseClick(
                     list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(pick)).center());
+                // The picture clicked with the mouse is shown at once.
+                blankAfterPick = blank(dialog.findChild<QLabel*>("previewLabel")->pixmap());
             }
             click(dialog.findChild<TKwSpeedButton*>(apply ? "applyButton" : "cancelButton"));
         });
@@ -144,6 +147,7 @@ private slots:
         QCOMPARE(dialog.GetPictureSize(), size);
         if (switchToBig)
             QVERIFY(blankAfterSwitch);
+        QCOMPARE(blankAfterPick, pick < 0);
     }
 
     // The editor stores the answer; leaving the built-in pictures also drops their rendering.

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -460,10 +462,49 @@ private slots:
         QTest::mouseClick(child<QRadioButton>("internalActionRadioButton"), Qt::LeftButton);
         QTest::mouseClick(m_dialog->findChild<QPushButton*>(button), Qt::LeftButton);
         QVERIFY(child<QRadioButton>("externalActionRadioButton")->isChecked());
-        QVERIFY(child<QLineEdit>("externalActionLineEdit")->text().startsWith(prefix));
+        QLineEdit* edit = child<QLineEdit>("externalActionLineEdit");
+        QVERIFY(edit->text().startsWith(prefix));
+        // The example fits into the field whole (its frame and margins aside).
+        if (!button.startsWith(QLatin1String("exe")))
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 8 <= edit->width(),
+                     qPrintable(QStringLiteral("%1 px for %2").arg(edit->width()).arg(edit->text())));
         QCOMPARE(visibleSheets(*m_dialog), QStringList{"Externe Aktion (Programmausführung)"});
         QTest::mouseClick(child<QPushButton>("clearExternalButton"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>("externalActionLineEdit")->text(), "");
+    }
+
+    // "exe" offers a program that is installed here, also on a system without any of the usual text
+    // editors.
+    void exeOffersAnInstalledProgram_data()
+    {
+        QTest::addColumn<bool>("emptyPath");
+        QTest::newRow("this system's programs") << false;
+        QTest::newRow("nothing on PATH") << true;
+    }
+
+    void exeOffersAnInstalledProgram()
+    {
+        QFETCH(bool, emptyPath);
+        QTemporaryDir empty;
+        const QByteArray path = qgetenv("PATH");
+        if (emptyPath)
+            qputenv("PATH", QFile::encodeName(empty.path()));
+        QTest::mouseClick(m_dialog->findChild<QPushButton*>("exeButton"), Qt::LeftButton);
+        qputenv("PATH", path);
+        const QFileInfo program(child<QLineEdit>("externalActionLineEdit")->text());
+        QVERIFY2(program.isAbsolute() && program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
+    }
+
+    // Each page and sheet shows its texts whole at the dialog's size.
+    void textsAreShownWhole()
+    {
+        auto* sheets = child<QTabWidget>("actionPropsTabWidget");
+        for (int sheet = 0; sheet < sheets->count(); ++sheet) {
+            sheets->setTabVisible(sheet, true);
+            sheets->setCurrentIndex(sheet);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(clippedTexts(m_dialog.get()), QStringList());
+        }
     }
 
     // Text a layout cannot hold is refused in the fields the chosen action writes, and only there.

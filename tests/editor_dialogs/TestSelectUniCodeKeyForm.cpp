@@ -184,6 +184,33 @@ private slots:
             menu->close();
     }
 
+    // Every text of both pages is shown whole, in the usual font and in a large one: the dialog takes
+    // the room its texts need.
+    void textsAreShownWhole_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("usual font") << 0;
+        QTest::newRow("large font") << 24;
+    }
+
+    void textsAreShownWhole()
+    {
+        QFETCH(int, pixelSize);
+        TSelectUniCodeKeyForm dialog;
+        if (pixelSize > 0) {
+            QFont large = dialog.font();
+            large.setPixelSize(pixelSize);
+            dialog.setFont(large);
+        }
+        dialog.show();
+        auto* pages = dialog.findChild<QStackedWidget*>("pagesStackedWidget");
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(clippedTexts(&dialog), QStringList());
+        }
+    }
+
     void copyButton()
     {
         TSelectUniCodeKeyForm dialog;

@@ -274,6 +274,8 @@ private slots:
         QTest::newRow("empty")            << ""        << -1.0;
         QTest::newRow("two separators")   << "1.000,5" << -1.0;
         QTest::newRow("beyond a single")  << "1e39"    << -1.0;
+        QTest::newRow("negative")         << "-5"      << -1.0;
+        QTest::newRow("negative decimal") << "-0,5"    << -1.0;
         // clang-format on
     }
 

@@ -4,7 +4,9 @@
 #include "editor/inspector/TOrvexAutomationClient.h"
 
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +154,70 @@ private slots:
         client.Disconnect(); // the keyboard started for this client ends
         QTRY_VERIFY_WITH_TIMEOUT(readLog(log).contains("ended"), 10000);
         QCOMPARE(readLog(log), "started -Embedding\nAttach\nNormalMode\nDetach\nended\n");
+    }
+
+    // A keyboard the bus starts but that fails at once (as one does that finds no display: the bus was
+    // not told it) gives way to one the client starts itself, with its own display. Only when that
+    // fails too is it reported, in German.
+    void failingActivationStartsAKeyboardHere_data()
+    {
+        QTest::addColumn<QByteArray>("exec"); // what the bus starts
+        QTest::addColumn<bool>("ownStart");   // the client finds a program to start
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("killed by a signal") << QByteArray("/bin/sh -c 'kill -ABRT $$'") << true  << "";
+        QTest::newRow("ends at once")       << QByteArray("/bin/false")                  << true  << "";
+        QTest::newRow("no program here")    << QByteArray("/bin/false")                  << false
+                                            << "Klasse nicht registriert" + kClassIdEnd;
+        // clang-format on
+    }
+
+    void failingActivationStartsAKeyboardHere()
+    {
+        QFETCH(QByteArray, exec);
+        QFETCH(bool, ownStart);
+        QFETCH(QString, error);
+        QVERIFY(!nameOwned());
+        const QString services = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services");
+        QVERIFY(QDir().mkpath(services));
+        QFile activation(services + QStringLiteral("/vexpad.OrvexAutomation.service"));
+        QVERIFY(activation.open(QIODevice::WriteOnly));
+        activation.write("[D-BUS Service]\nName=vexpad.OrvexAutomation\nExec=" + exec + "\n");
+        activation.close();
+        const auto removeActivation = qScopeGuard([&] {
+            activation.remove();
+        });
+        QTemporaryDir dir;
+        const QString log = dir.filePath("standin.log");
+        qputenv("ORVEX_STANDIN_LOG", log.toLocal8Bit());
+        TOrvexAutomationClient client;
+        client.KeyboardProgram = ownStart ? QStringLiteral(STANDIN_PROGRAM) : QStringLiteral("/nonexistent/vexpad");
+        Outcome connected;
+        client.Connect(connected.done());
+        QTRY_VERIFY_WITH_TIMEOUT(connected.finished, 15000);
+        QCOMPARE(connected.error, error);
+        QCOMPARE(client.Connected(), ownStart);
+        if (!ownStart)
+            return;
+        QVERIFY(readLog(log).startsWith("started -Embedding\n"));
+        client.Disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(readLog(log).contains("ended"), 10000);
+    }
+
+    // Errors of the bus itself reach the user in German.
+    void busErrorsInGerman()
+    {
+        AutomationStandIn standIn(standInBus());
+        TOrvexAutomationClient client;
+        Outcome connected;
+        client.Connect(connected.done());
+        QTRY_VERIFY(connected.finished);
+        standIn.Silent.insert("Show");
+        client.CallTimeout = 300;
+        Outcome show;
+        client.Show(show.done());
+        QTRY_VERIFY_WITH_TIMEOUT(show.finished, 10000);
+        QCOMPARE(show.error, "Der Server antwortet nicht");
     }
 
     void failingCallMessage_data()

@@ -12,12 +12,15 @@
 #include "layout/TLetterModel.h"
 #include "platform/KeyMap.h"
 #include "platform/Platform.h"
+#include "platform/ShippedFiles.h"
 #include "platform/fake/KeyMapFake.h"
 #include "platform/fake/SoundPlayerFake.h"
 #include "platform/fake/SpeechVoiceFake.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TLetterType)
@@ -180,6 +183,43 @@ private slots:
         QCOMPARE(player ? player->played() : QStringList(), expected);
     }
 
+    // A sound named without a folder path from the root is one of the keyboard's data files, wherever the
+    // keyboard was started: a file of that name in the working folder is not the one played.
+    void soundNameAmongTheDataFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("played");
+        // clang-format off
+        QTest::newRow("path from the root") << "/sounds/klick.wav" << "/sounds/klick.wav";
+        QTest::newRow("bare name")          << "klick.wav"         << ShippedFiles::dataPath("klick.wav");
+        QTest::newRow("relative path")      << "sounds/klick.wav"  << ShippedFiles::dataPath("sounds/klick.wav");
+        // clang-format on
+    }
+
+    void soundNameAmongTheDataFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, played);
+        QTemporaryDir workingFolder;
+        QVERIFY(QDir(workingFolder.path()).mkdir("sounds"));
+        for (const char* file : {"klick.wav", "sounds/klick.wav"}) {
+            QFile wave(QDir(workingFolder.path()).filePath(file));
+            QVERIFY(wave.open(QIODevice::WriteOnly));
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workingFolder.path()));
+        Feedback f;
+        f.feedback.SpeakOnClick = false;
+        f.feedback.SoundOnClick = true;
+        f.feedback.SoundOnClickName = name;
+        auto key = makeKey(ltSimpleKey, "a");
+        f.feedback.KeyDelivered(*key, {});
+        QDir::setCurrent(before);
+        QVERIFY(f.sound);
+        QCOMPARE(f.sound->played(), QStringList{played});
+        QVERIFY2(QDir::isAbsolutePath(played), qPrintable(played));
+    }
+
     void moduleRouting_data()
     {
         QTest::addColumn<int>("module");
@@ -276,7 +316,7 @@ private slots:
         Feedback f;
         f.feedback.GreeterMode = true;
         f.feedback.SoundOnClick = true;
-        f.feedback.SoundOnClickName = QStringLiteral("klick.wav");
+        f.feedback.SoundOnClickName = QStringLiteral("/sounds/klick.wav");
         f.prepare(module);
         auto key = makeKey(ltSimpleKey, "p");
         f.feedback.KeyDelivered(*key, {});
@@ -285,7 +325,7 @@ private slots:
         QVERIFY(f.spoken().isEmpty());
         if (TKwAgent* agent = f.feedback.Character())
             QVERIFY(agent->Window()->balloonText().isEmpty());
-        QCOMPARE(f.sound->played(), QStringList{QStringLiteral("klick.wav")});
+        QCOMPARE(f.sound->played(), QStringList{QStringLiteral("/sounds/klick.wav")});
     }
 
     // A voice that hangs in "speaking", or never starts: clicks still sound at once, speech waits in a

@@ -128,6 +128,32 @@ private slots:
                               "www.orvex.example/2"}));
     }
 
+    // "Kontakt:" stands before the addresses, and only where there is one.
+    void contactOnlyWithAnAddress_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no address") << QString() << QString() << false;
+        QTest::newRow("mail only") << "hilfe@orvex.example" << QString() << true;
+        QTest::newRow("web only") << QString() << "www.orvex.example" << true;
+    }
+
+    void contactOnlyWithAnAddress()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, url);
+        QFETCH(bool, shown);
+        TKwAboutDialog dialog;
+        dialog.EMail = email;
+        dialog.URL = url;
+        bool contactShown = !shown;
+        executeAndInspect(dialog, [&](TAboutBox& box) {
+            contactShown = box.ContactLabel()->isVisible();
+        });
+        QCOMPARE(contactShown, shown);
+    }
+
     void pictureAndTransparency()
     {
         TKwAboutDialog dialog;

@@ -6,6 +6,8 @@
 #include "platform/fake/KeyMapFake.h"
 
 #include <QLineEdit>
+#include <QMap>
+#include <QPointer>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TLetterType)
@@ -639,6 +641,133 @@ private slots:
         }
         // Short captions are drawn as they are.
         QCOMPARE(shift->drawnCaption(), QStringLiteral("Shift"));
+    }
+
+    // A rebuild after one key or row changed gives only that key or row new work: the controls of the
+    // other keys stay (a layout of thousands of keys is not built anew for one edit), and every control
+    // shows what a panel built afresh would show for its key.
+    void rebuildKeepsTheControlsOfKeysThatStay_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("created"); // controls made by the rebuild
+        QTest::newRow("a key added to row 1") << "add key" << 1;
+        QTest::newRow("a row added") << "add row" << 1;
+        QTest::newRow("a key deleted") << "delete key" << 0;
+        QTest::newRow("a key's colour and font") << "restyle key" << 0;
+        QTest::newRow("a key becomes a gap") << "key to gap" << 1;
+        QTest::newRow("a key becomes a toggle") << "key to toggle" << 1;
+        QTest::newRow("keys swapped across rows") << "swap" << 0;
+        QTest::newRow("the panel resized") << "resize" << 0;
+    }
+
+    void rebuildKeepsTheControlsOfKeysThatStay()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, created);
+        TLetterPanel panel;
+        showAt(panel, 400, 120);
+        setRows(panel, {{{"a"}, {"b"}, {"c"}}, {{"d"}, {"e", ltShift}}, {{"f"}, {"g"}}});
+        TLetterLineModel& m = *panel.LetterLineModel();
+        QMap<const TLetterModel*, QPointer<QWidget>> before;
+        for (QWidget* w : panel.LetterButtons())
+            before.insert(qobject_cast<TLetterSpeedButton*>(w)->LetterModel(), w);
+        buttonAt(panel, 4)->click(); // Shift is on: a kept control shows as a new one, inactive
+        int made = 0;
+        panel.OnCreateLetterButton = [&](QObject*, TLetterSpeedButton*) {
+            ++made;
+        };
+        TLetterModel* changed = m.GetLetter(0, 1);
+        if (edit == QLatin1String("add key")) {
+            m.AddLetter(1, panel.CreateCaptionLetter("h", "h", ltSimpleKey));
+        } else if (edit == QLatin1String("add row")) {
+            m.AddLetter(m.AddLine(), panel.CreateCaptionLetter("h", "h", ltSimpleKey));
+        } else if (edit == QLatin1String("delete key")) {
+            panel.DeleteLetter(changed);
+            changed = nullptr;
+        } else if (edit == QLatin1String("restyle key")) {
+            changed->Color = 0x00FF00;
+            changed->LetterFontSize = 20;
+        } else if (edit == QLatin1String("key to gap")) {
+            changed->LetterType = ltNone;
+        } else if (edit == QLatin1String("key to toggle")) {
+            changed->LetterType = ltToggle;
+        } else if (edit == QLatin1String("swap")) {
+            panel.SwapLetters(m.GetLetter(0, 0), m.GetLetter(2, 1));
+        } else {
+            panel.resize(500, 150);
+        }
+        panel.RebuildLetterButtons();
+        QCOMPARE(made, created);
+        // The other keys keep their controls; each control is its key's, in the layout's order.
+        std::size_t n = 0;
+        for (int r = 0; r < m.LineCount(); ++r) {
+            for (int i = 0; i < m.LetterCount(r); ++i, ++n) {
+                TLetterModel* key = m.GetLetter(r, i);
+                QWidget* control = panel.LetterButtons().at(n);
+                auto* button = qobject_cast<TLetterSpeedButton*>(control);
+                QCOMPARE(button ? button->LetterModel() : qobject_cast<TLetterControl*>(control)->LetterModel(), key);
+                if (key != changed && before.contains(key))
+                    QCOMPARE(control, before.value(key).data());
+                if (button)
+                    QVERIFY(!button->Active());
+            }
+        }
+        QCOMPARE(panel.LetterButtons().size(), n);
+        // What a panel built afresh shows.
+        const auto looks = [&] {
+            QStringList list;
+            for (QWidget* w : panel.LetterButtons()) {
+                auto* b = qobject_cast<TLetterSpeedButton*>(w);
+                list << QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(w->metaObject()->className(),
+                                 QVariant(w->geometry()).toString(),
+                                 w->font().toString(),
+                                 b ? QString::number(b->color()) : QString(),
+                                 b ? QString::number(b->ActiveColor()) : QString());
+                if (b)
+                    list.last() += b->caption() + QString::number(w->geometry().x()) + QString::number(w->width());
+                else
+                    list.last() += QString::number(w->geometry().x()) + QString::number(w->width());
+            }
+            return list;
+        };
+        const QStringList kept = looks();
+        panel.ClearLetterButtons();
+        panel.RebuildLetterButtons();
+        QCOMPARE(kept, looks());
+        // Controls of keys that left go when control returns to the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(panel.findChildren<QWidget*>().size() - 1, panel.LetterButtons().size()); // less the key area
+    }
+
+    // A rebuild between the press and the release of a click (the window manager resizing the window,
+    // the editor applying the options it has just read) does not lose the click: the key pressed is
+    // still there, and its click is handled.
+    void clickSurvivesARebuildWhileTheButtonIsDown_data()
+    {
+        QTest::addColumn<bool>("resize");
+        QTest::newRow("panel resized") << true;
+        QTest::newRow("controls rebuilt") << false;
+    }
+
+    void clickSurvivesARebuildWhileTheButtonIsDown()
+    {
+        QFETCH(bool, resize);
+        TLetterPanel panel;
+        showAt(panel, 300, 60);
+        setRows(panel, {{{"a"}, {"b"}}});
+        EventLog log;
+        log.attach(panel);
+        TLetterSpeedButton* a = buttonAt(panel, 0);
+        const QPoint inside = a->rect().center();
+        QTest::mousePress(a, Qt::LeftButton, {}, inside);
+        if (resize)
+            panel.resize(320, 70);
+        else
+            panel.RebuildLetterButtons();
+        QTest::mouseRelease(a, Qt::LeftButton, {}, inside);
+        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(log.events.count(QStringLiteral("OnLetterClickEx(False)")), 1);
     }
 
     void activeFrameIsDrawn()

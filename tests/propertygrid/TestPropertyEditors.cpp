@@ -7,6 +7,7 @@
 #include "propertygrid/PropertyValueText.h"
 #include "propertygrid/PropertyWork.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -59,6 +60,12 @@ private slots:
     void comboBox_data();
     void comboBox();
     void comboBoxListsIdentifiersInOrder();
+    void comboBoxWritesOnlyWhenConfirmed_data();
+    void comboBoxWritesOnlyWhenConfirmed();
+    void spinEditRefusesNumbersOutOfRange_data();
+    void spinEditRefusesNumbersOutOfRange();
+    void spinEditShowsAValueOutsideTheRange();
+    void longValuesShowTheirBeginning();
     void booleanButton();
     void boolishIsNoBoolean();
     void labelText_data();
@@ -218,12 +225,12 @@ void TestPropertyEditors::editNumbers_data()
     // clang-format off
     QTest::newRow("float with comma")      << "Precise" << "2,75"  << "2,75" << 1;
     QTest::newRow("float with point")      << "Precise" << "2.75"  << "2,75" << 1;
-    QTest::newRow("float letters")         << "Precise" << "abc"   << "abc"  << 0;
+    QTest::newRow("float letters")         << "Precise" << "abc"   << "2,5"  << 0;
     QTest::newRow("single 0.1 again")      << "Ratio"   << "0,1"   << "0,1"  << 0;
     QTest::newRow("single other")          << "Ratio"   << "0.3"   << "0,3"  << 1;
     QTest::newRow("integer")               << "Count"   << "12"    << "12"   << 1;
     QTest::newRow("byte overflow shows 44") << "Small"  << "300"   << "44"   << 1;
-    QTest::newRow("integer letters")       << "Count"   << "zwölf" << "zwölf" << 0;
+    QTest::newRow("integer letters")       << "Count"   << "zwölf" << "7"    << 0;
     // clang-format on
 }
 
@@ -245,7 +252,7 @@ void TestPropertyEditors::editNumbers()
     pressEnter(&edit);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(b.changes, changes);
-    QCOMPARE(refusals, 0); // numbers that do not convert write nothing, quietly
+    QCOMPARE(refusals, 0); // numbers that do not convert write nothing, quietly, and the value stays shown
 }
 
 void TestPropertyEditors::editString()
@@ -282,7 +289,7 @@ void TestPropertyEditors::editRefusesTextOutsideWindows1252()
     QCOMPARE(b.changes, 0);
     QVERIFY2(message.contains(QStringLiteral("Ω")) && message.contains(QStringLiteral("😀")), qPrintable(message));
     QVERIFY(!message.contains(QLatin1Char('u')));
-    QCOMPARE(edit.text(), QStringLiteral("Ω und 😀")); // kept for the user to correct
+    QCOMPARE(edit.text(), QStringLiteral("Grüße")); // the edit shows what is stored, the message what was wrong
 }
 
 void TestPropertyEditors::comboBox_data()
@@ -324,12 +331,134 @@ void TestPropertyEditors::comboBoxListsIdentifiersInOrder()
     for (int i = 0; i < combo.count(); ++i)
         items << combo.itemText(i);
     QCOMPARE(items, QStringList({"saFirst", "saSecond", "saThird"}));
-    emit combo.activated(2);             // a pick writes at once
-    QCOMPARE(b.object.Sample, saSecond); // activated alone does not change the current index
-    combo.setCurrentIndex(2);
-    emit combo.activated(2);
-    QCOMPARE(b.object.Sample, saThird);
+    // A pick from the open list writes at once.
+    combo.show();
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QTRY_COMPARE(b.object.Sample, saThird);
     QCOMPARE(b.changes, 1);
+}
+
+// Only Enter and a pick from the list write: text typed and then left, however the box is left, is
+// dropped and the box shows the value again; so are the arrow keys without Enter, and the wheel.
+void TestPropertyEditors::comboBoxWritesOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave");
+    // clang-format off
+    QTest::newRow("typed, focus to another control") << "saThird" << "focus";
+    QTest::newRow("completed, focus elsewhere")      << "saf"     << "focus";
+    QTest::newRow("typed, box disabled")              << "saThird" << "disable";
+    QTest::newRow("arrow key, focus elsewhere")       << ""        << "focus";
+    // clang-format on
+}
+
+void TestPropertyEditors::comboBoxWritesOnlyWhenConfirmed()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    Bound b("Sample");
+    QWidget window;
+    auto* combo = new TPropertyComboBox(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    combo->Bind(&b.property);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    combo->setFocus();
+    QTRY_VERIFY(combo->hasFocus());
+    if (typed.isEmpty()) {
+        QTest::keyClick(combo, Qt::Key_Down);
+    } else {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), typed);
+    }
+    if (leave == QLatin1String("disable"))
+        combo->setEnabled(false);
+    else
+        other->setFocus();
+    QTRY_VERIFY(!combo->hasFocus());
+    QCOMPARE(int(b.object.Sample), int(saSecond));
+    QCOMPARE(b.changes, 0);
+    QCOMPARE(combo->currentText(), "saSecond");
+}
+
+// A number the property cannot take is refused with a message, however it came to be typed, and the
+// edit shows what the property holds again; numbers within the range are written as they are typed.
+void TestPropertyEditors::spinEditRefusesNumbersOutOfRange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimum"); // narrowed range; minimum > maximum: the type's own
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("byte given 300")      << "Small" << 1 << 0   << "300"   << 30 << "Der Wert 300 liegt außerhalb von 0..255.";
+    QTest::newRow("narrowed, too large") << "Count" << 1 << 100 << "150"   << 15 << "Der Wert 150 liegt außerhalb von 1..100.";
+    QTest::newRow("narrowed, negative")  << "Count" << 1 << 100 << "-3"    << 7  << "Der Wert -3 liegt außerhalb von 1..100.";
+    QTest::newRow("narrowed, huge")      << "Count" << 1 << 100 << "99999999999" << 99 << "Der Wert 999 liegt außerhalb von 1..100.";
+    QTest::newRow("narrowed, within")    << "Count" << 1 << 100 << "42"    << 42 << "";
+    // clang-format on
+}
+
+void TestPropertyEditors::spinEditRefusesNumbersOutOfRange()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    Bound b(name.toLatin1().constData());
+    TPropertySpinEdit spin;
+    if (minimum <= maximum)
+        spin.SetAllowedRange(minimum, maximum);
+    QStringList messages;
+    spin.OnInputRefused = [&](const QString& m) {
+        messages << m;
+    };
+    spin.Bind(&b.property);
+    spin.show();
+    spin.setFocus();
+    QTest::keyClick(&spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&spin, typed);
+    QCOMPARE(int(GetOrdPropValue(&b.object, b.property.PropInfo)), stored);
+    QCOMPARE(spin.value(), stored);
+    QCOMPARE(spin.text(), QString::number(stored));
+    QCOMPARE(messages.value(0), message);
+}
+
+// A value the property holds from elsewhere (a file) is shown as it is, even outside the range the user
+// may enter, and showing it writes nothing.
+void TestPropertyEditors::spinEditShowsAValueOutsideTheRange()
+{
+    Bound b("Count");
+    TPropertySpinEdit spin;
+    spin.SetAllowedRange(10, 20);
+    spin.Bind(&b.property);
+    QCOMPARE(spin.value(), 7);
+    QCOMPARE(b.object.Count(), 7);
+    QCOMPARE(b.changes, 0);
+}
+
+// Values longer than their edit show their beginning.
+void TestPropertyEditors::longValuesShowTheirBeginning()
+{
+    Bound b("Text");
+    b.object.Text = std::string(200, 'a') + "end";
+    TPropertyEdit edit;
+    edit.resize(60, edit.sizeHint().height());
+    edit.Bind(&b.property);
+    QCOMPARE(edit.cursorPosition(), 0);
+    Bound e("Sample");
+    TPropertyComboBox combo;
+    combo.resize(60, combo.sizeHint().height());
+    combo.Bind(&e.property);
+    QCOMPARE(combo.lineEdit()->cursorPosition(), 0);
 }
 
 void TestPropertyEditors::booleanButton()

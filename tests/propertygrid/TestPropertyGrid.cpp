@@ -7,10 +7,13 @@
 #include "persistence/Kwobjecttools.h"
 #include "propertygrid/PropertyWork.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -119,6 +122,8 @@ private slots:
     void newLinesOnNilOpensNothing();
     void inlineOpenAndClose();
     void rebindWithSubRowsOpenRebuilds();
+    void wheelOverAControlScrollsTheGrid_data();
+    void wheelOverAControlScrollsTheGrid();
 };
 
 void TestPropertyGrid::initTestCase()
@@ -591,3 +596,43 @@ void TestPropertyGrid::rebindWithSubRowsOpenRebuilds()
 
 QTEST_MAIN(TestPropertyGrid)
 #include "TestPropertyGrid.moc"
+
+// The wheel turned with the pointer resting on an editor control scrolls the grid; the control's value
+// stays (a resting hand must not change a key's type or width).
+void TestPropertyGrid::wheelOverAControlScrollsTheGrid_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("combo box") << QByteArray("Sample");
+    QTest::newRow("spin edit") << QByteArray("Count");
+}
+
+void TestPropertyGrid::wheelOverAControlScrollsTheGrid()
+{
+    QFETCH(QByteArray, name);
+    Fixture f;
+    f.grid.Types = allButClass();
+    TSampleObject object;
+    f.grid.SetObject(&object);
+    f.grid.resize(300, 8 * f.grid.DefaultRowHeight()); // fewer rows than the object has
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    QScrollBar* bar = f.grid.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QWidget* control = f.grid.GetCellControl(1, rowOf(f.grid, name.constData()));
+    QVERIFY(control);
+    const TPropInfo info = GetPropInfoByName(&object, name.toStdString());
+    const std::int64_t before = GetOrdPropValue(&object, info);
+    const QPointF inside = QRectF(control->rect()).center();
+    QWheelEvent wheel(inside,
+                      control->mapToGlobal(inside),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(control, &wheel);
+    QCOMPARE(GetOrdPropValue(&object, info), before);
+    QCOMPARE(f.changes, QStringList());
+    QVERIFY(bar->value() > 0);
+}

@@ -1,16 +1,18 @@
-#include "platform/media/SpeechVoiceQt.h"
+#include "platform/media/SpeechEngineQt.h"
 
 #include "platform/PlatformLog.h"
 
 #include <QLocale>
 #include <QTextToSpeech>
 
-// Owns the engine; every call arrives queued on the speech thread, and finished() goes back queued.
+// Owns the engine; every call arrives queued on the speech thread, and the events are called there.
 class SpeechWorker : public QObject
 {
-    Q_OBJECT
-
 public:
+    explicit SpeechWorker(const SpeechEngine::Events& events)
+        : m_events(events)
+    {}
+
     void connectEngine()
     {
         if (m_engine)
@@ -22,8 +24,8 @@ public:
         }
         connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             if (state == QTextToSpeech::Speaking) {
-                if (m_pending && !std::exchange(m_started, true))
-                    emit started();
+                if (m_pending && !std::exchange(m_started, true) && m_events.started)
+                    m_events.started();
             } else if (m_started || state == QTextToSpeech::Error)
                 finishUtterance();
         });
@@ -64,32 +66,30 @@ public:
         finishUtterance();
     }
 
-signals:
-    void started();
-    void finished();
-
 private:
     void finishUtterance()
     {
         if (!std::exchange(m_pending, false))
             return;
         m_started = false;
-        emit finished();
+        if (m_events.finished)
+            m_events.finished();
     }
 
+    const SpeechEngine::Events& m_events;
     QTextToSpeech* m_engine = nullptr;
     QString m_language;
     bool m_pending = false;
     bool m_started = false;
 };
 
-SpeechVoiceQt::SpeechVoiceQt(QObject* parent)
-    : SpeechVoice(parent)
+SpeechEngineQt::SpeechEngineQt(Events events)
+    : m_events(std::move(events))
 {
     m_thread.setObjectName(QStringLiteral("orvex-speech"));
 }
 
-SpeechVoiceQt::~SpeechVoiceQt()
+SpeechEngineQt::~SpeechEngineQt()
 {
     if (!m_thread.isRunning())
         return;
@@ -103,32 +103,30 @@ SpeechVoiceQt::~SpeechVoiceQt()
     }
 }
 
-void SpeechVoiceQt::ensureThread()
+void SpeechEngineQt::ensureThread()
 {
     if (m_worker)
         return;
-    m_worker = new SpeechWorker;
+    m_worker = new SpeechWorker(m_events);
     m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &SpeechWorker::started, this, &SpeechVoice::started, Qt::QueuedConnection);
-    connect(m_worker, &SpeechWorker::finished, this, &SpeechVoice::finished, Qt::QueuedConnection);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
 }
 
-bool SpeechVoiceQt::connectVoice()
+void SpeechEngineQt::connectVoice()
 {
     ensureThread();
     QMetaObject::invokeMethod(m_worker, &SpeechWorker::connectEngine, Qt::QueuedConnection);
-    return true;
 }
 
-void SpeechVoiceQt::disconnectVoice()
+void SpeechEngineQt::disconnectVoice()
 {
-    if (m_worker)
-        QMetaObject::invokeMethod(m_worker, &SpeechWorker::disconnectEngine, Qt::QueuedConnection);
+    if (!m_worker)
+        return;
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::disconnectEngine, Qt::QueuedConnection);
 }
 
-void SpeechVoiceQt::say(const QString& text, const QString& language)
+void SpeechEngineQt::say(const QString& text, const QString& language)
 {
     ensureThread();
     QMetaObject::invokeMethod(
@@ -139,10 +137,9 @@ void SpeechVoiceQt::say(const QString& text, const QString& language)
         Qt::QueuedConnection);
 }
 
-void SpeechVoiceQt::stop()
+void SpeechEngineQt::stop()
 {
-    if (m_worker)
-        QMetaObject::invokeMethod(m_worker, &SpeechWorker::stop, Qt::QueuedConnection);
+    if (!m_worker)
+        return;
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::stop, Qt::QueuedConnection);
 }
-
-#include "SpeechVoiceQt.moc"

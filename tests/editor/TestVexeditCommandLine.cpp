@@ -1,0 +1,93 @@
+// vexedit's command line: which arguments are options and which names the layout file, and the real
+// program answering --help and --version without a display and refusing an option it does not know
+// instead of opening it as a file.
+#include "ProgramRun.h"
+#include "editor/VexeditCommandLine.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using Request = VexeditCommandLine::Request;
+Q_DECLARE_METATYPE(VexeditCommandLine::Request)
+
+namespace {
+const QString kVexedit = QStringLiteral(ORVEX_BIN_DIR "/vexedit");
+} // namespace
+
+class TestVexeditCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Request>("request");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("unknownOption");
+        // clang-format off
+        QTest::newRow("nothing")              << QStringList{}                      << Request::Start         << QStringList{}            << "";
+        QTest::newRow("layout file")          << QStringList{"mine.vxl"}            << Request::Start         << QStringList{"mine.vxl"}  << "";
+        QTest::newRow("help")                 << QStringList{"--help"}              << Request::Help          << QStringList{}            << "";
+        QTest::newRow("version")              << QStringList{"--version"}           << Request::Version       << QStringList{}            << "";
+        QTest::newRow("help before version")  << QStringList{"--version", "--help"} << Request::Help          << QStringList{}            << "";
+        QTest::newRow("help after a file")    << QStringList{"mine.vxl", "--help"}  << Request::Help          << QStringList{"mine.vxl"}  << "";
+        QTest::newRow("help before unknown")  << QStringList{"--bogus", "--help"}   << Request::Help          << QStringList{}            << "--bogus";
+        QTest::newRow("unknown is no file")   << QStringList{"--mine.vxl"}          << Request::UnknownOption << QStringList{}            << "--mine.vxl";
+        QTest::newRow("unknown before a file") << QStringList{"--x", "mine.vxl"}    << Request::UnknownOption << QStringList{"mine.vxl"}  << "--x";
+        QTest::newRow("double dash alone")    << QStringList{"--"}                  << Request::UnknownOption << QStringList{}            << "--";
+        QTest::newRow("one dash is a file")   << QStringList{"-x.vxl"}              << Request::Start         << QStringList{"-x.vxl"}    << "";
+        // clang-format on
+    }
+
+    void parse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Request, request);
+        QFETCH(QStringList, files);
+        QFETCH(QString, unknownOption);
+        const VexeditCommandLine line = VexeditCommandLine::Parse(arguments);
+        QCOMPARE(line.request(), request);
+        QCOMPARE(line.arguments(), files);
+        QCOMPARE(line.unknownOption(), unknownOption);
+    }
+
+    // --help and --version answer before anything needs a display: with the X11 platform and no
+    // DISPLAY, a program that set up Qt's GUI would abort instead. An unknown option is refused once Qt
+    // has taken its own options; the editor never opens with it.
+    void program_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // a pattern the whole standard output matches
+        QTest::addColumn<QString>("err");
+        // clang-format off
+        QTest::newRow("help")            << QStringList{"--help"}              << 0 << "Aufruf: vexedit .*--version.*\\n"          << "";
+        QTest::newRow("help and file")   << QStringList{"mine.vxl", "--help"}  << 0 << "Aufruf: vexedit .*\\n"                     << "";
+        QTest::newRow("version")         << QStringList{"--version"}           << 0 << "vexedit \\(Orvex\\) \\d+\\.\\d+\\.\\d+\\n" << "";
+        QTest::newRow("unknown option")  << QStringList{"--bogus"}             << 2 << ""
+                                         << "vexedit: unbekannte Option \"--bogus\" (vexedit --help zeigt den Aufruf)\n";
+        // clang-format on
+    }
+
+    void program()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.insert("QT_QPA_PLATFORM", exitCode == 0 ? "xcb" : "offscreen");
+        const ProgramRun run = runProgram(kVexedit, arguments, environment, 30000);
+        QVERIFY2(run.finished, "vexedit did not end by itself");
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.exitCode, exitCode);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(out),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY2(pattern.match(run.out).hasMatch(), qPrintable(run.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVexeditCommandLine)
+#include "TestVexeditCommandLine.moc"
