@@ -103,7 +103,10 @@ void DialogsOnTop::bringToFront(QDialog& dialog)
 {
     centre(dialog);
     dialog.raise();
-    const PlatformResult result = m_windows.activateWindow(static_cast<WindowHandle>(dialog.winId()));
+    // The native window's id: Qt makes a new one when the stay-on-top hint changes, and the widget may
+    // still name the old one.
+    const WId id = dialog.windowHandle() ? dialog.windowHandle()->winId() : dialog.winId();
+    const PlatformResult result = m_windows.activateWindow(static_cast<WindowHandle>(id));
     if (!result.ok())
         qCInfo(lcKeyboard).noquote() << "dialog" << dialog.windowTitle() << "not activated:" << result.message;
 }

@@ -128,6 +128,9 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(aboveAll(dialog, others), QString(), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), dialog, kTimeoutMs);
         QCOMPARE(centring(dialog), QString());
+        // Activated by the keyboard itself, not by the window manager's grace.
+        QVERIFY2(!m_session->vexpad().standardError().contains(QStringLiteral("not activated")),
+                 qPrintable(m_session->vexpad().standardError()));
     }
 
     // A real click at a point of a window's client area, handled before this returns.
