@@ -1,9 +1,11 @@
 #include "automation/AutomationRegistration.h"
 
+#include "persistence/AtomicFile.h"
+#include "persistence/NamedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace AutomationRegistration {
 
@@ -39,12 +41,14 @@ bool registerServer(const QString& program, QString* error)
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failed(QStringLiteral("der Ordner kann nicht angelegt werden"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    file.write(serviceFileText(program));
-    if (!file.commit())
-        return failed(file.errorString());
+    // Every start registers: a file that says so already is left alone, which spares a sync to disk.
+    const QByteArray text = serviceFileText(program);
+    QByteArray present;
+    if (NamedFile::readAll(path, text.size(), present) && present == text)
+        return true;
+    QString why;
+    if (!WriteFileAtomically(path, text, &why))
+        return failed(why);
     return true;
 }
 

@@ -1,8 +1,9 @@
 // Click-to-key latency of the real vexpad: a real pointer click (XTEST) on a letter key of the
 // keyboard window, timed from the button release (vexpad acts on the release) until
 // orvex-keytarget has logged the key press, over N clicks alternating between two keys. Before each
-// click the pointer rests on the key and vexpad and the target are idle (each answered two pings),
-// as with a hand; for keys that type several characters the first one counts.
+// click the pointer rests on the key, the previous click's keys are all up again, and vexpad and the
+// target are idle (each answered two pings), as with a hand; for keys that type several characters, or
+// a character with modifiers, the first key press counts.
 // The time includes the window manager's click-to-focus grab, vexpad's delivery, the X server and
 // the target's event handling and log write; the log is polled every 0.1 ms.
 //
@@ -12,9 +13,13 @@
 // the US keymap lacks and vexpad types on a spare key.
 //
 // Then a second case, a quick hand on a slow key: a click on the "unicode" key (four of its five
-// characters are missing from the keymap, so each waits for a spare key to settle) and 50 ms later a
-// click on "a", timed from the first button release until the target has logged both keys' text, in
-// order. --rounds N sets how often (default 10).
+// characters are missing from the keymap and typed on spare keys, mapped when the layout was loaded; the
+// one it has waits 20 ms before its modifiers go back) and 50 ms later a click on "a", timed from the
+// first button release until the target has logged both keys' text, in order. --rounds N sets how often
+// (default 10).
+//
+// Last, with the Polish keymap set, clicks on the Unicode key "ł", which that keymap has a key for
+// (AltGr+L): timed as the first case.
 #include "BenchSupport.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
@@ -55,13 +60,22 @@ public:
         int presses = 0;
         for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
             const QByteArray line = m_pending.left(end);
+            if (line.contains("\"event\":\"release\""))
+                ++m_releases;
             if (line.contains("\"event\":\"press\"")) {
                 ++presses;
+                ++m_presses;
                 m_typed += QJsonDocument::fromJson(line).object().value(QStringLiteral("text")).toString();
             }
             m_pending.remove(0, end + 1);
         }
         return presses;
+    }
+    // Whether every key press read so far has had its release (a delivery that holds a modifier a while,
+    // as a Unicode key does, has ended).
+    bool allReleased() const
+    {
+        return m_releases >= m_presses;
     }
     // The text of the key presses read by newPresses() since the last call.
     QString takeTyped()
@@ -88,6 +102,8 @@ private:
     QByteArray m_pending;
     QByteArray m_seen;
     QString m_typed;
+    int m_presses = 0;
+    int m_releases = 0;
 };
 
 } // namespace
@@ -150,27 +166,40 @@ int main(int argc, char** argv)
     const QPoint keys[2] = {keyAt(onlyKey.isEmpty() ? QStringLiteral("a") : onlyKey),
                             keyAt(onlyKey.isEmpty() ? QStringLiteral("b") : onlyKey)};
 
-    std::vector<double> ms;
+    // Click-to-key times over clicks alternating between two places.
+    const auto measure = [&](const QPoint(&at)[2], int count, int& lost) {
+        std::vector<double> times;
+        for (int i = 0; i < count; ++i) {
+            x.movePointer(at[i % 2]);
+            // Keyboard and target idle, and what the previous click typed read off the log.
+            if (!x.ping(vexpad.window()) || !x.ping(vexpad.window()) || !x.ping(tail.window())
+                || !x.ping(tail.window()))
+                break;
+            tail.newPresses();
+            x.button(1, true);
+            QElapsedTimer clock;
+            clock.start();
+            x.button(1, false);
+            const QDeadlineTimer deadline(5000);
+            while (tail.newPresses() == 0 && !deadline.hasExpired())
+                QThread::usleep(100);
+            if (deadline.hasExpired())
+                ++lost;
+            else
+                times.push_back(bench::msSince(clock));
+            // The click's delivery has ended before the next click (a Unicode key holds its modifiers
+            // 20 ms after its character).
+            while (!tail.allReleased() && !deadline.hasExpired()) {
+                tail.newPresses();
+                QThread::usleep(100);
+            }
+            x.waitUntilPointerFree();
+        }
+        std::sort(times.begin(), times.end());
+        return times;
+    };
     int lost = 0;
-    for (int i = 0; i < clicks; ++i) {
-        x.movePointer(keys[i % 2]);
-        // Keyboard and target idle, and what the previous click typed read off the log.
-        if (!x.ping(vexpad.window()) || !x.ping(vexpad.window()) || !x.ping(tail.window()) || !x.ping(tail.window()))
-            break;
-        tail.newPresses();
-        x.button(1, true);
-        QElapsedTimer clock;
-        clock.start();
-        x.button(1, false);
-        const QDeadlineTimer deadline(5000);
-        while (tail.newPresses() == 0 && !deadline.hasExpired())
-            QThread::usleep(100);
-        if (deadline.hasExpired())
-            ++lost;
-        else
-            ms.push_back(bench::msSince(clock));
-        x.waitUntilPointerFree();
-    }
+    std::vector<double> ms = measure(keys, clicks, lost);
 
     // A slow key, then a plain key 50 ms later: both must arrive, in order, without the second click
     // waiting for the first key's delivery.
@@ -211,6 +240,16 @@ int main(int argc, char** argv)
         x.waitUntilPointerFree();
     }
 
+    // A Unicode key whose character the keymap has a key for: "ł" under the Polish keymap is AltGr+L,
+    // typed on that key like a plain letter (no spare key to map and let settle).
+    std::vector<double> ownKeyMs;
+    int ownKeyLost = 0;
+    if (onlyKey.isEmpty() && layout.key(QStringLiteral("ł")) && e2e::setKeyboardLayout(QStringLiteral("pl"))) {
+        const QPoint ownKey[2] = {keyAt(QStringLiteral("ł")), keyAt(QStringLiteral("ł"))};
+        x.waitUntilWindowManagerIdle();
+        ownKeyMs = measure(ownKey, clicks, ownKeyLost);
+    }
+
     vexpad.terminate();
     target.terminate();
     target.waitForFinished(3000);
@@ -230,23 +269,27 @@ int main(int argc, char** argv)
             stderr, "bench_click_latency: slow key then plain key: nothing arrived in order (%d rounds)\n", wrong);
     }
 
+    const auto print = [](const char* what, const std::vector<double>& times, int lostClicks) {
+        const auto at = [&times](double q) {
+            return times[std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())))];
+        };
+        std::printf("click (button release) to key press logged by the target, %s, %zu clicks%s\n",
+                    what,
+                    times.size(),
+                    lostClicks ? qPrintable(QStringLiteral(" (%1 lost)").arg(lostClicks)) : "");
+        std::printf("  median %6.2f ms  p95 %6.2f ms  min %6.2f ms  max %6.2f ms  mean %6.2f ms\n",
+                    at(0.5),
+                    at(0.95),
+                    times.front(),
+                    times.back(),
+                    std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size()));
+    };
     if (ms.empty()) {
         std::fprintf(stderr, "bench_click_latency: no key arrived\n");
         return 1;
     }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&ms](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
-    };
-    std::printf("click (button release) to key press logged by the target, keys %s, %zu clicks%s\n",
-                onlyKey.isEmpty() ? "a/b" : qPrintable(onlyKey),
-                ms.size(),
-                lost ? qPrintable(QStringLiteral(" (%1 lost)").arg(lost)) : "");
-    std::printf("  median %6.2f ms  p95 %6.2f ms  min %6.2f ms  max %6.2f ms  mean %6.2f ms\n",
-                at(0.5),
-                at(0.95),
-                ms.front(),
-                ms.back(),
-                std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size()));
+    print(onlyKey.isEmpty() ? "keys a/b" : qPrintable(QStringLiteral("key ") + onlyKey), ms, lost);
+    if (!ownKeyMs.empty())
+        print("Unicode key \"\u0142\" on its own key (Polish keymap, AltGr+L)", ownKeyMs, ownKeyLost);
     return 0;
 }

@@ -1,12 +1,14 @@
 // What a file costs the keyboard before it is shown or refused: time and peak memory (VmHWM) of
 //   - refusing a 200 MB file that is no layout,
 //   - refusing a 60 MB file that is no layout (under the size limit: refused by its beginning),
+//   - refusing a 60 MB file of one word (the letter A throughout; refused by the length of its first
+//     word),
 //   - loading a layout of 6,000 keys (100 rows of 60; generated here),
 //   - loading a layout with one key captioned with 30 MB,
 // and for the layouts that load, the first paint and a click on a key with the repaint that follows.
-// Each case runs in a child process of its own, so that each peak is its own; the files are sparse, so
-// the benchmark needs no disk for them. Prints figures, asserts nothing; runs on Qt's offscreen
-// platform.
+// Each case runs in a child process of its own, so that each peak is its own; the files are sparse
+// (but the one-word file, which takes 60 MB of the temporary folder while it runs). Prints figures, asserts nothing;
+// runs on Qt's offscreen platform.
 //
 //   build/bin/bench_layout_refusal
 #include "layout/OrvexShared.h"
@@ -45,6 +47,20 @@ bool writeSparse(const QString& path, const QByteArray& head, qint64 size)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(size);
+}
+
+// A file of size bytes of the letter A: one word from its first byte to its last.
+bool writeOneWord(const QString& path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1 << 20, 'A');
+    for (qint64 written = 0; written < size; written += block.size()) {
+        if (f.write(block) != block.size())
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<TLetterModel> makeKey(int n)
@@ -128,6 +144,7 @@ int main(int argc, char** argv)
     const Case cases[] = {
         {"200 MB, no layout", "load", dir.filePath(QStringLiteral("big.bin"))},
         {"60 MB, no layout", "load", dir.filePath(QStringLiteral("under-limit.bin"))},
+        {"60 MB, one word", "load", dir.filePath(QStringLiteral("one-word.vxl"))},
         {"6,000 keys", "paint", dir.filePath(QStringLiteral("keys6000.vxl"))},
         {"30 MB caption", "paint", dir.filePath(QStringLiteral("caption.vxl"))},
     };
@@ -136,7 +153,8 @@ int main(int argc, char** argv)
                                        "ELF\x02\x01\x01"),
                      200 * mb)
         || !writeSparse(cases[1].path, QByteArrayLiteral("PK\x03\x04"), 60 * mb)
-        || !writeLayout(cases[2].path, 100, 60, 0) || !writeLayout(cases[3].path, 2, 20, 30u << 20)) {
+        || !writeOneWord(cases[2].path, 60 * mb) || !writeLayout(cases[3].path, 100, 60, 0)
+        || !writeLayout(cases[4].path, 2, 20, 30u << 20)) {
         std::fprintf(stderr, "bench_layout_refusal: cannot write the files\n");
         return 1;
     }

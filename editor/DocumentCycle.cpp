@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -17,6 +19,17 @@ Q_LOGGING_CATEGORY(lcDocument, "orvex.editor.document")
 QString nameOf(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+// What the user is told of a file that did not load: the reader's first complaints, without the
+// numbers the reader counts them with.
+QString loadFailureText(const QString& fileName, const QStringList& errors)
+{
+    static const QRegularExpression counted(QStringLiteral("^\\d+ :  "));
+    QStringList shown;
+    for (const QString& error : errors.mid(0, 5))
+        shown << QString(error).remove(counted);
+    return QStringLiteral("Die Datei \"%1\" konnte nicht geladen werden:\n%2").arg(nameOf(fileName), shown.join(u'\n'));
 }
 
 FileDialogRequest layoutSaveRequest(const QString& currentFile)
@@ -45,6 +58,13 @@ void DocumentCycle::status(const QString& text)
 {
     if (onStatus)
         onStatus(text);
+}
+
+void DocumentCycle::tell(const QString& text)
+{
+    if (beforeMessage)
+        beforeMessage();
+    m_dialogs.showMessage(m_dialogParent, text);
 }
 
 void DocumentCycle::SetDocumentFileName(const QString& fileName)
@@ -91,6 +111,7 @@ void DocumentCycle::OpenDocument()
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
         qCWarning(lcDocument).noquote() << fileName << errors.join(QStringLiteral("; "));
         status(QStringLiteral("FEHLER beim Laden..."));
+        tell(loadFailureText(fileName, errors));
         return;
     }
     if (onStructureChanged)
@@ -102,12 +123,14 @@ void DocumentCycle::OpenDocument()
     m_modified = false;
 }
 
-bool DocumentCycle::writeTo(const QString& fileName)
+bool DocumentCycle::writeTo(const QString& fileName, const QString& failureStatus)
 {
     QString error;
     if (SaveLayoutFile(fileName, m_options, m_panel, &error))
         return true;
     qCWarning(lcDocument).noquote() << error;
+    status(failureStatus);
+    tell(error);
     return false;
 }
 
@@ -118,10 +141,8 @@ bool DocumentCycle::SaveCurrentDocument()
 
 bool DocumentCycle::SaveToDocumentFile()
 {
-    if (!writeTo(m_documentFileName)) {
-        status(QStringLiteral("FEHLER beim Speichern..."));
+    if (!writeTo(m_documentFileName, QStringLiteral("FEHLER beim Speichern...")))
         return false;
-    }
     status(QStringLiteral("\"%1\" gespeichert.").arg(nameOf(m_documentFileName)));
     m_modified = false;
     return true;
@@ -147,10 +168,8 @@ bool DocumentCycle::SaveDocumentWithDialog()
 bool DocumentCycle::SaveToChosenFile(const QString& fileName)
 {
     // A failed save keeps the document's name: its file, if any, is intact.
-    if (!writeTo(fileName)) {
-        status(QStringLiteral("FEHLER beim Speichern..."));
+    if (!writeTo(fileName, QStringLiteral("FEHLER beim Speichern...")))
         return false;
-    }
     SetDocumentFileName(fileName);
     status(QStringLiteral("\"%1\" gespeichert.").arg(nameOf(fileName)));
     m_modified = false;
@@ -169,10 +188,8 @@ void DocumentCycle::SaveAsTemplate()
     if (fileName.isEmpty())
         return;
     // The template is a copy: the document keeps its name and its changed state.
-    if (writeTo(fileName))
+    if (writeTo(fileName, QStringLiteral("FEHLER beim Speichern des Templates \"%1\".").arg(nameOf(fileName))))
         status(QStringLiteral("Template \"%1\" wurde gespeichert.").arg(nameOf(fileName)));
-    else
-        status(QStringLiteral("FEHLER beim Speichern des Templates \"%1\".").arg(nameOf(fileName)));
 }
 
 bool DocumentCycle::QuerySaveChanges()
@@ -193,17 +210,24 @@ bool DocumentCycle::QuerySaveChanges()
 
 void DocumentCycle::LoadCommandLineFile(const QString& fileName)
 {
-    if (!QFileInfo(fileName).isFile())
+    // Whatever is there is read: what is no layout file (a folder, a named pipe) is said to be so.
+    if (!QFileInfo::exists(fileName))
         return;
     if (beforeLayoutChange)
         beforeLayoutChange();
     QStringList errors;
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
-        std::fprintf(stderr,
-                     "vexedit: %s: %s\n",
-                     qPrintable(fileName),
-                     qPrintable(errors.join(QStringLiteral("\nvexedit: "))));
+        std::fprintf(
+            stderr, "vexedit: %s: %s\n", qPrintable(fileName), qPrintable(errors.join(QStringLiteral("\nvexedit: "))));
         status(QStringLiteral("FEHLER beim Laden..."));
+        // Once the editor is on the screen, so that the message comes up over it and its splash.
+        const QString text = loadFailureText(fileName, errors);
+        if (m_dialogParent)
+            QTimer::singleShot(0, m_dialogParent, [this, text] {
+                tell(text);
+            });
+        else
+            tell(text);
         return;
     }
     if (onStructureChanged)

@@ -11,14 +11,19 @@ class TOXLayoutOptionContainer;
 
 // The editor's document: the panel's layout with its option block, its file name and whether it was
 // changed since it was last opened or saved. Begins, opens, saves, saves under a new name and saves as
-// a template, and reports each outcome as a status text.
+// a template, and reports each outcome as a status text; a failed open or save also tells the user
+// why in a message (the reader's complaints, the system's reason), since a user who started the
+// editor from a menu never sees its standard error.
 //
 // Unsaved changes are never dropped without a question: "Neu...", "Öffnen..." and closing the editor
 // ask first (QuerySaveChanges). Saves are atomic, so a failed save leaves the file on disk as it was.
 class DocumentCycle
 {
 public:
-    DocumentCycle(TLetterPanel& panel, TOXLayoutOptionContainer& options, EditorDialogs& dialogs, QWidget* dialogParent);
+    DocumentCycle(TLetterPanel& panel,
+                  TOXLayoutOptionContainer& options,
+                  EditorDialogs& dialogs,
+                  QWidget* dialogParent);
 
     // Raised before the layout is replaced: nothing may stay active in it.
     std::function<void()> beforeLayoutChange;
@@ -28,6 +33,8 @@ public:
     std::function<void()> onOptionsChanged;
     // The outcome of a command, for the main status bar.
     std::function<void(const QString& text)> onStatus;
+    // Raised before a failure is told in a message: what stands above the editor's windows goes first.
+    std::function<void()> beforeMessage;
     // The document's name changed (empty: not yet saved).
     std::function<void(const QString& fileName)> onDocumentFileNameChanged;
     // Runs the new-layout dialog on the options and the panel; true when it made a new layout. Empty
@@ -62,14 +69,17 @@ public:
     // Asks whether a changed document is to be saved. True when the caller may go on: nothing was
     // changed, the user said "Nein", or the document was saved.
     bool QuerySaveChanges();
-    // The layout file named on the command line. A name of no existing file is ignored; a file that
+    // The layout file named on the command line. A name of nothing that exists is ignored; a file that
     // cannot be read keeps the layout and says so in the status and, with the reader's complaints, on
-    // stderr. The document keeps no name either way: "Speichern" asks for one.
+    // stderr and in a message once the editor is shown. The document keeps no name either way:
+    // "Speichern" asks for one.
     void LoadCommandLineFile(const QString& fileName);
 
 private:
-    bool writeTo(const QString& fileName);
+    // Saves the layout to the file; on failure shows failureStatus and tells the user why.
+    bool writeTo(const QString& fileName, const QString& failureStatus);
     void status(const QString& text);
+    void tell(const QString& text);
 
     TLetterPanel& m_panel;
     TOXLayoutOptionContainer& m_options;

@@ -1,60 +1,35 @@
 #include "editor/EditorSettings.h"
 
-#include <QFileInfo>
-#include <QHash>
-#include <QSettings>
+#include "persistence/IniFile.h"
 
 #include <algorithm>
 
 namespace {
 
-// Reads and writes the values of one section, finding value names in any letter case as registry
-// value names are found.
+// Reads the values of one section; a value that is missing or no decimal number gives the fallback.
 class Section
 {
 public:
-    Section(QSettings& settings, const QString& name)
+    Section(const IniFile& settings, const QString& name)
         : m_settings(settings)
-    {
-        m_settings.beginGroup(name);
-        for (const QString& key : m_settings.childKeys())
-            m_keys.insert(key.toLower(), key);
-    }
-    ~Section()
-    {
-        m_settings.endGroup();
-    }
+        , m_name(name)
+    {}
 
     int number(const char* name, int fallback) const
     {
-        const auto it = m_keys.constFind(QString::fromLatin1(name).toLower());
-        if (it == m_keys.constEnd())
-            return fallback;
-        const QVariant v = m_settings.value(*it);
-        // An unquoted value with a comma comes back as a list, and is no number.
-        if (v.typeId() == QMetaType::QStringList)
-            return fallback;
-        bool ok = false;
-        const int value = v.toString().trimmed().toInt(&ok, 10);
-        return ok ? value : fallback;
+        const std::optional<QString> text = m_settings.value(m_name, QLatin1String(name));
+        return text ? IniFile::toInteger(*text).value_or(fallback) : fallback;
     }
 
     bool flag(const char* name, bool fallback) const
     {
-        return number(name, fallback ? 1 : 0) != 0;
-    }
-
-    void write(const char* name, int value)
-    {
-        // An existing value keeps the letter case of its name: no second value beside it.
-        const QString lower = QString::fromLatin1(name).toLower();
-        const QString key = m_keys.value(lower, QString::fromLatin1(name));
-        m_settings.setValue(key, QString::number(value));
+        const std::optional<QString> text = m_settings.value(m_name, QLatin1String(name));
+        return text ? IniFile::toBoolean(*text).value_or(fallback) : fallback;
     }
 
 private:
-    QSettings& m_settings;
-    QHash<QString, QString> m_keys;
+    const IniFile& m_settings;
+    QString m_name;
 };
 
 // Moves a rectangle onto the screen, shrinking it first where it is larger.
@@ -73,13 +48,15 @@ QRect onScreen(QRect r, const QRect& screen)
 
 QString EditorSettings::userFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("KwOrvexFormwright")).fileName();
+    return IniFile::userFile(QStringLiteral("KwOrvexFormwright"));
 }
 
 EditorSettings EditorSettings::read(const QString& fileName, const QRect& screen)
 {
     EditorSettings s;
-    QSettings settings(fileName, QSettings::IniFormat);
+    // A file that cannot be read gives the defaults, as a missing one does.
+    IniFile settings;
+    settings.load(fileName);
     {
         Section main(settings, QStringLiteral("MainApplication"));
         s.ShowKeyInspector = main.flag("ShowKeyInspector", true);
@@ -122,43 +99,36 @@ EditorSettings EditorSettings::read(const QString& fileName, const QRect& screen
 
 bool EditorSettings::write(const QString& fileName, QString* error) const
 {
-    QSettings settings(fileName, QSettings::IniFormat);
-    {
-        Section main(settings, QStringLiteral("MainApplication"));
-        main.write("ShowKeyInspector", ShowKeyInspector);
-        main.write("ShowKeyStructure", ShowKeyStructure);
-        main.write("AllowFastKeyInput", AllowFastKeyInput);
-        main.write("UseUniCode", UseUniCode);
-        main.write("ExecuteOXWithSystemMenu", ExecuteOXWithSystemMenu);
-        main.write("MainWindowState", MainWindowState);
-        if (MainWindowState == 0) {
-            main.write("MainWindowLeft", MainWindow.left());
-            main.write("MainWindowTop", MainWindow.top());
-            main.write("MainWindowWidth", MainWindow.width());
-            main.write("MainWindowHeight", MainWindow.height());
-        }
+    // The values' lines change, every other line of the file stays. A file that cannot be read is not
+    // written either, lest its other lines be lost.
+    IniFile settings;
+    if (!settings.load(fileName, error))
+        return false;
+    const auto write = [&settings](const QString& section, const char* name, int value) {
+        settings.setValue(section, QLatin1String(name), QString::number(value));
+    };
+    const QString main = QStringLiteral("MainApplication");
+    write(main, "ShowKeyInspector", ShowKeyInspector);
+    write(main, "ShowKeyStructure", ShowKeyStructure);
+    write(main, "AllowFastKeyInput", AllowFastKeyInput);
+    write(main, "UseUniCode", UseUniCode);
+    write(main, "ExecuteOXWithSystemMenu", ExecuteOXWithSystemMenu);
+    write(main, "MainWindowState", MainWindowState);
+    if (MainWindowState == 0) {
+        write(main, "MainWindowLeft", MainWindow.left());
+        write(main, "MainWindowTop", MainWindow.top());
+        write(main, "MainWindowWidth", MainWindow.width());
+        write(main, "MainWindowHeight", MainWindow.height());
     }
-    {
-        Section inspector(settings, QStringLiteral("KeyInspector"));
-        inspector.write("KeyInspectorFormLeft", KeyInspector.left());
-        inspector.write("KeyInspectorFormTop", KeyInspector.top());
-        inspector.write("KeyInspectorFormWidth", KeyInspector.width());
-        inspector.write("KeyInspectorFormHeight", KeyInspector.height());
-    }
-    {
-        Section structure(settings, QStringLiteral("KeyStructure"));
-        structure.write("KeyStructureFormLeft", KeyStructure.left());
-        structure.write("KeyStructureFormTop", KeyStructure.top());
-        structure.write("KeyStructureFormWidth", KeyStructure.width());
-        structure.write("KeyStructureFormHeight", KeyStructure.height());
-    }
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    if (error) {
-        *error = settings.status() == QSettings::AccessError
-                     ? QStringLiteral("%1: keine Schreibberechtigung").arg(fileName)
-                     : QStringLiteral("%1: Format-Fehler").arg(fileName);
-    }
-    return false;
+    const QString inspector = QStringLiteral("KeyInspector");
+    write(inspector, "KeyInspectorFormLeft", KeyInspector.left());
+    write(inspector, "KeyInspectorFormTop", KeyInspector.top());
+    write(inspector, "KeyInspectorFormWidth", KeyInspector.width());
+    write(inspector, "KeyInspectorFormHeight", KeyInspector.height());
+    const QString structure = QStringLiteral("KeyStructure");
+    write(structure, "KeyStructureFormLeft", KeyStructure.left());
+    write(structure, "KeyStructureFormTop", KeyStructure.top());
+    write(structure, "KeyStructureFormWidth", KeyStructure.width());
+    write(structure, "KeyStructureFormHeight", KeyStructure.height());
+    return settings.save(fileName, error);
 }

@@ -6,7 +6,8 @@
 // The editor's settings: the settings key "KwOrvexFormwright" (KwOrvexFormwright.ini in the user's
 // config folder) with the sections MainApplication, KeyInspector and KeyStructure. Every value is
 // written as text, flags as "1" or "0"; a value that is missing or no decimal number reads as its
-// default, a flag as true when its number is not 0. Value names are found in any letter case.
+// default, a flag as true when its number is not 0 (or it says "true"). Section and value names are
+// found in any letter case.
 struct EditorSettings
 {
     bool ShowKeyInspector = true;
@@ -24,8 +25,9 @@ struct EditorSettings
     // A window of the normal state whose stored bounds lie (partly) off that screen is moved back onto
     // it, and made smaller where it is larger than the screen.
     static EditorSettings read(const QString& fileName, const QRect& screen);
-    // Writes every value (the main window's bounds only in the normal state). False when the file
-    // could not be written; error then says why.
+    // Writes every value (the main window's bounds only in the normal state); the file's other lines,
+    // comments included, stay as they are. False when the file could not be read or written; error
+    // then says why and names the file.
     bool write(const QString& fileName, QString* error = nullptr) const;
 
     // The user's settings file.

@@ -3,11 +3,24 @@
 #include "editor/EditingCommands.h"
 #include "editor/EditorDialogs.h"
 #include "layout/ColorConversion.h"
+#include "layout/LayoutText.h"
 #include "layout/LetterFactory.h"
 #include "layout/TLetterPanel.h"
+#include "persistence/NamedFile.h"
+#include "persistence/TClassSaveStream.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+// Why the layout cannot take what was chosen: with it, its file would be longer than any reader takes.
+QString tooLargeForALayout(std::int64_t size)
+{
+    return QStringLiteral("Damit wäre das Layout %1 groß; eine Layoutdatei darf höchstens %2 haben.")
+        .arg(NamedFile::megabytes(size), NamedFile::megabytes(TClassSaveStream::MaxFileSize));
+}
+
+} // namespace
 
 KeyAppearanceCommands::KeyAppearanceCommands(TLetterPanel& panel,
                                              EditingCommands& editing,
@@ -94,21 +107,31 @@ void KeyAppearanceCommands::OpenExternalPicture()
     const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
+    QByteArray bytes;
     QString reason;
     auto picture = std::make_unique<TBitmap>();
-    if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else if (!picture->LoadFromBytes(file.readAll()) || picture->Empty())
+    if (NamedFile::readAll(fileName, MaxPictureFileSize, bytes, &reason)
+        && (!picture->LoadFromBytes(bytes) || picture->Empty()))
         reason = QStringLiteral("%1 ist keine Windows-Bitmap").arg(QFileInfo(fileName).fileName());
-    // A picture that did not load leaves the key as it was.
-    if (!reason.isEmpty()) {
+    const auto refuse = [&] {
         m_dialogs.showMessage(m_dialogParent, QStringLiteral("Bild konnte nicht geladen werden.\n<%1>").arg(reason));
-        return;
-    }
-    // The index goes first: leaving a built-in picture drops the picture rendered from it.
+    };
+    // A picture that did not load leaves the key as it was.
+    if (!reason.isEmpty())
+        return refuse();
+    // The index goes first: leaving a built-in picture drops the picture rendered from it. The key
+    // takes the picture on trial: a layout its file could no longer hold gets its old picture back.
+    const std::int32_t oldIndex = key->InternalGlyphIndex;
+    std::unique_ptr<TBitmap> oldPicture = key->TakeLetterGlyph();
     key->SetInternalGlyphIndex(-1);
     key->SetLetterGlyph(std::move(picture));
+    std::int64_t size = 0;
+    if (key->Lines && !LayoutFitsInAFile(*key->Lines, &size)) {
+        key->SetLetterGlyph(std::move(oldPicture));
+        key->InternalGlyphIndex = oldIndex;
+        reason = tooLargeForALayout(size);
+        return refuse();
+    }
     changed();
 }
 
@@ -134,16 +157,16 @@ void KeyAppearanceCommands::GetBuiltInLayoutKey()
     const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (!NamedFile::readAll(fileName, TClassSaveStream::MaxFileSize, bytes, &reason)) {
         m_dialogs.showMessage(m_dialogParent,
                               QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden:\n%2")
-                                  .arg(QFileInfo(fileName).fileName(), file.errorString()));
+                                  .arg(QFileInfo(fileName).fileName(), reason));
         return;
     }
     // The layout text travels in the key: its lines, each ended by CR LF whatever the file used.
     AnsiString text;
-    const QByteArray bytes = file.readAll();
     for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -153,6 +176,19 @@ void KeyAppearanceCommands::GetBuiltInLayoutKey()
     // A text ended by a line break has no empty last line.
     if (bytes.endsWith('\n'))
         text.resize(text.size() - 2);
+    // Tried on the key first: a layout its file could no longer hold keeps the key as it was.
+    std::int64_t size = 0;
+    if (key->Lines) {
+        const AnsiString before = std::exchange(key->LetterValue, text);
+        const bool fits = LayoutFitsInAFile(*key->Lines, &size);
+        key->LetterValue = before;
+        if (!fits) {
+            m_dialogs.showMessage(m_dialogParent,
+                                  QStringLiteral("Die Datei \"%1\" wird nicht übernommen:\n%2")
+                                      .arg(QFileInfo(fileName).fileName(), tooLargeForALayout(size)));
+            return;
+        }
+    }
     key->LetterValue = text;
     key->LetterType = ltInternalAction;
     key->ActionName = "changelayoutaction";

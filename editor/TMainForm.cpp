@@ -202,6 +202,11 @@ void TMainForm::createComponents()
     m_document->onStatus = [this](const QString& text) {
         m_mainStatusLabel->setText(text);
     };
+    // The splash stands above every window: a message would come up under it.
+    m_document->beforeMessage = [this] {
+        if (m_startPicture)
+            m_startPicture->Close();
+    };
     m_document->onDocumentFileNameChanged = [this](const QString& fileName) {
         m_fileStatusLabel->setText(fileName + QStringLiteral("     "));
         const QString hint = fileName.isEmpty() ? QStringLiteral("noch nicht gespeichert") : fileName;

@@ -1,25 +1,29 @@
 #pragma once
 
+#include "keyboard/ControlTextMirror.h"
+#include "keyboard/DeliveryQueue.h"
 #include "keyboard/DeliverySettings.h"
 #include "keyboard/DeliveryTask.h"
+#include "keyboard/KeyEvents.h"
+#include "keyboard/MessageDelivery.h"
+#include "keyboard/ModifierKeys.h"
 #include "keyboard/ModifierModes.h"
-#include "persistence/AnsiString.h"
+#include "keyboard/SystemSimulation.h"
+#include "keyboard/TargetActivation.h"
 #include "platform/WindowHandle.h"
 
-#include <QString>
 #include <QTimer>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
+#include <string>
 
 class ControlText;
 class KeyInjector;
+class KeyMap;
 class KeyMessageSender;
 class PlugInHookPoints;
+class TLetterLineModel;
 class TLetterModel;
 class TextMirror;
 class WindowSystem;
@@ -28,22 +32,30 @@ class WindowSystem;
 // character needs, or messages to the remembered focus window. The panel has already updated its modes
 // for the clicked key when delivery starts; the text mirror holds the target control's text.
 //
-// Characters the keymap has no key for are typed on a temporarily mapped spare key; that takes the
-// place of entering them with Alt and the numeric keypad.
+// The work is done by the parts this class holds: DeliveryQueue (one click at a time, whole and in
+// click order, waits as timers), TargetActivation (the target window to the front), SystemSimulation
+// (synthesised input by key type), MessageDelivery (the message kinds), ModifierKeys with ModifierPlan
+// (the real modifier keys around a character) and KeyEvents (every event through the plug-in filter),
+// ControlTextMirror (the target's text into the mirror). This class keeps the settings and the calls the
+// rest of the keyboard makes.
+//
+// Characters go to the platform as characters: the keymap gives the key and the modifiers a character
+// needs, and the injector types it on that key. Characters the keymap has no key for are typed on a
+// temporarily mapped spare key; that takes the place of entering them with Alt and the numeric keypad.
 //
 // Delivery never blocks the thread. Each click is queued with a copy of its key, the modifier modes and
-// the mirrored text of the moment it was clicked; the queue delivers one click at a time, whole and in
-// click order (internal actions included). Where a delivery must wait (a spare key settling, the target
-// window coming to the front, the delay between messages) it suspends and `wait` resumes it, so the
-// window keeps painting and taking clicks meanwhile. A click on an idle queue is delivered before
+// the mirrored text of the moment it was clicked. Where a delivery must wait (a spare key settling, the
+// target window coming to the front, the delay between messages) it suspends and `wait` resumes it, so
+// the window keeps painting and taking clicks meanwhile. A click on an idle queue is delivered before
 // SimulateLetter returns, up to its first wait.
 class KeyDelivery
 {
 public:
     // currentModes: the panel's modes at this moment; read when a key is clicked, and by the modifier
-    // functions called outside a delivery.
+    // functions called outside a delivery. keyMap: the keymap of the keys the injector types on.
     KeyDelivery(std::function<ModifierModes()> currentModes,
                 TextMirror& mirror,
+                const KeyMap& keyMap,
                 KeyInjector& injector,
                 KeyMessageSender& messages,
                 ControlText& controlText,
@@ -72,10 +84,15 @@ public:
     void AdjustModifiers(std::uint8_t need);
     void RestoreModifiers(std::uint8_t need);
     bool GetLetterVirtualKey(const TLetterModel& key, std::uint8_t& vk, std::uint8_t& shiftState) const;
-    bool ScanChar(unsigned char ansiChar, std::uint8_t& vk, std::uint8_t& shiftState) const;
+    bool ScanChar(char32_t character, std::uint8_t& vk, std::uint8_t& shiftState) const;
     // Drops every queued click (and the rest of the one being delivered) and releases every modifier
     // the keyboard may hold, as the keyboard does when it closes.
     void ReleaseAllModifiers();
+    // Has the injector keep every character the layout's keys may type ready (spare keys for those the
+    // keymap lacks), so that clicking them changes no keymap. Sent from the event loop 200 ms after the
+    // last layout change: once for a series of changes, and not on the start-up path before the window's
+    // first picture. A click before then has its characters mapped as it is typed.
+    void ReserveCharactersOf(const TLetterLineModel& layout);
 
     // The modifier modes of the click being delivered (the panel's between deliveries); what
     // onKeyDelivered's key was typed with.
@@ -103,83 +120,21 @@ public:
     std::function<void(int milliseconds, std::function<void()> then)> wait;
 
 private:
-    struct Click
-    {
-        std::unique_ptr<TLetterModel> key; // a copy: the layout may replace its keys meanwhile
-        bool controlButton = false;
-        bool systemOnly = false;
-        ModifierModes modes;
-        QString text;
-        int selectionStart = 0;
-        int selectionEnd = 0;
-    };
-    struct Pause
-    {
-        KeyDelivery& delivery;
-        int milliseconds;
-        bool await_ready() const noexcept
-        {
-            return false;
-        }
-        bool await_suspend(std::coroutine_handle<> waiting)
-        {
-            return delivery.suspendFor(milliseconds, waiting);
-        }
-        void await_resume() const noexcept
-        {}
-    };
-
     void enqueue(TLetterModel* key, bool controlButton, bool systemOnly);
-    // Delivers queued clicks until the queue is empty or a delivery waits.
-    void pump();
-    void dropQueue();
-    Pause pause(int milliseconds)
-    {
-        return {*this, milliseconds};
-    }
-    // False when wait called back at once (the delivery goes straight on).
-    bool suspendFor(int milliseconds, std::coroutine_handle<> waiting);
     ModifierModes modes() const;
-
-    void keyDown(std::uint8_t vk);
-    void keyUp(std::uint8_t vk);
-    void modifierEvent(std::uint8_t vk, bool down);
-    bool byRealControls() const;
-    DeliveryTask deliver(const Click& click);
-    DeliveryTask systemSimulate(TLetterModel& key);
-    DeliveryTask typeMapped(std::uint8_t vk, std::uint8_t shiftState, bool unicodeWait);
-    DeliveryTask typeUnmapped(char32_t character);
-    // Types one character: mapped when it is in the code page and the keymap has a key for it.
-    DeliveryTask typeCharacter(char32_t character, bool unicodeWait);
-    DeliveryTask postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState);
-    void setModifiersToModes();
-    void sendKeyCodes(const std::vector<std::uint8_t>& codes);
-    DeliveryTask deliverMessages(const Click& click);
-    DeliveryTask deliverRepeated(const Click& click);
-    DeliveryTask activateTarget(TLetterModel* key);
+    DeliveryTask deliver(const DeliveryClick& click);
 
     std::function<ModifierModes()> m_currentModes;
-    TextMirror& m_mirror;
-    KeyInjector& m_injector;
-    KeyMessageSender& m_messages;
-    ControlText& m_controlText;
-    WindowSystem& m_windows;
-    PlugInHookPoints& m_hooks;
-    // Left Alt pressed by the delivery itself (not held for the panel's AltL mode): released with the
-    // other modifiers, since nothing else would release it.
-    bool m_leftAltPressed = false;
-
-    std::deque<Click> m_queue;
-    std::optional<Click> m_current;
-    DeliveryTask m_task;
-    bool m_pumping = false;
-    bool m_resuming = false;
-    bool m_dropped = false;
-    // Counts dropped queues: a wait that ends after its delivery was dropped resumes nothing.
-    std::uint64_t m_generation = 0;
-    // A wait that called back before it returned.
-    bool m_inWait = false;
-    bool m_waitEndedAtOnce = false;
-    QTimer m_waitTimer;
-    std::function<void()> m_waitDone;
+    const KeyMap& m_keyMap;
+    KeyEvents m_events;
+    ModifierKeys m_modifiers;
+    ControlTextMirror m_textMirror;
+    // Made before the parts that wait through it; ~KeyDelivery ends its suspended delivery first, while
+    // the parts whose frames it holds are still alive.
+    DeliveryQueue m_queue;
+    TargetActivation m_activation;
+    SystemSimulation m_system;
+    MessageDelivery m_messageKinds;
+    std::u32string m_layoutCharacters;
+    QTimer m_reserveTimer;
 };

@@ -1,13 +1,8 @@
 #include "keyboard/KeyboardOptions.h"
 #include "layout/TLetterPanelStyleInfo.h"
+#include "persistence/IniFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -19,86 +14,69 @@ constexpr const char* kShowStartUpInfo = "ShowStartUpInfo";
 
 // A section counts as the user's options only when it holds more than the start-up window's flag:
 // that one value is all the keyboard itself ever writes there.
-bool holdsOptions(QSettings& settings)
+bool holdsOptions(const IniFile& settings)
 {
-    if (!settings.childGroups().contains(QLatin1String(kSection)))
+    if (!settings.hasSection(QLatin1String(kSection)))
         return false;
-    settings.beginGroup(QLatin1String(kSection));
-    const QStringList keys = settings.childKeys();
-    settings.endGroup();
+    const QStringList keys = settings.keys(QLatin1String(kSection));
     return keys.isEmpty() || keys.size() > 1
            || keys.first().compare(QLatin1String(kShowStartUpInfo), Qt::CaseInsensitive) != 0;
 }
 
+// Reads the values of the [Options] section; section and value names are found in any letter case.
 class Reader
 {
 public:
-    Reader(QSettings& settings, QStringList& problems)
+    Reader(const IniFile& settings, const QString& fileName, QStringList& problems)
         : m_settings(settings)
+        , m_fileName(fileName)
         , m_problems(problems)
-    {
-        // Value names are found in any letter case, as registry value names are.
-        for (const QString& key : m_settings.childKeys())
-            m_keys.insert(key.toLower(), key);
-    }
+    {}
 
     void read(const char* name, bool& value)
     {
-        const QVariant v = find(name);
-        if (!v.isValid())
+        const std::optional<QString> text = find(name);
+        if (!text)
             return;
-        // Any integer other than 0 is true, as a Boolean read from a number.
-        const QString text = v.toString().trimmed().toLower();
-        bool isNumber = false;
-        const int number = text.toInt(&isNumber);
-        if (isNumber)
-            value = number != 0;
-        else if (text == QLatin1String("true"))
-            value = true;
-        else if (text == QLatin1String("false"))
-            value = false;
+        if (const std::optional<bool> b = IniFile::toBoolean(*text))
+            value = *b;
         else
-            complain(name, v.toString());
+            complain(name, *text);
     }
 
     void read(const char* name, int& value)
     {
-        const QVariant v = find(name);
-        if (!v.isValid())
+        const std::optional<QString> text = find(name);
+        if (!text)
             return;
-        bool ok = false;
-        const int i = v.toString().trimmed().toInt(&ok);
-        if (ok)
-            value = i;
+        if (const std::optional<int> i = IniFile::toInteger(*text))
+            value = *i;
         else
-            complain(name, v.toString());
+            complain(name, *text);
     }
 
     void read(const char* name, QString& value)
     {
-        const QVariant v = find(name);
-        if (!v.isValid())
-            return;
-        // An unquoted value with commas comes back as a list: it was one text.
-        value = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
+        // An unquoted value with commas is one text all the same (the reader joins its parts).
+        if (const std::optional<QString> text = find(name))
+            value = *text;
     }
 
 private:
-    QVariant find(const char* name) const
+    std::optional<QString> find(const char* name) const
     {
-        const auto it = m_keys.constFind(QString::fromLatin1(name).toLower());
-        return it == m_keys.constEnd() ? QVariant() : m_settings.value(*it);
+        return m_settings.value(QLatin1String(kSection), QLatin1String(name));
     }
 
     void complain(const char* name, const QString& text)
     {
         m_problems << QStringLiteral("%1: \"%2\" = \"%3\" ist kein gültiger Wert; der Standardwert gilt.")
-                          .arg(m_settings.fileName(), QLatin1String(name), text);
+                          .arg(m_fileName, QLatin1String(name), text);
     }
 
-    QSettings& m_settings;
+    const IniFile& m_settings;
+    const QString& m_fileName;
     QStringList& m_problems;
-    QHash<QString, QString> m_keys;
 };
 
 // Brings values the keyboard cannot work with into range, one line in the problems for each.
@@ -202,35 +180,40 @@ private:
 
 QString KeyboardOptions::userFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kKey)).fileName();
+    return IniFile::userFile(QLatin1String(kKey));
 }
 
 QString KeyboardOptions::systemFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::SystemScope, QLatin1String(kKey)).fileName();
+    return IniFile::systemFile(QLatin1String(kKey));
 }
 
 KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
 {
     KeyboardOptions o;
     o.SmallestFormCaption = QCoreApplication::translate("KeyboardOptions", "Tastatur");
-    QSettings user(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kKey));
-    QSettings system(QSettings::IniFormat, QSettings::SystemScope, QLatin1String(kKey));
-    // One file answers for all values: Qt would otherwise take each missing user value from the
-    // system file, and see the system file's section as the user's.
-    user.setFallbacksEnabled(false);
-    QSettings* settings = nullptr;
-    if (holdsOptions(user))
+    // One file answers for all values: the user's when it has options, else the system-wide one. A file
+    // that cannot be read is said to be so and counts as missing.
+    IniFile user;
+    IniFile system;
+    QString why;
+    if (!user.load(userFile(), &why))
+        o.Problems << why;
+    const IniFile* settings = nullptr;
+    if (holdsOptions(user)) {
         settings = &user;
-    else if (system.childGroups().contains(QLatin1String(kSection)))
+        o.Source = userFile();
+    } else if (!system.load(systemFile(), &why)) {
+        o.Problems << why;
+    } else if (system.hasSection(QLatin1String(kSection))) {
         settings = &system;
+        o.Source = systemFile();
+    }
     if (!settings)
         return o;
-    o.Source = settings->fileName();
-    if (settings->status() != QSettings::NoError)
-        o.Problems << QStringLiteral("%1: die Datei ist nicht lesbar.").arg(o.Source);
-    settings->beginGroup(QLatin1String(kSection));
-    Reader r(*settings, o.Problems);
+    for (const int line : settings->unreadableLines())
+        o.Problems << QStringLiteral("%1: Zeile %2 ist keine Einstellung und wird übergangen.").arg(o.Source).arg(line);
+    Reader r(*settings, o.Source, o.Problems);
     r.read("StupidEdit", o.StupidEdit);
     r.read("RepeatedSimulation", o.RepeatedSimulation);
     r.read("UseUniCode", o.UseUniCode);
@@ -273,7 +256,6 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
         r.read("KeyboardLayoutFilename", o.KeyboardLayoutFilename);
         r.read("LetterStyle", o.LetterStyle);
     }
-    settings->endGroup();
 
     const KeyboardOptions defaults;
     RangeCheck check(o.Source, o.Problems);
@@ -297,75 +279,14 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
 
 bool KeyboardOptions::writeShowStartUpInfo(bool value, QString* error)
 {
-    // Edited as text, not through QSettings: that would rewrite the whole file in its own way
-    // (comments, order, quoting), and the user's file is the user's.
+    // Only this value's line changes: the user's file is the user's, its comments and order included.
+    // A file that cannot be read is not written either, lest its other lines be lost.
     const QString path = userFile();
-    QByteArray text;
-    QFile in(path);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(path, in.errorString());
-            return false;
-        }
-        text = in.readAll();
-        in.close();
-    }
-    const QByteArray eol = text.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    const QByteArray entry = QByteArray(kShowStartUpInfo) + (value ? "=true" : "=false");
-    qsizetype section = -1;
-    qsizetype sectionEnd = lines.size();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray trimmed = lines[i].trimmed();
-        if (trimmed.startsWith('[')) {
-            if (section >= 0) {
-                sectionEnd = i;
-                break;
-            }
-            if (trimmed.compare(QByteArray("[") + kSection + "]", Qt::CaseInsensitive) == 0)
-                section = i;
-        }
-    }
-    bool written = false;
-    if (section >= 0) {
-        for (qsizetype i = section + 1; i < sectionEnd && !written; ++i) {
-            const QByteArray name = lines[i].split('=').first().trimmed();
-            if (lines[i].contains('=') && name.compare(kShowStartUpInfo, Qt::CaseInsensitive) == 0) {
-                lines[i] = entry;
-                written = true;
-            }
-        }
-        if (!written) {
-            // After the section's last value, before the blank lines that part it from the next.
-            qsizetype at = sectionEnd;
-            while (at > section + 1 && lines[at - 1].trimmed().isEmpty())
-                --at;
-            lines.insert(at, entry);
-        }
-    } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QByteArray();
-        lines << QByteArray("[") + kSection + "]" << entry;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, out.errorString());
+    IniFile settings;
+    if (!settings.load(path, error))
         return false;
-    }
-    out.write(lines.join(eol) + eol);
-    if (!out.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, out.errorString());
-        return false;
-    }
-    return true;
+    settings.setValue(QLatin1String(kSection),
+                      QLatin1String(kShowStartUpInfo),
+                      value ? QStringLiteral("true") : QStringLiteral("false"));
+    return settings.save(path, error);
 }

@@ -273,6 +273,8 @@ void LayoutCommands::RefreshLayout()
     // A hidden panel builds its controls when it is shown: the toggles follow then.
     if (!m_panel.LetterButtonsOutOfDate())
         refreshTogglesOfNewControls();
+    if (onLayoutRefreshed)
+        onLayoutRefreshed();
 }
 
 void LayoutCommands::refreshTogglesOfNewControls()

@@ -33,6 +33,8 @@ public:
     // placement can start from its configured alignment and go back to the old one.
     std::function<void()> onLoadStarting;
     std::function<void()> onLoadFailed;
+    // Called after the panel has been given a new layout (loaded or a built-in style) and rebuilt.
+    std::function<void()> onLayoutRefreshed;
 
     void RegisterBuiltInLayouts();
     // The built-in layouts followed by the layouts plug-ins supply.

@@ -124,6 +124,7 @@ void TMainForm::createComponents()
     m_letterPanel->SetImageList32(&BuiltinImageList32());
     // A new panel holds the typewriter layout.
     m_letterPanel->Loaded();
+    m_letterPanel->LetterLineModel()->SetCharacterKeyMap(m_platform.keyMap.get());
     layout->addWidget(m_letterPanel, 1);
 
     m_mirror = std::make_unique<LineEditTextMirror>();
@@ -132,6 +133,7 @@ void TMainForm::createComponents()
             return ModesOfPanel(*panel);
         },
         *m_mirror,
+        *m_platform.keyMap,
         *m_platform.keyInjector,
         *m_platform.keyMessageSender,
         *m_platform.controlText,
@@ -161,6 +163,9 @@ void TMainForm::createComponents()
     };
     m_layouts->onLoadFailed = [this] {
         m_placement->CancelLayoutLoad();
+    };
+    m_layouts->onLayoutRefreshed = [this] {
+        m_delivery->ReserveCharactersOf(*m_letterPanel->LetterLineModel());
     };
     m_placement->onPlaced = [this] {
         m_layouts->RefreshLayout();

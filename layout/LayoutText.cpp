@@ -2,6 +2,7 @@
 
 #include "persistence/AsciiCase.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/NamedFile.h"
 #include "persistence/TClassSaveString.h"
 
 #include <QDir>
@@ -71,13 +72,16 @@ bool ReadLetterLineModel(TClassSaveStream& stream,
 bool ReadLayoutOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options)
 {
     const std::int64_t start = stream.Position();
+    const qsizetype complaints = stream.Errors.size();
     TOXLayoutOptionContainer read = options;
     if (stream.ReadClassHeader(read)) {
         if (!stream.ReadProperties(&read) || !stream.ReadClassFooter())
             return false;
         options = read;
     } else {
+        // No option block is no fault: what the header found instead is no complaint to pass on.
         stream.SetPosition(start);
+        stream.Errors.resize(complaints);
         TOXLayoutOptionContainer::Reset(&options);
     }
     return true;
@@ -137,6 +141,16 @@ bool SaveLayoutFile(const QString& fileName,
     });
 }
 
+bool LayoutFitsInAFile(const TLetterLineModel& layout, std::int64_t* size)
+{
+    TClassSaveString text;
+    const std::int64_t length =
+        SaveLayoutWithOptions(text, TOXLayoutOptionContainer(), layout) ? std::int64_t(text.Text.size()) : 0;
+    if (size)
+        *size = length;
+    return length <= TClassSaveStream::MaxFileSize;
+}
+
 bool ReadLayoutFile(const QString& fileName,
                     QStringList* errors,
                     const std::function<bool(TClassSaveStream& stream)>& read)
@@ -166,8 +180,15 @@ bool WriteLayoutFile(const QString& fileName,
     QString why;
     try {
         TClassSaveString text;
-        if (write(text, &why) && WriteFileAtomically(fileName, text.Text, &why))
-            return true;
+        if (write(text, &why)) {
+            // What no reader would take is not written: it would only replace a file that opens.
+            if (static_cast<std::int64_t>(text.Text.size()) > TClassSaveStream::MaxFileSize)
+                why = QStringLiteral("das Layout wäre mit %1 zu groß für eine Layoutdatei (höchstens %2)")
+                          .arg(NamedFile::megabytes(static_cast<std::int64_t>(text.Text.size())),
+                               NamedFile::megabytes(TClassSaveStream::MaxFileSize));
+            else if (WriteFileAtomically(fileName, text.Text, &why))
+                return true;
+        }
     } catch (const std::exception& e) {
         why = textOf(e);
     }

@@ -50,11 +50,18 @@ bool SaveLayoutFile(const QString& fileName,
                     const TLetterLineModel& layout,
                     QString* error = nullptr);
 
+// Whether the layout, written whole behind an option block, stays within what the reader takes
+// (TClassSaveStream::MaxFileSize); size (when given) receives the length of that text, 0 when a value
+// cannot be written. The editor asks before it takes a picture or a layout text into a key, so that
+// it refuses what the save would refuse later.
+bool LayoutFitsInAFile(const TLetterLineModel& layout, std::int64_t* size = nullptr);
+
 // The file handling shared by every layout file loader and saver. ReadLayoutFile opens the file and
 // hands it to read; when that fails, errors (when given) receives the reader's complaints, or where it
 // could read no further, or why the file did not open. WriteLayoutFile lets write fill an in-memory
 // text (false with a reason when it cannot) and replaces the file by it atomically; on failure error
-// (when given) names the file and the reason. Neither raises.
+// (when given) names the file and the reason; a text longer than the reader takes is not written.
+// Neither raises.
 bool ReadLayoutFile(const QString& fileName,
                     QStringList* errors,
                     const std::function<bool(TClassSaveStream& stream)>& read);

@@ -2,6 +2,7 @@
 
 #include "persistence/ClassInfoBuilder.h"
 #include "persistence/Exceptions.h"
+#include "platform/fake/KeyMapFake.h"
 
 #include <string>
 
@@ -226,4 +227,14 @@ void ResetLineModelDefaults(TLetterLineModel* model)
         return;
     const TLetterLineModel defaults;
     model->AssignOptions(defaults);
+}
+
+const KeyMap& TLetterLineModel::CharacterKeyMap() const
+{
+    return m_keyMap ? *m_keyMap : fixedUsKeyMap();
+}
+
+void TLetterLineModel::SetCharacterKeyMap(const KeyMap* keyMap)
+{
+    m_keyMap = keyMap;
 }

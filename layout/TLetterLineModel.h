@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class KeyMap;
+
 // A layout: rows of keys (each column of the row list is one row, top row first, keys left to right)
 // plus the panel options that travel with it.
 //
@@ -64,6 +66,12 @@ public:
     // Copies the nine options of another model.
     void AssignOptions(const TLetterLineModel& other);
 
+    // The keymap the character keys of this layout compute their virtual key with (the program's live
+    // keymap in the keyboard); the fixed US keymap until one is set. Not copied with the options: it
+    // belongs to the layout object, which keeps it across loads. The keymap must outlive the model.
+    const KeyMap& CharacterKeyMap() const;
+    void SetCharacterKeyMap(const KeyMap* keyMap);
+
     // Declaration order as the layout classes keep it; the published order is that of the file.
     std::int32_t MarginWidth = 0;
     std::int32_t MarginHeight = 0;
@@ -74,6 +82,9 @@ public:
     bool Transparent = true;
     bool UniCode = false;
     bool AutoUpperCaption = false;
+
+private:
+    const KeyMap* m_keyMap = nullptr;
 };
 
 const TTypeInfo& TypeInfo_TLetterLineModel();

@@ -5,7 +5,9 @@
 #include "persistence/ClassInfoBuilder.h"
 #include "persistence/HexText.h"
 #include "persistence/TClassSaveStream.h"
+#include "persistence/Windows1252.h"
 #include "platform/KeyMap.h"
+#include "platform/fake/KeyMapFake.h"
 
 namespace {
 
@@ -89,11 +91,15 @@ std::uint8_t TLetterModel::VirtualKeyCode() const
     if (LetterValue.size() > 1)
         return LetterType == ltKeyCodeOnly ? m_virtualKeyCode : 0;
     switch (LetterType) {
-    case ltSimpleKey:
+    case ltSimpleKey: {
         if (LetterValue.empty())
             return 0;
-        // A character the keymap lacks gives -1, whose low byte 255 is what files hold.
-        return static_cast<std::uint8_t>(currentKeyMap().vkKeyScan(static_cast<unsigned char>(LetterValue[0])) & 0xFF);
+        // A character the keymap lacks gives 255 (the low byte of VkKeyScan's -1), which files hold.
+        const KeyMap& keyMap = Lines ? Lines->CharacterKeyMap() : fixedUsKeyMap();
+        const std::optional<CharacterKey> key =
+            keyMap.keyForCharacter(windows1252ToUnicode(static_cast<unsigned char>(LetterValue[0])));
+        return key ? key->vk : 255;
+    }
     case ltShift:
         return 16;
     case ltAltL:

@@ -1,8 +1,6 @@
 #include "persistence/HexText.h"
 
-namespace {
-
-int hexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -12,8 +10,6 @@ int hexValue(char c)
         return c - 'a' + 10;
     return -1;
 }
-
-} // namespace
 
 AnsiString BytesToHex(const QByteArray& bytes)
 {
@@ -35,8 +31,8 @@ bool HexToBytes(std::string_view hex, QByteArray& bytes)
         return false;
     bytes.resize(static_cast<qsizetype>(hex.size() / 2));
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = hexValue(hex[i]);
-        const int lo = hexValue(hex[i + 1]);
+        const int hi = HexDigitValue(hex[i]);
+        const int lo = HexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) {
             bytes.clear();
             return false;

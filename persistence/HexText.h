@@ -10,3 +10,5 @@
 AnsiString BytesToHex(const QByteArray& bytes);
 // Lower-case digits are accepted; an odd count or a non-hex character gives false.
 bool HexToBytes(std::string_view hex, QByteArray& bytes);
+// The value of one hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);

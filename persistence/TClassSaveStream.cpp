@@ -5,6 +5,7 @@
 #include "persistence/Kwobjecttools.h"
 #include "persistence/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -46,7 +47,8 @@ constexpr bool isNameChar(char c)
 }
 
 // True unless the beginning shows that the text is no object text. A beginning that ends before it
-// could tell (all blanks, or one long name) is left to the reader.
+// could tell (all blanks, or a name cut off by the end of the beginning) is left to the reader; a name
+// longer than any word the reader takes tells already.
 bool beginsLikeObjectText(const QByteArray& head)
 {
     qsizetype i = 0;
@@ -57,7 +59,7 @@ bool beginsLikeObjectText(const QByteArray& head)
     const qsizetype nameStart = i;
     while (i < head.size() && isNameChar(head[i]))
         ++i;
-    if (i == nameStart)
+    if (i == nameStart || i - nameStart > TClassSaveStream::MaxWordLength)
         return false;
     while (i < head.size() && isBlank(head[i]))
         ++i;
@@ -113,9 +115,13 @@ void TClassSaveStream::InitFormatState()
 
 void TClassSaveStream::WriteString(std::string_view text)
 {
-    for (char c : text) {
-        if (Write(&c, 1) != 1)
+    // One call per piece a 32-bit count can carry, not one per character: a picture's hex text runs
+    // to megabytes.
+    while (!text.empty()) {
+        const auto count = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), std::size_t(1) << 30));
+        if (Write(text.data(), count) != count)
             throw EWriteError("Schreibfehler im Datenstrom");
+        text.remove_prefix(static_cast<std::size_t>(count));
     }
 }
 

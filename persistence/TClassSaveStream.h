@@ -26,14 +26,19 @@ AnsiString QuoteString(std::string_view value);
 // and add a line to Errors. Conversion errors of numbers after '#' or LEN=, exceptions of string and set
 // setters and stream errors do leave the reader; the load operations above it catch them.
 //
-// A file opened for reading must begin like an object text (blanks, a class name, '(') and be at most
-// MaxFileSize bytes long: anything else is refused with EFOpenError from the constructor, after its first
-// bytes and before the rest are read, so that a wrong file chosen by mistake costs neither time nor memory.
+// A file opened for reading must begin like an object text (blanks, a class name of at most
+// MaxWordLength characters, '(') and be at most MaxFileSize bytes long: anything else is refused with
+// EFOpenError from the constructor, after its first bytes and before the rest are read, so that a wrong
+// file chosen by mistake costs neither time nor memory.
 class TClassSaveStream : public TFileStream
 {
 public:
     // Far beyond any real layout: the built-in ones are some 40 KB, one of 6,000 keys a few MB.
     static constexpr std::int64_t MaxFileSize = std::int64_t(64) << 20;
+    // The longest word (class, property or type name, identifier, integer) and float text the reader
+    // takes. Real ones have a few dozen characters; the bound lets a file of one long word fail at
+    // once instead of being taken in whole as one name.
+    static constexpr std::int32_t MaxWordLength = 1024;
 
     TClassSaveStream(const QString& fileName, std::uint16_t mode);
     ~TClassSaveStream() override;
@@ -51,11 +56,13 @@ public:
     void WriteBinHeader(std::int64_t count);
     void WriteBinFooter();
 
-    // Lexer
+    // Lexer. ReadWord and ReadNumber stop after MaxWordLength characters, ReadUntil after maxLength,
+    // and leave the rest unread: what comes next then is no separator, so the value or entry fails
+    // where it stands. Nothing limits a quoted run.
     char ReadChar();
     char NextNonBlank();
     AnsiString ReadWord();
-    AnsiString ReadUntil(char stop);
+    AnsiString ReadUntil(char stop, std::size_t maxLength = AnsiString::npos);
     AnsiString ReadQuotedRun();
     std::int32_t ReadNumber();
     bool ExpectWord(std::string_view word);

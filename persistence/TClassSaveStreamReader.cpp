@@ -81,7 +81,7 @@ AnsiString TClassSaveStream::ReadWord()
         const char c = ReadChar();
         if (word.empty() && isSeparator(c))
             continue;
-        if (!isWordChar(c)) {
+        if (!isWordChar(c) || word.size() == MaxWordLength) {
             unread();
             return word;
         }
@@ -89,7 +89,7 @@ AnsiString TClassSaveStream::ReadWord()
     }
 }
 
-AnsiString TClassSaveStream::ReadUntil(char stop)
+AnsiString TClassSaveStream::ReadUntil(char stop, std::size_t maxLength)
 {
     AnsiString text;
     bool skipping = true;
@@ -102,7 +102,7 @@ AnsiString TClassSaveStream::ReadUntil(char stop)
         if (skipping && isSeparator(c))
             continue;
         skipping = false;
-        if (c == stop) {
+        if (c == stop || text.size() == maxLength) {
             unread();
             return text;
         }
@@ -132,7 +132,7 @@ std::int32_t TClassSaveStream::ReadNumber()
     AnsiString digits;
     while (!atEnd()) {
         const char c = ReadChar();
-        if (c >= '0' && c <= '9') {
+        if (c >= '0' && c <= '9' && digits.size() < MaxWordLength) {
             digits += c;
         } else if (c == '+' || c == '-') {
             if (!digits.empty()) {
@@ -332,7 +332,7 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
     }
     case tkFloat: {
         double v = 0;
-        text = ReadUntil(')');
+        text = ReadUntil(')', MaxWordLength);
         if (!TryStrToFloatAnySeparator(text, v))
             return noNumber();
         if (!assign([&] {

@@ -1,9 +1,11 @@
 #include "persistence/TFileStream.h"
 
 #include "persistence/Exceptions.h"
+#include "persistence/NamedFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 TFileStream::TFileStream(const QString& fileName, std::uint16_t mode)
     : TFileStream(fileName, mode, -1, nullptr)
@@ -20,29 +22,27 @@ TFileStream::TFileStream(const QString& fileName, std::uint16_t mode, std::int64
     }
     const int access = mode & 0x3;
     if (access == fmOpenRead) {
-        QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError("Die Datei \"" + fileName.toStdString() + "\" kann nicht geöffnet werden");
+        NamedFile f(fileName);
+        const auto failed = [&f] {
+            return EFOpenError(f.errorString().toStdString());
+        };
+        if (!f.isOpen())
+            throw failed();
         if (check) {
-            m_data = f.read(HeadSize);
+            if (!f.read(HeadSize, m_data))
+                throw failed();
             check(fileName, f.size(), m_data);
-            m_data.reserve(std::min<std::int64_t>(f.size(), maxSize + 1));
+            m_data.reserve(static_cast<qsizetype>(std::min<std::int64_t>(f.size(), maxSize + 1)));
             // One byte more than allowed tells a file that is too long from one that just fits.
-            while (f.error() == QFileDevice::NoError && m_data.size() <= maxSize) {
-                const QByteArray more = f.read(std::min<std::int64_t>(1 << 20, maxSize + 1 - m_data.size()));
-                if (more.isEmpty())
-                    break;
-                m_data += more;
-            }
+            if (!f.read(maxSize + 1 - m_data.size(), m_data))
+                throw failed();
             if (m_data.size() > maxSize) {
                 check(fileName, m_data.size(), m_data.left(HeadSize));
                 throw EFOpenError("Die Datei \"" + fileName.toStdString() + "\" ist zu groß");
             }
-        } else {
-            m_data = f.readAll();
+        } else if (!f.read(std::numeric_limits<std::int64_t>::max(), m_data)) {
+            throw failed();
         }
-        if (f.error() != QFileDevice::NoError)
-            throw EFOpenError("Die Datei \"" + fileName.toStdString() + "\" kann nicht gelesen werden");
         m_reading = true;
         return;
     }

@@ -20,12 +20,13 @@ enum : std::uint16_t
 
 // A stream on a file. A file opened for reading is read whole at once, so later reads see one
 // consistent snapshot even if another program writes the file meanwhile (Linux has no share-deny
-// modes). Raises EFOpenError or EFCreateError from the constructor when the file cannot be opened.
+// modes); it is opened as a NamedFile, so that only a regular file is read and opening never blocks.
+// Raises EFOpenError or EFCreateError from the constructor when the file cannot be opened.
 class TFileStream : public TStream
 {
 public:
     // Looks at a file opened for reading before the whole of it is read: gets the file's name, its
-    // size (0 for a device or a pipe) and its first bytes (up to HeadSize), and raises to refuse it.
+    // size and its first bytes (up to HeadSize), and raises to refuse it.
     using TReadCheck = void (*)(const QString& fileName, std::int64_t size, const QByteArray& head);
     static constexpr std::int64_t HeadSize = 4096;
 

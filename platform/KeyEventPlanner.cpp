@@ -73,7 +73,15 @@ std::vector<RealKeyAction> KeyEventPlanner::keyEvent(std::uint8_t vk, bool up, c
         return out;
     }
     m_altCode.clear(); // any other key cancels a code entry, as on Windows
-    keystroke(vk, keyboard, out);
+    keystrokeOn(keyboard.keycodeForVirtualKey(vk), keyboard, out);
+    return out;
+}
+
+std::vector<RealKeyAction> KeyEventPlanner::keystroke(std::uint32_t keycode, const KeyboardLookup& keyboard)
+{
+    std::vector<RealKeyAction> out;
+    m_altCode.clear();
+    keystrokeOn(keycode, keyboard, out);
     return out;
 }
 
@@ -118,9 +126,10 @@ void KeyEventPlanner::modifierUp(std::uint8_t vk, const KeyboardLookup& keyboard
     out.push_back(release(keycode));
 }
 
-void KeyEventPlanner::keystroke(std::uint8_t vk, const KeyboardLookup& keyboard, std::vector<RealKeyAction>& out)
+void KeyEventPlanner::keystrokeOn(std::uint32_t keycode,
+                                  const KeyboardLookup& keyboard,
+                                  std::vector<RealKeyAction>& out)
 {
-    const std::uint32_t keycode = keyboard.keycodeForVirtualKey(vk);
     if (keycode == 0)
         return;
     if (leftAltHeld() && controlHeld() && keyboard.hasAltGrCharacter(keycode, shiftHeld())) {

@@ -43,6 +43,9 @@ class KeyEventPlanner
 {
 public:
     std::vector<RealKeyAction> keyEvent(std::uint8_t vk, bool up, const KeyboardLookup& keyboard);
+    // A keystroke on a keycode the caller found for a character, with the modifiers held now: the same
+    // rules as a virtual key's keystroke (left Alt around it, Control with left Alt as AltGr).
+    std::vector<RealKeyAction> keystroke(std::uint32_t keycode, const KeyboardLookup& keyboard);
 
     // Releases every real key held and forgets the logical state.
     std::vector<RealKeyAction> releaseAll();
@@ -66,7 +69,7 @@ private:
     bool realKeyDown(std::uint32_t keycode) const;
     void modifierDown(std::uint8_t vk, const KeyboardLookup& keyboard, std::vector<RealKeyAction>& out);
     void modifierUp(std::uint8_t vk, const KeyboardLookup& keyboard, std::vector<RealKeyAction>& out);
-    void keystroke(std::uint8_t vk, const KeyboardLookup& keyboard, std::vector<RealKeyAction>& out);
+    void keystrokeOn(std::uint32_t keycode, const KeyboardLookup& keyboard, std::vector<RealKeyAction>& out);
     void finishAltCode(std::vector<RealKeyAction>& out);
 
     std::vector<std::uint8_t> m_held; // virtual keys down, in press order

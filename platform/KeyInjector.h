@@ -3,6 +3,7 @@
 #include "platform/PlatformResult.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Synthesised system keyboard input: the keyboard's stand-in for keybd_event. Events go to whatever
@@ -32,22 +33,33 @@ public:
     // A virtual key that the keymap has no key for is dropped (and logged).
     virtual void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) = 0;
 
-    // Makes typeCharacter(character) ready without waiting: the X11 implementation maps the character
-    // temporarily onto a spare key (both shift levels, so a held Shift does not change it) and restores
-    // the key later. Answers the milliseconds the caller should wait before typeCharacter, while
-    // clients load the new mapping (0 when nothing had to be mapped or the mapping has settled).
+    // Makes typeCharacter(character) ready without waiting: for a character the keymap has no key for,
+    // the X11 implementation maps it temporarily onto a spare key (both shift levels, so a held Shift does
+    // not change it) and restores the key later. Answers the milliseconds the caller should wait before
+    // typeCharacter, while clients load the new mapping (0 when the keymap has a key for the character,
+    // nothing had to be mapped or the mapping has settled).
     virtual int prepareCharacter(char32_t character) = 0;
 
-    // Types one character whether or not the keymap has a key for it, on the spare key prepared for it
-    // (prepared now when it was not). Never waits: when the mapping has not settled yet, this and every
-    // later event are held back in order until it has. Held modifiers stay as they are. Fails for 0,
+    // Types one character. A character the keymap has a key for is typed on that key with the modifiers
+    // held now: the caller holds those its level needs (KeyMap::keyForCharacter); left Alt goes down
+    // around it as around any key. Any other character is typed on the spare key prepared for it
+    // (prepared now when it was not), whatever modifiers are held. Never waits: when a spare key has not
+    // settled yet, this and every later event are held back in order until it has. Fails for 0,
     // surrogates and code points above U+10FFFF.
     virtual PlatformResult typeCharacter(char32_t character) = 0;
+
+    // Keeps the characters of the list that the keymap has no key for ready to type from now on, in
+    // place of the previous list: the characters of the loaded layout. The X11 implementation maps them
+    // on spare keys at once, together, and keeps them mapped (following keymap changes) until the next
+    // call or its end, so that typing them changes no keymap; characters beyond the free keycodes are
+    // mapped when they are typed. Never waits.
+    virtual void reserveCharacters(const std::u32string& characters) = 0;
 
     // The virtual keys held down at the moment, in the order they were pressed.
     virtual std::vector<std::uint8_t> heldKeys() const = 0;
 
-    // Releases every key held down (the program calls this on exit and on SIGTERM) and restores any
-    // spare key still mapped.
+    // Releases every key held down (the program calls this on exit, on SIGTERM and when the keyboard is
+    // hidden) and restores the spare keys of single characters. Those of reserved characters stay until
+    // reserveCharacters changes the list or the injector ends.
     virtual void releaseHeldKeys() = 0;
 };

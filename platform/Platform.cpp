@@ -7,16 +7,16 @@
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/DocumentOpenerFake.h"
 #include "platform/fake/KeyInjectorFake.h"
+#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/PointerButtonsFake.h"
 #include "platform/fake/ProcessStarterFake.h"
-#include "platform/fake/WindowSystemFake.h"
-#include "platform/posix/DocumentOpenerXdg.h"
-#include "platform/posix/ProcessStarterPosix.h"
 #include "platform/fake/SoundPlayerFake.h"
 #include "platform/fake/SpeechVoiceFake.h"
 #include "platform/fake/WindowSystemFake.h"
 #include "platform/media/MediaModule.h"
+#include "platform/posix/DocumentOpenerXdg.h"
+#include "platform/posix/ProcessStarterPosix.h"
 #include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
 #include "platform/x11/KeyMapX11.h"
@@ -35,6 +35,7 @@ namespace {
 PlatformServices createFakes()
 {
     PlatformServices services;
+    services.keyMap = std::make_unique<KeyMapFake>();
     services.keyInjector = std::make_unique<KeyInjectorFake>();
     services.windowSystem = std::make_unique<WindowSystemFake>();
     services.keyMessageSender = std::make_unique<KeyMessageSenderFake>();
@@ -94,10 +95,10 @@ PlatformServices createPlatformServices(PlatformChoice choice)
         return createFakes();
     }
     auto keyboard = std::make_shared<X11Keyboard>(session);
-    installKeyMap(std::make_unique<KeyMapX11>(keyboard));
 
     PlatformServices services;
     services.realDesktop = true;
+    services.keyMap = std::make_unique<KeyMapX11>(keyboard);
     services.keyInjector = std::make_unique<KeyInjectorX11>(keyboard);
     services.windowSystem = std::make_unique<WindowSystemX11>(session);
     services.keyMessageSender = std::make_unique<KeyMessageSenderX11>(keyboard);

@@ -4,6 +4,7 @@
 #include "platform/ControlText.h"
 #include "platform/DocumentOpener.h"
 #include "platform/KeyInjector.h"
+#include "platform/KeyMap.h"
 #include "platform/KeyMessageSender.h"
 #include "platform/PointerButtons.h"
 #include "platform/ProcessStarter.h"
@@ -17,6 +18,9 @@
 // The desktop facilities of one program run. The members may be used and destroyed independently.
 struct PlatformServices
 {
+    // The live keymap (the fixed US one with the fakes): handed to the key delivery and to the layout
+    // whose keys' virtual keys follow it.
+    std::unique_ptr<KeyMap> keyMap;
     std::unique_ptr<KeyInjector> keyInjector;
     std::unique_ptr<WindowSystem> windowSystem;
     std::unique_ptr<KeyMessageSender> keyMessageSender;
@@ -43,9 +47,8 @@ enum class PlatformChoice
     Fake,
 };
 
-// Creates the facilities; call it after the QGuiApplication exists (the X11 set uses a timer). The X11 set also
-// installs the live keymap through installKeyMap(); the fakes leave the installed keymap alone. Cheap: no accessibility
-// bus work happens here.
+// Creates the facilities; call it after the QGuiApplication exists (the X11 set uses a timer). Cheap: no
+// accessibility bus work happens here.
 PlatformServices createPlatformServices(PlatformChoice choice = PlatformChoice::Automatic);
 
 // Starts opening the X11 connection of the X11 set on a thread of its own, so that it overlaps the

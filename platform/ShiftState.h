@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The shift-state byte of the Windows keyboard functions, shared by the key map (high byte of
-// vkKeyScan), the key delivery, the key messages and the X11 code. The bits combine: Control and Alt
+// The shift-state byte of the Windows keyboard functions, shared by the key map (a character's key),
+// the key delivery, the key messages and the X11 code. The bits combine: Control and Alt
 // together are AltGr, the state a character on an AltGr level needs; right Alt alone is AltGr too.
 namespace ShiftState {
 
@@ -16,7 +16,7 @@ enum Value : std::uint8_t
     AltGr = Control | Alt,
     ShiftAltGr = Shift | AltGr,
     RightAlt = 8,
-    // vkKeyScan's answer (with virtual key 255) for a character that has no key.
+    // A character that has no key (with virtual key 255), as VkKeyScan answers and plug-ins see it.
     NoKey = 0xFF,
 };
 

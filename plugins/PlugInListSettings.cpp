@@ -1,71 +1,68 @@
 #include "plugins/PlugInListSettings.h"
 
-#include <QDir>
-#include <QSettings>
+#include "persistence/IniFile.h"
+#include "plugins/PlugInLog.h"
 
 namespace {
 
 const QString kGroup = QStringLiteral("Plugins");
 
-QStringList readFrom(QSettings& settings)
+QStringList readFrom(const IniFile& settings)
 {
     QStringList files;
-    settings.beginGroup(kGroup);
-    bool ok = false;
-    const int count = settings.value(QStringLiteral("PluginCount")).toString().trimmed().toInt(&ok);
-    for (int i = 0; ok && i < count; ++i) {
-        const QString file = settings.value(QStringLiteral("Plugin%1").arg(i)).toString();
+    const int count =
+        IniFile::toInteger(settings.value(kGroup, QStringLiteral("PluginCount")).value_or(QString())).value_or(0);
+    for (int i = 0; i < count; ++i) {
+        const QString file = settings.value(kGroup, QStringLiteral("Plugin%1").arg(i)).value_or(QString());
         if (!file.isEmpty())
             files << file;
     }
-    settings.endGroup();
     return files;
 }
 
-bool writeTo(QSettings& settings, const QStringList& files)
+// The list's lines change; the file's other lines (the plug-ins' own data among them) stay.
+bool writeTo(const QString& fileName, const QStringList& files, QString* error)
 {
-    settings.beginGroup(kGroup);
-    settings.setValue(QStringLiteral("PluginCount"), QString::number(files.size()));
+    IniFile settings;
+    if (!settings.load(fileName, error))
+        return false;
+    settings.setValue(kGroup, QStringLiteral("PluginCount"), QString::number(files.size()));
     for (int i = 0; i < files.size(); ++i)
-        settings.setValue(QStringLiteral("Plugin%1").arg(i), files.at(i));
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+        settings.setValue(kGroup, QStringLiteral("Plugin%1").arg(i), files.at(i));
+    return settings.save(fileName, error);
 }
 
 } // namespace
 
 QString PlugInListSettings::UserFile(const QString& section)
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, section).fileName();
+    return IniFile::userFile(section);
 }
 
 QString PlugInListSettings::SystemFile(const QString& section)
 {
-    QString first = qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts).value(0);
-    if (first.isEmpty())
-        first = QStringLiteral("/etc/xdg");
-    return QDir(first).filePath(section + QStringLiteral(".ini"));
+    return IniFile::systemFile(section);
 }
 
 QStringList PlugInListSettings::Read(const QString& section)
 {
-    QSettings user(UserFile(section), QSettings::IniFormat);
-    if (user.childGroups().contains(kGroup, Qt::CaseInsensitive))
+    // A file that cannot be read counts as missing, and is said to be so.
+    QString why;
+    IniFile user;
+    if (!user.load(UserFile(section), &why))
+        qCWarning(lcPlugIns).noquote() << why;
+    if (user.hasSection(kGroup))
         return readFrom(user);
-    QSettings system(SystemFile(section), QSettings::IniFormat);
+    IniFile system;
+    if (!system.load(SystemFile(section), &why))
+        qCWarning(lcPlugIns).noquote() << why;
     return readFrom(system);
 }
 
 bool PlugInListSettings::Write(const QString& section, const QStringList& files, bool forAllUsers, QString* error)
 {
-    QSettings user(UserFile(section), QSettings::IniFormat);
-    const bool written = writeTo(user, files);
-    if (!written && error)
-        *error = QStringLiteral("%1: die Plug-in-Liste konnte nicht gespeichert werden.").arg(user.fileName());
-    if (forAllUsers) {
-        QSettings system(SystemFile(section), QSettings::IniFormat);
-        writeTo(system, files);
-    }
+    const bool written = writeTo(UserFile(section), files, error);
+    if (forAllUsers)
+        writeTo(SystemFile(section), files, nullptr);
     return written;
 }

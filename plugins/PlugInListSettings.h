@@ -15,7 +15,8 @@ public:
     // The listed file names in order; empty entries (gaps) are left out, PluginCount bounds the list.
     static QStringList Read(const QString& section);
     // Writes PluginCount and Plugin0.. for the user (and, when forAllUsers, to the system-wide file,
-    // whose failure is ignored). Entries of an earlier, longer list stay: PluginCount bounds them. False
-    // with *error set when the user's file could not be written.
+    // whose failure is ignored); the file's other lines stay. Entries of an earlier, longer list stay:
+    // PluginCount bounds them. False with *error (naming the file) when the user's file could not be
+    // read or written: a file that cannot be read is not replaced.
     static bool Write(const QString& section, const QStringList& files, bool forAllUsers, QString* error = nullptr);
 };

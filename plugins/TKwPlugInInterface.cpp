@@ -1,5 +1,6 @@
 #include "plugins/TKwPlugInInterface.h"
 
+#include "persistence/NamedFile.h"
 #include "plugins/BStr.h"
 #include "plugins/PlugInLog.h"
 
@@ -134,6 +135,9 @@ bool TKwPlugInInterface::LoadFromFile(const QString& fileName)
     };
     if (fileName.isEmpty() || !QFileInfo(fileName).isAbsolute())
         return fail(QStringLiteral("%1: nur Plug-ins mit absolutem Pfad werden geladen.").arg(fileName));
+    // dlopen would wait on a named pipe for good and read a device without end.
+    if (const NamedFile file(fileName); !file.isOpen())
+        return fail(file.errorString());
     const QByteArray path = QFile::encodeName(fileName);
     void* library = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library)

@@ -3,10 +3,13 @@
 #include "editor/dialogs/TSelectKeyTypeForm.h"
 
 #include "layout/ActionKeyFields.h"
+#include "layout/LayoutText.h"
 #include "layout/StrToIntegerArray.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
 #include "layout/TLetterPanelStyleInfo.h"
+#include "persistence/NamedFile.h"
+#include "persistence/TClassSaveStream.h"
 #include "persistence/Windows1252.h"
 
 #include <QCheckBox>
@@ -446,17 +449,20 @@ bool TSelectKeyTypeForm::WriteInternalActionKey(TLetterModel& key)
     const bool layoutFromBuiltinFile = name == InternalAction::ChangeLayout && m_builtinLayoutRadio->isChecked()
                                        && !m_builtinLayoutEdit->text().isEmpty();
     if (layoutFromBuiltinFile && QFileInfo::exists(m_builtinLayoutEdit->text())) {
-        QFile file(m_builtinLayoutEdit->text());
-        if (!file.open(QIODevice::ReadOnly)) {
+        const auto refuse = [this](const QString& reason) {
             QMessageBox::warning(this,
                                  windowTitle(),
                                  QStringLiteral("Die Layout-Datei \"%1\" kann nicht gelesen werden: %2\n"
                                                 "Die Taste bleibt unverändert.")
-                                     .arg(m_builtinLayoutEdit->text(), file.errorString()));
+                                     .arg(m_builtinLayoutEdit->text(), reason));
             return false;
-        }
+        };
+        QByteArray bytes;
+        QString reason;
+        if (!NamedFile::readAll(m_builtinLayoutEdit->text(), TClassSaveStream::MaxFileSize, bytes, &reason))
+            return refuse(reason);
         // Lines as the file has them, each ended by CR LF, whatever the file used.
-        const QList<QByteArray> lines = file.readAll().split('\n');
+        const QList<QByteArray> lines = bytes.split('\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QByteArray line = lines[i];
             if (i == lines.size() - 1 && line.isEmpty())
@@ -464,6 +470,17 @@ bool TSelectKeyTypeForm::WriteInternalActionKey(TLetterModel& key)
             if (line.endsWith('\r'))
                 line.chop(1);
             builtinText += line.toStdString() + "\r\n";
+        }
+        // A layout that its file could no longer hold is refused now, not when it is saved.
+        std::int64_t size = 0;
+        if (key.Lines) {
+            const AnsiString before = std::exchange(key.LetterValue, builtinText);
+            const bool fits = LayoutFitsInAFile(*key.Lines, &size);
+            key.LetterValue = before;
+            if (!fits)
+                return refuse(
+                    QStringLiteral("damit wäre das Layout %1 groß; eine Layoutdatei darf höchstens %2 haben.")
+                        .arg(NamedFile::megabytes(size), NamedFile::megabytes(TClassSaveStream::MaxFileSize)));
         }
     }
 

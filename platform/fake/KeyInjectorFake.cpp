@@ -29,6 +29,11 @@ PlatformResult KeyInjectorFake::typeCharacter(char32_t character)
     return m_typeCharacterResult;
 }
 
+void KeyInjectorFake::reserveCharacters(const std::u32string& characters)
+{
+    m_reserved = characters;
+}
+
 std::vector<std::uint8_t> KeyInjectorFake::heldKeys() const
 {
     return m_held;

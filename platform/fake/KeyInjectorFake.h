@@ -31,6 +31,8 @@ public:
     // Not recorded: it sends nothing. Answers the settle time set with setSettleMilliseconds.
     int prepareCharacter(char32_t character) override;
     PlatformResult typeCharacter(char32_t character) override;
+    // Not recorded in calls(): kept for reservedCharacters().
+    void reserveCharacters(const std::u32string& characters) override;
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
 
@@ -50,6 +52,12 @@ public:
         m_typeCharacterResult = result;
     }
 
+    // The list of the last reserveCharacters call.
+    const std::u32string& reservedCharacters() const
+    {
+        return m_reserved;
+    }
+
     // What prepareCharacter answers from now on, as the X11 injector does for a newly mapped spare key.
     void setSettleMilliseconds(int milliseconds)
     {
@@ -61,4 +69,5 @@ private:
     int m_settleMilliseconds = 0;
     std::vector<std::uint8_t> m_held;
     PlatformResult m_typeCharacterResult;
+    std::u32string m_reserved;
 };

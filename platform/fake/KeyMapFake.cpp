@@ -2,13 +2,14 @@
 
 namespace {
 
-constexpr std::int16_t kShift = 0x100;
+constexpr std::uint8_t kPlain = 0;
+constexpr std::uint8_t kShift = 1;
 
 struct Punct
 {
     char plain;
     char shifted;
-    std::int16_t vk;
+    std::uint8_t vk;
 };
 
 // The US layout's punctuation keys with their OEM virtual keys.
@@ -32,30 +33,35 @@ constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 
 KeyMapFake::KeyMapFake()
 {
-    m_scan.fill(-1);
+    const auto put = [this](char character, std::uint8_t vk, std::uint8_t shiftState) {
+        m_keys[static_cast<char32_t>(static_cast<unsigned char>(character))] = {vk, shiftState};
+    };
     for (char c = 'a'; c <= 'z'; ++c) {
-        const std::int16_t vk = static_cast<std::int16_t>('A' + (c - 'a'));
-        m_scan[static_cast<unsigned char>(c)] = vk;
-        m_scan[static_cast<unsigned char>(c - 'a' + 'A')] = static_cast<std::int16_t>(vk | kShift);
+        const auto vk = static_cast<std::uint8_t>('A' + (c - 'a'));
+        put(c, vk, kPlain);
+        put(static_cast<char>(c - 'a' + 'A'), vk, kShift);
     }
     for (int d = 0; d <= 9; ++d) {
-        m_scan[static_cast<unsigned char>('0' + d)] = static_cast<std::int16_t>('0' + d);
-        m_scan[static_cast<unsigned char>(kShiftedDigits[d])] = static_cast<std::int16_t>(('0' + d) | kShift);
+        put(static_cast<char>('0' + d), static_cast<std::uint8_t>('0' + d), kPlain);
+        put(kShiftedDigits[d], static_cast<std::uint8_t>('0' + d), kShift);
     }
     for (const Punct& p : kPunctuation) {
-        m_scan[static_cast<unsigned char>(p.plain)] = p.vk;
-        m_scan[static_cast<unsigned char>(p.shifted)] = static_cast<std::int16_t>(p.vk | kShift);
+        put(p.plain, p.vk, kPlain);
+        put(p.shifted, p.vk, kShift);
     }
-    m_scan[' '] = 0x20;
-    m_scan['\t'] = 0x09;
-    m_scan['\r'] = 0x0D;
-    m_scan['\b'] = 0x08;
-    m_scan[0x1B] = 0x1B;
+    put(' ', 0x20, kPlain);
+    put('\t', 0x09, kPlain);
+    put('\r', 0x0D, kPlain);
+    put('\b', 0x08, kPlain);
+    put('\x1b', 0x1B, kPlain);
 }
 
-std::int16_t KeyMapFake::vkKeyScan(unsigned char ansiChar) const
+std::optional<CharacterKey> KeyMapFake::keyForCharacter(char32_t character) const
 {
-    return m_scan[ansiChar];
+    const auto it = m_keys.find(character);
+    if (it == m_keys.end())
+        return std::nullopt;
+    return it->second;
 }
 
 std::uint32_t KeyMapFake::mapVirtualKey(std::uint32_t code, std::uint32_t mapType) const
@@ -102,7 +108,16 @@ std::uint32_t KeyMapFake::mapVirtualKey(std::uint32_t code, std::uint32_t mapTyp
     }
 }
 
-void KeyMapFake::setMapping(unsigned char ansiChar, std::int16_t vkAndShift)
+void KeyMapFake::setKey(char32_t character, std::optional<CharacterKey> key)
 {
-    m_scan[ansiChar] = vkAndShift;
+    if (key)
+        m_keys[character] = *key;
+    else
+        m_keys.erase(character);
+}
+
+const KeyMap& fixedUsKeyMap()
+{
+    static const KeyMapFake us;
+    return us;
 }

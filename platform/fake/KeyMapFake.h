@@ -2,21 +2,25 @@
 
 #include "platform/KeyMap.h"
 
-#include <array>
+#include <unordered_map>
 
-// A fixed keymap: the US (QWERTY) layout as the Windows US keyboard maps it. Tests may change single
-// characters to model other layouts.
+// A fixed keymap: the US (QWERTY) layout as the Windows US keyboard maps it. It is also what keys of a
+// layout that was given no keymap compute their virtual key with (the editor's keys), so that those do
+// not depend on the machine. Tests may change single characters to model other layouts.
 class KeyMapFake : public KeyMap
 {
 public:
     KeyMapFake();
 
-    std::int16_t vkKeyScan(unsigned char ansiChar) const override;
+    std::optional<CharacterKey> keyForCharacter(char32_t character) const override;
     std::uint32_t mapVirtualKey(std::uint32_t code, std::uint32_t mapType) const override;
 
-    // vkAndShift as vkKeyScan returns it; -1 removes the character from the layout.
-    void setMapping(unsigned char ansiChar, std::int16_t vkAndShift);
+    // Puts the character on that key, or (nullopt) takes it out of the layout.
+    void setKey(char32_t character, std::optional<CharacterKey> key);
 
 private:
-    std::array<std::int16_t, 256> m_scan{};
+    std::unordered_map<char32_t, CharacterKey> m_keys;
 };
+
+// The fixed US keymap, for keys that belong to no program's keymap.
+const KeyMap& fixedUsKeyMap();

@@ -21,6 +21,7 @@ public:
     void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
     int prepareCharacter(char32_t character) override;
     PlatformResult typeCharacter(char32_t character) override;
+    void reserveCharacters(const std::u32string& characters) override;
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
 

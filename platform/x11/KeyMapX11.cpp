@@ -1,6 +1,5 @@
 #include "platform/x11/KeyMapX11.h"
 
-#include "persistence/Windows1252.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Session.h"
 
@@ -10,14 +9,14 @@ KeyMapX11::KeyMapX11(std::shared_ptr<X11Keyboard> keyboard)
 
 KeyMapX11::~KeyMapX11() = default;
 
-std::int16_t KeyMapX11::vkKeyScan(unsigned char ansiChar) const
+std::optional<CharacterKey> KeyMapX11::keyForCharacter(char32_t character) const
 {
     std::lock_guard lock(m_keyboard->session().mutex());
     m_keyboard->update();
-    const std::optional<X11Keyboard::CharacterKey> key = m_keyboard->keyForCharacter(windows1252ToUnicode(ansiChar));
+    const std::optional<X11Keyboard::CharacterKeycode> key = m_keyboard->keyForCharacter(character);
     if (!key)
-        return -1;
-    return static_cast<std::int16_t>((key->shiftState << 8) | key->vk);
+        return std::nullopt;
+    return CharacterKey{key->vk, key->shiftState};
 }
 
 std::uint32_t KeyMapX11::mapVirtualKey(std::uint32_t code, std::uint32_t mapType) const

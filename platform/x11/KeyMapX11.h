@@ -14,10 +14,10 @@ public:
     explicit KeyMapX11(std::shared_ptr<X11Keyboard> keyboard);
     ~KeyMapX11() override;
 
-    // The Windows-1252 character goes through Unicode to the keysym; the key is the one that types it
-    // with the fewest modifiers. Shift state 1 for the Shift level, 6 for AltGr (level 3), 7 for
-    // Shift+AltGr; the virtual key comes from the key's unshifted symbol (VirtualKeyTable).
-    std::int16_t vkKeyScan(unsigned char ansiChar) const override;
+    // The key that types the character with the fewest modifiers. Shift state 1 for the Shift level, 6
+    // for AltGr (level 3), 7 for Shift+AltGr; the virtual key comes from the key's unshifted symbol
+    // (VirtualKeyTable).
+    std::optional<CharacterKey> keyForCharacter(char32_t character) const override;
 
     // Map type 0: keycode - 8 of the key for the virtual key (the Linux input code, which equals the
     // Windows set-1 scan code for the main block). Other map types give 0.

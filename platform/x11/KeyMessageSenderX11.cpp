@@ -37,7 +37,7 @@ PlatformResult KeyMessageSenderX11::postCharacter(WindowHandle target, char32_t 
     m_keyboard->update();
     std::uint32_t keycode = 0;
     unsigned state = 0;
-    if (const std::optional<X11Keyboard::CharacterKey> key = m_keyboard->keyForCharacter(character)) {
+    if (const std::optional<X11Keyboard::CharacterKeycode> key = m_keyboard->keyForCharacter(character)) {
         keycode = key->keycode;
         state = key->modifierMask;
     } else {

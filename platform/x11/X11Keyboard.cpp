@@ -6,6 +6,8 @@
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11SpareKeyRecord.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,7 +28,9 @@ constexpr auto kSpareSettle = std::chrono::milliseconds(25);
 // A spare key keeps its character this long after its last use, so that a client still reading its
 // input queue looks the key up with the right mapping.
 constexpr int kSpareRestoreMs = 1500;
-constexpr std::size_t kMaxSpares = 4;
+// Loose spare keys: characters typed that the loaded layout did not name (a plug-in's text, the
+// automation interface's text, Alt + keypad codes).
+constexpr std::size_t kMaxLooseSpares = 4;
 
 using KeyboardPtr = std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)>;
 
@@ -45,13 +49,21 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
     m_restoreTimer->setInterval(kSpareRestoreMs);
     QObject::connect(m_restoreTimer.get(), &QTimer::timeout, m_restoreTimer.get(), [this] {
         std::lock_guard lock(m_session->mutex());
-        restoreSpareKeys();
+        restoreLooseSpareKeys();
     });
     std::lock_guard lock(m_session->mutex());
     m_spareRecord = std::make_unique<X11SpareKeyRecord>(*m_session);
     m_spareRecord->clearLeftovers();
     m_session->takeKeyboardChange();
     reload();
+    if (QCoreApplication::instance()) {
+        m_changeWatch =
+            std::make_unique<QSocketNotifier>(ConnectionNumber(m_session->display()), QSocketNotifier::Read);
+        QObject::connect(m_changeWatch.get(), &QSocketNotifier::activated, m_changeWatch.get(), [this] {
+            std::lock_guard lock(m_session->mutex());
+            update();
+        });
+    }
 }
 
 X11Keyboard::~X11Keyboard()
@@ -62,8 +74,12 @@ X11Keyboard::~X11Keyboard()
 
 void X11Keyboard::update()
 {
-    if (m_session->takeKeyboardChange())
-        reload();
+    if (!m_session->takeKeyboardChange())
+        return;
+    reload();
+    // A new keymap drops our spare keys (or gives keys to characters that had none).
+    if (!m_reserved.empty())
+        applyReservation();
 }
 
 void X11Keyboard::reload()
@@ -236,10 +252,10 @@ void X11Keyboard::reload()
             if (it != ranks.end() && it->second <= rank)
                 continue;
             ranks[level.character] = rank;
-            m_characters[level.character] = CharacterKey{static_cast<std::uint32_t>(kc),
-                                                         key.vk,
-                                                         static_cast<std::uint8_t>(level.shiftState),
-                                                         level.modifierMask};
+            m_characters[level.character] = CharacterKeycode{static_cast<std::uint32_t>(kc),
+                                                             key.vk,
+                                                             static_cast<std::uint8_t>(level.shiftState),
+                                                             level.modifierMask};
         }
     }
 }
@@ -267,12 +283,12 @@ bool X11Keyboard::hasAltGrCharacter(std::uint32_t keycode, bool shifted) const
     });
 }
 
-std::optional<X11Keyboard::CharacterKey> X11Keyboard::keyForCharacter(char32_t character) const
+std::optional<X11Keyboard::CharacterKeycode> X11Keyboard::keyForCharacter(char32_t character) const
 {
     const auto it = m_characters.find(character);
     if (it == m_characters.end())
         return std::nullopt;
-    CharacterKey key = it->second;
+    CharacterKeycode key = it->second;
     key.modifierMask |= m_groupState;
     return key;
 }
@@ -309,7 +325,8 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
     for (Spare& s : m_spares) {
         if (s.character == character) {
             s.lastUse = ++m_useCounter;
-            scheduleRestore();
+            if (!s.reserved)
+                scheduleRestore();
             return s.keycode;
         }
     }
@@ -318,21 +335,20 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
     // check on the server, the record and the mapping happen in one grab.
     XGrabServer(display);
     Spare* slot = nullptr;
-    if (m_spares.size() < kMaxSpares) {
-        // The highest keycodes are the least likely to be bound to anything later.
-        for (std::size_t kc = m_keys.size(); kc-- > 8;) {
-            const auto keycode = static_cast<std::uint32_t>(kc);
-            if (m_keys[kc].empty && !isSpareInUse(keycode) && m_spareRecord->isEmptyOnServer(keycode)) {
-                m_spares.push_back({keycode, 0, 0});
-                slot = &m_spares.back();
-                break;
-            }
+    const auto loose = static_cast<std::size_t>(std::count_if(m_spares.begin(), m_spares.end(), [](const Spare& s) {
+        return !s.reserved;
+    }));
+    if (loose < kMaxLooseSpares) {
+        if (const std::vector<std::uint32_t> free = freeKeycodes(1); !free.empty()) {
+            m_spares.push_back({free.front(), 0, 0});
+            slot = &m_spares.back();
         }
     }
-    if (!slot && !m_spares.empty()) {
-        slot = &*std::min_element(m_spares.begin(), m_spares.end(), [](const Spare& a, const Spare& b) {
-            return a.lastUse < b.lastUse;
-        });
+    if (!slot) {
+        for (Spare& s : m_spares) {
+            if (!s.reserved && (!slot || s.lastUse < slot->lastUse))
+                slot = &s;
+        }
     }
     if (!slot) {
         XUngrabServer(display);
@@ -344,9 +360,11 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
     // the previous character of a reused key stays recorded until the new one is mapped.
     const char32_t previous = slot->character;
     slot->character = character;
-    publishSpares(slot->keycode, previous);
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(display, static_cast<int>(slot->keycode), 2, syms, 1);
+    if (previous != 0)
+        publishSpares({{slot->keycode, previous}});
+    else
+        publishSpares();
+    changeMapping({{slot->keycode, character}});
     XUngrabServer(display);
     if (previous != 0)
         publishSpares();
@@ -357,15 +375,163 @@ std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
     return slot->keycode;
 }
 
-void X11Keyboard::publishSpares(std::uint32_t keycode, char32_t character)
+std::vector<std::uint32_t> X11Keyboard::freeKeycodes(std::size_t count)
+{
+    std::vector<std::uint32_t> free;
+    for (std::size_t kc = m_keys.size(); kc-- > 8 && free.size() < count;) {
+        const auto keycode = static_cast<std::uint32_t>(kc);
+        if (m_keys[kc].empty && !isSpareInUse(keycode) && m_spareRecord->isEmptyOnServer(keycode))
+            free.push_back(keycode);
+    }
+    return free;
+}
+
+void X11Keyboard::changeMapping(std::vector<Mapping> changes)
+{
+    if (changes.empty())
+        return;
+    std::sort(changes.begin(), changes.end());
+    Display* display = m_session->display();
+    // Through XKB, all keys in one request: clients get one notice and reload the keymap once, however
+    // many keys change (every notice makes window managers grab their keys again). The keys between
+    // ours in the request's range go back as the server has them.
+    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeKeyboard);
+    bool prepared = xkb != nullptr;
+    XkbMapChangesRec mapChanges{};
+    for (std::size_t i = 0; prepared && i < changes.size(); ++i) {
+        const auto keycode = static_cast<int>(changes[i].first);
+        if (changes[i].second == 0) {
+            prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 0, XkbGroup1Mask, nullptr, &mapChanges) == Success;
+            continue;
+        }
+        // Two levels with the same symbol: a held Shift does not change the character.
+        int types[XkbNumKbdGroups] = {XkbTwoLevelIndex};
+        prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 1, XkbGroup1Mask, types, &mapChanges) == Success;
+        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, 2) : nullptr;
+        prepared = syms != nullptr;
+        if (prepared)
+            syms[0] = syms[1] = xkb_utf32_to_keysym(changes[i].second);
+    }
+    if (prepared) {
+        mapChanges.changed = XkbKeySymsMask;
+        mapChanges.first_key_sym = static_cast<KeyCode>(changes.front().first);
+        mapChanges.num_key_syms = static_cast<unsigned char>(changes.back().first - changes.front().first + 1);
+        if (XkbChangeMap(display, xkb.get(), &mapChanges))
+            return;
+    }
+    // Without XKB: the core request, one for each run of consecutive keycodes.
+    for (std::size_t first = 0; first < changes.size();) {
+        std::size_t end = first + 1;
+        while (end < changes.size() && changes[end].first == changes[end - 1].first + 1)
+            ++end;
+        std::vector<KeySym> syms;
+        for (std::size_t i = first; i < end; ++i) {
+            const KeySym sym = changes[i].second != 0 ? xkb_utf32_to_keysym(changes[i].second) : NoSymbol;
+            syms.push_back(sym);
+            syms.push_back(sym);
+        }
+        XChangeKeyboardMapping(
+            display, static_cast<int>(changes[first].first), 2, syms.data(), static_cast<int>(end - first));
+        first = end;
+    }
+}
+
+void X11Keyboard::reserveCharacters(const std::u32string& characters)
+{
+    m_reserved = characters;
+    applyReservation();
+}
+
+void X11Keyboard::applyReservation()
+{
+    // The characters that need a spare key now, each once, in the order given.
+    std::vector<char32_t> wanted;
+    for (char32_t c : m_reserved) {
+        if (m_characters.count(c) == 0 && xkb_utf32_to_keysym(c) != NoSymbol
+            && std::find(wanted.begin(), wanted.end(), c) == wanted.end())
+            wanted.push_back(c);
+    }
+    const auto isWanted = [&wanted](char32_t c) {
+        return std::find(wanted.begin(), wanted.end(), c) != wanted.end();
+    };
+    // A loose key that already carries a wanted character becomes reserved; a reserved one no longer
+    // wanted is given back.
+    std::vector<Mapping> released;
+    for (const Spare& s : m_spares) {
+        if (s.reserved && !isWanted(s.character))
+            released.emplace_back(s.keycode, s.character);
+    }
+    m_spares.erase(std::remove_if(m_spares.begin(),
+                                  m_spares.end(),
+                                  [&isWanted](const Spare& s) {
+                                      return s.reserved && !isWanted(s.character);
+                                  }),
+                   m_spares.end());
+    std::vector<char32_t> missing;
+    for (char32_t c : wanted) {
+        const auto spare = std::find_if(m_spares.begin(), m_spares.end(), [c](const Spare& s) {
+            return s.character == c;
+        });
+        if (spare != m_spares.end())
+            spare->reserved = true;
+        else
+            missing.push_back(c);
+    }
+    if (missing.empty() && released.empty())
+        return;
+
+    Display* display = m_session->display();
+    XGrabServer(display);
+    std::vector<std::uint32_t> keycodes;
+    for (const Mapping& r : released)
+        keycodes.push_back(r.first);
+    if (missing.size() > keycodes.size()) {
+        // Room stays for the loose keys of single characters.
+        const auto loose = static_cast<std::size_t>(std::count_if(m_spares.begin(), m_spares.end(), [](const Spare& s) {
+            return !s.reserved;
+        }));
+        const std::size_t keep = kMaxLooseSpares > loose ? kMaxLooseSpares - loose : 0;
+        std::vector<std::uint32_t> free = freeKeycodes(missing.size() - keycodes.size() + keep);
+        free.resize(free.size() > keep ? free.size() - keep : 0);
+        keycodes.insert(keycodes.end(), free.begin(), free.end());
+    }
+    if (missing.size() > keycodes.size()) {
+        qCWarning(lcPlatform) << "the keymap has free keycodes for" << keycodes.size() << "of the" << missing.size()
+                              << "characters of the layout that it has no key for;"
+                              << "the others are mapped when they are typed";
+        missing.resize(keycodes.size());
+    }
+    std::vector<Mapping> changes;
+    for (std::size_t i = 0; i < keycodes.size(); ++i) {
+        const char32_t character = i < missing.size() ? missing[i] : 0;
+        changes.emplace_back(keycodes[i], character);
+        if (character != 0)
+            m_spares.push_back({keycodes[i], character, 0, QDeadlineTimer(kSpareSettle), true});
+    }
+    // Recorded before they are mapped; the characters given back stay recorded until they are gone.
+    publishSpares(released);
+    changeMapping(changes);
+    XUngrabServer(display);
+    publishSpares();
+    XSync(display, False);
+    // Clients load the new mapping from now on.
+    for (Spare& s : m_spares) {
+        if (std::find(missing.begin(), missing.end(), s.character) != missing.end())
+            s.settled = QDeadlineTimer(kSpareSettle);
+    }
+}
+
+void X11Keyboard::publishSpares(const std::vector<Mapping>& changing)
 {
     std::vector<X11SpareKeyRecord::Entry> entries;
     for (const Spare& s : m_spares) {
         if (s.character != 0)
             entries.emplace_back(s.keycode, static_cast<std::uint32_t>(xkb_utf32_to_keysym(s.character)));
     }
-    if (character != 0)
-        entries.emplace_back(keycode, static_cast<std::uint32_t>(xkb_utf32_to_keysym(character)));
+    for (const Mapping& m : changing) {
+        if (m.second != 0)
+            entries.emplace_back(m.first, static_cast<std::uint32_t>(xkb_utf32_to_keysym(m.second)));
+    }
     m_spareRecord->publish(entries);
 }
 
@@ -378,17 +544,35 @@ int X11Keyboard::spareSettleRemaining(std::uint32_t keycode) const
     return 0;
 }
 
-void X11Keyboard::restoreSpareKeys()
+void X11Keyboard::restoreSpares(bool reservedToo)
 {
-    if (m_spares.empty())
-        return;
+    std::vector<Mapping> changes;
     for (const Spare& s : m_spares) {
-        KeySym syms[2] = {NoSymbol, NoSymbol};
-        XChangeKeyboardMapping(m_session->display(), static_cast<int>(s.keycode), 2, syms, 1);
+        if (reservedToo || !s.reserved)
+            changes.emplace_back(s.keycode, 0);
     }
-    m_spares.clear();
+    if (changes.empty())
+        return;
+    changeMapping(changes);
+    m_spares.erase(std::remove_if(m_spares.begin(),
+                                  m_spares.end(),
+                                  [reservedToo](const Spare& s) {
+                                      return reservedToo || !s.reserved;
+                                  }),
+                   m_spares.end());
     publishSpares();
     XSync(m_session->display(), False);
+}
+
+void X11Keyboard::restoreLooseSpareKeys()
+{
+    restoreSpares(false);
+}
+
+void X11Keyboard::restoreSpareKeys()
+{
+    m_reserved.clear();
+    restoreSpares(true);
 }
 
 void X11Keyboard::scheduleRestore()

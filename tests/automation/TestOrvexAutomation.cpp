@@ -16,10 +16,8 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/TLetterLineModel.h"
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 #include "platform/fake/KeyInjectorFake.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 
 #include <QApplication>
@@ -108,7 +106,6 @@ private:
 private slots:
     void initTestCase()
     {
-        installKeyMap(std::make_unique<KeyMapFake>());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(m_dir.isValid());
     }

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -150,6 +153,32 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(vexpad.waitForExit(kTimeoutMs));
         QVERIFY2(!vexpad.standardError().contains(QLatin1String("Automation")), qPrintable(vexpad.standardError()));
+    }
+
+    // LoadKeyboardLayout with a named pipe that nobody writes to: the keyboard answers at once with the
+    // usual failure instead of waiting for a writer, and goes on answering every call.
+    void namedPipeIsRefusedAndTheKeyboardAnswers()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("f.vxl"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        VexpadProcess vexpad(kVexpad);
+        QVERIFY2(vexpad.start({QStringLiteral("/Automation")}), qPrintable(vexpad.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+
+        ToolRun run = busctl(QStringList{"call"} + objectArguments() + QStringList{"LoadKeyboardLayout", "s", pipe});
+        QCOMPARE(run.out, QStringLiteral("b false"));
+        QCOMPARE(busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"}).out,
+                 QStringLiteral("b false"));
+        const QString layout = QStringLiteral(ORVEX_TEST_DATA_DIR "/styles/lpsSimple.vxl");
+        run = busctl(QStringList{"call"} + objectArguments() + QStringList{"LoadKeyboardLayout", "s", layout});
+        QCOMPARE(run.out, QStringLiteral("b true"));
+        QVERIFY2(vexpad.standardError().contains(QLatin1String("eine benannte Pipe")),
+                 qPrintable(vexpad.standardError()));
+
+        run = busctl(QStringList{"call"} + objectArguments() + QStringList{"Terminate"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(vexpad.waitForExit(kTimeoutMs));
     }
 
     // Simulate reaches the program being typed into: by character messages to the remembered focus

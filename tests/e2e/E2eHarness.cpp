@@ -477,6 +477,43 @@ bool XConnection::waitUntilPointerFree(int timeoutMs) const
     return false;
 }
 
+bool XConnection::waitUntilWindowManagerIdle(int timeoutMs) const
+{
+    // The window manager answers a frame-extents request for a window of ours by setting a property on
+    // it; it handles its events in order, so by then it has handled everything that came before.
+    const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = request;
+    event.xclient.format = 32;
+    XSendEvent(
+        m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display, False);
+    bool answered = false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!answered && !deadline.hasExpired()) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(
+                m_display, window, extents, 0, 4, False, AnyPropertyType, &type, &format, &count, &after, &data)
+                == Success
+            && type != None)
+            answered = true;
+        if (data)
+            XFree(data);
+        if (!answered)
+            QThread::msleep(1);
+    }
+    XDestroyWindow(m_display, window);
+    XSync(m_display, False);
+    return answered;
+}
+
 XWindow XConnection::inputFocus() const
 {
     Window focus = 0;

@@ -103,6 +103,10 @@ public:
     // still holds back a press, a program's implicit grab between press and release): by then the
     // pointer events sent so far have reached their windows. Probes with a grab of its own.
     bool waitUntilPointerFree(int timeoutMs = 5000) const;
+    // Waits until the window manager has handled every event that reached it so far (a keymap change
+    // among them, for which it grabs its keys again): it answers a request for frame extents (openbox
+    // does; false after the timeout or without such a window manager).
+    bool waitUntilWindowManagerIdle(int timeoutMs = 10000) const;
 
     // Real pointer input through XTEST: move to the screen position, then press and release.
     void click(QPoint screenPos, int button = 1) const;

@@ -49,6 +49,8 @@ const KeyDefinition kRows[][10] = {
         {"Home", ltKeyCodeOnly, "", "", "", 36},
         {"End", ltKeyCodeOnly, "", "", "", 35},
         {"keycodes", ltMultipleKeyCodes, "", "", "", 0, "2341420d"},
+        {"ł", ltUniCodeKey, "$0142"},
+        {"łŧ€æđ", ltUniCodeKey, "$0142;$0167;$20AC;$00E6;$0111"},
     },
 };
 // clang-format on

@@ -18,7 +18,8 @@ namespace e2e {
 //   1: "Shift", "AltGr", "Control", "AltL" mode keys, "Space", "Tab", "Enter", "BackSpace"
 //   2: "multi" (ltMultipleSimpleKeys "Hallo Welt!"), "unicode" (ltUniCodeKey standing for
 //      "Hä€ŧ😀", a character beyond the BMP included), "Home" and "End" (ltKeyCodeOnly 36 and 35),
-//      "keycodes" (ltMultipleKeyCodes: End, A, B, Enter)
+//      "keycodes" (ltMultipleKeyCodes: End, A, B, Enter), "ł" (ltUniCodeKey; the Polish keymap has a
+//      key for it, the US one none) and "łŧ€æđ" (ltUniCodeKey, five characters the US keymap lacks)
 // Keys are found by these names.
 class TestLayout
 {

@@ -37,6 +37,8 @@ private slots:
     void messageDelivery();
     void clicksDuringALongDelivery_data();
     void clicksDuringALongDelivery();
+    void quickBurstsOfCharactersWithoutKeys_data();
+    void quickBurstsOfCharactersWithoutKeys();
 
 private:
     bool click(const QStringList& keyNames);
@@ -183,6 +185,11 @@ void TestVexpadTyping::modifierModes_data()
     QTest::newRow("Control, RealControls off: character keys ignore it")
         << us << noRealControls << QStringList{"a", "b", "Control", "a", "Control", "c"}
         << QStringLiteral("abac") << QList<int>{0, 0, 0, 0};
+    // A character beyond Windows-1252 that the keymap has a key for goes out on that key, with AltGr:
+    // a spare key would carry it without modifiers.
+    QTest::newRow("a Unicode key on a keymap that has its character")
+        << QStringLiteral("pl") << QStringList{} << QStringList{"ł", "a"}
+        << QStringLiteral("ła") << QList<int>{AltGr, 0};
     // Left Alt goes down only around each key, so the clicks in between still reach the keyboard.
     QTest::newRow("left Alt")
         << us << QStringList{} << QStringList{"AltL", "a", "b", "AltL", "c"}
@@ -299,6 +306,71 @@ void TestVexpadTyping::clicksDuringALongDelivery()
     }
     QVERIFY(m_session->waitUntilKeyboardIdle());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+    QTRY_VERIFY2(keysLeftDown().isEmpty(), qPrintable(keysLeftDown()));
+    const QString focus = m_session->focusProblem();
+    QVERIFY2(focus.isEmpty(), qPrintable(focus));
+}
+
+// A key with five characters the keymap lacks, clicked in quick bursts, each followed 40 ms later by a
+// click on "a". The layout's characters were mapped on spare keys when it was loaded, so typing them
+// changes no keymap: every change makes the window manager grab its keys again, and openbox holds the
+// pointer meanwhile, so that clicks came late, at the wrong place or not at all. Each row is a run of
+// its own.
+void TestVexpadTyping::quickBurstsOfCharactersWithoutKeys_data()
+{
+    QTest::addColumn<int>("bursts");
+    QTest::newRow("first run") << 5;
+    QTest::newRow("second run") << 5;
+    QTest::newRow("third run") << 5;
+}
+
+void TestVexpadTyping::quickBurstsOfCharactersWithoutKeys()
+{
+    QFETCH(int, bursts);
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
+    // ł ŧ € æ đ as keysyms
+    const QList<unsigned long> symbols{0x1b3, 0x3bc, 0x20ac, 0xe6, 0x1f0};
+    const auto spareKeys = [this, &symbols] {
+        QList<int> keycodes;
+        for (int kc = 8; kc < 256; ++kc) {
+            if (symbols.contains(m_session->x().keysymOfKeycode(kc)))
+                keycodes << kc;
+        }
+        return keycodes;
+    };
+    QTRY_COMPARE(spareKeys().size(), symbols.size());
+    const QList<int> mappedAtLoad = spareKeys();
+    // The window manager grabs its keys again for each keymap change of the load (on a busy machine this
+    // takes it a second, and it holds clicks meanwhile): typing starts once it is done, with a first
+    // click it lets through in its own time (its first click on the keyboard is its slowest).
+    QVERIFY(m_session->x().waitUntilWindowManagerIdle());
+    QVERIFY(click({QStringLiteral("a")}));
+
+    const TLetterLineModel& model = m_layout.model();
+    const QPoint fiveKey =
+        keyRect(model, m_layout.key(QStringLiteral("łŧ€æđ")), m_session->vexpad().panelArea()).center();
+    const QPoint aKey = keyRect(model, m_layout.key(QStringLiteral("a")), m_session->vexpad().panelArea()).center();
+    // As a hand clicks: the pointer arrives on the key and vexpad sees it there, then the button goes
+    // down and up; the hand does not wait for the window manager to let the click through. The clicks'
+    // pace is what this test is about: real time between real pointer clicks.
+    const auto clickAt = [this](QPoint at) {
+        m_session->x().movePointer(at);
+        QVERIFY(m_session->waitUntilKeyboardIdle());
+        m_session->x().button(1, true);
+        m_session->x().button(1, false);
+    };
+    QString expected = QStringLiteral("a");
+    for (int i = 0; i < bursts; ++i) {
+        clickAt(fiveKey);
+        QTest::qSleep(40);
+        clickAt(aKey);
+        QTest::qSleep(40);
+        expected += QStringLiteral("łŧ€æđa");
+    }
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+
     QTRY_VERIFY2(keysLeftDown().isEmpty(), qPrintable(keysLeftDown()));
     const QString focus = m_session->focusProblem();
     QVERIFY2(focus.isEmpty(), qPrintable(focus));

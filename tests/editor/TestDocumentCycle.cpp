@@ -3,6 +3,7 @@
 // dialog.
 #include "EditorTestSupport.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsQt.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,6 +176,79 @@ private slots:
         }
     }
 
+    // A failed open or save keeps its status text and tells the user why in a message: the reader's
+    // complaints, or the system's reason for a save that could not write every byte.
+    void failuresTellWhy_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer"); // relative path for the file dialog
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("open a file that is no layout")
+            << "open" << "bad.vxl" << "FEHLER beim Laden..." << "Die Datei \"bad.vxl\" konnte nicht geladen werden:\n";
+        QTest::newRow("open a value that is no number")
+            << "open" << "number.vxl" << "FEHLER beim Laden..." << "Zeile 3: Wert von \"WidthScale\" ist keine Zahl: \"abc\"";
+        QTest::newRow("open a named pipe")
+            << "open" << "pipe.vxl" << "FEHLER beim Laden..." << "ist keine gewöhnliche Datei, sondern eine benannte Pipe";
+        QTest::newRow("save into a missing folder")
+            << "saveas" << "missing/new.vxl" << "FEHLER beim Speichern..." << "kann nicht gespeichert werden: Datei oder Ordner gibt es nicht";
+        QTest::newRow("template into a missing folder")
+            << "template" << "missing/abc.vxt" << "FEHLER beim Speichern des Templates \"abc.vxt\"." << "gibt es nicht";
+        // clang-format on
+    }
+
+    void failuresTellWhy()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        EditorUnderTest editor;
+        prepareFolder(editor);
+        writeAll(editor.path("number.vxl"),
+                 "TLETTERLINEMODEL(\r\n  NEWLETTERLINE(\r\n    TLETTERMODEL(WidthScale=INTEGER(abc););););");
+        QCOMPARE(::mkfifo(QFile::encodeName(editor.path("pipe.vxl")).constData(), 0600), 0);
+        if (command == "open")
+            editor.dialogs.openAnswers.push_back(editor.path(answer));
+        else
+            editor.dialogs.saveAnswers.push_back(editor.path(answer));
+        EditorActions& a = editor.form->Actions();
+        (command == "open"     ? a.OpenDocumentAction
+         : command == "saveas" ? a.SaveDocumentAsAction
+                               : a.SaveAsTemplateAction)
+            ->trigger();
+        QCOMPARE(editor.form->MainStatusText(), status);
+        QCOMPARE(editor.dialogs.kinds().last(), QStringLiteral("message"));
+        const QString text = editor.dialogs.calls.last().text;
+        QVERIFY2(text.contains(message), qPrintable(text));
+        // A layout without an option block lacks nothing: that is no complaint.
+        QVERIFY2(!text.contains("TOXLayoutOptionContainer"), qPrintable(text));
+        QCOMPARE(describeLayout(editor.lines()), QStringLiteral("a b|c"));
+    }
+
+    // "Speichern" on a disk that takes only part of the file: the file keeps its bytes, the status
+    // says the save failed and the message says why. (The save runs in a child process whose files may
+    // not grow past 1 KB; it tells by its exit code what it saw.)
+    void saveOnAFullDiskKeepsTheFile()
+    {
+        EditorUnderTest editor;
+        prepareFolder(editor);
+        const QByteArray old = readAll(editor.path("old.vxl"));
+        TMainForm& form = *editor.form;
+        form.SetDocumentFileName(editor.path("old.vxl"));
+        setLayout(*form.LetterPanel1(), "a b c d e f g h i j k l m n o p q r s t u v w x y z");
+        const int outcome = runUnderFileSizeLimit(1024, [&] {
+            form.Actions().SaveDocumentAction->trigger();
+            return form.MainStatusText() == QLatin1String("FEHLER beim Speichern...")
+                   && editor.dialogs.kinds() == QStringList{"message"}
+                   && editor.dialogs.calls.last().text.contains("größer, als das System erlaubt");
+        });
+        QCOMPARE(outcome, 0);
+        QCOMPARE(readAll(editor.path("old.vxl")), old);
+        QCOMPARE(layoutFiles(editor.dir.path()), QStringList({"bad.vxl", "old.vxl"}));
+    }
+
     void dialogRequests()
     {
         EditorUnderTest editor;
@@ -233,7 +309,7 @@ private slots:
         QTest::newRow("close changed: Ja without a name, saved")
             << "close" << true << false << "J" << QStringList{"doc.vxl"} << QStringList{"question", "save"} << true << true;
         QTest::newRow("close changed: Ja, save fails")
-            << "close" << true << false << "J" << QStringList{"missing/doc.vxl"} << QStringList{"question", "save"} << false << false;
+            << "close" << true << false << "J" << QStringList{"missing/doc.vxl"} << QStringList{"question", "save", "message"} << false << false;
         QTest::newRow("close changed: Nein") << "close" << true << true << "N" << QStringList{}
                                             << QStringList{"question"} << true << false;
         QTest::newRow("close changed: Abbrechen") << "close" << true << true << "A" << QStringList{}
@@ -329,6 +405,9 @@ private slots:
         editor.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
         QCOMPARE(editor.form->MainStatusText(), QStringLiteral("FEHLER beim Laden..."));
+        QTRY_COMPARE(editor.dialogs.kinds(), QStringList{"message"});
+        QVERIFY2(editor.dialogs.calls.last().text.startsWith("Die Datei \"bad.vxl\" konnte nicht geladen werden:\n"),
+                 qPrintable(editor.dialogs.calls.last().text));
         QCOMPARE(editor.form->LetterPanel1()->Style(), lpsStandardGerman);
         QVERIFY(editor.lines().LineCount() > 3);
 

@@ -3,6 +3,7 @@
 #include "DialogDriver.h"
 #include "KeyFields.h"
 #include "editor/dialogs/TSelectKeyTypeForm.h"
+#include "layout/TLetterLineModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace DialogDriver;
 using KeyFields::Fields;
@@ -372,6 +375,58 @@ private slots:
         QVERIFY(!m_dialog->ApplyToLetter(&key));
         QCOMPARE(KeyFields::of(key), before);
         QVERIFY2(message.contains(dir.path()), qPrintable(message));
+    }
+
+    // A named pipe would hold the editor for good; a file longer than any layout, or one that makes
+    // the key's layout longer than any reader takes, would give a layout that no program opens. Each
+    // is refused with the reason, and the key stays as it was.
+    void builtinLayoutRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "pipe"
+                                    << "eine benannte Pipe";
+        QTest::newRow("longer than any layout") << "sparse"
+                                                << "ist mit 200 MB zu groß (höchstens 64 MB)";
+        QTest::newRow("layout too large with it") << "text"
+                                                  << "eine Layoutdatei darf höchstens 64 MB haben";
+    }
+
+    void builtinLayoutRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("chosen.vxl");
+        QFile f(path);
+        if (file == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (file == "sparse") {
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(200) << 20));
+        } else {
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(20 << 20, 'x')) == (20 << 20));
+        }
+        f.close();
+        // The key stands in a layout that another key's caption of 50 MB nearly fills.
+        TLetterLineModel lines;
+        const int row = lines.AddLine();
+        auto filler = std::make_unique<TLetterModel>();
+        filler->Caption = AnsiString(std::size_t(50) << 20, 'W');
+        lines.AddLetter(row, std::move(filler));
+        lines.AddLetter(row, std::make_unique<TLetterModel>());
+        TLetterModel& key = *lines.GetLetter(row, 1);
+        key.Lines = &lines;
+        KeyFields::fillDistinct(key);
+        const Fields before = KeyFields::of(key);
+        chooseInternal(InternalAction::ChangeLayout);
+        QTest::mouseClick(child<QRadioButton>("builtinLayoutRadioButton"), Qt::LeftButton);
+        child<QLineEdit>("builtinLayoutLineEdit")->setText(path);
+        QString message;
+        answerNextMessageBox(m_dialog.get(), QMessageBox::Ok, &message);
+        QVERIFY(!m_dialog->ApplyToLetter(&key));
+        QCOMPARE(KeyFields::of(key), before);
+        QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
     }
 
     void swapMouseButtons_data()

@@ -13,8 +13,6 @@
 #include "layout/TLetterSpeedButton.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "persistence/TClassSaveString.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,11 +75,6 @@ class TestActionWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void actionWindowCommands_data()
     {
         QTest::addColumn<QString>("button");

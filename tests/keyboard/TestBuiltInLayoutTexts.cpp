@@ -4,8 +4,6 @@
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QFile>
 #include <QTest>
@@ -143,11 +141,6 @@ class TestBuiltInLayoutTexts : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     // The stored form: Windows-1252 bytes, CR LF line ends, the option block closed on a line of its
     // own with the layout starting on the next line.
     void storedForm_data()

@@ -10,10 +10,8 @@
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/TLetterModel.h"
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 #include "platform/ShippedFiles.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/SoundPlayerFake.h"
 #include "platform/fake/SpeechVoiceFake.h"
 
@@ -90,7 +88,6 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        installKeyMap(std::make_unique<KeyMapFake>());
         TCustomCharacter::SetCharactersFolder(QStringLiteral(ORVEX_BIN_DIR "/characters"));
         QVERIFY2(QFile::exists(QStringLiteral(ORVEX_BIN_DIR "/characters/Orvi.oxc")), "the build ships the character");
     }

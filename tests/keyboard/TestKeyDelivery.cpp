@@ -4,8 +4,8 @@
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/TextMirror.h"
+#include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
-#include "platform/KeyMap.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMapFake.h"
@@ -121,6 +121,17 @@ private:
 
 using Modes = ModifierModes;
 
+// The US keymap with a few keys of other layouts: "@" on AltGr+Q and "›" on Shift+AltGr+Y as on a
+// German keyboard, "ł" on AltGr+L as on a Polish one.
+KeyMapFake testKeyMap()
+{
+    KeyMapFake keyMap;
+    keyMap.setKey(U'@', CharacterKey{'Q', 6});
+    keyMap.setKey(U'›', CharacterKey{'Y', 7});
+    keyMap.setKey(U'ł', CharacterKey{'L', 6});
+    return keyMap;
+}
+
 struct Fixture
 {
     Fixture()
@@ -169,6 +180,7 @@ struct Fixture
 
     QStringList log;
     Modes modes;
+    KeyMapFake keyMap = testKeyMap();
     MirrorFake mirror;
     RecordingInjector injector;
     KeyMessageSenderFake messages;
@@ -181,6 +193,7 @@ struct Fixture
                              return modes;
                          },
                          mirror,
+                         keyMap,
                          injector,
                          messages,
                          controlText,
@@ -197,13 +210,6 @@ class TestKeyDelivery : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        auto keyMap = std::make_unique<KeyMapFake>();
-        keyMap->setMapping('@', 0x0651); // AltGr+Q, as on a German keyboard
-        installKeyMap(std::move(keyMap));
-    }
-
     void systemSequences_data()
     {
         QTest::addColumn<TLetterType>("type");
@@ -220,42 +226,56 @@ private slots:
         control.Control = true;
         // clang-format off
         QTest::newRow("letter") << ltSimpleKey << QByteArray("a") << none << true
-            << QStringList{"hook20 a", "hook22 65 0", "65 down", "hook23 65 0"};
+            << QStringList{"hook20 a", "hook22 65 0", "char U+0061", "hook23 65 0"};
         QTest::newRow("capital by real Shift") << ltSimpleKey << QByteArray("A") << none << true
-            << QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "65 down", "16 up scan=42", "hook23 65 0"};
+            << QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "char U+0041", "16 up scan=42", "hook23 65 0"};
         QTest::newRow("capital, Shift mode on") << ltSimpleKey << QByteArray("A") << shift << true
-            << QStringList{"hook20 A", "hook22 65 0", "65 down", "hook23 65 0"};
+            << QStringList{"hook20 A", "hook22 65 0", "char U+0041", "hook23 65 0"};
         QTest::newRow("small letter, Shift mode on") << ltSimpleKey << QByteArray("a") << shift << true
-            << QStringList{"hook20 a", "hook22 65 0", "16 up scan=42", "65 down", "16 down scan=42", "hook23 65 0"};
+            << QStringList{"hook20 a", "hook22 65 0", "16 up scan=42", "char U+0061", "16 down scan=42", "hook23 65 0"};
         QTest::newRow("capital without real controls") << ltSimpleKey << QByteArray("A") << none << false
-            << QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "65 down", "16 up scan=42", "165 up scan=56",
+            << QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "char U+0041", "16 up scan=42", "165 up scan=56",
                            "17 up scan=29", "hook23 65 0"};
         QTest::newRow("AltGr character") << ltSimpleKey << QByteArray("@") << none << true
-            << QStringList{"hook20 @", "hook22 81 0", "165 down scan=56", "81 down", "165 up scan=56", "hook23 81 0"};
+            << QStringList{"hook20 @", "hook22 81 0", "165 down scan=56", "char U+0040", "165 up scan=56", "hook23 81 0"};
         // The modifier table holds: with AltR on, the held AltGr types the character.
         QTest::newRow("AltGr character, AltR mode on") << ltSimpleKey << QByteArray("@") << altR << true
-            << QStringList{"hook20 @", "hook22 81 0", "81 down", "hook23 81 0"};
+            << QStringList{"hook20 @", "hook22 81 0", "char U+0040", "hook23 81 0"};
+        // Right Alt held for the AltR mode is AltGr: it goes up around a plain character, and down once after.
+        QTest::newRow("plain letter, AltR mode on") << ltSimpleKey << QByteArray("a") << altR << true
+            << QStringList{"hook20 a", "hook22 65 0", "165 up scan=56", "char U+0061", "165 down scan=56", "hook23 65 0"};
+        QTest::newRow("Shift+AltGr character") << ltSimpleKey << QByteArray("\x9b") << none << true
+            << QStringList{QString::fromUtf8("hook20 ›"), "hook22 89 0", "16 down scan=42", "164 down scan=56",
+                           "17 down scan=29", "char U+203A", "16 up scan=42", "164 up scan=56", "17 up scan=29",
+                           "hook23 89 0"};
+        QTest::newRow("Shift+AltGr character, AltR mode on") << ltSimpleKey << QByteArray("\x9b") << altR << true
+            << QStringList{QString::fromUtf8("hook20 ›"), "hook22 89 0", "16 down scan=42", "char U+203A",
+                           "16 up scan=42", "hook23 89 0"};
+        // A character outside Windows-1252 that the keymap has a key for is typed on that key.
+        QTest::newRow("unicode key, character on an AltGr level") << ltUniCodeKey << QByteArray("$0142") << none << true
+            << QStringList{QString::fromUtf8("hook20 ł"), "hook22 0 0", "165 down scan=56", "char U+0142", "wait 20",
+                           "165 up scan=56", "hook23 0 0", "hook21"};
         QTest::newRow("character without a key") << ltSimpleKey << QByteArray("\xe4") << none << true
             << QStringList{QString::fromUtf8("hook20 ä"), "hook22 0 0", "char U+00E4", "hook23 0 0"};
         QTest::newRow("character without a key, Shift on") << ltSimpleKey << QByteArray("\x80") << shift << true
             << QStringList{QString::fromUtf8("hook20 €"), "hook22 0 0", "16 up scan=42", "char U+20AC",
                            "16 down scan=42", "hook23 0 0"};
         QTest::newRow("Control mode keeps real keys") << ltSimpleKey << QByteArray("A") << control << true
-            << QStringList{"hook20 A", "hook22 65 0", "65 down", "hook23 65 0"};
+            << QStringList{"hook20 A", "hook22 65 0", "char U+0041", "hook23 65 0"};
         QTest::newRow("empty value") << ltSimpleKey << QByteArray("") << none << true << QStringList{};
         QTest::newRow("several characters") << ltMultipleSimpleKeys << QByteArray("aB\xe4") << none << true
-            << QStringList{"hook22 0 0", "65 down", "16 down scan=42", "66 down", "16 up scan=42", "char U+00E4",
+            << QStringList{"hook22 0 0", "char U+0061", "16 down scan=42", "char U+0042", "16 up scan=42", "char U+00E4",
                            "hook23 0 0"};
         QTest::newRow("several, empty") << ltMultipleSimpleKeys << QByteArray("") << none << true
             << QStringList{"hook22 0 0", "hook23 0 0"};
         QTest::newRow("unicode key") << ltUniCodeKey << QByteArray("$20AC;$0061") << none << true
-            << QStringList{QString::fromUtf8("hook20 €a"), "hook22 0 0", "char U+20AC", "65 down", "wait 20",
+            << QStringList{QString::fromUtf8("hook20 €a"), "hook22 0 0", "char U+20AC", "char U+0061", "wait 20",
                            "hook23 0 0", "hook21"};
         QTest::newRow("unicode key, invalid notation typed as written") << ltUniCodeKey << QByteArray("x$") << none << true
-            << QStringList{"hook20 x$", "hook22 0 0", "88 down", "wait 20", "16 down scan=42", "52 down", "wait 20",
+            << QStringList{"hook20 x$", "hook22 0 0", "char U+0078", "wait 20", "16 down scan=42", "char U+0024", "wait 20",
                            "16 up scan=42", "hook23 0 0", "hook21"};
         QTest::newRow("several unicode") << ltMultipleUniCodeKeys << QByteArray("$0061;$0167") << none << true
-            << QStringList{"hook22 0 0", "hook20 a", "65 down", "wait 20", "hook23 0 0", "hook21",
+            << QStringList{"hook22 0 0", "hook20 a", "char U+0061", "wait 20", "hook23 0 0", "hook21",
                            "hook22 0 0", QString::fromUtf8("hook20 ŧ"), "char U+0167", "hook23 0 0", "hook21"};
         QTest::newRow("tab") << ltTab << QByteArray() << shift << true << QStringList{"hook22 9 0", "9 down", "hook23 9 0"};
         QTest::newRow("enter") << ltEnter << QByteArray() << none << true << QStringList{"hook22 13 0", "13 down", "hook23 13 0"};
@@ -273,8 +293,8 @@ private slots:
         QTest::newRow("windows key as code") << ltMultipleKeyCodes << QByteArray("5B") << none << true
             << QStringList{"hook22 0 0", "91 down", "91 up", "hook23 0 0"};
         QTest::newRow("several unicode, bad and empty items") << ltMultipleUniCodeKeys << QByteArray("$0041;;x") << none << true
-            << QStringList{"hook22 0 0", "hook20 A", "16 down scan=42", "65 down", "wait 20", "16 up scan=42", "hook23 0 0",
-                           "hook21", "hook22 0 0", "hook20 ", "hook23 0 0", "hook21", "hook22 0 0", "hook20 x", "88 down",
+            << QStringList{"hook22 0 0", "hook20 A", "16 down scan=42", "char U+0041", "wait 20", "16 up scan=42", "hook23 0 0",
+                           "hook21", "hook22 0 0", "hook20 ", "hook23 0 0", "hook21", "hook22 0 0", "hook20 x", "char U+0078",
                            "wait 20", "hook23 0 0", "hook21"};
         QTest::newRow("several unicode, surrogate pair") << ltMultipleUniCodeKeys << QByteArray("$D83D;$DE00") << none << true
             << QStringList{"hook22 0 0", QString::fromUtf8("hook20 😀"), "char U+1F600", "hook23 0 0", "hook21"};
@@ -354,6 +374,19 @@ private slots:
         QVERIFY(f.deliver(*k).contains("113 down"));
     }
 
+    // A character goes out as a character, but the plug-in filter still sees its key's virtual key: a
+    // replaced key is pressed instead, with the character's modifiers around it.
+    void filterReplacesTheKeyOfACharacter()
+    {
+        Fixture f;
+        f.hooks.replaceFrom = 65;
+        f.hooks.replaceTo = 66;
+        auto k = f.key(ltSimpleKey, "A");
+        QCOMPARE(
+            f.deliver(*k),
+            (QStringList{"hook20 A", "hook22 65 0", "16 down scan=42", "66 down", "16 up scan=42", "hook23 65 0"}));
+    }
+
     void modifierTables_data()
     {
         QTest::addColumn<int>("need");
@@ -370,8 +403,11 @@ private slots:
         QTest::newRow("shift held")     << 0 << s    << QStringList{"16 up scan=42"} << QStringList{"16 down scan=42"};
         QTest::newRow("altgr needed")   << 6 << none << QStringList{"165 down scan=56"} << QStringList{"165 up scan=56"};
         QTest::newRow("altgr held")     << 6 << ar   << QStringList{} << QStringList{};
-        QTest::newRow("altr held, plain") << 0 << ar << QStringList{"165 up scan=56"}
-                                          << QStringList{"165 down scan=56", "165 down scan=56"};
+        QTest::newRow("altr held, plain") << 0 << ar << QStringList{"165 up scan=56"} << QStringList{"165 down scan=56"};
+        QTest::newRow("altr held, shift") << 1 << ar << QStringList{"16 down scan=42", "165 up scan=56"}
+                                          << QStringList{"16 up scan=42", "165 down scan=56"};
+        QTest::newRow("altr held, shift+altgr") << 7 << ar << QStringList{"16 down scan=42"}
+                                                << QStringList{"16 up scan=42"};
         QTest::newRow("right alt bit")  << 8 << none << QStringList{"165 down scan=56"} << QStringList{"165 up scan=56"};
         QTest::newRow("alt and control") << 7 << none
             << QStringList{"16 down scan=42", "164 down scan=56", "17 down scan=29"}
@@ -507,8 +543,13 @@ private slots:
         f.log.clear();
         f.delivery.SimulateLetter(nullptr, false);
         QCOMPARE(f.log,
-                 (QStringList{
-                     "65 down", "wait 20", "char U+00E4", "16 down scan=42", "66 down", "wait 20", "16 up scan=42"}));
+                 (QStringList{"char U+0061",
+                              "wait 20",
+                              "char U+00E4",
+                              "16 down scan=42",
+                              "char U+0042",
+                              "wait 20",
+                              "16 up scan=42"}));
     }
 
     void activationAndActions()
@@ -525,7 +566,8 @@ private slots:
             ++internal;
         };
         auto a = f.key(ltSimpleKey, "a");
-        QCOMPARE(f.deliver(*a), (QStringList{"hook13", "hook14", "hook20 a", "hook22 65 0", "65 down", "hook23 65 0"}));
+        QCOMPARE(f.deliver(*a),
+                 (QStringList{"hook13", "hook14", "hook20 a", "hook22 65 0", "char U+0061", "hook23 65 0"}));
         QCOMPARE(f.windows.activations(), std::vector<WindowHandle>{100});
         QCOMPARE(delivered, 1);
 
@@ -585,13 +627,13 @@ private slots:
                               "hook22 0 0",
                               "wait 25",
                               "char U+20AC",
-                              "65 down",
+                              "char U+0061",
                               "wait 20",
                               "hook23 0 0",
                               "hook21",
                               "hook20 B",
                               "hook22 66 0",
-                              "66 down",
+                              "char U+0042",
                               "hook23 66 0",
                               "internal"}));
         QVERIFY(!f.delivery.isBusy());
@@ -611,7 +653,7 @@ private slots:
         letter.reset();
         while (f.endWait()) {
         }
-        QCOMPARE(f.injector.log(), (QStringList{"char U+20AC", "67 down"}));
+        QCOMPARE(f.injector.log(), (QStringList{"char U+20AC", "char U+0063"}));
     }
 
     // Closing drops what is queued, even half-way through a key, and releases every key; a wait that
@@ -640,7 +682,7 @@ private slots:
                               "164 up scan=56",
                               "release held"}));
         f.modes.Shift = false;
-        QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "67 down", "hook23 67 0"}));
+        QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "char U+0063", "hook23 67 0"}));
     }
 
     // Without a test's wait, a delivery waits on a timer: the click returns at once, the rest follows
@@ -653,6 +695,7 @@ private slots:
                                  return Modes{};
                              },
                              f.mirror,
+                             f.keyMap,
                              f.injector,
                              f.messages,
                              f.controlText,
@@ -663,7 +706,7 @@ private slots:
         delivery.SimulateLetter(slow.get(), false);
         delivery.SimulateLetter(letter.get(), false);
         QVERIFY(f.injector.log().isEmpty());
-        QTRY_COMPARE(f.injector.log(), (QStringList{"char U+20AC", "67 down"}));
+        QTRY_COMPARE(f.injector.log(), (QStringList{"char U+20AC", "char U+0063"}));
         QVERIFY(!delivery.isBusy());
     }
 
@@ -677,7 +720,36 @@ private slots:
         f.deliver(*letter);
         QVERIFY(!f.delivery.isBusy());
         f.hooks.throwInTextFilter = false;
-        QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "67 down", "hook23 67 0"}));
+        QCOMPARE(f.deliver(*letter), (QStringList{"hook20 c", "hook22 67 0", "char U+0063", "hook23 67 0"}));
+    }
+
+    // Every character the layout's keys may type goes to the injector to be kept ready, each once, once
+    // the layout changes of one turn of the event loop are over.
+    void reservesTheCharactersOfTheLayout()
+    {
+        Fixture f;
+        auto layout = std::make_unique<TLetterLineModel>();
+        const int row = layout->AddLine();
+        const auto add = [&](TLetterType type, const char* value, const char* shift = "", const char* altR = "") {
+            auto k = f.key(type, value, shift);
+            k->AltRValue = altR;
+            layout->AddLetter(row, std::move(k));
+        };
+        add(ltSimpleKey, "a", "A", "\x80");
+        add(ltSimpleKey, "ab"); // a simple key types the first character of its value
+        add(ltMultipleSimpleKeys, "xy");
+        add(ltUniCodeKey, "$0142;$0167");
+        add(ltMultipleUniCodeKeys, "$00E6;$0111");
+        add(ltTab, "");
+        add(ltMultipleKeyCodes, "1B0D");
+        f.delivery.ReserveCharactersOf(*layout);
+        layout.reset(); // a new layout may have replaced it before the injector is asked
+        const auto reserved = [&f] {
+            const std::u32string& characters = f.injector.reservedCharacters();
+            return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+        };
+        QVERIFY(reserved().isEmpty());
+        QTRY_COMPARE(reserved(), QString::fromUtf8("aA€xyłŧæđ"));
     }
 
     void keyboardKeyFields()

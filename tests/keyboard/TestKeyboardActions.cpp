@@ -20,9 +20,7 @@
 #include "layout/LetterPanel.h"
 #include "layout/TKwSpeedButton.h"
 #include "persistence/Windows1252.h"
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/PointerButtonsFake.h"
 #include "platform/fake/ProcessStarterFake.h"
 
@@ -147,11 +145,6 @@ class TestKeyboardActions : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void internalActions_data()
     {
         QTest::addColumn<QString>("action");

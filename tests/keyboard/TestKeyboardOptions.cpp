@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeOptions(const QByteArray& options)
@@ -18,6 +20,16 @@ void writeOptions(const QByteArray& options)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[Options]\n" + options);
+}
+
+// The system-wide file, the default user's options.
+void writeSystemOptions(const QByteArray& text)
+{
+    const QString path = KeyboardOptions::systemFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
 }
 
 int valueOf(const KeyboardOptions& o, const QString& name)
@@ -162,6 +174,8 @@ private slots:
         QTest::newRow("only the flag, no system file") << QByteArray("[Options]\nShowStartUpInfo=true\n") << QByteArray() << "" << false << 0;
         QTest::newRow("no user section") << QByteArray("[Other]\nShowStartUpInfo=true\n") << systemSound << "system" << true << 1;
         QTest::newRow("user sound") << QByteArray("[Options]\nSoundOnClick=true\nSoundOnClickName=/a, b.wav\nSpeakOnClick=1\n") << QByteArray() << "user" << true << 0;
+        QTest::newRow("section name in any case") << QByteArray("[options]\nsoundonclick=1\nSpeakOnClickModule=1\n") << systemSound << "user" << true << 1;
+        QTest::newRow("system section in any case") << QByteArray() << QByteArray("[OPTIONS]\nSoundOnClick=1\n") << "system" << true << 0;
         // clang-format on
     }
 
@@ -192,6 +206,33 @@ private slots:
             QVERIFY(o.SpeakOnClick);
             QCOMPARE(o.SoundOnClickName, QStringLiteral("/a, b.wav"));
         }
+    }
+
+    // A user's file that cannot be read (here a named pipe, which would hold the keyboard until someone
+    // writes to it) is reported and counts as missing.
+    void unreadableUserFileIsReported()
+    {
+        const QString user = KeyboardOptions::userFile();
+        QDir().mkpath(QFileInfo(user).absolutePath());
+        QCOMPARE(::mkfifo(QFile::encodeName(user).constData(), 0600), 0);
+        writeSystemOptions("[Options]\nLeft=77\n");
+        const KeyboardOptions o = KeyboardOptions::read(true);
+        QCOMPARE(o.Source, KeyboardOptions::systemFile());
+        QCOMPARE(o.Left, 77);
+        QCOMPARE(o.Problems.size(), 1);
+        QVERIFY2(o.Problems.first().contains(user) && o.Problems.first().contains("benannte Pipe"),
+                 qPrintable(o.Problems.first()));
+    }
+
+    // A line that is no setting is named; the values around it are read.
+    void lineThatIsNoSettingIsReported()
+    {
+        writeOptions("Left=12\nthis is no setting\nTop=34\n");
+        const KeyboardOptions o = KeyboardOptions::read(true);
+        QCOMPARE(o.Left, 12);
+        QCOMPARE(o.Top, 34);
+        QCOMPARE(o.Problems,
+                 QStringList{KeyboardOptions::userFile() + ": Zeile 3 ist keine Einstellung und wird übergangen."});
     }
 
     // Writing the flag into a file that has no options leaves the system-wide ones in force.

@@ -7,8 +7,6 @@
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "persistence/TClassSaveString.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 #include "plugins/PlugInHookPoints.h"
 
 #include <QDir>
@@ -81,11 +79,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void init()
     {
         m_panel = std::make_unique<TLetterPanel>();

@@ -10,11 +10,9 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 #include "platform/fake/ApplicationBarFake.h"
 #include "platform/fake/KeyInjectorFake.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/WindowSystemFake.h"
 
 #include <QLineEdit>
@@ -71,11 +69,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void cleanup()
     {
         QFile::remove(KeyboardOptions::userFile());
@@ -317,6 +310,40 @@ private slots:
         post(TLayoutCommandEvent::ReloadRemembered, 0);
         QCOMPARE(parts(*form).Layouts().LayoutOptions().Align, alNone);
         QCOMPARE(form->geometry(), QRect(0, 0, 640, 180));
+    }
+
+    // The characters of each layout the keyboard shows are handed to the injector to be kept ready (on
+    // X11: spare keys for those the keymap lacks), whenever the layout changes.
+    void layoutCharactersAreKeptReady()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("unicode.vxl");
+        {
+            TLetterPanel panel;
+            TLetterLineModel* model = panel.LetterLineModel();
+            model->SetRowCount(0);
+            model->SetColCount(0);
+            const int row = model->AddLine();
+            for (const auto& [type, value] : {std::pair{ltUniCodeKey, "$0142"}, std::pair{ltSimpleKey, "\xfc"}}) {
+                auto key = std::make_unique<TLetterModel>();
+                key->LetterType = type;
+                key->LetterValue = key->Caption = value;
+                key->Lines = model;
+                model->AddLetter(row, std::move(key));
+            }
+            TOXLayoutOptionContainer options;
+            QVERIFY(SaveLayoutFile(path, options, panel));
+        }
+        auto form = start({path});
+        auto* injector = static_cast<KeyInjectorFake*>(m_platform.keyInjector.get());
+        const auto reserved = [injector] {
+            const std::u32string& characters = injector->reservedCharacters();
+            return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+        };
+        QTRY_COMPARE(reserved(), QString::fromUtf8("łü"));
+        QCoreApplication::postEvent(form.get(),
+                                    new TLayoutCommandEvent(TLayoutCommandEvent::SetStyle, lpsIntegerNumbersOnly, {}));
+        QTRY_VERIFY(!reserved().contains(QString::fromUtf8("ł")) && reserved().contains(QLatin1Char('7')));
     }
 
     void closeReleasesHeldModifiers()

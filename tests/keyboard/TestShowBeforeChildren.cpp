@@ -6,9 +6,7 @@
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LetterPanel.h"
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +47,6 @@ private:
 private slots:
     void initTestCase()
     {
-        installKeyMap(std::make_unique<KeyMapFake>());
         m_platform = createPlatformServices(PlatformChoice::Fake);
     }
 

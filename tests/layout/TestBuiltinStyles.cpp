@@ -3,8 +3,6 @@
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 #include "persistence/TClassSaveString.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,11 +34,6 @@ class TestBuiltinStyles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void matchesGolden_data()
     {
         QTest::addColumn<TLetterPanelStyle>("style");

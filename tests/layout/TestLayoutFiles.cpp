@@ -8,8 +8,6 @@
 #include "persistence/TClassSaveStream.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,6 +16,7 @@
 #include <QTest>
 #include <limits>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,11 +77,6 @@ class TestLayoutFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void saveLoadSaveIsByteIdentical()
     {
         TLetterPanel panel;
@@ -245,6 +239,9 @@ private slots:
         QTest::newRow("30 MB, a word, no class")    << QByteArray("TLETTERLINEMODEL=")  << 30 * mb  << "kein Layout";
         QTest::newRow("empty")                      << QByteArray()                     << qint64(0) << "ist leer";
         QTest::newRow("blanks only")                << QByteArray(" \r\n  \r\n")       << qint64(7) << "ist leer";
+        QTest::newRow("60 MB of one long word")     << QByteArray(8192, 'A')            << 60 * mb  << "kein Layout";
+        QTest::newRow("a name too long for a class") << QByteArray(TClassSaveStream::MaxWordLength + 1, 'A') + '('
+                                                    << 30 * mb  << "kein Layout";
         // clang-format on
     }
 
@@ -271,6 +268,39 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(why), qPrintable(errors.first()));
         QVERIFY2(errors.first().contains(path), qPrintable(errors.first()));
+        QCOMPARE(saveWhole(panel, options), before);
+    }
+
+    // Only a regular file is read: a named pipe nobody writes to would hold the program for good, a
+    // device can give bytes without end. Each is refused at once as the file it is.
+    void fileThatIsNoRegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("name"); // in the test's folder, or an absolute path
+        QTest::addColumn<QString>("why");
+        QTest::newRow("named pipe") << "pipe.vxl"
+                                    << "eine benannte Pipe";
+        QTest::newRow("folder") << "folder.vxl"
+                                << "ein Ordner";
+        QTest::newRow("device") << "/dev/zero"
+                                << "ein Gerät";
+    }
+
+    void fileThatIsNoRegularFileIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.vxl")).constData(), 0600), 0);
+        QVERIFY(QDir(dir.path()).mkdir("folder.vxl"));
+        const QString path = name.startsWith('/') ? name : dir.filePath(name);
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        const QByteArray before = saveWhole(panel, options);
+        QStringList errors;
+        QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
+        QVERIFY(!panel.LoadLayoutFromFile(path));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(why) && errors.first().contains(path), qPrintable(errors.first()));
         QCOMPARE(saveWhole(panel, options), before);
     }
 
@@ -393,6 +423,25 @@ private slots:
         QVERIFY(!panel.SaveLayoutToFile(path));
         QCOMPARE(readAll(path), QByteArray("old content"));
         QVERIFY(!SaveLayoutFile(dir.filePath("no/such/dir/x.vxl"), options, panel));
+    }
+
+    // A layout longer than any file the reader takes is not written: the file it would replace stays.
+    void layoutTooLargeForTheReaderIsNotSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.vxl");
+        QVERIFY(writeAll(path, "old content"));
+        TLetterPanel panel;
+        TOXLayoutOptionContainer options;
+        panel.LetterLineModel()->GetLetter(0, 0)->Caption = AnsiString(TClassSaveStream::MaxFileSize, 'W');
+        QString error;
+        QVERIFY(!SaveLayoutFile(path, options, panel, &error));
+        QVERIFY2(error.contains("zu groß für eine Layoutdatei (höchstens 64 MB)") && error.contains(path),
+                 qPrintable(error));
+        error.clear();
+        QVERIFY(!panel.SaveLayoutToFile(path, &error));
+        QVERIFY2(error.contains("höchstens 64 MB"), qPrintable(error));
+        QCOMPARE(readAll(path), QByteArray("old content"));
     }
 
     // The panel's saves say why they failed; a file save names the file.
@@ -576,6 +625,34 @@ private slots:
                 {QStringLiteral(ORVEX_TEST_DATA_DIR "/styles/lpsSimple.vxl"), dir.filePath("missing/dir/out.vxl")});
         QVERIFY(q.waitForFinished(30000));
         QCOMPARE(q.exitCode(), 2);
+    }
+
+    // A save that cannot write every byte, as on a full disk, fails and leaves the file it would have
+    // replaced as it was: a layout smaller than a write buffer shows the failure only when the
+    // buffer is flushed. The tool runs with a file size limit of 4 KB and SIGXFSZ ignored.
+    void roundtripToolUnderAFileSizeLimit_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("9 KB layout") << QStringLiteral(ORVEX_TEST_DATA_DIR "/styles/lpsIntegerNumbersOnly.vxl");
+        QTest::newRow("28 KB layout") << QStringLiteral(ORVEX_TEST_DATA_DIR "/styles/lpsSimple.vxl");
+    }
+
+    void roundtripToolUnderAFileSizeLimit()
+    {
+        QFETCH(QString, input);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("target.vxl");
+        QVERIFY(writeAll(out, "the layout that was there"));
+        QProcess p;
+        p.start(QStringLiteral("sh"),
+                {"-c", R"(trap '' XFSZ; ulimit -f 4; exec "$0" "$@")", ORVEX_BIN_DIR "/layout-roundtrip", input, out});
+        QVERIFY(p.waitForFinished(30000));
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.contains("größer, als das System erlaubt"), err.constData());
+        QCOMPARE(readAll(out), QByteArray("the layout that was there"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"target.vxl"});
     }
 };
 

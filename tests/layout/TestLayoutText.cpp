@@ -8,8 +8,6 @@
 #include "persistence/Exceptions.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QFile>
 #include <QImage>
@@ -72,11 +70,6 @@ class TestLayoutText : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void saveLoadSaveIsByteIdentical()
     {
         TLetterLineModel layout;

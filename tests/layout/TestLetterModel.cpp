@@ -4,8 +4,6 @@
 #include "layout/TLetterModel.h"
 #include "persistence/Kwobjecttools.h"
 #include "persistence/TClassSaveString.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -96,11 +94,6 @@ private slots:
         key.SetInternalGlyphIndex(after);
         QCOMPARE(key.InternalGlyphIndex, after);
         QCOMPARE(key.LetterGlyph() != nullptr, glyphKept);
-    }
-
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
     }
 
     void propertyTable()

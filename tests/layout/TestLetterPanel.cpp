@@ -2,8 +2,6 @@
 #include "layout/LetterPanel.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QLineEdit>
 #include <QMap>
@@ -107,11 +105,6 @@ class TestLetterPanel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void newPanel()
     {
         TLetterPanel panel;

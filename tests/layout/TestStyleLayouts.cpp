@@ -5,8 +5,6 @@
 #include "layout/LetterFactory.h"
 #include "layout/StyleLayouts.h"
 #include "persistence/TClassSaveString.h"
-#include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,11 +36,6 @@ class TestStyleLayouts : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        installKeyMap(std::make_unique<KeyMapFake>());
-    }
-
     void matchesGolden_data()
     {
         QTest::addColumn<TLetterPanelStyle>("style");

@@ -202,6 +202,9 @@ void TestClassSaveReader::lexer_data()
     QTest::newRow("number plus")          << QByteArray("+7'")           << QByteArray("number") << QByteArray("7")      << 2 << 0;
     QTest::newRow("number misplaced sign") << QByteArray("12-3")         << QByteArray("number") << QByteArray("0")      << 3 << 2;
     QTest::newRow("number up to the end") << QByteArray("65")            << QByteArray("number") << QByteArray("65")     << 2 << 0;
+    // No name or number is longer than MaxWordLength: the lexer stops there and leaves the rest.
+    QTest::newRow("word of the longest length") << QByteArray(1024, 'a') + '=' << QByteArray("word") << QByteArray(1024, 'a') << 1024 << 0;
+    QTest::newRow("word stops at its limit") << QByteArray(5000, 'a') << QByteArray("word") << QByteArray(1024, 'a') << 1024 << 0;
     // clang-format on
 }
 

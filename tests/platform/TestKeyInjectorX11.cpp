@@ -1,4 +1,3 @@
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 
@@ -10,8 +9,14 @@
 #include <QTest>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -39,6 +44,94 @@ QList<KeyLogEntry> keyLog(const KeyTargetProcess& target)
     return entries;
 }
 
+// The X server's clock: the time stamp of a property change on a window of our own.
+class ServerClock
+{
+public:
+    explicit ServerClock(Display* display)
+        : m_display(display)
+        , m_window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0))
+    {
+        XSelectInput(display, m_window, PropertyChangeMask);
+    }
+    ~ServerClock()
+    {
+        XDestroyWindow(m_display, m_window);
+    }
+    ServerClock(const ServerClock&) = delete;
+    ServerClock& operator=(const ServerClock&) = delete;
+
+    unsigned long now() const
+    {
+        const unsigned char nothing = 0;
+        XChangeProperty(m_display, m_window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, &nothing, 0);
+        XEvent event;
+        XWindowEvent(m_display, m_window, PropertyChangeMask, &event);
+        return event.xproperty.time;
+    }
+
+private:
+    Display* m_display;
+    Window m_window;
+};
+
+// Counts the keymap changes the server announces (XKB map notices), from the moment it is made.
+class KeymapChanges
+{
+public:
+    KeymapChanges()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (m_display && XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor))
+            XkbSelectEvents(m_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+        XSync(m_display, False);
+    }
+    ~KeymapChanges()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    KeymapChanges(const KeymapChanges&) = delete;
+    KeymapChanges& operator=(const KeymapChanges&) = delete;
+
+    bool isOpen() const
+    {
+        return m_display && m_xkbEvent >= 0;
+    }
+    // The notices that have arrived so far (the connection synced first).
+    int count()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == m_xkbEvent)
+                ++m_count;
+        }
+        return m_count;
+    }
+
+private:
+    Display* m_display;
+    int m_xkbEvent = -1;
+    int m_count = 0;
+};
+
+// The keycodes whose first level holds the keysym, asked of the server.
+QList<int> keycodesWithSymbol(Display* display, KeySym sym)
+{
+    QList<int> keycodes;
+    for (int kc = 8; kc < 256; ++kc) {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(kc), 1, &perKeycode);
+        if (syms && perKeycode > 0 && syms[0] == sym)
+            keycodes << kc;
+        XFree(syms);
+    }
+    return keycodes;
+}
+
 } // namespace
 
 class TestKeyInjectorX11 : public QObject
@@ -53,7 +146,10 @@ private slots:
     void everyKeyIsReleased();
     void leftAltIsHeldOnlyAroundTheKey();
     void altGrOnGermanLayout();
+    void charactersOnTheirOwnKey_data();
+    void charactersOnTheirOwnKey();
     void charactersWithoutKey();
+    void layoutCharactersStayMapped();
     void altKeypadCodeEntry();
     void releaseHeldKeys();
     void spareKeysOfAKilledKeyboard();
@@ -82,7 +178,7 @@ void TestKeyInjectorX11::initTestCase()
 void TestKeyInjectorX11::init()
 {
     QVERIFY(setKeyboardLayout(QStringLiteral("us")));
-    QTRY_COMPARE(currentKeyMap().vkKeyScan(0xFC), -1);
+    QTRY_VERIFY(!m_services.keyMap->keyForCharacter(U'ü'));
     m_target = std::make_unique<KeyTargetProcess>();
     QVERIFY2(m_target->start(), qPrintable(m_target->errorString()));
     QTRY_VERIFY(m_target->isActive());
@@ -112,12 +208,42 @@ void TestKeyInjectorX11::typesKeysWithModifiers()
 
 void TestKeyInjectorX11::everyKeyIsReleased()
 {
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    unsigned delay = 0, interval = 0;
+    QVERIFY(XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval));
+    const ServerClock clock(display);
+
     // Only key-downs: the injector releases each key itself, so nothing repeats.
     for (char c : {'A', 'B', 'C'})
         key(static_cast<std::uint8_t>(c));
     QTRY_COMPARE(m_target->text(), QStringLiteral("abc"));
-    QTest::qWait(600); // longer than the X server's auto-repeat delay
-    const QList<KeyLogEntry> log = keyLog(*m_target);
+    // A key left down would repeat once the server's auto-repeat delay has passed since its press.
+    const unsigned long typedAt = clock.now();
+    QTRY_VERIFY_WITH_TIMEOUT(clock.now() > typedAt + delay + 2 * interval, int(delay) + 10000);
+
+    // A key the test holds down itself does repeat: the target logs repeats, and by the time it has
+    // logged one, it has logged everything the server sent before.
+    const int held = XKeysymToKeycode(display, XK_d);
+    QVERIFY(held != 0);
+    const auto heldKeyPresses = [&] {
+        const QList<KeyLogEntry> log = keyLog(*m_target);
+        return std::count_if(log.begin(), log.end(), [held](const KeyLogEntry& e) {
+            return e.event == QLatin1String("press") && e.keycode == held;
+        });
+    };
+    XTestFakeKeyEvent(display, static_cast<unsigned>(held), True, CurrentTime);
+    XSync(display, False);
+    QTRY_VERIFY_WITH_TIMEOUT(heldKeyPresses() >= 2, int(delay) + 10000);
+    XTestFakeKeyEvent(display, static_cast<unsigned>(held), False, CurrentTime);
+    XSync(display, False);
+
+    QList<KeyLogEntry> log = keyLog(*m_target);
+    const auto firstHeld = std::find_if(log.begin(), log.end(), [held](const KeyLogEntry& e) {
+        return e.keycode == held;
+    });
+    log.erase(firstHeld, log.end());
     QCOMPARE(log.size(), 6);
     for (int i = 0; i < log.size(); i += 2) {
         QCOMPARE(log.at(i).event, QStringLiteral("press"));
@@ -139,9 +265,9 @@ void TestKeyInjectorX11::leftAltIsHeldOnlyAroundTheKey()
     // The edit types Alt+letter as the letter, as no shortcut takes it.
     QTRY_COMPARE(m_target->text(), QStringLiteral("fgh"));
 
-    const int alt = static_cast<int>(currentKeyMap().mapVirtualKey(VirtualKey::LeftAlt, 0) + 8);
-    const int f = static_cast<int>(currentKeyMap().mapVirtualKey('F', 0) + 8);
-    const int g = static_cast<int>(currentKeyMap().mapVirtualKey('G', 0) + 8);
+    const int alt = static_cast<int>(m_services.keyMap->mapVirtualKey(VirtualKey::LeftAlt, 0) + 8);
+    const int f = static_cast<int>(m_services.keyMap->mapVirtualKey('F', 0) + 8);
+    const int g = static_cast<int>(m_services.keyMap->mapVirtualKey('G', 0) + 8);
     QStringList seen;
     for (const KeyLogEntry& e : keyLog(*m_target))
         seen << QStringLiteral("%1 %2%3").arg(e.event).arg(e.keycode).arg((e.state & Mod1Mask) ? QStringLiteral(" alt")
@@ -163,7 +289,7 @@ void TestKeyInjectorX11::leftAltIsHeldOnlyAroundTheKey()
 void TestKeyInjectorX11::altGrOnGermanLayout()
 {
     QVERIFY(setKeyboardLayout(QStringLiteral("de")));
-    QTRY_COMPARE(currentKeyMap().vkKeyScan('@'), 0x651);
+    QTRY_COMPARE(m_services.keyMap->keyForCharacter(U'@'), (std::optional<CharacterKey>(CharacterKey{'Q', 6})));
     // As the key delivery types a character of shift state 6: right Alt (AltGr) around the key.
     key(VirtualKey::RightAlt);
     tap('Q');
@@ -184,9 +310,55 @@ void TestKeyInjectorX11::altGrOnGermanLayout()
     QTRY_COMPARE(m_target->text(), QStringLiteral("@€›ü"));
 }
 
+// A character beyond Windows-1252 that the keymap has a key for is typed on that key, with the modifiers
+// its level needs held by the caller: no spare keycode, no keymap change.
+void TestKeyInjectorX11::charactersOnTheirOwnKey_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("shiftState");
+
+    // clang-format off
+    QTest::newRow("Polish l with stroke, AltGr") << "pl" << QString::fromUtf8("ł") << 6;
+    QTest::newRow("Polish capital L with stroke, Shift+AltGr") << "pl" << QString::fromUtf8("Ł") << 7;
+    QTest::newRow("Czech c with caron")          << "cz" << QString::fromUtf8("č") << 0;
+    QTest::newRow("Hungarian o double acute")    << "hu" << QString::fromUtf8("ő") << 0;
+    QTest::newRow("Russian zhe")                 << "ru" << QString::fromUtf8("ж") << 0;
+    QTest::newRow("Russian capital zhe, Shift")  << "ru" << QString::fromUtf8("Ж") << 1;
+    QTest::newRow("Greek lambda")                << "gr" << QString::fromUtf8("λ") << 0;
+    // clang-format on
+}
+
+void TestKeyInjectorX11::charactersOnTheirOwnKey()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, character);
+    QFETCH(int, shiftState);
+    const char32_t c = character.toUcs4().value(0);
+    QVERIFY(setKeyboardLayout(layout));
+    QTRY_VERIFY(m_services.keyMap->keyForCharacter(c).has_value());
+    QCOMPARE(int(m_services.keyMap->keyForCharacter(c)->shiftState), shiftState);
+
+    KeymapChanges changes;
+    QVERIFY(changes.isOpen());
+    QCOMPARE(m_services.keyInjector->prepareCharacter(c), 0);
+    if (shiftState & 1)
+        key(VirtualKey::Shift);
+    if ((shiftState & 6) == 6)
+        key(VirtualKey::RightAlt);
+    QVERIFY(m_services.keyInjector->typeCharacter(c).ok());
+    if ((shiftState & 6) == 6)
+        key(VirtualKey::RightAlt, true);
+    if (shiftState & 1)
+        key(VirtualKey::Shift, true);
+    tap(VirtualKey::Space);
+    QTRY_COMPARE(m_target->text(), character + QLatin1Char(' '));
+    QCOMPARE(changes.count(), 0);
+}
+
 void TestKeyInjectorX11::charactersWithoutKey()
 {
-    QCOMPARE(currentKeyMap().vkKeyScan(0x80), -1);
+    QVERIFY(!m_services.keyMap->keyForCharacter(U'€'));
     // Shift held does not change a character typed on a spare key.
     key(VirtualKey::Shift);
     QVERIFY(m_services.keyInjector->typeCharacter(U'€').ok());
@@ -201,7 +373,7 @@ void TestKeyInjectorX11::charactersWithoutKey()
     QVERIFY(!m_services.keyInjector->typeCharacter(0xD800).ok());
 
     // A spare key has no place in the key map while it is borrowed, and is empty again later.
-    QCOMPARE(currentKeyMap().vkKeyScan(0x80), -1);
+    QVERIFY(!m_services.keyMap->keyForCharacter(U'€'));
     int spare = 0;
     for (const KeyLogEntry& e : keyLog(*m_target)) {
         if (e.event == QLatin1String("press") && e.text == QStringLiteral("€")) {
@@ -222,6 +394,66 @@ void TestKeyInjectorX11::charactersWithoutKey()
     };
     QTRY_COMPARE_WITH_TIMEOUT(firstSymbol(), KeySym(NoSymbol), 5000);
     XCloseDisplay(display);
+}
+
+// The characters of a loaded layout that the keymap lacks are mapped together, all of them (more than the
+// four spare keys kept for single characters), and stay mapped: typing them, and releasing every key as
+// a hidden keyboard does, changes no keymap. They follow the keymap, and go when the list does.
+void TestKeyInjectorX11::layoutCharactersStayMapped()
+{
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    const QString layoutCharacters = QString::fromUtf8("aäłŧ€æđ");
+    const QList<KeySym> missing{XK_adiaeresis, XK_lstroke, XK_tslash, XK_EuroSign, XK_ae, XK_dstroke};
+    const auto mappedOnce = [&](KeySym sym) {
+        return keycodesWithSymbol(display, sym).size() == 1;
+    };
+
+    // All in one keymap change: clients (the window manager among them) see as many notices as for the
+    // spare key of a single character.
+    KeymapChanges notices;
+    QVERIFY(notices.isOpen());
+    QVERIFY(m_services.keyInjector->prepareCharacter(U'ŋ') > 0);
+    const int forOneKey = notices.count();
+    QVERIFY(forOneKey > 0);
+    m_services.keyInjector->releaseHeldKeys(); // gives that one back
+    const int beforeLayout = notices.count();
+    const QList<uint> codes = layoutCharacters.toUcs4();
+    m_services.keyInjector->reserveCharacters(std::u32string(codes.begin(), codes.end()));
+    for (KeySym sym : missing)
+        QVERIFY2(mappedOnce(sym), qPrintable(QString::number(sym, 16)));
+    QCOMPARE(keycodesWithSymbol(display, XK_a).size(), 1); // "a" has its key: nothing mapped for it
+    QCOMPARE(notices.count() - beforeLayout, forOneKey);
+
+    KeymapChanges changes;
+    QVERIFY(changes.isOpen());
+    for (uint c : codes)
+        QVERIFY(m_services.keyInjector->typeCharacter(c).ok());
+    QTRY_COMPARE(m_target->text(), QString::fromUtf8("aäłŧ€æđ"));
+    m_services.keyInjector->releaseHeldKeys();
+    QCOMPARE(changes.count(), 0);
+    for (KeySym sym : missing)
+        QVERIFY(mappedOnce(sym));
+
+    // On a Polish keymap "ł" has a key: its spare key goes, the others are mapped again on the new keymap.
+    QVERIFY(setKeyboardLayout(QStringLiteral("pl")));
+    QTRY_VERIFY(m_services.keyMap->keyForCharacter(U'ł').has_value());
+    const auto settledOnPolish = [&] {
+        if (!keycodesWithSymbol(display, XK_lstroke).isEmpty())
+            return false;
+        for (KeySym sym : missing) {
+            const auto c = static_cast<char32_t>(xkb_keysym_to_utf32(sym));
+            if (sym != XK_lstroke && !m_services.keyMap->keyForCharacter(c) && !mappedOnce(sym))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(settledOnPolish());
+
+    m_services.keyInjector->reserveCharacters({});
+    QCOMPARE(keycodesWithSymbol(display, XK_tslash).size(), 0);
+    QCOMPARE(keycodesWithSymbol(display, XK_dstroke).size(), 0);
 }
 
 void TestKeyInjectorX11::altKeypadCodeEntry()

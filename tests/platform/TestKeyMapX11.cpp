@@ -10,14 +10,18 @@
 
 namespace {
 
+const KeyMap* g_keyMap = nullptr;
+
 const KeyMap& keyMap()
 {
-    return currentKeyMap();
+    return *g_keyMap;
 }
 
-int scan(int character)
+// The key as VkKeyScan packs it: virtual key in the low byte, shift state in the high byte; -1 for none.
+int scan(char32_t character)
 {
-    return keyMap().vkKeyScan(static_cast<unsigned char>(character));
+    const std::optional<CharacterKey> key = keyMap().keyForCharacter(character);
+    return key ? (key->shiftState << 8) | key->vk : -1;
 }
 
 // Switches the layout and waits until the key map has seen the change ('ü' has a key on de only).
@@ -41,8 +45,8 @@ class TestKeyMapX11 : public QObject
 
 private slots:
     void initTestCase();
-    void vkKeyScan_data();
-    void vkKeyScan();
+    void keyForCharacter_data();
+    void keyForCharacter();
     void mapVirtualKey_data();
     void mapVirtualKey();
     void followsTheKeyboardGroup();
@@ -55,12 +59,13 @@ void TestKeyMapX11::initTestCase()
 {
     m_services = createPlatformServices();
     QVERIFY(m_services.realDesktop);
+    g_keyMap = m_services.keyMap.get();
 }
 
-void TestKeyMapX11::vkKeyScan_data()
+void TestKeyMapX11::keyForCharacter_data()
 {
     QTest::addColumn<QByteArray>("layout");
-    QTest::addColumn<int>("character"); // Windows-1252
+    QTest::addColumn<int>("character"); // code point
     QTest::addColumn<int>("expected");
 
     // clang-format off
@@ -80,7 +85,7 @@ void TestKeyMapX11::vkKeyScan_data()
     QTest::newRow("us Tab")          << QByteArray("us") << int('\t') << 0x009;
     QTest::newRow("us BackSpace")    << QByteArray("us") << int('\b') << 0x008;
     QTest::newRow("us Escape")       << QByteArray("us") << 0x1B      << 0x01B;
-    QTest::newRow("us euro: no key") << QByteArray("us") << 0x80      << -1;
+    QTest::newRow("us euro: no key") << QByteArray("us") << 0x20AC    << -1;
     QTest::newRow("us e acute")      << QByteArray("us") << 0xE9      << -1;
     QTest::newRow("de z")            << QByteArray("de") << int('z')  << 0x05A;
     QTest::newRow("de Y")            << QByteArray("de") << int('Y')  << 0x159;
@@ -95,7 +100,7 @@ void TestKeyMapX11::vkKeyScan_data()
     QTest::newRow("de \"")           << QByteArray("de") << int('"')  << 0x132;
     QTest::newRow("de degree")       << QByteArray("de") << 0xB0      << 0x1DC;
     QTest::newRow("de @ (AltGr)")    << QByteArray("de") << int('@')  << 0x651;
-    QTest::newRow("de euro (AltGr)") << QByteArray("de") << 0x80      << 0x645;
+    QTest::newRow("de euro (AltGr)") << QByteArray("de") << 0x20AC    << 0x645;
     QTest::newRow("de micro (AltGr)")<< QByteArray("de") << 0xB5      << 0x64D;
     QTest::newRow("de backslash")    << QByteArray("de") << int('\\') << 0x6DB;
     QTest::newRow("de {")            << QByteArray("de") << int('{')  << 0x637;
@@ -103,13 +108,13 @@ void TestKeyMapX11::vkKeyScan_data()
     // clang-format on
 }
 
-void TestKeyMapX11::vkKeyScan()
+void TestKeyMapX11::keyForCharacter()
 {
     QFETCH(QByteArray, layout);
     QFETCH(int, character);
     QFETCH(int, expected);
     QVERIFY(switchTo(layout.constData()));
-    QCOMPARE(scan(character), expected);
+    QCOMPARE(scan(static_cast<char32_t>(character)), expected);
 }
 
 void TestKeyMapX11::mapVirtualKey_data()

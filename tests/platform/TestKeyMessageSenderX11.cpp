@@ -1,4 +1,3 @@
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 
 #include "KeyTargetProcess.h"
@@ -34,7 +33,7 @@ void TestKeyMessageSenderX11::initTestCase()
 void TestKeyMessageSenderX11::init()
 {
     QVERIFY(setKeyboardLayout(QStringLiteral("us")));
-    QTRY_COMPARE(currentKeyMap().vkKeyScan(0xFC), -1);
+    QTRY_VERIFY(!m_services.keyMap->keyForCharacter(U'ü'));
     m_target = std::make_unique<KeyTargetProcess>();
     QVERIFY2(m_target->start(), qPrintable(m_target->errorString()));
     QTRY_VERIFY(m_target->isActive());
@@ -89,7 +88,7 @@ void TestKeyMessageSenderX11::charactersWithoutKey()
 void TestKeyMessageSenderX11::germanAltGrByShiftState()
 {
     QVERIFY(setKeyboardLayout(QStringLiteral("de")));
-    QTRY_COMPARE(currentKeyMap().vkKeyScan('@'), 0x651);
+    QTRY_COMPARE(m_services.keyMap->keyForCharacter(U'@'), (std::optional<CharacterKey>(CharacterKey{'Q', 6})));
     const WindowHandle window = m_target->window();
     QVERIFY(m_services.keyMessageSender->postKeyDown(window, 'Q', 6).ok());  // AltGr
     QVERIFY(m_services.keyMessageSender->postKeyDown(window, 'E', 8).ok());  // right Alt as reported to plug-ins

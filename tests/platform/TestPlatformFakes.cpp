@@ -1,8 +1,8 @@
-#include "platform/KeyMap.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
+#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/ProcessStarterFake.h"
 #include "platform/fake/WindowSystemFake.h"
@@ -26,14 +26,14 @@ private slots:
 
 void TestPlatformFakes::factoryGivesFakes()
 {
-    const KeyMap* before = &currentKeyMap();
     PlatformServices services = createPlatformServices(PlatformChoice::Fake);
     QVERIFY(!services.realDesktop);
     QVERIFY(dynamic_cast<KeyInjectorFake*>(services.keyInjector.get()));
     QVERIFY(dynamic_cast<WindowSystemFake*>(services.windowSystem.get()));
     QVERIFY(dynamic_cast<KeyMessageSenderFake*>(services.keyMessageSender.get()));
     QVERIFY(dynamic_cast<ControlTextFake*>(services.controlText.get()));
-    QCOMPARE(&currentKeyMap(), before);
+    // The fixed US keymap: what the fakes' virtual keys mean.
+    QVERIFY(dynamic_cast<KeyMapFake*>(services.keyMap.get()));
     // No display here: automatic choice falls back to the fakes.
     QVERIFY(!createPlatformServices().realDesktop);
 }

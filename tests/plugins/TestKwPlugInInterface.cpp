@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestKwPlugInInterface : public QObject
 {
     Q_OBJECT
@@ -134,7 +136,12 @@ void TestKwPlugInInterface::onlyAbsolutePathsAreLoaded_data()
     QTest::newRow("empty")             << "";
     QTest::newRow("missing file")      << "/nonexistent/sample_full.so";
     QTest::newRow("not a library")     << ORVEX_SAMPLE_PLUGIN_DIR "/../../CMakeCache.txt";
+    QTest::newRow("a folder")          << ORVEX_SAMPLE_PLUGIN_DIR;
+    // Opening it to load it would wait for a writer for good.
+    QTest::newRow("a named pipe")      << m_dir.filePath("pipe.so");
     // clang-format on
+    QFile::remove(m_dir.filePath("pipe.so"));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.so")).constData(), 0600), 0);
 }
 
 void TestKwPlugInInterface::onlyAbsolutePathsAreLoaded()

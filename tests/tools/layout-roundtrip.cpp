@@ -30,9 +30,10 @@ int main(int argc, char** argv)
                      "unset or xcb), else from the fixed US keymap.\n");
         return 64;
     }
-    // Installs the live keymap on X11; the fakes leave the fixed US keymap in place.
+    // The live keymap on X11, the fixed US keymap with the fakes.
     const PlatformServices platform = createPlatformServices();
     TLetterPanel panel;
+    panel.LetterLineModel()->SetCharacterKeyMap(platform.keyMap.get());
     TOXLayoutOptionContainer options;
     QStringList errors;
     if (!LoadLayoutFile(args.at(1), options, panel, &errors)) {

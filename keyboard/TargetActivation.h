@@ -1,0 +1,27 @@
+#pragma once
+
+#include "keyboard/DeliveryTask.h"
+#include "platform/WindowHandle.h"
+
+class DeliveryQueue;
+class PlugInHookPoints;
+class TLetterModel;
+class WindowSystem;
+
+// Brings the remembered target window to the front before a key goes out to it, between the plug-in
+// hooks before and after the focus change.
+class TargetActivation
+{
+public:
+    TargetActivation(WindowSystem& windows, PlugInHookPoints& hooks, DeliveryQueue& queue);
+
+    // The window manager activates asynchronously: keys sent before it did would go elsewhere, so this
+    // waits (up to 300 ms, in steps of 10 ms) until the window is the foreground window. A window that
+    // is gone, or a request that failed, is not waited for.
+    DeliveryTask activate(WindowHandle window, TLetterModel* key);
+
+private:
+    WindowSystem& m_windows;
+    PlugInHookPoints& m_hooks;
+    DeliveryQueue& m_queue;
+};
