@@ -271,16 +271,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), actions, kTimeoutMs);
     }
 
-    void plugInListAboveTheActionWindow()
+    // The plug-in list, its file dialog and the message that the chosen file is no plug-in: each above
+    // the one before. All three carry the list's title.
+    void plugInListWithItsFileDialogAndMessage()
     {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString notAPlugIn = dir.filePath(QStringLiteral("kein.so"));
+        QFile file(notAPlugIn);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");
         const XWindow actions = openActions();
         checkInFront(actions, {startUp});
-        const XWindow plugIns = openFromActions(actions, kPlugIns, QStringLiteral("Erweiterungsmodule"));
+        const QString title = QStringLiteral("Erweiterungsmodule");
+        const XWindow plugIns = openFromActions(actions, kPlugIns, title);
         checkInFront(plugIns, {startUp, actions});
+
+        // "Hinzufügen...": the middle button of the upper row of "Aktionen", at the bottom of the list.
+        const QRect list = settled(plugIns);
+        x().click(list.topLeft() + QPoint(list.width() / 2, list.height() - 72));
+        const auto another = [&](const QList<XWindow>& known) {
+            XWindow found = 0;
+            for (XWindow w : x().stackingOrder()) {
+                if (!known.contains(w) && x().isViewable(w) && x().title(w) == title)
+                    found = w;
+            }
+            return found;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(another({plugIns}) != 0, kTimeoutMs);
+        const XWindow fileDialog = another({plugIns});
+        checkInFront(fileDialog, {startUp, actions, plugIns});
+
+        QVERIFY(x().typeText(QFile::encodeName(notAPlugIn)));
+        QVERIFY(x().tapKeysym(kReturn));
+        QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(fileDialog) && another({plugIns, fileDialog}) != 0, kTimeoutMs);
+        const XWindow message = another({plugIns, fileDialog});
+        checkInFront(message, {startUp, actions, plugIns});
+        QVERIFY(x().tapKeysym(kReturn));
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), plugIns, kTimeoutMs);
         QVERIFY(x().tapKeysym(kEscape));
-        QTRY_VERIFY_WITH_TIMEOUT(titled(QStringLiteral("Erweiterungsmodule")) == 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(titled(title) == 0, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), actions, kTimeoutMs);
     }
 };
