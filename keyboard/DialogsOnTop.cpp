@@ -85,7 +85,8 @@ void DialogsOnTop::opening(QDialog& dialog)
     if (!window)
         return;
     // The keyboard's windows stay on top of the others; a dialog in the normal layer would open below
-    // them. Set on the native window: changing the widget's flags would recreate it.
+    // them. Set on its QWindow (the widget's flags would make the widget anew): Qt makes the native
+    // window anew for it as well, before it is mapped.
     if (!window->flags().testFlag(Qt::WindowStaysOnTopHint))
         window->setFlag(Qt::WindowStaysOnTopHint, true);
     if (QDialog* opener = openerOf(dialog); opener && !window->transientParent() && opener->windowHandle())
