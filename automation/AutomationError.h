@@ -21,6 +21,8 @@ public:
 
     static constexpr const char* Unexpected = "vexpad.OrvexAutomation.Error.Unexpected";
     static constexpr const char* InUse = "vexpad.OrvexAutomation.Error.InUse";
+    // Detach by a caller that is not the attached client.
+    static constexpr const char* NotAttached = "vexpad.OrvexAutomation.Error.NotAttached";
     // The message of a window handle outside 0..2147483647.
     static constexpr const char* RangeErrorText = "Fehler bei Bereichsprüfung";
 

@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
+#include <QPointer>
 
 namespace {
 
@@ -102,6 +103,8 @@ bool AutomationObject::handleMessage(const QDBusMessage& message, const QDBusCon
         reply = message.createErrorReply(QDBusError::UnknownInterface,
                                          QStringLiteral("Unbekannte Schnittstelle \"%1\".").arg(interface));
     }
+    if (beforeReply)
+        beforeReply();
     if (reply.type() != QDBusMessage::InvalidMessage && message.isReplyRequired())
         connection.send(reply);
     return true;
@@ -136,7 +139,9 @@ QDBusMessage AutomationObject::callMethod(const QDBusMessage& message, const QDB
         // The reply goes when the member says so; the handler itself returns at once.
         const QDBusMessage call = message;
         QDBusMessage failed = guarded(message, [&] {
-            member->callDelayed(m_automation, [call, connection] {
+            member->callDelayed(m_automation, [self = QPointer<AutomationObject>(this), call, connection] {
+                if (self && self->beforeReply)
+                    self->beforeReply();
                 if (call.isReplyRequired())
                     connection.send(call.createReply());
             });

@@ -24,6 +24,8 @@ public:
 
     // The reply to a call of vexpad.OrvexAutomation.Server (Attach, Detach).
     std::function<QDBusMessage(const QDBusMessage& call)> serverCall;
+    // Runs when a call has been handled, just before its reply is sent (the change signals go first).
+    std::function<void()> beforeReply;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

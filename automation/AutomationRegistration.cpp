@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+#include <unistd.h>
+
 namespace AutomationRegistration {
 
 QString serviceFilePath()
@@ -18,20 +21,50 @@ QString serviceFilePath()
     return data + QStringLiteral("/dbus-1/services/") + QLatin1String(BusName) + QStringLiteral(".service");
 }
 
-QByteArray serviceFileText(const QString& program)
+QByteArray serviceFileText(const QByteArray& program, QString* error)
 {
-    // The bus splits Exec as a shell would: in double quotes, only these characters need a backslash.
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('$') || c == QLatin1Char('`'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
+    if (!program.startsWith('/')) {
+        if (error)
+            *error = QStringLiteral("Der Pfad des Programms ist nicht bekannt.");
+        return {};
     }
-    return QByteArrayLiteral("[D-BUS Service]\nName=") + BusName + QByteArrayLiteral("\nExec=\"") + quoted.toUtf8()
-           + QByteArrayLiteral("\" -Embedding\n");
+    if (QString::fromUtf8(program).toUtf8() != program) {
+        if (error)
+            *error = QStringLiteral("Der Pfad des Programms (%1) ist kein gültiges UTF-8; eine D-Bus-Dienstdatei "
+                                    "kann ihn nicht nennen.")
+                         .arg(QString::fromUtf8(program));
+        return {};
+    }
+    // Two readers take the Exec line apart. dbus-daemon's desktop-file parser comes first: it ends a
+    // line at CR or LF and knows only the escapes \s \t \n \r and \\ (any other backslash makes it
+    // reject the whole file). Its shell-like splitter then takes single-quoted text literally and
+    // expands nothing ($, ` and " included); a single quote itself is written '\''. So the path goes in
+    // single quotes, and the result gets the desktop file's escapes.
+    QByteArray quoted = "'" + QByteArray(program).replace('\'', "'\\''") + "'";
+    QByteArray line;
+    for (const char c : quoted) {
+        switch (c) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        default:
+            line += c;
+        }
+    }
+    return QByteArrayLiteral("[D-BUS Service]\nName=") + BusName + QByteArrayLiteral("\nExec=") + line
+           + QByteArrayLiteral(" -Embedding\n");
 }
 
-bool registerServer(const QString& program, QString* error)
+bool registerServer(const QByteArray& program, QString* error)
 {
     const QString path = serviceFilePath();
     const auto failed = [&](const QString& reason) {
@@ -39,10 +72,13 @@ bool registerServer(const QString& program, QString* error)
             *error = QStringLiteral("%1: %2").arg(path, reason);
         return false;
     };
+    QString textError;
+    const QByteArray text = serviceFileText(program, &textError);
+    if (text.isEmpty())
+        return failed(textError);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failed(QStringLiteral("der Ordner kann nicht angelegt werden"));
     // Every start registers: a file that says so already is left alone, which spares a sync to disk.
-    const QByteArray text = serviceFileText(program);
     QByteArray present;
     if (NamedFile::readAll(path, text.size(), present) && present == text)
         return true;
@@ -62,9 +98,15 @@ bool unregisterServer(QString* error)
     return false;
 }
 
-QString programPath()
+QByteArray programPath()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    // The link's target as bytes: a path that is no valid UTF-8 must be seen as such, not mended.
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), static_cast<std::size_t>(path.size()));
+    if (length <= 0 || length >= path.size())
+        return {};
+    path.truncate(length);
+    return path;
 }
 
 } // namespace AutomationRegistration

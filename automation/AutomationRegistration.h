@@ -13,13 +13,15 @@ inline constexpr const char* BusName = "vexpad.OrvexAutomation";
 inline constexpr const char* WriteErrorText = "Fehler beim Erstellen eines Eintrages in der Systemregistrierung";
 
 QString serviceFilePath();
-// The file's text for a program at that absolute path.
-QByteArray serviceFileText(const QString& program);
-// Writes the file atomically (replacing an older one). False with *error set when it cannot be written.
-bool registerServer(const QString& program, QString* error = nullptr);
+// The file's text for a program at that absolute path (the file system's bytes). Empty, with *error
+// set, when no service file can name that path: the bus reads only UTF-8 files.
+QByteArray serviceFileText(const QByteArray& program, QString* error = nullptr);
+// Writes the file atomically (replacing an older one). False with *error set when it cannot be written,
+// or cannot name the program; an older file then stays as it was.
+bool registerServer(const QByteArray& program, QString* error = nullptr);
 // Removes the file; a missing file is no error.
 bool unregisterServer(QString* error = nullptr);
-// The running program's absolute path.
-QString programPath();
+// The running program's absolute path, as the file system spells it.
+QByteArray programPath();
 
 } // namespace AutomationRegistration

@@ -3,6 +3,7 @@
 #include "automation/AutomationError.h"
 #include "automation/AutomationLog.h"
 #include "automation/AutomationObject.h"
+#include "automation/AutomationPropertyNotifier.h"
 #include "automation/AutomationRegistration.h"
 #include "keyboard/KeyboardForAutomation.h"
 
@@ -37,6 +38,10 @@ AutomationServer::AutomationServer(KeyboardForAutomation& keyboard, bool started
     m_object->serverCall = [this](const QDBusMessage& call) {
         return serverCall(call);
     };
+    m_notifier = new AutomationPropertyNotifier(m_automation, m_bus, this);
+    m_object->beforeReply = [this] {
+        m_notifier->Check();
+    };
     m_watcher = new QDBusServiceWatcher(this);
     m_watcher->setConnection(m_bus);
     m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -62,19 +67,27 @@ bool AutomationServer::Start(QString* error)
         return false;
     }
     m_registered = true;
+    m_notifier->Start();
+    requestName();
+    return true;
+}
+
+void AutomationServer::requestName()
+{
+    if (std::exchange(m_nameHeld, true))
+        return;
     // Flags 0: queue behind a keyboard that holds the name, and never take it from one. Asked without
     // waiting; calls that come before the answer are served all the same.
     QDBusMessage request = busCall("RequestName");
     request << QString::fromLatin1(AutomationRegistration::BusName) << 0u;
     m_bus.asyncCall(request);
-    m_nameHeld = true;
-    return true;
 }
 
 void AutomationServer::ReleaseServer()
 {
     if (!m_registered)
         return;
+    m_notifier->Stop();
     releaseName();
     m_bus.unregisterObject(QLatin1String(ObjectPath));
     m_registered = false;
@@ -92,47 +105,73 @@ void AutomationServer::releaseName()
 
 QDBusMessage AutomationServer::serverCall(const QDBusMessage& call)
 {
-    const QString caller = call.service();
-    if (call.member() == QLatin1String("Attach") && call.signature().isEmpty()) {
-        if (caller == m_client)
-            return call.createReply();
-        if (m_used) {
-            return call.createErrorReply(QString::fromLatin1(AutomationError::InUse),
-                                         tr("Diese Tastatur bedient schon ein anderes Programm."));
-        }
-        m_used = true;
-        m_client = caller;
-        qCInfo(lcAutomation).noquote() << "client attached:" << caller;
-        releaseName();
-        m_watcher->setWatchedServices({caller});
-        // A client that left before the watch began is never reported by it: ask once.
-        QDBusMessage ask = busCall("NameHasOwner");
-        ask << caller;
-        auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, caller] {
-            pending->deleteLater();
-            const QDBusPendingReply<bool> reply = *pending;
-            if (reply.isValid() && !reply.value())
-                clientGone(caller);
-        });
-        return call.createReply();
-    }
-    if (call.member() == QLatin1String("Detach") && call.signature().isEmpty()) {
-        // Only the client itself lets the keyboard go; anyone else's Detach changes nothing.
-        if (!m_client.isEmpty() && caller == m_client) {
-            // After the reply: a keyboard that ends must not take the answer with it.
-            QMetaObject::invokeMethod(
-                this,
-                [this, caller] {
-                    clientGone(caller);
-                },
-                Qt::QueuedConnection);
-        }
-        return call.createReply();
-    }
-    if (call.member() == QLatin1String("Attach") || call.member() == QLatin1String("Detach"))
+    const bool attach = call.member() == QLatin1String("Attach");
+    const bool detach = call.member() == QLatin1String("Detach");
+    if (!attach && !detach)
+        return call.createErrorReply(QDBusError::UnknownMethod,
+                                     tr("Die Methode \"%1\" gibt es nicht.").arg(call.member()));
+    if (!call.signature().isEmpty())
         return call.createErrorReply(QDBusError::InvalidArgs, tr("%1 nimmt keine Argumente.").arg(call.member()));
-    return call.createErrorReply(QDBusError::UnknownMethod, tr("Die Methode \"%1\" gibt es nicht.").arg(call.member()));
+    return attach ? attachCall(call) : detachCall(call);
+}
+
+QDBusMessage AutomationServer::attachCall(const QDBusMessage& call)
+{
+    const QString caller = call.service();
+    if (caller == m_client)
+        return call.createReply();
+    if (!m_client.isEmpty()) {
+        return call.createErrorReply(QString::fromLatin1(AutomationError::InUse),
+                                     tr("Diese Tastatur bedient schon ein anderes Programm."));
+    }
+    if (m_ending) {
+        return call.createErrorReply(QString::fromLatin1(AutomationError::InUse),
+                                     tr("Diese Tastatur wird gerade beendet."));
+    }
+    m_client = caller;
+    qCInfo(lcAutomation).noquote() << "client attached:" << caller;
+    releaseName();
+    m_watcher->setWatchedServices({caller});
+    // A client that left before the watch began is never reported by it: ask once.
+    QDBusMessage ask = busCall("NameHasOwner");
+    ask << caller;
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, caller] {
+        pending->deleteLater();
+        const QDBusPendingReply<bool> reply = *pending;
+        if (reply.isValid() && !reply.value())
+            clientGone(caller);
+    });
+    return call.createReply();
+}
+
+QDBusMessage AutomationServer::detachCall(const QDBusMessage& call)
+{
+    const QString caller = call.service();
+    if (m_client.isEmpty()) {
+        return call.createErrorReply(QString::fromLatin1(AutomationError::NotAttached),
+                                     tr("An diese Tastatur ist kein Programm angebunden."));
+    }
+    // Only the client itself lets the keyboard go.
+    if (caller != m_client) {
+        return call.createErrorReply(QString::fromLatin1(AutomationError::NotAttached),
+                                     tr("Diese Tastatur bedient ein anderes Programm; nur dieses kann sie freigeben."));
+    }
+    if (m_startedByBus) {
+        // After the reply: a keyboard that ends must not take the answer with it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, caller] {
+                clientGone(caller);
+            },
+            Qt::QueuedConnection);
+    } else {
+        // A keyboard the user started asks for the name again here, before the reply goes out: the bus
+        // handles this connection's messages in order, so a client that reads the reply and then calls
+        // the name reaches this keyboard (or one queued before it), never a newly started one.
+        clientGone(caller);
+    }
+    return call.createReply();
 }
 
 void AutomationServer::clientGone(const QString& client)
@@ -142,8 +181,12 @@ void AutomationServer::clientGone(const QString& client)
     qCInfo(lcAutomation).noquote() << "client released:" << client;
     m_client.clear();
     m_watcher->setWatchedServices({});
-    if (!m_startedByBus)
+    if (!m_startedByBus) {
+        if (m_registered)
+            requestName();
         return;
+    }
+    m_ending = true;
     // The Detach reply goes out before the keyboard closes: a call to the bus after it is answered
     // only once the reply has been sent.
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(busCall("GetId")), this);

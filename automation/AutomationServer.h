@@ -10,17 +10,21 @@
 #include <memory>
 
 class AutomationObject;
+class AutomationPropertyNotifier;
 class KeyboardForAutomation;
 class QDBusServiceWatcher;
 
 // vexpad as the bus's automation server: the automation object at /vexpad/OrvexAutomation and the bus
-// name vexpad.OrvexAutomation, served once. A client that calls Attach becomes this keyboard's one
-// client and the keyboard gives the name up, so that the bus hands the next client another keyboard (a
-// queued one, or one it starts). When that client detaches or leaves the bus, a keyboard the bus
-// started ends; one the user started runs on without the name. The name is asked for with queueing and
-// without replacement: a second keyboard the user starts waits for it.
+// name vexpad.OrvexAutomation. A client that calls Attach becomes this keyboard's one client and the
+// keyboard gives the name up, so that the bus hands the next client another keyboard (a queued one, or
+// one it starts). When that client detaches or leaves the bus, a keyboard the bus started ends; one the
+// user started asks for the name again and serves the next client, so that one-shot calls reach the
+// user's keyboard rather than starting another. The name is asked for with queueing and without
+// replacement: a second keyboard the user starts waits for it.
 //
-// The members answer callers that did not attach too (one-shot calls from busctl or gdbus).
+// Attach answers InUse while another client is attached (or a bus-started keyboard is ending); Detach
+// answers NotAttached unless the caller is the attached client. The members answer callers that did not
+// attach too (one-shot calls from busctl or gdbus).
 class AutomationServer : public QObject
 {
     Q_OBJECT
@@ -54,6 +58,9 @@ signals:
 
 private:
     QDBusMessage serverCall(const QDBusMessage& call);
+    QDBusMessage attachCall(const QDBusMessage& call);
+    QDBusMessage detachCall(const QDBusMessage& call);
+    void requestName();
     void releaseName();
     void clientGone(const QString& client);
 
@@ -62,10 +69,12 @@ private:
     bool m_startedByBus;
     QDBusConnection m_bus;
     AutomationObject* m_object = nullptr;
+    AutomationPropertyNotifier* m_notifier = nullptr;
     QDBusServiceWatcher* m_watcher = nullptr;
     QString m_client;
     bool m_registered = false;
+    // Asked for: owned, or waiting in the name's queue.
     bool m_nameHeld = false;
-    // Single use: once a client attached, this keyboard takes no other.
-    bool m_used = false;
+    // A keyboard the bus started has served its client and closes: it takes no other.
+    bool m_ending = false;
 };

@@ -116,7 +116,8 @@ QString TOrvexAutomation::Get_SmallestModeCaption() const
 
 void TOrvexAutomation::Set_SmallestModeCaption(const QString& value)
 {
-    m_keyboard.SetSmallestModeCaption(value);
+    // A caption is the keyboard's 8-bit text like any other: characters Windows-1252 lacks become "?".
+    m_keyboard.SetSmallestModeCaption(ansiToUnicode(unicodeToAnsi(value)));
 }
 
 bool TOrvexAutomation::Get_SystemMenu() const

@@ -7,22 +7,29 @@ function(orvex_write_launcher template file program kind)
     if(NOT IS_ABSOLUTE ${program_path})
         set(program_path ${CMAKE_INSTALL_PREFIX}/${program})
     endif()
-    # Both kinds split Exec as a shell would: the path goes in double quotes, and inside them a backslash
-    # goes before ", `, $ and the backslash itself.
-    set(quoted ${program_path})
     if(kind STREQUAL "desktop")
-        # % starts a field code in a desktop entry.
-        string(REPLACE "%" "%%" quoted "${quoted}")
-    endif()
-    string(REPLACE "\\" "\\\\" quoted "${quoted}")
-    string(REPLACE "\"" "\\\"" quoted "${quoted}")
-    string(REPLACE "`" "\\`" quoted "${quoted}")
-    string(REPLACE "$" "\\$" quoted "${quoted}")
-    set(quoted "\"${quoted}\"")
-    if(kind STREQUAL "desktop")
-        # The value of a desktop entry key escapes its backslashes once more.
+        # A desktop entry splits Exec as a shell would: the path goes in double quotes, and inside them
+        # a backslash goes before ", `, $ and the backslash itself; % starts a field code; and the value
+        # of a desktop entry key escapes its backslashes once more.
+        string(REPLACE "%" "%%" quoted "${program_path}")
         string(REPLACE "\\" "\\\\" quoted "${quoted}")
-    elseif(NOT kind STREQUAL "dbus")
+        string(REPLACE "\"" "\\\"" quoted "${quoted}")
+        string(REPLACE "`" "\\`" quoted "${quoted}")
+        string(REPLACE "$" "\\$" quoted "${quoted}")
+        set(quoted "\"${quoted}\"")
+        string(REPLACE "\\" "\\\\" quoted "${quoted}")
+    elseif(kind STREQUAL "dbus")
+        # As vexpad -RegServer writes it (AutomationRegistration::serviceFileText): dbus-daemon knows
+        # only the escapes \s \t \n \r and \\ in its service files and then splits Exec as a shell
+        # would, taking single-quoted text literally. So the path goes in single quotes (a single quote
+        # itself as '\''), and the result gets the file's escapes.
+        string(REPLACE "'" "'\\''" quoted "${program_path}")
+        set(quoted "'${quoted}'")
+        string(REPLACE "\\" "\\\\" quoted "${quoted}")
+        string(REPLACE "\n" "\\n" quoted "${quoted}")
+        string(REPLACE "\r" "\\r" quoted "${quoted}")
+        string(REPLACE "\t" "\\t" quoted "${quoted}")
+    else()
         message(FATAL_ERROR "orvex_write_launcher: unknown kind ${kind}")
     endif()
 

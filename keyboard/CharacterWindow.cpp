@@ -1,5 +1,7 @@
 #include "keyboard/CharacterWindow.h"
 
+#include "layout/DrawnText.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,7 @@ CharacterWindow::CharacterWindow(CharacterSheet sheet, QWidget* parent)
 {
     setObjectName(QStringLiteral("characterWindow"));
     setWindowRole(QStringLiteral("character"));
-    setWindowTitle(m_sheet.Name);
+    setWindowTitle(DrawnText::bounded(m_sheet.Name));
     // As the keyboard window: on top, and the program being typed into keeps the focus.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -56,7 +58,7 @@ void CharacterWindow::appear()
 
 void CharacterWindow::say(const QString& text)
 {
-    m_balloonText = text;
+    m_balloonText = DrawnText::bounded(text, DrawnText::MaxMessage);
     m_balloonVisible = true;
     resize(wantedSize());
     place();

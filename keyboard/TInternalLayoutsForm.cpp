@@ -1,6 +1,7 @@
 #include "keyboard/TInternalLayoutsForm.h"
 
 #include "keyboard/KeyboardLog.h"
+#include "layout/DrawnText.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanelStyleInfo.h"
@@ -123,7 +124,7 @@ void TInternalLayoutsForm::Fill(const TLayoutList& layouts)
     for (int style = lpsSimple; style <= lpsStandardFrench; ++style)
         m_list->addItem(styles.GetStyleName(static_cast<TLetterPanelStyle>(style)));
     for (const TLayoutListEntry& entry : layouts)
-        m_list->addItem(entry.DisplayName);
+        m_list->addItem(DrawnText::bounded(entry.DisplayName));
     Layouts = layouts;
     // The kept choice is highlighted and shown; a choice no longer listed highlights nothing.
     int row = -1;
@@ -168,12 +169,14 @@ void TInternalLayoutsForm::LayoutsListBoxClick(int row)
     if (!LoadLayoutWithOptions(stream, options, *m_preview))
         qCWarning(lcKeyboard).noquote() << "the layout" << entry.DisplayName << "cannot be shown";
     SelectedLayoutIndex = index;
-    m_idLabel->setText(entry.UniqueId);
+    m_idLabel->setText(DrawnText::bounded(entry.UniqueId));
 }
 
 void TInternalLayoutsForm::UniqueLayoutIDLabelDblClick()
 {
-    QGuiApplication::clipboard()->setText(m_idLabel->text());
+    // The whole id, not the label's shortened one.
+    if (SelectedLayoutIndex >= 0 && SelectedLayoutIndex < static_cast<int>(Layouts.size()))
+        QGuiApplication::clipboard()->setText(Layouts[static_cast<std::size_t>(SelectedLayoutIndex)].UniqueId);
 }
 
 bool TInternalLayoutsForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #include "keyboard/TSmallestForm.h"
 
+#include "layout/DrawnText.h"
 #include "layout/TKwSpeedButton.h"
 
 TSmallestForm::TSmallestForm(QWidget* parent)
@@ -32,7 +33,9 @@ TSmallestForm::TSmallestForm(QWidget* parent)
 void TSmallestForm::SetCaption(const QString& caption)
 {
     m_button->setCaption(caption);
-    setWindowTitle(caption);
+    // The button draws its caption bounded; the title goes to the X server, which ends the program's
+    // connection over a property of megabytes.
+    setWindowTitle(DrawnText::bounded(caption));
 }
 
 QString TSmallestForm::Caption() const

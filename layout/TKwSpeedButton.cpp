@@ -142,13 +142,7 @@ void TKwSpeedButton::setCaption(const QString& caption)
 
 QString TKwSpeedButton::drawnCaption() const
 {
-    const QString& text = m_uniCode ? m_uniCodeCaption : m_caption;
-    if (text.size() <= MaxDrawnCaption)
-        return text;
-    qsizetype cut = MaxDrawnCaption;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut) + QChar(0x2026);
+    return DrawnText::bounded(m_uniCode ? m_uniCodeCaption : m_caption, MaxDrawnCaption);
 }
 
 bool TKwSpeedButton::allowAllUp() const

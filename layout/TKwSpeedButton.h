@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/DrawnText.h"
 #include "layout/TButtonGlyph.h"
 #include "layout/TKwSpeedButtonExtraBorderOptions.h"
 #include "persistence/StandardTypes.h"
@@ -65,7 +66,7 @@ public:
     // The text the button lays out and draws: the caption shown (Caption or UniCodeCaption), cut after
     // MaxDrawnCaption characters with an ellipsis. No key is wide enough to show more, and laying out a
     // caption of megabytes on every paint would make each click take seconds.
-    static constexpr qsizetype MaxDrawnCaption = 400;
+    static constexpr qsizetype MaxDrawnCaption = DrawnText::MaxCaption;
     QString drawnCaption() const;
 
     bool allowAllUp() const;

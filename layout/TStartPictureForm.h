@@ -6,7 +6,8 @@ class QLabel;
 
 // The splash window: a borderless window that stays on top and shows one picture over its whole
 // client area (form description TStartPictureForm.ui). It never takes the focus, so a program starting
-// behind it keeps its keyboard input. A click on the picture hides it.
+// behind it keeps its keyboard input. Clicks pass through it to the window beneath; a click on the
+// picture, or anywhere in the program while it shows, hides it.
 class TStartPictureForm : public TMainResourceForm
 {
     Q_OBJECT

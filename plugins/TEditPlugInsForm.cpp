@@ -1,5 +1,6 @@
 #include "plugins/TEditPlugInsForm.h"
 
+#include "layout/DrawnText.h"
 #include "layout/FormResources.h"
 #include "plugins/TKwPlugInInterface.h"
 #include "plugins/TKwPlugInManager.h"
@@ -284,7 +285,7 @@ void TEditPlugInsForm::BuildTree()
     for (const auto& owned : m_working) {
         TKwPlugInInterface* plugIn = owned.get();
         const QVariant data = QVariant::fromValue(reinterpret_cast<quintptr>(plugIn));
-        auto* node = new QTreeWidgetItem({TreeCaption(plugIn->PlugInName())});
+        auto* node = new QTreeWidgetItem({DrawnText::bounded(TreeCaption(plugIn->PlugInName()))});
         node->setData(0, kPlugInRole, data);
         node->setData(0, kServiceRole, -1);
         // Each plug-in goes on top: the tree lists the last one first.
@@ -293,7 +294,7 @@ void TEditPlugInsForm::BuildTree()
         services->setData(0, kPlugInRole, data);
         services->setData(0, kServiceRole, -1);
         for (int s = 0; s < plugIn->ServiceCount(); ++s) {
-            const QString caption = plugIn->ServiceName(s) + QStringLiteral("  (")
+            const QString caption = DrawnText::bounded(plugIn->ServiceName(s)) + QStringLiteral("  (")
                                     + ServiceKindName(plugIn->ServiceKind(s)) + QStringLiteral(")");
             auto* service = new QTreeWidgetItem(services, {caption});
             service->setData(0, kPlugInRole, data);
@@ -363,7 +364,7 @@ void TEditPlugInsForm::setRow(const QString& key, const QString& value)
 {
     for (int row = 0; row < m_info->rowCount(); ++row) {
         if (m_info->item(row, 0) && m_info->item(row, 0)->text() == key) {
-            m_info->item(row, 1)->setText(value);
+            m_info->item(row, 1)->setText(DrawnText::bounded(value, DrawnText::MaxMessage));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "plugins/TKwPlugInManager.h"
 
+#include "layout/DrawnText.h"
 #include "plugins/BStr.h"
 #include "plugins/PlugInListSettings.h"
 #include "plugins/PlugInLog.h"
@@ -134,7 +135,7 @@ QStringList TKwPlugInManager::ReplacePlugIns(const QStringList& files)
 bool TKwPlugInManager::EditPlugIns(QWidget* parent)
 {
     TEditPlugInsForm& form = EditForm();
-    form.setWindowTitle(EditTitle.isEmpty() ? form.windowTitle() : EditTitle);
+    form.setWindowTitle(EditTitle.isEmpty() ? form.windowTitle() : DrawnText::bounded(EditTitle));
     form.HostId = ApplicationName;
     form.SetFonts(FontTree, FontInfo);
     form.setParent(parent, form.windowFlags());
@@ -184,12 +185,12 @@ void TKwPlugInManager::BuildPlugInMenu()
         OnClearMenuItems(this);
     for (int p = 0; p < Count(); ++p) {
         TKwPlugInInterface& plugIn = *m_plugIns[static_cast<std::size_t>(p)];
-        const QString name = plugIn.PlugInName();
+        const QString name = DrawnText::bounded(plugIn.PlugInName());
         QMenu* menu = MenuItem ? MenuItem->addMenu(name) : nullptr;
         for (int s = 0; s < plugIn.ServiceCount(); ++s) {
             if (!VisibleTypes.test(plugIn.ServiceKind(s)))
                 continue;
-            const QString serviceName = plugIn.ServiceName(s);
+            const QString serviceName = DrawnText::bounded(plugIn.ServiceName(s));
             if (menu) {
                 // Looked up at the click: the list may have been replaced since.
                 QObject::connect(menu->addAction(serviceName), &QAction::triggered, this, [this, p, s] {

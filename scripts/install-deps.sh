@@ -9,6 +9,8 @@ packages=(
     fonts-dejavu-core
     clang libclang-rt-14-dev
     libxkbcommon-dev at-spi2-core
+    # the automation tests read properties through a GDBus proxy, as GLib programs do
+    libglib2.0-dev
     qt6-translations-l10n
     # click sound and speech; qt6-declarative-dev only so that CMake finds the TextToSpeech module
     qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin

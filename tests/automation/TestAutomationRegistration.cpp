@@ -3,10 +3,15 @@
 #include "automation/AutomationRegistration.h"
 #include "automation/AutomationSwitches.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,17 +23,37 @@ struct Run
     QString standardError;
 };
 
-Run runVexpad(const QStringList& arguments, const QProcessEnvironment& environment)
+Run runVexpad(const QStringList& arguments, const QProcessEnvironment& environment, const QString& program = kVexpad)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(kVexpad, arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+// Copies the program to a path given as the file system's bytes, executable.
+bool copyExecutable(const QString& from, const QByteArray& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    return ::close(fd) == 0 && written == bytes.size();
 }
 
 } // namespace
@@ -93,12 +118,54 @@ private slots:
         QTEST(s.Arguments, "rest");
     }
 
-    // Exec names the program in quotes, with what the bus's shell-like splitting would take apart escaped.
+    // Exec names the program so that the bus reads back exactly its path: single quotes for the
+    // shell-like splitting (which leaves $, ` and " alone), the service file's own escapes for a
+    // backslash and the characters that would end the line.
+    void serviceFileText_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QByteArray>("exec");
+        // clang-format off
+        QTest::newRow("plain") << QByteArray("/usr/bin/vexpad") << QByteArray("'/usr/bin/vexpad' -Embedding");
+        QTest::newRow("blank and dollar") << QByteArray("/opt/my apps/$HOME/vexpad")
+                                          << QByteArray("'/opt/my apps/$HOME/vexpad' -Embedding");
+        QTest::newRow("double quote and backtick") << QByteArray("/opt/\"x\"/`y`/vexpad")
+                                                   << QByteArray("'/opt/\"x\"/`y`/vexpad' -Embedding");
+        QTest::newRow("backslash") << QByteArray("/opt/a\\b/vexpad") << QByteArray("'/opt/a\\\\b/vexpad' -Embedding");
+        QTest::newRow("single quote") << QByteArray("/opt/it's/vexpad")
+                                      << QByteArray("'/opt/it'\\\\''s/vexpad' -Embedding");
+        QTest::newRow("line break, return and tab") << QByteArray("/opt/a\nb\rc\td/vexpad")
+                                                    << QByteArray("'/opt/a\\nb\\rc\\td/vexpad' -Embedding");
+        QTest::newRow("umlaut") << QByteArray("/opt/Tastatür/vexpad") << QByteArray("'/opt/Tastatür/vexpad' -Embedding");
+        // clang-format on
+    }
+
     void serviceFileText()
     {
-        QCOMPARE(AutomationRegistration::serviceFileText(QStringLiteral("/opt/my apps/vex\"pad$")),
-                 QByteArray("[D-BUS Service]\nName=vexpad.OrvexAutomation\n"
-                            "Exec=\"/opt/my apps/vex\\\"pad\\$\" -Embedding\n"));
+        QFETCH(QByteArray, program);
+        QFETCH(QByteArray, exec);
+        QString error;
+        QCOMPARE(AutomationRegistration::serviceFileText(program, &error),
+                 QByteArray("[D-BUS Service]\nName=vexpad.OrvexAutomation\nExec=" + exec + "\n"));
+        QCOMPARE(error, QString());
+    }
+
+    // A path no service file can hold is refused with a reason, never written half right.
+    void serviceFileTextRefused_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("not UTF-8") << QByteArray("/opt/\xff\xfe/vexpad");
+        QTest::newRow("encoded surrogate") << QByteArray("/opt/\xed\xa0\x80/vexpad");
+        QTest::newRow("relative") << QByteArray("vexpad");
+        QTest::newRow("unknown") << QByteArray();
+    }
+
+    void serviceFileTextRefused()
+    {
+        QFETCH(QByteArray, program);
+        QString error;
+        QCOMPARE(AutomationRegistration::serviceFileText(program, &error), QByteArray());
+        QVERIFY(!error.isEmpty());
     }
 
     void regServerWritesTheActivationFile_data()
@@ -127,12 +194,40 @@ private slots:
         file.close();
         QVERIFY(text.startsWith("[D-BUS Service]\nName=vexpad.OrvexAutomation\n"));
         const QString program = QFileInfo(kVexpad).canonicalFilePath();
-        QVERIFY2(text.contains("Exec=\"" + program.toUtf8() + "\" -Embedding\n"), text.constData());
+        QVERIFY2(text.contains("Exec='" + program.toUtf8() + "' -Embedding\n"), text.constData());
 
         QCOMPARE(runVexpad({unregSwitch}, environment(data)).exitCode, 0);
         QVERIFY(!QFile::exists(serviceFile(data)));
         // Nothing to remove is no error.
         QCOMPARE(runVexpad({unregSwitch}, environment(data)).exitCode, 0);
+    }
+
+    // A vexpad whose path is no UTF-8 cannot be named by a service file: -RegServer says so, ends with 1
+    // and leaves the registration there was.
+    void regServerRefusesAPathTheBusCannotRead()
+    {
+        // Qt's file names would mend the byte: the copy is made by bytes and started through a link.
+        const QByteArray folder = QFile::encodeName(m_dir.path()) + "/Orvex \xff";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray copy = folder + "/vexpad";
+        QVERIFY(copyExecutable(kVexpad, copy));
+        const QString link = m_dir.filePath(QStringLiteral("vexpad-link"));
+        QCOMPARE(::symlink(copy.constData(), QFile::encodeName(link).constData()), 0);
+        const QString data = m_dir.filePath(QStringLiteral("refused"));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/dbus-1/services")));
+        const QByteArray older = "[D-BUS Service]\nName=vexpad.OrvexAutomation\nExec='/usr/bin/vexpad' -Embedding\n";
+        QFile file(serviceFile(data));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(older), older.size());
+        file.close();
+
+        const Run run = runVexpad({QStringLiteral("-RegServer")}, environment(data), link);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.standardError.contains(QLatin1String("Fehler beim Erstellen eines Eintrages")),
+                 qPrintable(run.standardError));
+        QVERIFY2(run.standardError.contains(QLatin1String("UTF-8")), qPrintable(run.standardError));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), older);
     }
 
     // A registration that cannot be written says so and ends with 1.

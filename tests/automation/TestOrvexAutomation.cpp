@@ -3,18 +3,23 @@
 // of a keyboard by one attached client. The keyboard runs in this process; the client has a bus
 // connection of its own, so every call really goes through the bus.
 #include "AutomationTestClient.h"
+#include "GioPropertyCache.h"
 #include "TMainFormProbe.h"
 
+#include "automation/AutomationMember.h"
 #include "automation/AutomationServer.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/LayoutList.h"
+#include "keyboard/MainFormServices.h"
+#include "keyboard/SideButtonBar.h"
 #include "keyboard/SmallMode.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "keyboard/TSmallForm.h"
 #include "keyboard/TSmallestForm.h"
 #include "layout/LetterPanel.h"
+#include "layout/TKwSpeedButton.h"
 #include "layout/TLetterLineModel.h"
 #include "platform/Platform.h"
 #include "platform/fake/KeyInjectorFake.h"
@@ -36,9 +41,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 using FormValue = std::function<QVariant(TMainForm&)>;
 Q_DECLARE_METATYPE(FormValue)
+// Something that happens in the keyboard itself, not through the bus.
+using KeyboardChange = std::function<void(TMainForm&)>;
+Q_DECLARE_METATYPE(KeyboardChange)
 
 namespace {
 
@@ -103,6 +112,49 @@ private:
             .value();
     }
 
+    // Every property's value as a client reads it now; a property that cannot be read is left out.
+    QVariantMap currentProperties()
+    {
+        const QDBusMessage all = m_client->call(
+            "GetAll", {QStringLiteral("vexpad.OrvexAutomation")}, QStringLiteral("org.freedesktop.DBus.Properties"));
+        return qdbus_cast<QVariantMap>(all.arguments().value(0));
+    }
+
+    // A GDBus proxy on this keyboard that has read every property.
+    std::unique_ptr<GioPropertyCache> loadedCache()
+    {
+        auto cache = std::make_unique<GioPropertyCache>(QDBusConnection::sessionBus().baseService());
+        if (!cache->waitUntilReady())
+            qWarning() << "no GDBus proxy:" << cache->error();
+        else if (!staleProperties(*cache, nullptr).isEmpty() || !cache->cached(QStringLiteral("Left")).isValid())
+            qWarning() << "the GDBus proxy has not read the properties";
+        else
+            return cache;
+        return nullptr;
+    }
+
+    // The properties whose copy in the GDBus proxy is not what the keyboard answers now, with both
+    // values; empty when the proxy's copies are all current. A property the proxy holds no copy of
+    // cannot be read stale: a client asks the keyboard for it. copy gives the proxy's copies (by default
+    // the cache as it is now).
+    QStringList staleProperties(const GioPropertyCache& cache, const std::function<QVariant(const QString&)>& copy)
+    {
+        cache.pump();
+        const QVariantMap now = currentProperties();
+        QStringList stale;
+        for (const AutomationMember& m : AutomationMembers::all()) {
+            if (m.kind != AutomationMember::Kind::Property)
+                continue;
+            const QVariant cached = copy ? copy(m.name) : cache.cached(m.name);
+            const QVariant current = now.value(m.name);
+            if (cached.isValid() && cached != current) {
+                stale << QStringLiteral("%1: cached %2, now %3")
+                             .arg(m.name, cached.toString().left(40), current.toString().left(40));
+            }
+        }
+        return stale;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -144,7 +196,7 @@ private slots:
             << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentWindowHandle)); });
         QTest::newRow("SearchEnabled off") << "SearchEnabled" << QVariant(false)
             << FormValue([](TMainForm& f) { return QVariant(parts(f).Focus().Timer().isActive()); });
-        QTest::newRow("SmallestModeCaption") << "SmallestModeCaption" << QVariant(QStringLiteral("Zurück ⌨"))
+        QTest::newRow("SmallestModeCaption") << "SmallestModeCaption" << QVariant(QStringLiteral("Zurück € ä"))
             << FormValue([](TMainForm& f) { return QVariant(parts(f).SmallModeWindows().SmallestForm().Caption()); });
         QTest::newRow("LetterStyle UK") << "LetterStyle" << QVariant(7)
             << FormValue([](TMainForm& f) { return QVariant(parts(f).LetterPanel()->Style() == lpsStandardUK ? 7 : -2); });
@@ -181,6 +233,113 @@ private slots:
         QCOMPARE(AutomationTestClient::outcome(reply), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::value(reply), value);
         QCOMPARE(held(*m_form), value);
+    }
+
+    // Texts a client hands over are the keyboard's 8-bit text: what Windows-1252 lacks reads back as
+    // "?", on the button and in the window's title as well.
+    void textsTakeTheCodePage_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("arrow") << QStringLiteral("a→b") << QStringLiteral("a?b");
+        QTest::newRow("keyboard symbol") << QStringLiteral("Zurück ⌨") << QStringLiteral("Zurück ?");
+        QTest::newRow("outside the basic plane") << QStringLiteral("x😀y") << QStringLiteral("x?y");
+        QTest::newRow("euro and umlauts stay") << QStringLiteral("€ äöü ß") << QStringLiteral("€ äöü ß");
+    }
+
+    void textsTakeTheCodePage()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, held);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SmallestModeCaption", sent)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::value(m_client->get("SmallestModeCaption")), QVariant(held));
+        QCOMPARE(parts(*m_form).SmallModeWindows().SmallestForm().Caption(), held);
+        QCOMPARE(parts(*m_form).SmallModeWindows().SmallestForm().windowTitle(), held);
+    }
+
+    // A GDBus proxy keeps its copies from the change signals alone: in the handler of a change's reply
+    // it already reads the new values, of the property set and of every other one the change moved.
+    void cachedReadAfterSet_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariant>("value");
+        // clang-format off
+        QTest::newRow("Left") << "Left" << QVariant(77);
+        QTest::newRow("Width moves ClientWidth too") << "Width" << QVariant(432);
+        QTest::newRow("SmallestClientHeight") << "SmallestClientHeight" << QVariant(41);
+        QTest::newRow("SimulateKind") << "SimulateKind" << QVariant(3);
+        QTest::newRow("StupidEdit") << "StupidEdit" << QVariant(true);
+        QTest::newRow("SearchEnabled") << "SearchEnabled" << QVariant(false);
+        QTest::newRow("AutoActivate") << "AutoActivate" << QVariant(true);
+        QTest::newRow("SystemMenu") << "SystemMenu" << QVariant(true);
+        QTest::newRow("LetterStyle") << "LetterStyle" << QVariant(8);
+        QTest::newRow("CurrentWindowHandle") << "CurrentWindowHandle" << QVariant(4242);
+        QTest::newRow("SmallestModeCaption") << "SmallestModeCaption" << QVariant(QStringLiteral("Zurück"));
+        QTest::newRow("ClickSoundName") << "ClickSoundName" << QVariant(QStringLiteral("/tmp/klick.wav"));
+        QTest::newRow("method SmallMode") << "SmallMode" << QVariant();
+        QTest::newRow("method MoveDown") << "MoveDown" << QVariant();
+        // clang-format on
+    }
+
+    void cachedReadAfterSet()
+    {
+        QFETCH(QString, member);
+        QFETCH(QVariant, value);
+        const std::unique_ptr<GioPropertyCache> cache = loadedCache();
+        QVERIFY(cache);
+        const QVariantMap before = currentProperties();
+        const bool done = value.isValid() ? cache->set(member, value) : cache->call(member);
+        QVERIFY2(done, qPrintable(cache->error()));
+        QVERIFY2(currentProperties() != before, "the change changed nothing");
+        const QStringList stale = staleProperties(*cache, [&cache](const QString& name) {
+            return cache->cachedAtReply(name);
+        });
+        QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QStringLiteral("; "))));
+    }
+
+    // Changes made in the keyboard itself (its own buttons, plug-ins, actions, the focus timer) reach
+    // the proxy's copies as well.
+    void cachedReadAfterKeyboardChange_data()
+    {
+        QTest::addColumn<KeyboardChange>("change");
+        // clang-format off
+        QTest::newRow("small mode by the side button") << KeyboardChange([](TMainForm& f) {
+            QTest::mouseClick(parts(f).SideButtons().SmallButton(), Qt::LeftButton); });
+        QTest::newRow("moved down by the side button") << KeyboardChange([](TMainForm& f) {
+            QTest::mouseClick(parts(f).SideButtons().DownButton(), Qt::LeftButton); });
+        QTest::newRow("moved and resized by the window manager") << KeyboardChange([](TMainForm& f) {
+            f.setGeometry(f.geometry().adjusted(13, 7, 40, 20)); });
+        QTest::newRow("small mode with a caption by a layout key") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().EnterSmallModeWithCaption(QStringLiteral("Zurück"), true, 10, 20, 120, 40); });
+        QTest::newRow("delivery kind by a plug-in") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().SetSimulateKind(2); });
+        QTest::newRow("style by the built-in-layouts window") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().SetLetterStyle(lpsStandardUS);
+            parts(f).Services().RefreshLayout(); });
+        QTest::newRow("focus timer stopped") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().StopFocusTimer(); });
+        QTest::newRow("target remembered") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().SetCurrentWindowHandle(4711); });
+        QTest::newRow("handle beyond a long: no copy") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().SetCurrentFocusHandle(0x80000000ull); });
+        QTest::newRow("click sound by an action") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().SetSoundOnClick(true); });
+        QTest::newRow("caption too long to send: no copy") << KeyboardChange([](TMainForm& f) {
+            parts(f).Services().SetSmallestModeCaption(QString(100000, QLatin1Char('x'))); });
+        // clang-format on
+    }
+
+    void cachedReadAfterKeyboardChange()
+    {
+        QFETCH(KeyboardChange, change);
+        const std::unique_ptr<GioPropertyCache> cache = loadedCache();
+        QVERIFY(cache);
+        const QVariantMap before = currentProperties();
+        change(*m_form);
+        QVERIFY2(currentProperties() != before, "the change changed nothing");
+        QStringList stale;
+        QTRY_VERIFY2((stale = staleProperties(*cache, nullptr)).isEmpty(),
+                     qPrintable(stale.join(QStringLiteral("; "))));
     }
 
     // Methods: the reply and what the keyboard shows afterwards.
@@ -655,7 +814,8 @@ private slots:
     }
 
     // Single use: the first client to attach gets this keyboard, which gives the name up and turns
-    // every later client away; a user-started keyboard runs on when its client leaves.
+    // every other client away while it serves; a user-started keyboard runs on when its client leaves,
+    // takes the name again and serves the next client.
     void attachOnce()
     {
         QTRY_VERIFY(nameHasOwner());
@@ -671,7 +831,7 @@ private slots:
         QCOMPARE(AutomationTestClient::value(second->get("InSmallMode")), QVariant(false));
         // Only the client lets the keyboard go.
         QCOMPARE(AutomationTestClient::outcome(second->call("Detach", {}, "vexpad.OrvexAutomation.Server")),
-                 QStringLiteral("ok"));
+                 QStringLiteral("vexpad.OrvexAutomation.Error.NotAttached"));
         QCOMPARE(m_server->Client(), m_client->connection().baseService());
 
         QSignalSpy released(m_server.get(), &AutomationServer::clientReleased);
@@ -679,9 +839,77 @@ private slots:
         QTRY_VERIFY(m_server->Client().isEmpty());
         QVERIFY(m_form->isVisible());
         QCOMPARE(released.size(), 0);
-        // Served once: no second client, and the name is not taken again.
-        QCOMPARE(AutomationTestClient::outcome(second->attach()), QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
-        QVERIFY(!nameHasOwner());
+        QTRY_VERIFY(nameHasOwner());
+        QCOMPARE(AutomationTestClient::outcome(second->attach()), QStringLiteral("ok"));
+    }
+
+    // Every call of the server interface gets the answer that fits, in any order of clients: steps
+    // are "<client> <call> <answer>" with clients A and B; "A leaves" drops A's connection. nameOwned:
+    // whether this keyboard (user-started) holds the bus name at the end.
+    void serverCalls_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("nameOwned");
+        const QString ok = QStringLiteral("ok");
+        // clang-format off
+        QTest::newRow("Detach without Attach")
+            << QStringList{"A Detach NotAttached"} << true;
+        QTest::newRow("Detach by a client that is not attached")
+            << QStringList{"A Attach ok", "B Detach NotAttached", "A Detach ok"} << true;
+        QTest::newRow("Detach twice")
+            << QStringList{"A Attach ok", "A Detach ok", "A Detach NotAttached"} << true;
+        QTest::newRow("Attach while another client is attached")
+            << QStringList{"A Attach ok", "B Attach InUse"} << false;
+        QTest::newRow("Attach again by the same client")
+            << QStringList{"A Attach ok", "A Attach ok"} << false;
+        QTest::newRow("new Attach after Detach")
+            << QStringList{"A Attach ok", "A Detach ok", "B Attach ok", "B Detach ok", "A Attach ok"} << false;
+        QTest::newRow("Attach after the client left the bus")
+            << QStringList{"A Attach ok", "A leaves", "B Attach ok"} << false;
+        QTest::newRow("name taken again after the client left")
+            << QStringList{"A Attach ok", "A leaves"} << true;
+        QTest::newRow("Attach with an argument")
+            << QStringList{"A Attach(s) InvalidArgs"} << true;
+        QTest::newRow("Detach with an argument")
+            << QStringList{"A Attach ok", "A Detach(s) InvalidArgs"} << false;
+        QTest::newRow("unknown call")
+            << QStringList{"A Release UnknownMethod"} << true;
+        // clang-format on
+    }
+
+    void serverCalls()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, nameOwned);
+        QTRY_VERIFY(nameHasOwner());
+        std::map<QString, std::unique_ptr<AutomationTestClient>> clients;
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            std::unique_ptr<AutomationTestClient>& client = clients[parts.at(0)];
+            if (!client)
+                client = newClient();
+            if (parts.at(1) == QLatin1String("leaves")) {
+                const QString name = client->connection().baseService();
+                client.reset();
+                QTRY_VERIFY(m_server->Client() != name);
+                continue;
+            }
+            QString member = parts.at(1);
+            QVariantList args;
+            if (member.endsWith(QLatin1String("(s)"))) {
+                member.chop(3);
+                args << QStringLiteral("x");
+            }
+            const QDBusMessage reply = client->call(member, args, "vexpad.OrvexAutomation.Server");
+            const QString answer = AutomationTestClient::outcome(reply).section(QLatin1Char('.'), -1);
+            QVERIFY2(answer == parts.at(2),
+                     qPrintable(QStringLiteral("%1: %2 %3").arg(step, answer, reply.errorMessage())));
+            if (answer != QLatin1String("ok"))
+                QVERIFY(!reply.errorMessage().isEmpty());
+        }
+        // The name follows at once: the answer to Detach comes after the bus has it.
+        QCOMPARE(nameHasOwner(), nameOwned);
+        QVERIFY(m_form->isVisible());
     }
 
     // A keyboard the bus started for a client ends when that client detaches (after its reply).
@@ -693,8 +921,12 @@ private slots:
         QSignalSpy released(m_server.get(), &AutomationServer::clientReleased);
         QCOMPARE(AutomationTestClient::outcome(m_client->call("Detach", {}, "vexpad.OrvexAutomation.Server")),
                  QStringLiteral("ok"));
+        // It serves no one else on its way out.
+        auto late = newClient();
+        QCOMPARE(AutomationTestClient::outcome(late->attach()), QStringLiteral("vexpad.OrvexAutomation.Error.InUse"));
         QTRY_COMPARE(released.size(), 1);
         QTRY_VERIFY(!m_form->isVisible());
+        QVERIFY(!nameHasOwner());
     }
 };
 

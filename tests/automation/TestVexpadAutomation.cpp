@@ -1,18 +1,24 @@
 // The real vexpad as an automation server under Xvfb and openbox: the command-line tools a user has
 // (busctl, gdbus) driving a keyboard the user started, Simulate reaching the target program, the bus
 // starting a keyboard for a client when none serves, single use (the second client gets another
-// keyboard, a queued keyboard takes the name) and a bus-started keyboard ending with its client.
+// keyboard, a queued keyboard takes the name), a bus-started keyboard ending with its client and a
+// user-started one reachable again after its client, a GDBus proxy's copies following the keyboard,
+// a caption of megabytes, and activation of a vexpad whose path a shell would take apart.
 #include "AutomationTestClient.h"
 #include "E2eHarness.h"
+#include "GioPropertyCache.h"
 #include "KeyTargetProcess.h"
+#include "VexeditSession.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace e2e;
@@ -77,6 +83,33 @@ uint ownerPid(const QString& service)
     return bus().servicePid(service).value();
 }
 
+// Starts a keyboard as the user does, once no keyboard is on the bus, and waits until it owns the name.
+// Empty on success, otherwise what went wrong.
+QString startUsersKeyboard(VexpadProcess& keyboard)
+{
+    if (!QTest::qWaitFor(
+            [] {
+                return !nameOwned();
+            },
+            kTimeoutMs))
+        return QStringLiteral("a keyboard of an earlier test still owns the name");
+    if (!keyboard.start({}))
+        return keyboard.errorString();
+    if (!QTest::qWaitFor(
+            [&keyboard] {
+                return qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))) == keyboard.processId();
+            },
+            kTimeoutMs))
+        return QStringLiteral("the keyboard did not take the bus name");
+    return {};
+}
+
+// The bus reads its service files again now, not when it notices the change.
+bool reloadBusConfig()
+{
+    return bus().call(QStringLiteral("ReloadConfig")).type() == QDBusMessage::ReplyMessage;
+}
+
 bool processAlive(uint pid)
 {
     return pid != 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
@@ -102,6 +135,17 @@ private slots:
         QVERIFY2(update.exitCode == 0, qPrintable(update.err));
         const ToolRun reg = runTool(kVexpad, {QStringLiteral("-RegServer")});
         QVERIFY2(reg.exitCode == 0, qPrintable(reg.err));
+    }
+
+    // A keyboard a failed test left on the bus (one the bus started for a call) would fail every test
+    // after it.
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed() || !nameOwned())
+            return;
+        const uint pid = ownerPid(QStringLiteral("vexpad.OrvexAutomation"));
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), kTimeoutMs);
     }
 
     // busctl and gdbus against a keyboard the user started: properties, methods and the error replies.
@@ -260,6 +304,9 @@ private slots:
             qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), two.processId(), kTimeoutMs);
         QCOMPARE(AutomationTestClient::outcome(client.call("Detach", {}, "vexpad.OrvexAutomation.Server")),
                  QStringLiteral("ok"));
+        // Served, the first keyboard waits for the name again, behind the second.
+        QCOMPARE(queuedOwners().size(), 2);
+        QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), two.processId());
         client.disconnect();
         QVERIFY(one.isRunning());
         QVERIFY(one.terminate());
@@ -267,6 +314,159 @@ private slots:
         QVERIFY(two.waitForFinished(kTimeoutMs));
         QCOMPARE(two.exitStatus(), QProcess::NormalExit);
         QCOMPARE(two.exitCode(), 0);
+    }
+    // F9 in the editor, then a plain call: a keyboard the user started serves the client, then owns the
+    // name again, so busctl reaches it and no second keyboard is started; the next client gets it too,
+    // also after one that left the bus without a word.
+    void userKeyboardReachableAfterItsClient()
+    {
+        VexpadProcess keyboard(kVexpad);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        for (const bool detach : {true, true, false}) {
+            AutomationTestClient editor(QStringLiteral("editor"));
+            QCOMPARE(AutomationTestClient::outcome(editor.attach()), QStringLiteral("ok"));
+            QCOMPARE(qint64(ownerPid(editor.service())), keyboard.processId());
+            QVERIFY(!nameOwned());
+            QCOMPARE(AutomationTestClient::outcome(editor.call("NormalMode")), QStringLiteral("ok"));
+            QCOMPARE(AutomationTestClient::outcome(editor.set("SystemMenu", true)), QStringLiteral("ok"));
+            QCOMPARE(AutomationTestClient::outcome(editor.call("Show")), QStringLiteral("ok"));
+            if (detach) {
+                QCOMPARE(AutomationTestClient::outcome(editor.call("Detach", {}, "vexpad.OrvexAutomation.Server")),
+                         QStringLiteral("ok"));
+            } else {
+                editor.disconnect();
+                QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+            }
+            // Straight after the answer: the name is the user's keyboard's again.
+            const ToolRun run = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"SystemMenu"});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            QCOMPARE(run.out, QStringLiteral("b true"));
+            QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), keyboard.processId());
+            QCOMPARE(queuedOwners().size(), 1);
+        }
+        QVERIFY(keyboard.terminate());
+    }
+
+    // The real editor: F9 ("Im Orvex testen") shows the layout in the keyboard the user started, "Orvex
+    // stoppen" lets it go, and a plain busctl call then reaches that keyboard, with no second one started.
+    void editorTriesInTheUsersKeyboard()
+    {
+        VexpadProcess keyboard(kVexpad);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("layout.vxl"));
+        QVERIFY(writeDemoLayout(file));
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        XConnection x;
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file), qPrintable(editor.errorString()));
+
+        constexpr unsigned long XK_F9 = 0xffc6;
+        QVERIFY(x.tapKeysym(XK_F9));
+        // Served: the keyboard gave the name up for the editor and loaded the layout.
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList({QStringLiteral("oxexec*")}), QStringList(), kTimeoutMs);
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+        QVERIFY2(editor.chooseFromMenu('a', 'p'), qPrintable(editor.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+
+        const ToolRun run = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QStringLiteral("b false"));
+        QCOMPARE(qint64(ownerPid(QStringLiteral("vexpad.OrvexAutomation"))), keyboard.processId());
+        QCOMPARE(queuedOwners().size(), 1);
+        QVERIFY(keyboard.isRunning());
+        // Unchanged: it closes without a question.
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+        QVERIFY(keyboard.terminate());
+    }
+
+    // A GDBus proxy's copies stay current: in the handler of a Set's reply, and after the user clicked
+    // the keyboard's own side button.
+    void proxyFollowsTheKeyboard()
+    {
+        VexpadProcess keyboard(kVexpad);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        GioPropertyCache cache(QStringLiteral("vexpad.OrvexAutomation"));
+        QVERIFY2(cache.waitUntilReady(), qPrintable(cache.error()));
+        QCOMPARE(cache.cached("InSmallestMode"), QVariant(false));
+        AutomationTestClient client(QStringLiteral("reader"));
+
+        QVERIFY2(cache.set("Left", 77), qPrintable(cache.error()));
+        const QVariant left = AutomationTestClient::value(client.get("Left"));
+        QCOMPARE(cache.cachedAtReply("Left"), left);
+        QVERIFY(left != QVariant(0));
+        QVERIFY2(cache.set("SimulateKind", 3), qPrintable(cache.error()));
+        QCOMPARE(cache.cachedAtReply("SimulateKind"), QVariant(3));
+
+        // The side button where the moved window has it now.
+        XConnection x;
+        const QPoint offset = keyboard.middleSideButton() - keyboard.geometry().topLeft();
+        QTRY_VERIFY_WITH_TIMEOUT(x.geometry(keyboard.window()).topLeft() != keyboard.geometry().topLeft(), kTimeoutMs);
+        QVERIFY(x.waitUntilPointerFree());
+        x.click(x.geometry(keyboard.window()).topLeft() + offset);
+        QTRY_VERIFY_WITH_TIMEOUT(x.findWindowByRole(keyboard.processId(), "frmSmallest") != 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT((cache.pump(), cache.cached("InSmallestMode")), QVariant(true), kTimeoutMs);
+        QCOMPARE(AutomationTestClient::value(client.get("InSmallestMode")), QVariant(true));
+        QVERIFY(keyboard.terminate());
+    }
+
+    // A caption of 17 MiB for the smallest window on the screen: the keyboard stays, keeps the caption
+    // whole for clients and gives the window a title cut to a length the X server takes.
+    void hugeSmallestCaption()
+    {
+        VexpadProcess keyboard(kVexpad);
+        const QString started = startUsersKeyboard(keyboard);
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        AutomationTestClient client(QStringLiteral("caption"));
+        QCOMPARE(AutomationTestClient::outcome(client.call("SmallMode")), QStringLiteral("ok"));
+        XConnection x;
+        QTRY_VERIFY_WITH_TIMEOUT(x.findWindowByRole(keyboard.processId(), "frmSmallest") != 0, kTimeoutMs);
+        const XWindow smallest = x.findWindowByRole(keyboard.processId(), "frmSmallest");
+
+        const QString caption = QString(17 * 1024 * 1024, QLatin1Char('W'));
+        QCOMPARE(AutomationTestClient::outcome(client.set("SmallestModeCaption", caption)), QStringLiteral("ok"));
+        QVERIFY(x.ping(smallest));
+        QVERIFY2(keyboard.isRunning(), qPrintable(keyboard.standardError()));
+        QCOMPARE(AutomationTestClient::value(client.get("SmallestModeCaption")).toString().size(), caption.size());
+        QCOMPARE(x.title(smallest), QString(400, QLatin1Char('W')) + QChar(0x2026));
+        QVERIFY(x.isViewable(smallest));
+        QCOMPARE(AutomationTestClient::outcome(client.call("Terminate")), QStringLiteral("ok"));
+        QVERIFY(keyboard.waitForExit(kTimeoutMs));
+    }
+
+    // A vexpad in a folder whose name holds $, blanks, quotes, a backtick and a backslash: -RegServer
+    // names it so that the bus starts exactly that program for a client.
+    void activationFromAnAwkwardPath()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!nameOwned(), kTimeoutMs);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("Orvex $HOME \"zwei\" it's `x` a\\b"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = folder + QStringLiteral("/vexpad");
+        QVERIFY(QFile::copy(kVexpad, copy));
+        const auto restore = qScopeGuard([] {
+            runTool(kVexpad, {QStringLiteral("-RegServer")});
+            reloadBusConfig();
+        });
+        const ToolRun reg = runTool(copy, {QStringLiteral("-RegServer")});
+        QVERIFY2(reg.exitCode == 0, qPrintable(reg.err));
+        QVERIFY(reloadBusConfig());
+
+        AutomationTestClient client(QStringLiteral("activating"));
+        QCOMPARE(AutomationTestClient::outcome(client.attach()), QStringLiteral("ok"));
+        const uint pid = ownerPid(client.service());
+        QVERIFY(processAlive(pid));
+        QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)), copy);
+        QCOMPARE(AutomationTestClient::value(client.get("InSmallMode")), QVariant(false));
+        // Started for this client: it ends with it.
+        client.disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), kTimeoutMs);
     }
 };
 

@@ -96,16 +96,19 @@ private slots:
         QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
         const XWindow mainWindow = editor.mainWindow();
 
-        // The only key fills the panel in the middle of the window. The splash picture covers it for
-        // the first seconds: a user waits until the key shows.
+        // The only key fills the panel in the middle of the window, where the splash picture lies for
+        // the first seconds. A user clicks the key all the same: the click reaches the key, and the
+        // splash goes.
         const QPoint keyPos = x.geometry(mainWindow).center();
-        QTRY_COMPARE_WITH_TIMEOUT(x.topLevelAt(keyPos), x.topLevelOf(mainWindow), 10000);
+        const XWindow splash = x.findWindow(editor.pid(), "vexedit", QStringLiteral("Orvex"));
+        QVERIFY(splash != 0 && x.geometry(splash).contains(keyPos));
         x.movePointer(keyPos);
         QVERIFY(x.ping(mainWindow));
         x.button(1, true);
         x.button(1, false);
         QVERIFY(x.waitUntilPointerFree());
         QVERIFY(x.ping(mainWindow));
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(splash), 10000);
         QVERIFY(x.typeText("z"));
         QVERIFY(x.ping(mainWindow));
 

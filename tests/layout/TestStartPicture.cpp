@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -84,6 +85,33 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(splash.Form()->testAttribute(Qt::WA_ShowWithoutActivating));
+        // It lies over the program starting behind it: clicks go through to that program's window.
+        QVERIFY(flags.testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(flags.testFlag(Qt::X11BypassWindowManagerHint));
+    }
+
+    void clickInTheProgramHidesItAndReachesItsWidget()
+    {
+        QWidget window;
+        QPushButton button(QStringLiteral("Taste"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        connect(&button, &QPushButton::clicked, this, [&clicks] {
+            ++clicks;
+        });
+        TStartPicture splash;
+        EventLog log;
+        log.attach(splash);
+        splash.TimerInterval = 50;
+        splash.SetPicture(picture(64, 64, Qt::white));
+        splash.Loaded();
+        splash.Show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QTRY_VERIFY(!splash.Form()->isVisible());
+        QCOMPARE(log.events, QStringList{"OnShow hidden"});
+        QTRY_COMPARE(log.events, (QStringList{"OnShow hidden", "OnClose hidden", "OnAfterClose hidden"}));
     }
 
     void timerClosesTheWindow()

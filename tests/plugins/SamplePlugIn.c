@@ -7,6 +7,7 @@
  *   SAMPLE_OMIT_LAST_ERROR, SAMPLE_OMIT_SET_SERVICE_INTERFACE, SAMPLE_OMIT_GET_SERVICE_OUTPUT: leave it out
  *   SAMPLE_REFUSE_HOST, SAMPLE_INIT_FAILS, SAMPLE_SERVICE_COUNT: refusals and the number of services used
  *
+ * $ORVEX_SAMPLE_NAME_LENGTH, when set, makes EXTP_GetPlugInName answer that many characters "N".
  * Every call is appended to the file $ORVEX_SAMPLE_LOG, one line each: "<tag> <what> ...".
  * What a service answers at its hook can be set with $ORVEX_SAMPLE_OUT_<tag>_<service index>:
  * comma-separated outputs, each a number or "t:" and a text ("-" for no outputs). Without it the
@@ -199,6 +200,18 @@ ORVEX_PLUGIN_EXPORT void EXTP_GetPlugInProducer(BSTR* text)
 
 ORVEX_PLUGIN_EXPORT void EXTP_GetPlugInName(BSTR* text)
 {
+    const char* length = getenv("ORVEX_SAMPLE_NAME_LENGTH");
+    const long n = length ? strtol(length, NULL, 10) : 0;
+    if (n > 0) {
+        OrvexChar16* name = malloc((size_t)n * sizeof(OrvexChar16));
+        if (!name)
+            return;
+        for (long i = 0; i < n; ++i)
+            name[i] = 'N';
+        SysReAllocStringLen(text, name, (uint32_t)n);
+        free(name);
+        return;
+    }
     storeText(text, SAMPLE_NAME);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -44,6 +45,7 @@ private slots:
     void plugInsGetTheDataKeyThroughTheManagerInterface();
     void menu_data();
     void menu();
+    void longNamesShownBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -266,6 +268,32 @@ void TestKwPlugInManager::menu()
         QCOMPARE(sample::filtered(sample::takeLog(), {"Init", "Execute", "Done"}),
                  QStringList{QStringLiteral("full Execute 14 layout nohost")});
     }
+}
+
+// A plug-in's name of megabytes is shown cut, in the menu and in the events that build other menus.
+void TestKwPlugInManager::longNamesShownBounded()
+{
+    qputenv("ORVEX_SAMPLE_NAME_LENGTH", "3000000");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("ORVEX_SAMPLE_NAME_LENGTH");
+    });
+    TKwPlugInManager manager;
+    QMenu menu;
+    const bool added = manager.AddPlugIn(sample::plugIn(QStringLiteral("full")));
+    manager.AutoMenuInsert = true;
+    manager.MenuItem = &menu;
+    manager.VisibleTypes.set(std::size_t(PISK_Output));
+    QString announced;
+    manager.OnAddMenuItem = [&announced](TKwPlugInManager*, const QString& plugIn, const QString&, int, int) {
+        announced = plugIn;
+    };
+    manager.BuildPlugInMenu();
+    QVERIFY(added);
+    QCOMPARE(manager.PlugIns(0)->PlugInName().size(), 3000000);
+    QCOMPARE(menu.actions().size(), 1);
+    const QString shown = menu.actions().first()->text();
+    QCOMPARE(shown, QString(400, QLatin1Char('N')) + QChar(0x2026));
+    QCOMPARE(announced, shown);
 }
 
 QTEST_MAIN(TestKwPlugInManager)

@@ -44,7 +44,7 @@ Writer writer(const QString& name)
                         QStringLiteral("KwOrvexPlugIns"), {QStringLiteral("/opt/orvex/ein modul.so")}, false, error);
                 }};
     return {&AutomationRegistration::serviceFilePath, [](QString* error) {
-                return AutomationRegistration::registerServer(QStringLiteral("/usr/local/bin/vexpad"), error);
+                return AutomationRegistration::registerServer(QByteArrayLiteral("/usr/local/bin/vexpad"), error);
             }};
 }
 
