@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -643,6 +644,29 @@ bool setKeyboardLayout(const QString& layout)
     return QProcess::execute(QStringLiteral("setxkbmap"),
                              {QStringLiteral("-layout"), layout, QStringLiteral("-option"), QString()})
            == 0;
+}
+
+bool waitUntilAutomationServer(qint64 pid, int timeoutMs)
+{
+    // Asked of the bus itself, which never starts a program for it (a call to the keyboard's name would
+    // start another keyboard through its activation file while the name has no owner).
+    return QTest::qWaitFor(
+        [pid] {
+            QProcess bus;
+            bus.start(QStringLiteral("dbus-send"),
+                      {QStringLiteral("--session"),
+                       QStringLiteral("--print-reply"),
+                       QStringLiteral("--dest=org.freedesktop.DBus"),
+                       QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                       QStringLiteral("string:vexpad.OrvexAutomation")});
+            if (!bus.waitForFinished(5000) || bus.exitCode() != 0)
+                return false;
+            const QRegularExpression owner(QStringLiteral("uint32 (\\d+)"));
+            const QRegularExpressionMatch m = owner.match(QString::fromLatin1(bus.readAllStandardOutput()));
+            return m.hasMatch() && m.captured(1).toLongLong() == pid;
+        },
+        timeoutMs);
 }
 
 bool writeKeyboardOptions(const QStringList& values)

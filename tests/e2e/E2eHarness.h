@@ -156,6 +156,10 @@ private:
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
 bool setKeyboardLayout(const QString& layout);
 
+// Waits until the keyboard of that process id holds the automation's bus name, so that a call to the
+// name reaches it. False after the timeout.
+bool waitUntilAutomationServer(qint64 pid, int timeoutMs = 10000);
+
 // Writes $XDG_CONFIG_HOME/KwOrvex.ini with the given [Options] values (each "Name=value"); no values
 // removes the file, so every option takes its default.
 bool writeKeyboardOptions(const QStringList& values);

@@ -210,6 +210,7 @@ private slots:
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");
         const XWindow keyboard = m_session->vexpad().window();
+        QVERIFY(waitUntilAutomationServer(pid()));
         QProcess client;
         // The call returns when the box is closed.
         client.start(QStringLiteral("dbus-send"),

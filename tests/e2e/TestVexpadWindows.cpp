@@ -221,6 +221,7 @@ private slots:
         if (client.startsWith(QLatin1String("Width=")))
             bounds.moveTopLeft(x().geometry(keyboard).topLeft());
         if (!client.isEmpty()) {
+            QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
             const QStringList set = client.split(QLatin1Char('='));
             QVERIFY(setOverDBus(set[0], set[1].toInt()));
         }
