@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -650,23 +649,28 @@ bool waitUntilAutomationServer(qint64 pid, int timeoutMs)
 {
     // Asked of the bus itself, which never starts a program for it (a call to the keyboard's name would
     // start another keyboard through its activation file while the name has no owner).
-    return QTest::qWaitFor(
-        [pid] {
-            QProcess bus;
-            bus.start(QStringLiteral("dbus-send"),
-                      {QStringLiteral("--session"),
-                       QStringLiteral("--print-reply"),
-                       QStringLiteral("--dest=org.freedesktop.DBus"),
-                       QStringLiteral("/org/freedesktop/DBus"),
-                       QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                       QStringLiteral("string:vexpad.OrvexAutomation")});
-            if (!bus.waitForFinished(5000) || bus.exitCode() != 0)
-                return false;
-            const QRegularExpression owner(QStringLiteral("uint32 (\\d+)"));
-            const QRegularExpressionMatch m = owner.match(QString::fromLatin1(bus.readAllStandardOutput()));
-            return m.hasMatch() && m.captured(1).toLongLong() == pid;
-        },
-        timeoutMs);
+    const auto owned = [pid] {
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--session"),
+                   QStringLiteral("--print-reply"),
+                   QStringLiteral("--dest=org.freedesktop.DBus"),
+                   QStringLiteral("/org/freedesktop/DBus"),
+                   QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                   QStringLiteral("string:vexpad.OrvexAutomation")});
+        if (!bus.waitForFinished(5000) || bus.exitCode() != 0)
+            return false;
+        const QRegularExpression owner(QStringLiteral("uint32 (\\d+)"));
+        const QRegularExpressionMatch m = owner.match(QString::fromLatin1(bus.readAllStandardOutput()));
+        return m.hasMatch() && m.captured(1).toLongLong() == pid;
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!owned()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 bool writeKeyboardOptions(const QStringList& values)
