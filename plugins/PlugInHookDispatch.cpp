@@ -7,6 +7,8 @@
 #include "plugins/TLetterModelIntfWrapper.h"
 #include "plugins/TOrvexHostInterface.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace {
@@ -164,6 +166,18 @@ std::vector<PlugInHookPoints::ProvidedLayout> PlugInHookDispatch::AskLayoutProvi
 
 void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& inputs, const Answer& answer)
 {
+    // A service that sends a key through the host from inside this hook (hook 19 calling KeyEvent)
+    // would otherwise come back here, and again, without end: the inner call passes the hook by, and
+    // the hook answers as without services.
+    if (id < kFirstId || id > kLastId)
+        return;
+    bool& running = m_running[static_cast<std::size_t>(id - kFirstId)];
+    if (running)
+        return;
+    running = true;
+    const auto done = qScopeGuard([&running] {
+        running = false;
+    });
     // A copy: a service may show the keyboard window through the host, which rebuilds the lists.
     const std::vector<HookEntry> list = HookList(id);
     for (const HookEntry& entry : list) {
@@ -171,7 +185,9 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
         if (!plugIn || !plugIn->Services(entry.service))
             continue;
         const int s = entry.service;
-        TLetterModelIntfWrapper* wrapper = TLetterModelIntfWrapper::Create(key);
+        if (!plugIn->HandedKeyModels)
+            plugIn->HandedKeyModels = std::make_shared<TLetterModelIntfWrappers>();
+        TLetterModelIntfWrapper* wrapper = plugIn->HandedKeyModels->Create(key);
         plugIn->InitService(s);
         const std::vector<std::intptr_t> values = inputs(reinterpret_cast<std::intptr_t>(wrapper->Interface()));
         for (std::size_t i = 0; i < values.size(); ++i)

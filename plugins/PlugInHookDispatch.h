@@ -23,6 +23,9 @@ class TOrvexHostInterface;
 // A dispatch works through the list as it was when the hook was called, and skips entries whose
 // plug-in or service no longer exists. When the manager's list is replaced, the always-running services
 // stop before the old plug-ins are unloaded, and built lists are built anew from the new plug-ins.
+//
+// A hook is not entered again while it runs: what a service causes from inside a hook (a key event it
+// sends through the host) passes that hook by.
 class PlugInHookDispatch : public PlugInHookPoints
 {
 public:
@@ -84,6 +87,8 @@ private:
     QMetaObject::Connection m_unloading;
     bool m_rebuildAfterReplace = false;
     std::array<std::vector<HookEntry>, 15> m_lists;
+    // The hooks being dispatched now, by id: a hook is not entered again from inside itself.
+    std::array<bool, 15> m_running{};
     std::vector<HookEntry> m_alwaysRunning;
     bool m_built = false;
 };

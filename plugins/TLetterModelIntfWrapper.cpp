@@ -207,10 +207,12 @@ TLetterModelIntfWrapper::TLetterModelIntfWrapper(TLetterModel* key)
     , m_key(key)
 {}
 
-TLetterModelIntfWrapper* TLetterModelIntfWrapper::Create(TLetterModel* key)
+TLetterModelIntfWrapper* TLetterModelIntfWrappers::Create(TLetterModel* key)
 {
-    // Owned by itself from here on: HostRelease and the plug-in's last Release decide when it goes.
-    return new TLetterModelIntfWrapper(key);
+    // Hook 19 comes with every key event and has no key: such uses share the one that never has one.
+    if (!key)
+        return &m_keyless;
+    return &m_wrappers.emplace_back(key);
 }
 
 TLetterModel* TLetterModelIntfWrapper::key() const
@@ -223,30 +225,19 @@ TLetterModel* TLetterModelIntfWrapper::key() const
 
 std::uint32_t TLetterModelIntfWrapper::AddRef()
 {
-    const std::lock_guard lock(m_mutex);
     return ++m_references;
 }
 
 std::uint32_t TLetterModelIntfWrapper::Release()
 {
-    std::unique_lock lock(m_mutex);
-    if (m_references == 0)
-        return 0;
-    const std::uint32_t left = --m_references;
-    const bool last = left == 0 && !m_hostHolds;
-    lock.unlock();
-    if (last)
-        std::unique_ptr<TLetterModelIntfWrapper>{this}.reset();
-    return left;
+    // A plug-in that releases more often than it took references stays at 0.
+    std::uint32_t count = m_references.load();
+    while (count > 0 && !m_references.compare_exchange_weak(count, count - 1)) {
+    }
+    return count > 0 ? count - 1 : 0;
 }
 
 void TLetterModelIntfWrapper::HostRelease()
 {
     m_key = nullptr;
-    std::unique_lock lock(m_mutex);
-    m_hostHolds = false;
-    const bool last = m_references == 0;
-    lock.unlock();
-    if (last)
-        std::unique_ptr<TLetterModelIntfWrapper>{this}.reset();
 }

@@ -18,6 +18,7 @@
 #include "layout/TLetterPanel.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,6 +45,8 @@ public:
         add(line, "hide", ltAction, "cpwaithide", "sleep", "2");
         add(line, "swap", ltInternalAction, "swap", "swapmousebuttonsaction", "");
         add(line, "normal", ltInternalAction, "normal", "swapmousebuttonsaction", "");
+        add(line, "Strg", ltControl, "", "", "");
+        add(line, "wait", ltAction, "cpwait", "sleep", "2");
     }
     bool save(const QString& fileName)
     {
@@ -74,6 +77,20 @@ private:
 
     TLetterPanel m_panel;
 };
+
+// Whether a program of that name that the keyboard started still runs.
+bool childRuns(qint64 pid, const QByteArray& name)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& child : file.readAll().split(' ')) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child.trimmed())));
+        if (!child.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return true;
+    }
+    return false;
+}
 
 // Where the control lies in its window (its middle unless local is given) when the window is as large
 // as the program's: the control's twin window takes that size (unless its size is fixed) and lays
@@ -211,6 +228,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") == 0, kTimeoutMs);
         QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    // A held Ctrl (the "Strg" mode) is let go before an action key starts its program: the program gets
+    // the user's keys without it, and the mode key works as before once the wait is over.
+    void anActionKeyLetsGoOfTheModifiersFirst()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(start());
+        const auto controlHeld = [this] {
+            return x().keyNames(x().keysDown()).join(QLatin1Char(' ')).contains(QStringLiteral("Control_L("));
+        };
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
+        QTRY_VERIFY_WITH_TIMEOUT(controlHeld(), kTimeoutMs);
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("wait")));
+        const qint64 pid = m_session->vexpad().processId();
+        QTRY_VERIFY_WITH_TIMEOUT(childRuns(pid, "sleep"), kTimeoutMs);
+        // While the program runs.
+        QVERIFY2(!controlHeld(), qPrintable(x().keyNames(x().keysDown()).join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(!childRuns(pid, "sleep"), kTimeoutMs);
+        QVERIFY(m_session->waitUntilKeyboardIdle());
+        // The wait is over: Strg holds Ctrl again, and lets it go.
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
+        QTRY_VERIFY_WITH_TIMEOUT(controlHeld(), kTimeoutMs);
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
+        QTRY_VERIFY_WITH_TIMEOUT(!controlHeld(), kTimeoutMs);
     }
 
     void swapKeysChangeThePointerMapping()
