@@ -647,17 +647,6 @@ private slots:
         QCOMPARE(parts(*m_form).Edit()->text(), QStringLiteral("abc"));
     }
 
-    // Simulate sent without waiting for its reply.
-    QDBusPendingCall simulateLater(const QString& text)
-    {
-        QDBusMessage call = QDBusMessage::createMethodCall(m_client->service(),
-                                                           QString::fromLatin1(AutomationTestClient::Path),
-                                                           QString::fromLatin1(AutomationTestClient::Interface),
-                                                           QStringLiteral("Simulate"));
-        call.setArguments({text});
-        return m_client->connection().asyncCall(call, 60000);
-    }
-
     // A long text with character messages: the reply comes when all of it has gone out (more than the
     // mirror edit holds), and a call of another client sent after it is answered before, meanwhile.
     void simulateALongTextRepliesWhenItIsOut()
@@ -669,7 +658,7 @@ private slots:
         const int length = 40000;
         QStringList answered;
         std::size_t outAtReply = 0;
-        QDBusPendingCallWatcher simulate(simulateLater(QString(length, QLatin1Char('a'))));
+        QDBusPendingCallWatcher simulate(m_client->callLater("Simulate", {QString(length, QLatin1Char('a'))}, 60000));
         connect(&simulate, &QDBusPendingCallWatcher::finished, this, [&] {
             answered << QStringLiteral("Simulate");
             outAtReply = messages().messages().size();
@@ -697,7 +686,7 @@ private slots:
         QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
         messages().clear();
         const int length = 20000;
-        QDBusPendingCall pending = simulateLater(QString(length, QLatin1Char('b')));
+        QDBusPendingCall pending = m_client->callLater("Simulate", {QString(length, QLatin1Char('b'))}, 60000);
         // Each step of the delivery is an event of its own: this stops at the first.
         QDeadlineTimer deadline(20000);
         while (messages().messages().empty() && !deadline.hasExpired())

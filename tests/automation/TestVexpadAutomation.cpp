@@ -284,13 +284,8 @@ private slots:
         QVERIFY(focus != 0);
         QCOMPARE(AutomationTestClient::outcome(client.set("SimulateKind", 3)), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::outcome(client.set("CurrentFocusHandle", int(focus))), QStringLiteral("ok"));
-        QDBusMessage call = QDBusMessage::createMethodCall(client.service(),
-                                                           QString::fromLatin1(AutomationTestClient::Path),
-                                                           QString::fromLatin1(AutomationTestClient::Interface),
-                                                           QStringLiteral("Simulate"));
         const int length = 16000;
-        call.setArguments({QString(length, QLatin1Char('a'))});
-        QDBusPendingCall pending = client.connection().asyncCall(call, 120000);
+        QDBusPendingCall pending = client.callLater("Simulate", {QString(length, QLatin1Char('a'))}, 120000);
         QTRY_VERIFY_WITH_TIMEOUT(!session.target().pressedText().isEmpty(), kTimeoutMs);
         const ToolRun get = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"});
         QCOMPARE(get.out, QStringLiteral("b false"));
