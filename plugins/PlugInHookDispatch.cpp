@@ -180,7 +180,10 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
     });
     // A copy: a service may show the keyboard window through the host, which rebuilds the lists.
     const std::vector<HookEntry> list = HookList(id);
+    // Looked up for each use: a service may load another layout through the host, which frees the key.
+    const std::weak_ptr<TLetterModel> keyHandle = key ? key->WeakReference() : std::weak_ptr<TLetterModel>();
     for (const HookEntry& entry : list) {
+        key = keyHandle.lock().get();
         TKwPlugInInterface* plugIn = m_manager.PlugIns(entry.plugIn);
         if (!plugIn || !plugIn->Services(entry.service))
             continue;
@@ -189,7 +192,7 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
             plugIn->HandedKeyModels = std::make_shared<TLetterModelIntfWrappers>();
         TLetterModelIntfWrapper* wrapper = plugIn->HandedKeyModels->Create(key);
         plugIn->InitService(s);
-        const std::vector<std::intptr_t> values = inputs(reinterpret_cast<std::intptr_t>(wrapper->Interface()));
+        const std::vector<std::intptr_t> values = inputs(key, reinterpret_cast<std::intptr_t>(wrapper->Interface()));
         for (std::size_t i = 0; i < values.size(); ++i)
             plugIn->SetServiceInput(s, static_cast<int>(i), values[i]);
         plugIn->ExecuteService(s, m_host.Interface());
@@ -205,8 +208,8 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
 
 void PlugInHookDispatch::notifyWithKey(int id, TLetterModel* key, std::intptr_t extra)
 {
-    dispatch(id, key, [key, extra](std::intptr_t keyInterface) {
-        return keyInputs(key, keyInterface, extra);
+    dispatch(id, key, [extra](TLetterModel* live, std::intptr_t keyInterface) {
+        return keyInputs(live, keyInterface, extra);
     });
 }
 
@@ -216,8 +219,8 @@ bool PlugInHookDispatch::ask(int id, TLetterModel* key, std::intptr_t extra)
     dispatch(
         id,
         key,
-        [key, extra](std::intptr_t keyInterface) {
-            return keyInputs(key, keyInterface, extra);
+        [extra](TLetterModel* live, std::intptr_t keyInterface) {
+            return keyInputs(live, keyInterface, extra);
         },
         [&goOn](int count, const auto& read) {
             // The last service decides; one without outputs says "go on".
@@ -275,7 +278,7 @@ std::uint8_t PlugInHookDispatch::FilterVirtualKey(std::uint8_t vk)
     dispatch(
         ORVEX_HOOK_VIRTUAL_KEY,
         nullptr,
-        [vk](std::intptr_t) {
+        [vk](TLetterModel*, std::intptr_t) {
             return std::vector<std::intptr_t>{vk};
         },
         [&sent, vk](int count, const auto& read) {
@@ -291,7 +294,7 @@ QString PlugInHookDispatch::FilterLetterText(TLetterModel* key, const QString& t
     dispatch(
         ORVEX_HOOK_LETTER_TEXT,
         key,
-        [&current](std::intptr_t keyInterface) {
+        [&current](TLetterModel*, std::intptr_t keyInterface) {
             return std::vector<std::intptr_t>{keyInterface, reinterpret_cast<std::intptr_t>(current.utf16())};
         },
         [&current, &text](int count, const auto& read) {
@@ -307,14 +310,14 @@ void PlugInHookDispatch::NotifyAfterTextKey(TLetterModel* key)
 
 void PlugInHookDispatch::NotifyBeforeKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag)
 {
-    dispatch(ORVEX_HOOK_BEFORE_KEY_EVENTS, key, [vk, flag](std::intptr_t keyInterface) {
+    dispatch(ORVEX_HOOK_BEFORE_KEY_EVENTS, key, [vk, flag](TLetterModel*, std::intptr_t keyInterface) {
         return std::vector<std::intptr_t>{keyInterface, vk, flag, 0, 0};
     });
 }
 
 void PlugInHookDispatch::NotifyAfterKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag)
 {
-    dispatch(ORVEX_HOOK_AFTER_KEY_EVENTS, key, [vk, flag](std::intptr_t keyInterface) {
+    dispatch(ORVEX_HOOK_AFTER_KEY_EVENTS, key, [vk, flag](TLetterModel*, std::intptr_t keyInterface) {
         return std::vector<std::intptr_t>{keyInterface, vk, flag, 0, 0};
     });
 }
@@ -326,7 +329,7 @@ bool PlugInHookDispatch::QueryToggleState(TLetterModel* key, bool& active)
     dispatch(
         ORVEX_HOOK_TOGGLE_STATE,
         key,
-        [&state](std::intptr_t keyInterface) {
+        [&state](TLetterModel*, std::intptr_t keyInterface) {
             return std::vector<std::intptr_t>{keyInterface, state};
         },
         [&state, &changed](int count, const auto& read) {

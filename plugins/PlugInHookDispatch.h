@@ -71,7 +71,9 @@ public:
 private:
     // One service use of the hook: inputs gives the input values (the key's interface is passed in),
     // answer sees the output count and reads outputs through read.
-    using Inputs = std::function<std::vector<std::intptr_t>(std::intptr_t keyInterface)>;
+    // key: the hook's key as it is at this use (nil when it has none, or when an earlier service of the
+    // hook had the layout free it).
+    using Inputs = std::function<std::vector<std::intptr_t>(TLetterModel* key, std::intptr_t keyInterface)>;
     using Answer = std::function<void(int outputCount, const std::function<std::intptr_t(int)>& read)>;
     void dispatch(int id, TLetterModel* key, const Inputs& inputs, const Answer& answer = {});
     // The key inputs: type, low byte of the effective virtual key, the interface.

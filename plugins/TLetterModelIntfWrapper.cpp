@@ -202,9 +202,9 @@ const ILetterModelVtbl kVtbl = {
 
 } // namespace
 
-TLetterModelIntfWrapper::TLetterModelIntfWrapper(TLetterModel* key)
+TLetterModelIntfWrapper::TLetterModelIntfWrapper(std::weak_ptr<TLetterModel> key)
     : m_object{{&kVtbl}, this}
-    , m_key(key)
+    , m_key(std::move(key))
 {}
 
 TLetterModelIntfWrapper* TLetterModelIntfWrappers::Create(TLetterModel* key)
@@ -212,7 +212,7 @@ TLetterModelIntfWrapper* TLetterModelIntfWrappers::Create(TLetterModel* key)
     // Hook 19 comes with every key event and has no key: such uses share the one that never has one.
     if (!key)
         return &m_keyless;
-    return &m_wrappers.emplace_back(key);
+    return &m_wrappers.emplace_back(key->WeakReference());
 }
 
 TLetterModel* TLetterModelIntfWrapper::key() const
@@ -220,7 +220,8 @@ TLetterModel* TLetterModelIntfWrapper::key() const
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         return nullptr;
-    return m_key;
+    // Nothing the caller does with the key frees it: the key needs no shared ownership for the call.
+    return m_key.lock().get();
 }
 
 std::uint32_t TLetterModelIntfWrapper::AddRef()
@@ -239,5 +240,5 @@ std::uint32_t TLetterModelIntfWrapper::Release()
 
 void TLetterModelIntfWrapper::HostRelease()
 {
-    m_key = nullptr;
+    m_key.reset();
 }

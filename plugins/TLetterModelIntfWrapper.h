@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 class TLetterModel;
 
@@ -20,7 +21,7 @@ class TLetterModel;
 class TLetterModelIntfWrapper
 {
 public:
-    explicit TLetterModelIntfWrapper(TLetterModel* key);
+    explicit TLetterModelIntfWrapper(std::weak_ptr<TLetterModel> key);
     TLetterModelIntfWrapper(const TLetterModelIntfWrapper&) = delete;
     TLetterModelIntfWrapper& operator=(const TLetterModelIntfWrapper&) = delete;
 
@@ -49,7 +50,9 @@ public:
 
 private:
     Object m_object;
-    std::atomic<TLetterModel*> m_key;
+    // Empty once the use has ended, and expired when the layout has freed the key meanwhile (a service
+    // may load another layout through the host while the key is in use). Touched on the GUI thread only.
+    std::weak_ptr<TLetterModel> m_key;
     std::atomic<std::uint32_t> m_references = 0;
 };
 
@@ -68,5 +71,5 @@ public:
 private:
     // A deque: its elements never move, so the interfaces handed out stay where they are.
     std::deque<TLetterModelIntfWrapper> m_wrappers;
-    TLetterModelIntfWrapper m_keyless{nullptr};
+    TLetterModelIntfWrapper m_keyless{{}};
 };

@@ -50,6 +50,8 @@ public:
     bool LoadLayoutFile(const QString& fileName) override
     {
         record(QStringLiteral("LoadLayoutFile ") + fileName);
+        if (onLoadLayout)
+            onLoadLayout();
         return false;
     }
     bool SetLayoutByUniqueId(const QString& id) override
@@ -101,6 +103,8 @@ public:
     QStringList calls;
     QList<QThread*> threads;
     std::function<std::uint8_t(std::uint8_t)> filter;
+    // What a layout load does to the keys of the layout before it.
+    std::function<void()> onLoadLayout;
 
 private:
     void record(const QString& call)
@@ -142,6 +146,7 @@ private slots:
     void aKeySentFromInsideAHookPassesThatHookBy_data();
     void aKeySentFromInsideAHookPassesThatHookBy();
     void aKeptKeyModelAnswersLikeAKeylessOne();
+    void aKeyFreedByAServiceIsNoKeyForTheNext();
 
 private:
     void load(const QStringList& variants);
@@ -550,6 +555,26 @@ void TestPlugInHookDispatch::aKeptKeyModelAnswersLikeAKeylessOne()
     other.Caption = "b";
     m_dispatch->NotifyAfterLetterClick(&other);
     QCOMPARE(sample::filtered(sample::takeLog(), {"kept"}), QStringList{"full kept hook=11 caption="});
+}
+
+void TestPlugInHookDispatch::aKeyFreedByAServiceIsNoKeyForTheNext()
+{
+    // The full sample loads a layout at hook 11 of a key captioned "Cmd": the layout's keys go. The
+    // second plug-in's service at the same hook is handed no key then, not the freed one.
+    load({QStringLiteral("full"), QStringLiteral("second")});
+    m_dispatch->BuildServiceHooks();
+    auto key = std::make_unique<TLetterModel>();
+    key->Caption = "Cmd";
+    key->LetterType = ltSimpleKey;
+    m_actions->onLoadLayout = [&key] {
+        key.reset();
+    };
+    sample::takeLog();
+    m_dispatch->NotifyAfterLetterClick(key.get());
+    QVERIFY(!key);
+    QCOMPARE(sample::filtered(sample::takeLog(), {"Execute 0"}),
+             (QStringList{"full Execute 0 hook=11 type=1 vk=0 caption=Cmd host",
+                          "second Execute 0 hook=11 type=1 vk=0 caption= host"}));
 }
 
 QTEST_GUILESS_MAIN(TestPlugInHookDispatch)
