@@ -1,6 +1,7 @@
 #include "keyboard/ActionKeys.h"
 
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/TKwExternalApplication.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/TLetterModel.h"
@@ -43,25 +44,33 @@ void ActionKeys::SetKeyboardWidgets(QWidget* keyboardWindow, QWidget* keyPanel, 
 
 void ActionKeys::ExecuteActionKey(TLetterModel* key)
 {
-    if (!key || !m_hooks.AskBeforeActionKey(key))
+    if (!key)
         return;
-    const TActionKeyKind kind = ActionKeyKindOf(*key);
+    // A service at hook 17 may change the key (its change counts) or load another layout through the
+    // host, which frees the key: then the values of the click are what it asked for.
+    const std::weak_ptr<TLetterModel> handle = key->WeakReference();
+    const std::unique_ptr<TLetterModel> clicked = CopyKeyForDelivery(*key);
+    if (!m_hooks.AskBeforeActionKey(key))
+        return;
+    const std::shared_ptr<TLetterModel> live = handle.lock();
+    const TLetterModel& values = live ? *live : *clicked;
+    const TActionKeyKind kind = ActionKeyKindOf(values);
     if (kind != TActionKeyKind::None && greeterMode && greeterMode()) {
         qCInfo(lcKeyboard) << "greeter mode: the action key starts nothing";
-        m_hooks.NotifyAfterActionKey(key);
+        m_hooks.NotifyAfterActionKey(handle.lock().get());
         return;
     }
     if (kind != TActionKeyKind::None && releaseModifiers)
         releaseModifiers();
     if (kind == TActionKeyKind::Shell) {
-        shell(*key);
-    } else if (kind != TActionKeyKind::None && startProgram(*key) && ActionKeyWaits(kind)) {
+        shell(values);
+    } else if (kind != TActionKeyKind::None && startProgram(values) && ActionKeyWaits(kind)) {
         // Hook 18 follows when the wait is over.
-        m_waitingKey = key->WeakReference();
+        m_waitingKey = handle;
         m_waiting = true;
         return;
     }
-    m_hooks.NotifyAfterActionKey(key);
+    m_hooks.NotifyAfterActionKey(handle.lock().get());
 }
 
 void ActionKeys::shell(const TLetterModel& key)
