@@ -647,11 +647,23 @@ private slots:
         QCOMPARE(parts(*m_form).Edit()->text(), QStringLiteral("abc"));
     }
 
-    // A long text with character messages: the reply comes when all of it has gone out (more than the
-    // mirror edit holds), and a call of another client sent after it is answered before, meanwhile.
+    // A long text by messages: the reply comes when all of it has gone out (more than the mirror edit
+    // holds), and a call of another client sent after it is answered before, meanwhile.
+    void simulateALongTextRepliesWhenItIsOut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("messagesPerCharacter");
+        QTest::newRow("key down") << 0 << 1;
+        QTest::newRow("key up") << 1 << 1;
+        QTest::newRow("key down and up") << 2 << 2;
+        QTest::newRow("characters") << 3 << 1;
+    }
+
     void simulateALongTextRepliesWhenItIsOut()
     {
-        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 3)), QStringLiteral("ok"));
+        QFETCH(int, kind);
+        QFETCH(int, messagesPerCharacter);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", kind)), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
         auto other = newClient();
         messages().clear();
@@ -675,7 +687,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, 60000);
         QVERIFY2(!simulate.isError(), qPrintable(simulate.error().message()));
         QCOMPARE(answered, (QStringList{"Get", "Simulate"}));
-        QCOMPARE(outAtReply, std::size_t(length));
+        QCOMPARE(outAtReply, std::size_t(length) * std::size_t(messagesPerCharacter));
         QVERIFY(!parts(*m_form).Delivery().isBusy());
     }
 
