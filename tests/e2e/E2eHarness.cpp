@@ -540,6 +540,16 @@ bool XConnection::tapKeysym(unsigned long keysym) const
     return true;
 }
 
+bool XConnection::holdKeysym(unsigned long keysym, bool down) const
+{
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+    if (keycode == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, keycode, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 bool XConnection::typeText(const QByteArray& text) const
 {
     for (char c : text) {
@@ -609,6 +619,35 @@ unsigned long XConnection::keysymOfKeycode(int keycode) const
     const unsigned long sym = perKeycode > 0 ? syms[0] : 0;
     XFree(syms);
     return sym;
+}
+
+QStringList XConnection::keyboardMapping() const
+{
+    QStringList lines;
+    if (!m_display)
+        return lines;
+    int minKeycode = 0, maxKeycode = 0, perKeycode = 0;
+    XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
+    KeySym* syms =
+        XGetKeyboardMapping(m_display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKeycode);
+    if (!syms)
+        return lines;
+    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+        const KeySym* levels = syms + static_cast<std::ptrdiff_t>(keycode - minKeycode) * perKeycode;
+        int count = perKeycode;
+        while (count > 0 && levels[count - 1] == NoSymbol)
+            --count;
+        if (count == 0)
+            continue;
+        QString line = QString::number(keycode) + QLatin1Char(':');
+        for (int i = 0; i < count; ++i) {
+            const char* name = XKeysymToString(levels[i]);
+            line += QLatin1Char(' ') + (name ? QString::fromLatin1(name) : QString::number(levels[i], 16));
+        }
+        lines << line;
+    }
+    XFree(syms);
+    return lines;
 }
 
 QStringList XConnection::keyNames(const QList<int>& keycodes) const

@@ -114,6 +114,9 @@ public:
     bool tapKeysym(unsigned long keysym) const;
     // The same with a modifier key held down (0xffe9 Alt_L, 0xffe3 Control_L, 0xffe1 Shift_L).
     bool tapKeysymWith(unsigned long modifier, unsigned long keysym) const;
+    // Presses (down) or releases the key of a keysym by XTEST and leaves it so, as a user holds a key on
+    // the real keyboard.
+    bool holdKeysym(unsigned long keysym, bool down) const;
     // Taps each character (Latin-1) as its own keysym; one on its key's second level ("A", "$") with
     // Shift held.
     bool typeText(const QByteArray& text) const;
@@ -126,6 +129,9 @@ public:
     QStringList keyNames(const QList<int>& keycodes) const;
     // The keysym on the first level of a keycode, read fresh from the server (0: NoSymbol).
     unsigned long keysymOfKeycode(int keycode) const;
+    // The server's whole keyboard mapping, read fresh: one line per keycode that has a symbol, "keycode:"
+    // and the names of its symbols (trailing NoSymbols left out), for comparing two moments.
+    QStringList keyboardMapping() const;
 
 private:
     _XDisplay* m_display = nullptr;
