@@ -175,7 +175,7 @@ void TOrvexAutomation::Set_Metric(Window w, WindowMetric metric, int value)
     if (w == Window::Keyboard)
         m_keyboard.SetKeyboardBounds(bounds.translated(target.pos() - target.geometry().topLeft()));
     else
-        target.setGeometry(bounds);
+        m_keyboard.SetSmallWindowBounds(w == Window::Smallest, bounds);
 }
 
 void TOrvexAutomation::MoveUp()

@@ -35,7 +35,7 @@ KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints&
     };
     askLayoutFile = [this] {
         return QFileDialog::getOpenFileName(nullptr,
-                                            tr("Layout laden"),
+                                            tr("Tastaturlayout laden"),
                                             {},
                                             tr("Keyboard-Layout-Dateien (*.vxl);;Alle Dateien (*)"),
                                             nullptr,

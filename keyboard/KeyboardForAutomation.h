@@ -39,6 +39,8 @@ public:
     virtual void SmallMoveDown() = 0;
     virtual void SmallMoveLeft() = 0;
     virtual void SmallMoveRight() = 0;
+    // The small (smallest) window's bounds, corrected onto the screen as every placement of it is.
+    virtual void SetSmallWindowBounds(bool smallest, const QRect& bounds) = 0;
 
     // The keyboard window's border (a caption bar to move it by, and a resizing frame).
     virtual void ApplyBorderStyle(bool moveAble, bool resizeAble) = 0;

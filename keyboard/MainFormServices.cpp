@@ -138,6 +138,11 @@ void MainFormServices::SmallMoveRight()
     parts().smallMode.SmallMoveRight();
 }
 
+void MainFormServices::SetSmallWindowBounds(bool smallest, const QRect& bounds)
+{
+    parts().smallMode.SetWindowBounds(smallest, bounds);
+}
+
 // --- placement and focus tracking -----------------------------------------------------------------
 
 void MainFormServices::ApplyBorderStyle(bool moveAble, bool resizeAble)

@@ -77,6 +77,7 @@ public:
     void SmallMoveDown() override;
     void SmallMoveLeft() override;
     void SmallMoveRight() override;
+    void SetSmallWindowBounds(bool smallest, const QRect& bounds) override;
 
     // Placement and focus tracking
     void ApplyBorderStyle(bool moveAble, bool resizeAble) override;

@@ -1,6 +1,7 @@
 #include "keyboard/TMainForm.h"
 
 #include "keyboard/ClickFeedback.h"
+#include "keyboard/DialogsOnTop.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
@@ -88,6 +89,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::createComponents()
 {
+    m_dialogs = std::make_unique<DialogsOnTop>(*m_platform.windowSystem);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -273,6 +275,9 @@ void TMainForm::ReadOptions()
     m_delivery->Settings.PostMessageDelay = o.PostMessageDelay;
     m_timer1.setInterval(o.FocusIntervall);
     m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
+    // Before the placement: a window that will dock is sized for docking (at most half the screen).
+    m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
+    m_placement->SetAppBarActive(o.ActAsApplicationBar);
     QStringList placementProblems;
     m_placement->ApplyOptions(o, m_delivery->Settings.AutoActivate, &placementProblems);
     for (const QString& problem : placementProblems)
@@ -284,8 +289,6 @@ void TMainForm::ReadOptions()
     m_delivery->Settings.RealControls = o.RealControls;
     m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
-    m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
-    m_placement->SetAppBarActive(o.ActAsApplicationBar);
     m_placement->SetTransparency(o.Transparency);
     m_services.ApplyNoActivateStyle();
     m_feedback->SpeakOnClick = o.SpeakOnClick;

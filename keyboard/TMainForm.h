@@ -11,6 +11,7 @@
 #include <memory>
 
 class ClickFeedback;
+class DialogsOnTop;
 class KeyDelivery;
 class KeyboardActions;
 class LayoutCommands;
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<KeyboardActions> m_actions;
     std::unique_ptr<ClickFeedback> m_feedback;
     std::unique_ptr<TStartUpInfoForm> m_startUpInfo;
+    std::unique_ptr<DialogsOnTop> m_dialogs;
 
     bool m_autoUpperCaption = false;
     bool m_logonMode = false;

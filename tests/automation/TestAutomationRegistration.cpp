@@ -218,7 +218,7 @@ private slots:
         const QByteArray older = "[D-BUS Service]\nName=vexpad.OrvexAutomation\nExec='/usr/bin/vexpad' -Embedding\n";
         QFile file(serviceFile(data));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(older);
+        QCOMPARE(file.write(older), older.size());
         file.close();
 
         const Run run = runVexpad({QStringLiteral("-RegServer")}, environment(data), link);

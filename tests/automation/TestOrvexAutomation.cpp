@@ -27,11 +27,13 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -551,6 +553,43 @@ private slots:
         QCOMPARE(AutomationTestClient::outcome(m_client->set("Left", 5)), QStringLiteral("ok"));
         QCOMPARE(m_form->geometry().width(), 400);
         QCOMPARE(m_form->geometry().x(), 5);
+    }
+
+    // Every window keeps a size that can be seen and clicked, on the screen, whatever a client asks.
+    void geometryStaysUsable_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QSize>("least");
+        const QSize keyboard = KeyboardOptions::MinimumSize;
+        const QSize small(SmallMode::MinimumSize, SmallMode::MinimumSize);
+        // clang-format off
+        QTest::newRow("Width -1")            << "Width"             << -1      << "keyboard" << keyboard;
+        QTest::newRow("ClientHeight 0")      << "ClientHeight"      << 0       << "keyboard" << keyboard;
+        QTest::newRow("Width beyond")        << "Width"             << 100000  << "keyboard" << keyboard;
+        QTest::newRow("Left far left")       << "Left"              << -5000   << "keyboard" << keyboard;
+        QTest::newRow("Top far below")       << "Top"               << 100000  << "keyboard" << keyboard;
+        QTest::newRow("SmallestWidth -1")    << "SmallestWidth"     << -1      << "smallest" << small;
+        QTest::newRow("SmallClientHeight 0") << "SmallClientHeight" << 0       << "small"    << small;
+        QTest::newRow("SmallLeft far right") << "SmallLeft"         << 100000  << "small"    << small;
+        // clang-format on
+    }
+
+    void geometryStaysUsable()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, value);
+        QFETCH(QString, window);
+        QFETCH(QSize, least);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("[Ff]enster .* es wird")));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set(property, value)), QStringLiteral("ok"));
+        QWidget& w = window == "keyboard" ? static_cast<QWidget&>(*m_form)
+                     : window == "small"  ? static_cast<QWidget&>(parts(*m_form).SmallModeWindows().SmallForm())
+                                          : parts(*m_form).SmallModeWindows().SmallestForm();
+        const QRect screen = m_form->screen()->geometry();
+        QVERIFY2(screen.contains(w.frameGeometry()), qPrintable(QDebug::toString(w.frameGeometry())));
+        QVERIFY2(w.width() >= least.width() && w.height() >= least.height(), qPrintable(QDebug::toString(w.size())));
     }
 
     // Bounds given to the smallest window last only until the next small mode, which uses the stored ones.

@@ -200,6 +200,21 @@ QStringList XConnection::atomNames(XWindow window, const char* property) const
     return names;
 }
 
+QList<XWindow> XConnection::stackingOrder() const
+{
+    QList<XWindow> windows;
+    if (!m_display)
+        return windows;
+    int format = 0;
+    const QByteArray data =
+        windowProperty(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &format);
+    if (format != 32)
+        return windows;
+    for (qsizetype i = 0; i + qsizetype(sizeof(long)) <= data.size(); i += sizeof(long))
+        windows << *reinterpret_cast<const Window*>(data.constData() + i);
+    return windows;
+}
+
 QRect XConnection::workArea() const
 {
     const QList<long> a = cardinals(m_display ? DefaultRootWindow(m_display) : 0, "_NET_WORKAREA");
@@ -667,6 +682,34 @@ bool setKeyboardLayout(const QString& layout)
     return QProcess::execute(QStringLiteral("setxkbmap"),
                              {QStringLiteral("-layout"), layout, QStringLiteral("-option"), QString()})
            == 0;
+}
+
+bool waitUntilAutomationServer(qint64 pid, int timeoutMs)
+{
+    // Asked of the bus itself, which never starts a program for it (a call to the keyboard's name would
+    // start another keyboard through its activation file while the name has no owner).
+    const auto owned = [pid] {
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--session"),
+                   QStringLiteral("--print-reply"),
+                   QStringLiteral("--dest=org.freedesktop.DBus"),
+                   QStringLiteral("/org/freedesktop/DBus"),
+                   QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                   QStringLiteral("string:vexpad.OrvexAutomation")});
+        if (!bus.waitForFinished(5000) || bus.exitCode() != 0)
+            return false;
+        const QRegularExpression owner(QStringLiteral("uint32 (\\d+)"));
+        const QRegularExpressionMatch m = owner.match(QString::fromLatin1(bus.readAllStandardOutput()));
+        return m.hasMatch() && m.captured(1).toLongLong() == pid;
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!owned()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 bool writeKeyboardOptions(const QStringList& values)

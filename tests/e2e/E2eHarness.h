@@ -89,6 +89,8 @@ public:
     QList<long> cardinals(XWindow window, const char* property) const;
     // The atom names an ATOM property lists (_NET_WM_WINDOW_TYPE).
     QStringList atomNames(XWindow window, const char* property) const;
+    // The window manager's client windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
+    QList<XWindow> stackingOrder() const;
     // The window manager's work area of the first desktop (_NET_WORKAREA); empty when unset.
     QRect workArea() const;
 
@@ -159,6 +161,10 @@ private:
 
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
 bool setKeyboardLayout(const QString& layout);
+
+// Waits until the keyboard of that process id holds the automation's bus name, so that a call to the
+// name reaches it. False after the timeout.
+bool waitUntilAutomationServer(qint64 pid, int timeoutMs = 10000);
 
 // Writes $XDG_CONFIG_HOME/KwOrvex.ini with the given [Options] values (each "Name=value"); no values
 // removes the file, so every option takes its default.

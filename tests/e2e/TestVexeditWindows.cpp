@@ -129,7 +129,7 @@ private slots:
         QFile file(settingsFile());
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini);
+        QCOMPARE(file.write(ini), ini.size());
         file.close();
         QTemporaryDir dir;
         XConnection x;

@@ -48,9 +48,11 @@ QString makeChoice(const EditorUnderTest& editor, const QString& what)
     const QByteArray line = QByteArray(62, 'x') + "\r\n";
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    for (qint64 written = 0; written < mb * kMb; written += line.size())
-        f.write(line);
-    return path;
+    for (qint64 written = 0; written < mb * kMb; written += line.size()) {
+        if (f.write(line) != line.size())
+            return QString();
+    }
+    return f.flush() ? path : QString();
 }
 
 } // namespace

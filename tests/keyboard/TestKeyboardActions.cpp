@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -266,6 +267,31 @@ private slots:
             QCOMPARE(g.topLeft(), QPoint(screen.right() + 1 - g.width(), before.y()));
         else
             QCOMPARE(g.topLeft(), QPoint(before.x(), screen.bottom() + 1 - g.height()));
+    }
+
+    // The layout file dialog of "changelayoutdialogexternaction": its title and its filter.
+    void externalLayoutDialog()
+    {
+        Fixture f;
+        KeyboardActions actions(parts(*f.form).Services(), f.hooks, f.platform);
+        QString title;
+        QStringList filters;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (dialog && dialog->isVisible()) {
+                    title = dialog->windowTitle();
+                    filters = dialog->nameFilters();
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start();
+        QCOMPARE(actions.askLayoutFile(), QString());
+        QCOMPARE(title, QStringLiteral("Tastaturlayout laden"));
+        QCOMPARE(filters, (QStringList{"Keyboard-Layout-Dateien (*.vxl)", "Alle Dateien (*)"}));
     }
 
     void changeToSmallMode_data()
