@@ -313,11 +313,12 @@ void TestVexpadAbnormalEnd::endWhileTypingOnSpareKeys()
     verifyEnded(watcher);
     QVERIFY(!QTest::currentTestFailed());
     verifyNothingLeft(m_session->x(), m_keymapBefore);
-    // The user's keyboard types plain letters again.
-    const qsizetype typed = m_session->target().text().size();
+    // The user's keyboard types plain letters again (the text typed before ends in "ŧ", "ŋ" or "A"; what
+    // the keyboard sent before it ended may still be on its way to the target).
     QVERIFY(m_session->x().tapKeysym(0x61)); // "a"
-    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text().size(), typed + 1, kTimeoutMs);
-    QVERIFY(m_session->target().text().endsWith(QLatin1Char('a')));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_session->target().text().endsWith(QLatin1Char('a')),
+                              qPrintable(m_session->target().text().right(10)),
+                              kTimeoutMs);
 }
 
 void TestVexpadAbnormalEnd::keysHeldByAnotherClientStayDown()

@@ -62,6 +62,27 @@ QString execProgram(const QString& exec)
     return program;
 }
 
+// The process id of a child of parent that runs program (a canonical path); 0 when there is none.
+qint64 childRunning(qint64 parent, const QString& program)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != program)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // pid (name) state parent ...
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            return pid;
+    }
+    return 0;
+}
+
 // A one-key layout for the keyboard to start with.
 class OneKeyLayout : public LayoutBuilder
 {
@@ -131,6 +152,7 @@ private slots:
         QTest::newRow("vexedit") << QStringLiteral(ORVEX_INSTALL_BINDIR "/vexedit");
         QTest::newRow("OLE strings") << QStringLiteral(ORVEX_INSTALL_LIBDIR "/liborvexolestr.so.1");
         QTest::newRow("media module") << QStringLiteral(ORVEX_INSTALL_LIBDIR "/orvex/liborvexmedia.so");
+        QTest::newRow("watcher") << QStringLiteral(ORVEX_INSTALL_LIBEXECDIR "/orvex/vexpad-watcher");
         // clang-format on
     }
 
@@ -205,6 +227,23 @@ private slots:
         QVERIFY2(!errors.contains("nicht gefunden") && !errors.contains("nicht verfügbar")
                      && !errors.contains("kann nicht gespielt"),
                  qPrintable(errors));
+    }
+
+    // The installed keyboard starts the installed watcher (not one of the build), which ends with it.
+    void keyboardStartsItsWatcher()
+    {
+        QVERIFY(startSession(m_session, program("vexpad"), {}, {}));
+        const QString watcher =
+            QFileInfo(installed(QStringLiteral(ORVEX_INSTALL_LIBEXECDIR "/orvex/vexpad-watcher"))).canonicalFilePath();
+        QVERIFY(!watcher.isEmpty());
+        const qint64 keyboard = m_session->vexpad().processId();
+        qint64 child = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((child = childRunning(keyboard, watcher)) != 0, kTimeoutMs);
+        const QString errors = stderrAfterEnd();
+        QVERIFY2(!errors.contains(QStringLiteral("Wächter")), qPrintable(errors));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(child))
+                                     || QFileInfo(QStringLiteral("/proc/%1/exe").arg(child)).symLinkTarget() != watcher,
+                                 kTimeoutMs);
     }
 
     // The character it ships comes with the keyboard when it is to speak.
