@@ -712,6 +712,43 @@ bool waitUntilAutomationServer(qint64 pid, int timeoutMs)
     return true;
 }
 
+std::optional<ProcessStatus> processStatus(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (name) state parent ...": the name may hold blanks and parentheses.
+    const QByteArray stat = file.readAll();
+    const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+    if (rest.size() < 2 || rest[0].isEmpty())
+        return std::nullopt;
+    return ProcessStatus{stat.mid(open + 1, close - open - 1), rest[0][0], rest[1].toLongLong()};
+}
+
+qint64 childProcessNamed(qint64 parent, const QByteArray& name)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const std::optional<ProcessStatus> status = processStatus(pid);
+        if (status && status->parent == parent && status->name == name && status->state != 'Z')
+            return pid;
+    }
+    return 0;
+}
+
+bool processHasEnded(qint64 pid)
+{
+    const std::optional<ProcessStatus> status = processStatus(pid);
+    return !status || status->state == 'Z';
+}
+
 bool writeKeyboardOptions(const QStringList& values)
 {
     const QString dir = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CONFIG_HOME"),

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class KeyTargetProcess;
 class TLetterLineModel;
@@ -169,6 +170,20 @@ bool waitUntilAutomationServer(qint64 pid, int timeoutMs = 10000);
 // Writes $XDG_CONFIG_HOME/KwOrvex.ini with the given [Options] values (each "Name=value"); no values
 // removes the file, so every option takes its default.
 bool writeKeyboardOptions(const QStringList& values);
+
+// A process as /proc shows it: its name (the first 15 bytes of its program's file name), its state
+// ('Z' for a zombie nobody has reaped yet) and its parent; nullopt once it is gone.
+struct ProcessStatus
+{
+    QByteArray name;
+    char state = 0;
+    qint64 parent = 0;
+};
+std::optional<ProcessStatus> processStatus(qint64 pid);
+// The running children of parent named name; 0 when there is none.
+qint64 childProcessNamed(qint64 parent, const QByteArray& name);
+// Gone, or a zombie.
+bool processHasEnded(qint64 pid);
 
 // The real vexpad, started with arguments and watched from outside. The process is ended (SIGTERM,
 // then SIGKILL) when this object goes.

@@ -50,50 +50,10 @@ public:
     }
 };
 
-// The state line of /proc/<pid>/stat: pid, name, state, parent.
-struct ProcessStatus
-{
-    QByteArray name;
-    char state = 0;
-    qint64 parent = 0;
-};
-
-std::optional<ProcessStatus> processStatus(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray stat = file.readAll();
-    const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
-    if (open < 0 || close < open)
-        return std::nullopt;
-    const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
-    if (rest.size() < 2 || rest[0].isEmpty())
-        return std::nullopt;
-    return ProcessStatus{stat.mid(open + 1, close - open - 1), rest[0][0], rest[1].toLongLong()};
-}
-
 // The watcher program the keyboard started; 0 when it has none.
 qint64 watcherOf(qint64 keyboard)
 {
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        const std::optional<ProcessStatus> status = processStatus(pid);
-        if (status && status->parent == keyboard && status->name == "vexpad-watcher")
-            return pid;
-    }
-    return 0;
-}
-
-// Gone, or a zombie nobody has reaped yet.
-bool hasEnded(qint64 pid)
-{
-    const std::optional<ProcessStatus> status = processStatus(pid);
-    return !status || status->state == 'Z';
+    return childProcessNamed(keyboard, "vexpad-watcher");
 }
 
 bool keyIsDown(const XConnection& x, const char* name)
@@ -254,7 +214,7 @@ void TestVexpadAbnormalEnd::startTyping()
 void TestVexpadAbnormalEnd::verifyEnded(qint64 watcher)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!m_session->vexpad().isRunning(), kTimeoutMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(watcher), "the watcher outlived its keyboard", kTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(processHasEnded(watcher), "the watcher outlived its keyboard", kTimeoutMs);
 }
 
 void TestVexpadAbnormalEnd::verifyNothingLeft(const XConnection& x, const QStringList& keymapBefore)
@@ -380,7 +340,7 @@ void TestVexpadAbnormalEnd::twoKeyboardsOnTwoDisplays()
     // Then the second one.
     QCOMPARE(::kill(static_cast<pid_t>(secondKeyboard->processId()), SIGKILL), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!secondKeyboard->isRunning(), kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(secondWatcher), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(processHasEnded(secondWatcher), kTimeoutMs);
     verifyNothingLeft(*secondX, secondKeymapBefore);
 }
 

@@ -62,27 +62,6 @@ QString execProgram(const QString& exec)
     return program;
 }
 
-// The process id of a child of parent that runs program (a canonical path); 0 when there is none.
-qint64 childRunning(qint64 parent, const QString& program)
-{
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != program)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // pid (name) state parent ...
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == parent)
-            return pid;
-    }
-    return 0;
-}
-
 // A one-key layout for the keyboard to start with.
 class OneKeyLayout : public LayoutBuilder
 {
@@ -233,17 +212,16 @@ private slots:
     void keyboardStartsItsWatcher()
     {
         QVERIFY(startSession(m_session, program("vexpad"), {}, {}));
-        const QString watcher =
+        const QString installedWatcher =
             QFileInfo(installed(QStringLiteral(ORVEX_INSTALL_LIBEXECDIR "/orvex/vexpad-watcher"))).canonicalFilePath();
-        QVERIFY(!watcher.isEmpty());
-        const qint64 keyboard = m_session->vexpad().processId();
-        qint64 child = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((child = childRunning(keyboard, watcher)) != 0, kTimeoutMs);
+        QVERIFY(!installedWatcher.isEmpty());
+        qint64 watcher = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((watcher = childProcessNamed(m_session->vexpad().processId(), "vexpad-watcher")) != 0,
+                                 kTimeoutMs);
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(watcher)).symLinkTarget(), installedWatcher);
         const QString errors = stderrAfterEnd();
         QVERIFY2(!errors.contains(QStringLiteral("Wächter")), qPrintable(errors));
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(child))
-                                     || QFileInfo(QStringLiteral("/proc/%1/exe").arg(child)).symLinkTarget() != watcher,
-                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(processHasEnded(watcher), kTimeoutMs);
     }
 
     // The character it ships comes with the keyboard when it is to speak.
