@@ -61,6 +61,7 @@ std::unique_ptr<KeyboardWatcherProcess> KeyboardWatcherProcess::start(const QStr
         return nullptr;
     }
     const int lifeRead = ::fcntl(life[0], F_DUPFD_CLOEXEC, kAboveStandardDescriptors);
+    const int lifeReadError = lifeRead < 0 ? errno : 0;
     const int pressed = pressedRecordDescriptor >= 0
                             ? ::fcntl(pressedRecordDescriptor, F_DUPFD_CLOEXEC, kAboveStandardDescriptors)
                             : -1;
@@ -93,7 +94,7 @@ std::unique_ptr<KeyboardWatcherProcess> KeyboardWatcherProcess::start(const QStr
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     const int spawnError =
-        lifeRead < 0 ? errno : ::posix_spawn(&pid, file.constData(), &actions, &attributes, argv, environ);
+        lifeRead < 0 ? lifeReadError : ::posix_spawn(&pid, file.constData(), &actions, &attributes, argv, environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     if (lifeRead >= 0)
