@@ -4,6 +4,7 @@
 #include "platform/ShippedFiles.h"
 #include "platform/posix/ChildProcess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,30 +110,27 @@ std::unique_ptr<KeyboardWatcherProcess> KeyboardWatcherProcess::start(const QStr
 
     // glibc's pidfd_open wrapper lacks C linkage in the Debian 12 headers.
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
-    auto* child = new ChildProcess(pid, pidfd, nullptr);
+    // The application's: it reaps the watcher from the event loop, and keeps doing so for an orphaned one.
+    auto* child = new ChildProcess(pid, pidfd, QCoreApplication::instance());
     QObject::connect(child, &ChildProcess::ended, child, [program](ProcessStarter::Outcome outcome, int code) {
         qCWarning(lcPlatform).noquote() << "the keyboard's watcher" << program
                                         << (outcome == ProcessStarter::Outcome::Exited ? "ended with code"
                                                                                        : "was killed by signal")
                                         << code << "while the keyboard runs; keys it holds at a crash stay held";
     });
-    return std::unique_ptr<KeyboardWatcherProcess>(new KeyboardWatcherProcess(program, life[1], child));
+    return std::unique_ptr<KeyboardWatcherProcess>(new KeyboardWatcherProcess(life[1], child));
 }
 
-KeyboardWatcherProcess::KeyboardWatcherProcess(QString program, int lifeDescriptor, ChildProcess* child)
-    : m_program(std::move(program))
-    , m_lifeDescriptor(lifeDescriptor)
+KeyboardWatcherProcess::KeyboardWatcherProcess(int lifeDescriptor, ChildProcess* child)
+    : m_lifeDescriptor(lifeDescriptor)
     , m_child(child)
 {}
 
 KeyboardWatcherProcess::~KeyboardWatcherProcess()
 {
     ::close(m_lifeDescriptor);
-    QObject::disconnect(m_child, &ChildProcess::ended, nullptr, nullptr);
-    m_child->orphan();
-}
-
-qint64 KeyboardWatcherProcess::processId() const
-{
-    return m_child->processId();
+    if (m_child) {
+        QObject::disconnect(m_child, &ChildProcess::ended, nullptr, nullptr);
+        m_child->orphan();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,16 +37,9 @@ public:
     KeyboardWatcherProcess(const KeyboardWatcherProcess&) = delete;
     KeyboardWatcherProcess& operator=(const KeyboardWatcherProcess&) = delete;
 
-    qint64 processId() const;
-    QString program() const
-    {
-        return m_program;
-    }
-
 private:
-    KeyboardWatcherProcess(QString program, int lifeDescriptor, ChildProcess* child);
+    KeyboardWatcherProcess(int lifeDescriptor, ChildProcess* child);
 
-    QString m_program;
     int m_lifeDescriptor = -1;
-    ChildProcess* m_child = nullptr; // handed to the application when this goes
+    QPointer<ChildProcess> m_child; // the application's; orphaned when this goes
 };
