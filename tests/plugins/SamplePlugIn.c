@@ -6,6 +6,7 @@
  *   SAMPLE_PATH_NAME  EXTP_GetPlugInName answers a name with a path in it
  *   SAMPLE_OMIT_LAST_ERROR, SAMPLE_OMIT_SET_SERVICE_INTERFACE, SAMPLE_OMIT_GET_SERVICE_OUTPUT: leave it out
  *   SAMPLE_REFUSE_HOST, SAMPLE_INIT_FAILS, SAMPLE_SERVICE_COUNT: refusals and the number of services used
+ *   SAMPLE_CRASH_VK   hook 19 crashes (writes through a null pointer) when asked for that virtual key
  *
  * $ORVEX_SAMPLE_NAME_LENGTH, when set, makes EXTP_GetPlugInName answer that many characters "N".
  * Every call is appended to the file $ORVEX_SAMPLE_LOG, one line each: "<tag> <what> ...".
@@ -530,6 +531,12 @@ ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
     switch (id) {
     case 19:
         logLine("Execute %d hook=19 vk=%d %s", (int)service, (int)in[0], hostText);
+#ifdef SAMPLE_CRASH_VK
+        if (in[0] == SAMPLE_CRASH_VK) {
+            int* volatile nowhere = NULL;
+            *nowhere = 1;
+        }
+#endif
         if (!configuredOutputs(service))
             outputNumber(service, 0, in[0] == 0x58 ? 0x59 : in[0]);
         return;
