@@ -18,7 +18,6 @@
 #include "layout/TLetterPanel.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,20 +76,6 @@ private:
 
     TLetterPanel m_panel;
 };
-
-// Whether a program of that name that the keyboard started still runs.
-bool childRuns(qint64 pid, const QByteArray& name)
-{
-    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& child : file.readAll().split(' ')) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child.trimmed())));
-        if (!child.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            return true;
-    }
-    return false;
-}
 
 // Where the control lies in its window (its middle unless local is given) when the window is as large
 // as the program's: the control's twin window takes that size (unless its size is fixed) and lays
@@ -243,10 +228,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(controlHeld(), kTimeoutMs);
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("wait")));
         const qint64 pid = m_session->vexpad().processId();
-        QTRY_VERIFY_WITH_TIMEOUT(childRuns(pid, "sleep"), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(childProcessNamed(pid, "sleep") != 0, kTimeoutMs);
         // While the program runs.
         QVERIFY2(!controlHeld(), qPrintable(x().keyNames(x().keysDown()).join(' ')));
-        QTRY_VERIFY_WITH_TIMEOUT(!childRuns(pid, "sleep"), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(childProcessNamed(pid, "sleep") == 0, kTimeoutMs);
         QVERIFY(m_session->waitUntilKeyboardIdle());
         // The wait is over: Strg holds Ctrl again, and lets it go.
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
