@@ -102,8 +102,8 @@ private:
     void LetterPanelLoadExternalLayout(const QString& fileName);
     void LetterPanelSetInternalLayout(QObject* sender, int style);
     void sideButtonReleased(TKwSpeedButton* button);
-    // Lets go of every key the keyboard holds in the target and switches its modifier modes off.
-    void releaseHeldKeys();
+    // The focus timer on again once no click waits for its delivery (it was held for them).
+    void resumeFocusTimer();
 
     PlatformServices& m_platform;
     QStringList m_arguments;

@@ -27,6 +27,9 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
@@ -642,6 +645,70 @@ private slots:
         QCOMPARE(AutomationTestClient::value(m_client->get("StupidEdit")), QVariant(false));
         QCOMPARE(AutomationTestClient::value(m_client->get("RepeatedSimulation")), QVariant(false));
         QCOMPARE(parts(*m_form).Edit()->text(), QStringLiteral("abc"));
+    }
+
+    // A long text by messages: the reply comes when all of it has gone out (more than the mirror edit
+    // holds), and a call of another client sent after it is answered before, meanwhile.
+    void simulateALongTextRepliesWhenItIsOut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("messagesPerCharacter");
+        QTest::newRow("key down") << 0 << 1;
+        QTest::newRow("key up") << 1 << 1;
+        QTest::newRow("key down and up") << 2 << 2;
+        QTest::newRow("characters") << 3 << 1;
+    }
+
+    void simulateALongTextRepliesWhenItIsOut()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, messagesPerCharacter);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", kind)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
+        auto other = newClient();
+        messages().clear();
+        const int length = 40000;
+        QStringList answered;
+        std::size_t outAtReply = 0;
+        QDBusPendingCallWatcher simulate(m_client->callLater("Simulate", {QString(length, QLatin1Char('a'))}, 60000));
+        connect(&simulate, &QDBusPendingCallWatcher::finished, this, [&] {
+            answered << QStringLiteral("Simulate");
+            outAtReply = messages().messages().size();
+        });
+        QDBusMessage get = QDBusMessage::createMethodCall(other->service(),
+                                                          QString::fromLatin1(AutomationTestClient::Path),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get.setArguments({QString::fromLatin1(AutomationTestClient::Interface), QStringLiteral("InSmallMode")});
+        QDBusPendingCallWatcher property(other->connection().asyncCall(get));
+        connect(&property, &QDBusPendingCallWatcher::finished, this, [&] {
+            answered << QStringLiteral("Get");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, 60000);
+        QVERIFY2(!simulate.isError(), qPrintable(simulate.error().message()));
+        QCOMPARE(answered, (QStringList{"Get", "Simulate"}));
+        QCOMPARE(outAtReply, std::size_t(length) * std::size_t(messagesPerCharacter));
+        QVERIFY(!parts(*m_form).Delivery().isBusy());
+    }
+
+    // The keyboard closes with a Simulate still going: the client is told the text was not all sent.
+    void simulateEndedByTheKeyboardsCloseFails()
+    {
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 3)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
+        messages().clear();
+        const int length = 20000;
+        QDBusPendingCall pending = m_client->callLater("Simulate", {QString(length, QLatin1Char('b'))}, 60000);
+        // Each step of the delivery is an event of its own: this stops at the first.
+        QDeadlineTimer deadline(20000);
+        while (messages().messages().empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!messages().messages().empty());
+        parts(*m_form).Delivery().ReleaseAllModifiers();
+        pending.waitForFinished();
+        QVERIFY(pending.isError());
+        QCOMPARE(pending.error().name(), QStringLiteral("vexpad.OrvexAutomation.Error.Unexpected"));
+        QVERIFY(messages().messages().size() < std::size_t(length));
     }
 
     // With system input the text is typed character by character; a character Windows-1252 lacks
