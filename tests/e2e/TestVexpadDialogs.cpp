@@ -5,6 +5,7 @@
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,13 +68,19 @@ private:
     // after it is mapped.
     QRect settled(XWindow w) const
     {
+        // Unchanged for a while, not merely between two looks: on a busy machine the keyboard's second
+        // placement (once the frame is known) can come later than the next look.
         QRect last;
+        QElapsedTimer unchanged;
         bool done = QTest::qWaitFor(
             [&] {
                 const QRect g = x().geometry(w);
-                const bool same = x().isViewable(w) && g == last;
-                last = g;
-                return same;
+                if (!x().isViewable(w) || g != last || !unchanged.isValid()) {
+                    last = g;
+                    unchanged.start();
+                    return false;
+                }
+                return unchanged.elapsed() >= 300;
             },
             kTimeoutMs);
         return done ? last : QRect();
@@ -127,10 +134,33 @@ private:
         QVERIFY(settled(dialog).isValid());
         QTRY_COMPARE_WITH_TIMEOUT(aboveAll(dialog, others), QString(), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), dialog, kTimeoutMs);
-        QCOMPARE(centring(dialog), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(centring(dialog), QString(), kTimeoutMs);
         // Activated by the keyboard itself, not by the window manager's grace.
         QVERIFY2(!m_session->vexpad().standardError().contains(QStringLiteral("not activated")),
                  qPrintable(m_session->vexpad().standardError()));
+    }
+
+    // Types a path into a file dialog's name field and confirms it. The name field completes what is
+    // typed from the folder's entries in a list of its own, and a Return that reaches the field while
+    // that list is still open only closes the list: then Return again, as a user would. True once the
+    // dialog has gone.
+    bool chooseFile(XWindow dialog, const QString& path)
+    {
+        if (!x().typeText(QFile::encodeName(path)) || !x().tapKeysym(kReturn))
+            return false;
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        return QTest::qWaitFor(
+            [&] {
+                if (!x().isViewable(dialog))
+                    return true;
+                if (sinceReturn.elapsed() > 2000 && x().activeWindow() == dialog) {
+                    x().tapKeysym(kReturn);
+                    sinceReturn.start();
+                }
+                return false;
+            },
+            kTimeoutMs);
     }
 
     // A real click at a point of a window's client area, handled before this returns.
@@ -250,8 +280,7 @@ private slots:
         checkInFront(dialog, {startUp, actions});
 
         // The file name field has the focus: the name typed, then Return.
-        QVERIFY(x().typeText(QFile::encodeName(broken)));
-        QVERIFY(x().tapKeysym(kReturn));
+        QVERIFY(chooseFile(dialog, broken));
         QTRY_VERIFY_WITH_TIMEOUT(titled(QStringLiteral("Layout laden")) == 0, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(titled(QStringLiteral("Aktionen")) != 0 && m_session->window("frmActions") != 0,
                                  kTimeoutMs);
@@ -306,9 +335,8 @@ private slots:
         const XWindow fileDialog = another({plugIns});
         checkInFront(fileDialog, {startUp, actions, plugIns});
 
-        QVERIFY(x().typeText(QFile::encodeName(notAPlugIn)));
-        QVERIFY(x().tapKeysym(kReturn));
-        QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(fileDialog) && another({plugIns, fileDialog}) != 0, kTimeoutMs);
+        QVERIFY(chooseFile(fileDialog, notAPlugIn));
+        QTRY_VERIFY_WITH_TIMEOUT(another({plugIns, fileDialog}) != 0, kTimeoutMs);
         const XWindow message = another({plugIns, fileDialog});
         checkInFront(message, {startUp, actions, plugIns});
         QVERIFY(x().tapKeysym(kReturn));
