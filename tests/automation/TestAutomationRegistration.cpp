@@ -1,5 +1,6 @@
 // The server switches: which arguments are switches, and vexpad's runs with -RegServer and
 // -UnRegServer: the activation file they write and remove, their exit codes and their message.
+#include "FileBytes.h"
 #include "automation/AutomationRegistration.h"
 #include "automation/AutomationSwitches.h"
 
@@ -216,18 +217,14 @@ private slots:
         const QString data = m_dir.filePath(QStringLiteral("refused"));
         QVERIFY(QDir().mkpath(data + QStringLiteral("/dbus-1/services")));
         const QByteArray older = "[D-BUS Service]\nName=vexpad.OrvexAutomation\nExec='/usr/bin/vexpad' -Embedding\n";
-        QFile file(serviceFile(data));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(older), older.size());
-        file.close();
+        QVERIFY(writeBytes(serviceFile(data), older));
 
         const Run run = runVexpad({QStringLiteral("-RegServer")}, environment(data), link);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.standardError.contains(QLatin1String("Fehler beim Erstellen eines Eintrages")),
                  qPrintable(run.standardError));
         QVERIFY2(run.standardError.contains(QLatin1String("UTF-8")), qPrintable(run.standardError));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), older);
+        QCOMPARE(readAll(serviceFile(data)), older);
     }
 
     // A registration that cannot be written says so and ends with 1.

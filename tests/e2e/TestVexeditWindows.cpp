@@ -3,6 +3,7 @@
 // often it is done; bounds in the settings file that would put a window, or its title bar, off the
 // screen give a window that lies on it whole.
 #include "E2eHarness.h"
+#include "FileBytes.h"
 #include "VexeditSession.h"
 
 #include <QDir>
@@ -52,8 +53,9 @@ bool settled(const XConnection& x, qint64 pid, QList<QRect>& last)
 QList<QRect> settledFrames(const XConnection& x, VexeditSession& editor)
 {
     QList<QRect> last;
-    // Each look pings the editor: it answers once it has handled what the window manager told it.
-    QTest::qWaitFor(
+    // Each look pings the editor: it answers once it has handled what the window manager told it. Frames
+    // that never settle are compared as last seen, which the caller's comparison then reports.
+    (void)QTest::qWaitFor(
         [&] {
             x.ping(editor.mainWindow());
             return settled(x, editor.pid(), last);
@@ -126,11 +128,8 @@ private slots:
     void restoredWindowsStayOnTheScreen()
     {
         QFETCH(QByteArray, ini);
-        QFile file(settingsFile());
-        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(ini), ini.size());
-        file.close();
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+        QVERIFY(writeBytes(settingsFile(), ini));
         QTemporaryDir dir;
         XConnection x;
         QVERIFY(x.isOpen());

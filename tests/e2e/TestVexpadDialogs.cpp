@@ -3,6 +3,7 @@
 // itself), centred on the screen, with the focus, whether a click in the action window or a client
 // over the automation interface opened it.
 #include "E2eHarness.h"
+#include "FileBytes.h"
 #include "KeyTargetProcess.h"
 
 #include <QElapsedTimer>
@@ -267,10 +268,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString broken = dir.filePath(QStringLiteral("kaputt.vxl"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("TLETTERLINEMODEL(\r\n") > 0);
-        file.close();
+        QVERIFY(writeBytes(broken, "TLETTERLINEMODEL(\r\n"));
 
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");
@@ -308,9 +306,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString notAPlugIn = dir.filePath(QStringLiteral("kein.so"));
-        QFile file(notAPlugIn);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(writeBytes(notAPlugIn, QByteArray()));
 
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");

@@ -3,6 +3,7 @@
 // or by the right click on the middle side button) with modifier modes still on: nothing may stay
 // pressed in the target afterwards.
 #include "E2eHarness.h"
+#include "FileBytes.h"
 #include "KeyTargetProcess.h"
 #include "TestLayout.h"
 
@@ -189,9 +190,7 @@ void TestVexpadLifecycle::badLayoutArgument()
     QFETCH(QByteArray, content);
 
     if (!content.isNull()) {
-        QFile file(argument);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(content), content.size());
+        QVERIFY(writeBytes(argument, content));
     }
 
     m_session = std::make_unique<KeyboardSession>(kVexpad);

@@ -1,5 +1,6 @@
 // Option values the keyboard cannot use: each is reported in one line naming the value used instead,
 // and values that can be used pass without a word.
+#include "FileBytes.h"
 #include "keyboard/KeyboardOptions.h"
 
 #include <QDir>
@@ -17,9 +18,7 @@ void writeOptions(const QByteArray& options)
 {
     const QString path = KeyboardOptions::userFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Options]\n" + options);
+    QVERIFY(writeBytes(path, "[Options]\n" + options));
 }
 
 // The system-wide file, the default user's options.
@@ -27,9 +26,7 @@ void writeSystemOptions(const QByteArray& text)
 {
     const QString path = KeyboardOptions::systemFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
+    QVERIFY(writeBytes(path, text));
 }
 
 int valueOf(const KeyboardOptions& o, const QString& name)

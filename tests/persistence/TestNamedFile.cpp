@@ -1,6 +1,7 @@
 // Files named by a user or a caller: regular files (and links to them) are read, bounded by the
 // caller's limit; a named pipe, a folder and a device are refused at once with a sentence that names
 // the file, and opening never waits.
+#include "FileBytes.h"
 #include "persistence/NamedFile.h"
 
 #include <QFile>
@@ -17,10 +18,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QFile file(m_dir.filePath("layout.vxl"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("0123456789");
-        file.close();
+        QVERIFY(writeBytes(m_dir.filePath("layout.vxl"), "0123456789"));
         QVERIFY(QFile::link("layout.vxl", m_dir.filePath("link.vxl")));
         QVERIFY(QFile::link("gone.vxl", m_dir.filePath("dangling.vxl")));
         QVERIFY(QDir(m_dir.path()).mkdir("folder.vxl"));
