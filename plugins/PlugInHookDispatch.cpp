@@ -190,7 +190,7 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
         const int s = entry.service;
         if (!plugIn->HandedKeyModels)
             plugIn->HandedKeyModels = std::make_shared<TLetterModelIntfWrappers>();
-        TLetterModelIntfWrapper* wrapper = plugIn->HandedKeyModels->Create(key);
+        TLetterModelIntfWrapper* wrapper = plugIn->HandedKeyModels->Create(key, s);
         plugIn->InitService(s);
         const std::vector<std::intptr_t> values = inputs(key, reinterpret_cast<std::intptr_t>(wrapper->Interface()));
         for (std::size_t i = 0; i < values.size(); ++i)

@@ -207,12 +207,16 @@ TLetterModelIntfWrapper::TLetterModelIntfWrapper(std::weak_ptr<TLetterModel> key
     , m_key(std::move(key))
 {}
 
-TLetterModelIntfWrapper* TLetterModelIntfWrappers::Create(TLetterModel* key)
+TLetterModelIntfWrapper* TLetterModelIntfWrappers::Create(TLetterModel* key, int service)
 {
     // Hook 19 comes with every key event and has no key: such uses share the one that never has one.
     if (!key)
         return &m_keyless;
-    return &m_wrappers.emplace_back(key->WeakReference());
+    std::weak_ptr<TLetterModel> handle = key->WeakReference();
+    auto [it, made] = m_wrappers.try_emplace(Use(service, handle), handle);
+    if (!made)
+        it->second.Attach(std::move(handle));
+    return &it->second;
 }
 
 TLetterModel* TLetterModelIntfWrapper::key() const
@@ -236,6 +240,11 @@ std::uint32_t TLetterModelIntfWrapper::Release()
     while (count > 0 && !m_references.compare_exchange_weak(count, count - 1)) {
     }
     return count > 0 ? count - 1 : 0;
+}
+
+void TLetterModelIntfWrapper::Attach(std::weak_ptr<TLetterModel> key)
+{
+    m_key = std::move(key);
 }
 
 void TLetterModelIntfWrapper::HostRelease()

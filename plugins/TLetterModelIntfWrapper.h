@@ -4,12 +4,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
+#include <utility>
 
 class TLetterModel;
 
-// ILetterModel over one key, made afresh for every service use. It never owns the key. The host
+// ILetterModel over one key, attached to it for each service use. It never owns the key. The host
 // detaches it when the use ends: a plug-in that kept the interface (with or without AddRef) then reads
 // the "without a key" answers and its setters do nothing, so no call can reach a key that was freed
 // meanwhile. Calls from a thread other than the GUI thread are answered as without a key too: the key
@@ -29,6 +30,8 @@ public:
     {
         return &m_object.iface;
     }
+    // Attaches the key for a use of the wrapper.
+    void Attach(std::weak_ptr<TLetterModel> key);
     // Detaches the key: the use has ended.
     void HostRelease();
     std::uint32_t AddRef();
@@ -57,19 +60,33 @@ private:
 };
 
 // Every key model handed to one plug-in, kept (detached once its use is over) until the plug-in is
-// unloaded. A few dozen bytes per service use with a key.
+// unloaded. One per key and service: a service is handed the same model each time it is called for the
+// same key, so the memory follows the keys a plug-in has seen, not the clicks. A kept model answers like
+// a key-less one except while its own service is called for its key again.
 class TLetterModelIntfWrappers
 {
 public:
-    // A wrapper attached to key, for one service use; without a key, the one key-less wrapper.
-    TLetterModelIntfWrapper* Create(TLetterModel* key);
+    // The wrapper of key and service, attached to key for one service use; without a key, the one
+    // key-less wrapper.
+    TLetterModelIntfWrapper* Create(TLetterModel* key, int service);
     std::size_t Count() const
     {
         return m_wrappers.size();
     }
 
 private:
-    // A deque: its elements never move, so the interfaces handed out stay where they are.
-    std::deque<TLetterModelIntfWrapper> m_wrappers;
+    using Use = std::pair<int, std::weak_ptr<TLetterModel>>;
+    struct UseLess
+    {
+        bool operator()(const Use& a, const Use& b) const
+        {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return std::owner_less<>()(a.second, b.second);
+        }
+    };
+    // A map: its elements never move, so the interfaces handed out stay where they are. A key that has
+    // gone keeps its entry: the plug-in may still hold its model.
+    std::map<Use, TLetterModelIntfWrapper, UseLess> m_wrappers;
     TLetterModelIntfWrapper m_keyless{{}};
 };

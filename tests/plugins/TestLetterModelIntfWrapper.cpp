@@ -86,8 +86,8 @@ TLetterModelIntfWrappers& handedOut()
 // A wrapper that the test holds like a hook holds it, released at the end of the scope.
 struct Use
 {
-    explicit Use(TLetterModel* key)
-        : wrapper(handedOut().Create(key))
+    explicit Use(TLetterModel* key, int service = 0)
+        : wrapper(handedOut().Create(key, service))
     {}
     ~Use()
     {
@@ -133,6 +133,7 @@ private slots:
     void queryInterface();
     void keptInterfaceIsDetachedWhenTheUseEnds();
     void keptWithoutAReferenceItAnswersLikeAKeylessModel();
+    void handedOutModelsFollowTheKeysNotTheClicks();
     void callsFromAnotherThreadDoNotReachTheKey();
 };
 
@@ -352,6 +353,35 @@ void TestLetterModelIntfWrapper::keptWithoutAReferenceItAnswersLikeAKeylessModel
     for (int i = 0; i < 3; ++i)
         Use keyless(nullptr);
     QCOMPARE(handedOut().Count(), before);
+}
+
+void TestLetterModelIntfWrapper::handedOutModelsFollowTheKeysNotTheClicks()
+{
+    TLetterModel key;
+    key.Caption = "a";
+    ILetterModel* kept = nullptr;
+    {
+        Use atTwelve(&key, 1);
+        kept = atTwelve.get();
+    }
+    const std::size_t before = handedOut().Count();
+    // Another service of the same key (hook 11 after hook 12): its own model; the one kept from the
+    // other service stays key-less meanwhile.
+    {
+        Use atEleven(&key, 2);
+        QCOMPARE(getText(atEleven.get(), &ILetterModelVtbl::GetCaption), QStringLiteral("a"));
+        QCOMPARE(getText(kept, &ILetterModelVtbl::GetCaption), QString());
+    }
+    QCOMPARE(handedOut().Count(), before + 1);
+    // A thousand clicks on the key: the same two models, each the key again during its own use.
+    for (int click = 0; click < 1000; ++click) {
+        Use atTwelve(&key, 1);
+        Use atEleven(&key, 2);
+        QCOMPARE(atTwelve.get(), kept);
+        QCOMPARE(getText(atEleven.get(), &ILetterModelVtbl::GetCaption), QStringLiteral("a"));
+    }
+    QCOMPARE(handedOut().Count(), before + 1);
+    QCOMPARE(getText(kept, &ILetterModelVtbl::GetCaption), QString());
 }
 
 void TestLetterModelIntfWrapper::callsFromAnotherThreadDoNotReachTheKey()
