@@ -23,11 +23,22 @@ void ReadStartPictureFormDescription(TMainResourceForm& form)
 
 TStartPictureForm::TStartPictureForm(QWidget* owner)
     : TMainResourceForm(owner)
+{}
+
+void TStartPictureForm::showEvent(QShowEvent* event)
 {
     // Clicks pass through the window (see its flags), so a click anywhere in the program while the
     // picture shows counts as the click that hides it.
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
+    TMainResourceForm::showEvent(event);
+}
+
+void TStartPictureForm::hideEvent(QHideEvent* event)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    TMainResourceForm::hideEvent(event);
 }
 
 TStartPictureForm::~TStartPictureForm() = default;

@@ -29,6 +29,8 @@ public Q_SLOTS:
 protected:
     void Loaded() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QLabel* m_image = nullptr;
