@@ -5,6 +5,7 @@
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
+#include "vexpad/PlainEventDispatcherScope.h"
 #include "vexpad/VexpadCommandLine.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,6 +83,9 @@ int main(int argc, char** argv)
     const bool signalsCaught = catchTerminationSignals();
     // Our own X connection opens while Qt starts.
     startOpeningPlatformServices();
+    // The GUI thread and the session bus's thread (started with the first use of the bus, below) run on
+    // Qt's plain event dispatcher.
+    auto plainDispatcher = std::make_unique<PlainEventDispatcherScope>();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
     // Qt has taken its own options (-platform, -display, ...) out of the arguments by now: what is left
@@ -143,16 +148,21 @@ int main(int argc, char** argv)
     // write it serves all the same. Both wait for the file system and the bus, so they run from the event
     // loop, after the window's map request has gone out.
     std::unique_ptr<AutomationServer> automation;
-    QTimer::singleShot(0, mainForm.get(), [&automation, &mainForm, startedByBus = commandLine.switches().StartedByBus] {
-        QString automationError;
-        if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
-            std::fprintf(
-                stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
-        automation =
-            std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, QDBusConnection::sessionBus());
-        if (!automation->Start(&automationError))
-            std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
-    });
+    QTimer::singleShot(
+        0,
+        mainForm.get(),
+        [&automation, &mainForm, &plainDispatcher, startedByBus = commandLine.switches().StartedByBus] {
+            QString automationError;
+            if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
+                std::fprintf(
+                    stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
+            // Connecting waits for the bus's thread to run its event loop: its dispatcher is made by now.
+            const QDBusConnection bus = QDBusConnection::sessionBus();
+            plainDispatcher.reset();
+            automation = std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, bus);
+            if (!automation->Start(&automationError))
+                std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
+        });
 
     // Outside greeter mode the start-up page follows once the keyboard is up: building it (a text
     // browser and the page) would otherwise delay the keyboard's first picture.
