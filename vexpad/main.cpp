@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     auto plainDispatcher = std::make_unique<PlainEventDispatcherScope>();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
+    // Qt's raster painter splits a fill of many lines (the gradient groove of the start-up page's scroll
+    // bar) over the global thread pool, one thread per 64 lines up to one per core; every such thread
+    // leaves a malloc arena of its own behind (some 40 KB each, for the whole session). The keyboard's
+    // fills are small: one helper thread does them.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Qt has taken its own options (-platform, -display, ...) out of the arguments by now: what is left
     // is ours.
     const VexpadCommandLine commandLine = VexpadCommandLine::Parse(QCoreApplication::arguments().mid(1));
