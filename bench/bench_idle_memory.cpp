@@ -117,8 +117,10 @@ int main(int argc, char** argv)
         return started ? 0 : 1;
     }
 
+    // Every other round starts the builds in the opposite order, so that each follows the others alike.
     for (int round = 0; round < runs; ++round) {
-        for (Build& build : builds) {
+        for (std::size_t i = 0; i < builds.size(); ++i) {
+            Build& build = builds[round % 2 == 0 ? i : builds.size() - 1 - i];
             const bool started = runIdle(build.path, arguments, [&](const QString& proc) {
                 const std::map<QByteArray, QByteArray> fields =
                     readFields(proc + QStringLiteral("status"), kStatusFields);
