@@ -1,5 +1,6 @@
 #include "automation/AutomationMember.h"
 
+#include "automation/AutomationError.h"
 #include "automation/TOrvexAutomation.h"
 
 namespace {
@@ -111,11 +112,19 @@ std::vector<AutomationMember> makeMembers()
     m.push_back(method("Show", &A::Show));
     m.push_back(method("Hide", &A::Hide));
     m.push_back(property<bool>("SearchEnabled", "b", &A::Get_SearchEnabled, &A::Set_SearchEnabled));
+    // Answers when the text has gone out, so that a client's next call (SmallMode, Terminate) comes after it.
     AutomationMember simulate = method("Simulate", nullptr);
     simulate.in = QStringLiteral("s");
-    simulate.call = [](A& a, const QVariantList& args) {
-        a.Simulate(args.at(0).toString());
-        return QVariant();
+    simulate.call = nullptr;
+    simulate.callDelayed = [](A& a, const QVariantList& args, AutomationMember::DelayedReply reply) {
+        a.Simulate(args.at(0).toString(), [reply = std::move(reply)](bool delivered) {
+            if (delivered) {
+                reply(nullptr);
+                return;
+            }
+            const AutomationError ended(A::SimulateEndedText);
+            reply(&ended);
+        });
     };
     m.push_back(std::move(simulate));
     m.push_back(
@@ -143,8 +152,10 @@ std::vector<AutomationMember> makeMembers()
     m.push_back(std::move(terminate));
     AutomationMember about = method("About", nullptr);
     about.call = nullptr;
-    about.callDelayed = [](A& a, std::function<void()> done) {
-        a.About(std::move(done));
+    about.callDelayed = [](A& a, const QVariantList&, AutomationMember::DelayedReply reply) {
+        a.About([reply = std::move(reply)] {
+            reply(nullptr);
+        });
     };
     m.push_back(std::move(about));
     m.push_back(textToBool("LoadKeyboardLayout", &A::LoadKeyboardLayout));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class AutomationError;
 class TOrvexAutomation;
 
 // One member of the automation interface as the D-Bus side serves it: a method with its argument and
@@ -31,8 +32,11 @@ struct AutomationMember
     std::function<QVariant(TOrvexAutomation&, const QVariantList&)> call;
     // A property's setter, with a value already checked against `out`.
     std::function<void(TOrvexAutomation&, const QVariant&)> set;
-    // A method whose reply waits: `call` is not used; the method calls done when the reply may go.
-    std::function<void(TOrvexAutomation&, std::function<void()> done)> callDelayed;
+    // A method whose reply waits: `call` is not used; the method calls reply once, when the reply may
+    // go: with nil for success, or with what failed (the caller gets that error). The event loop runs
+    // meanwhile, and other calls are answered.
+    using DelayedReply = std::function<void(const AutomationError* failure)>;
+    std::function<void(TOrvexAutomation&, const QVariantList& args, DelayedReply reply)> callDelayed;
     // Runs once the reply has reached the bus (Terminate ends the program only then).
     std::function<void(TOrvexAutomation&)> afterReply;
 };

@@ -139,12 +139,18 @@ QDBusMessage AutomationObject::callMethod(const QDBusMessage& message, const QDB
         // The reply goes when the member says so; the handler itself returns at once.
         const QDBusMessage call = message;
         QDBusMessage failed = guarded(message, [&] {
-            member->callDelayed(m_automation, [self = QPointer<AutomationObject>(this), call, connection] {
-                if (self && self->beforeReply)
-                    self->beforeReply();
-                if (call.isReplyRequired())
-                    connection.send(call.createReply());
-            });
+            member->callDelayed(
+                m_automation,
+                message.arguments(),
+                [self = QPointer<AutomationObject>(this), call, connection](const AutomationError* failure) {
+                    if (self && self->beforeReply)
+                        self->beforeReply();
+                    if (!call.isReplyRequired())
+                        return;
+                    connection.send(
+                        failure ? call.createErrorReply(errorText(failure->name()), QString::fromUtf8(failure->what()))
+                                : call.createReply());
+                });
         });
         return failed;
     }

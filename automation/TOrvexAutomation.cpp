@@ -175,7 +175,7 @@ void TOrvexAutomation::Set_Metric(Window w, WindowMetric metric, int value)
     if (w == Window::Keyboard)
         m_keyboard.SetKeyboardBounds(bounds.translated(target.pos() - target.geometry().topLeft()));
     else
-        target.setGeometry(bounds);
+        m_keyboard.SetSmallWindowBounds(w == Window::Smallest, bounds);
 }
 
 void TOrvexAutomation::MoveUp()
@@ -276,16 +276,17 @@ void TOrvexAutomation::Set_SearchEnabled(bool value)
         m_keyboard.StopFocusTimer();
 }
 
-void TOrvexAutomation::Simulate(const QString& simulatetext)
+void TOrvexAutomation::Simulate(const QString& simulatetext, std::function<void(bool delivered)> done)
 {
     const bool stupidEdit = m_keyboard.GetStupidEdit();
     const bool repeatedSimulation = m_keyboard.GetRepeatedSimulation();
     m_keyboard.SetStupidEdit(true);
     m_keyboard.SetRepeatedSimulation(true);
     // Key text travels as the keyboard's 8-bit text: characters Windows-1252 lacks become "?".
-    m_keyboard.SetEditText(ansiToUnicode(unicodeToAnsi(simulatetext)));
-    // A delivery without a key: the message kinds send the edit's text, system input types it.
-    m_keyboard.SimulateLetter(nullptr, false);
+    const QString text = ansiToUnicode(unicodeToAnsi(simulatetext));
+    m_keyboard.SetEditText(text);
+    // A delivery without a key: the message kinds send the text as the edit's, system input types it.
+    m_keyboard.SimulateText(text, std::move(done));
     m_keyboard.SetStupidEdit(stupidEdit);
     m_keyboard.SetRepeatedSimulation(repeatedSimulation);
 }

@@ -94,7 +94,11 @@ public:
     void Set_CurrentFocusHandle(std::int32_t value);
     bool Get_SearchEnabled() const;
     void Set_SearchEnabled(bool value);
-    void Simulate(const QString& simulatetext);
+    // Delivers the text as a click does, in its turn after the clicks before it; done(true) once all of
+    // it has gone out, done(false) when the delivery was ended first (the keyboard closed).
+    void Simulate(const QString& simulatetext, std::function<void(bool delivered)> done);
+    // The message of a Simulate whose text the keyboard could not finish.
+    static constexpr const char* SimulateEndedText = "Die Tastatur wurde beendet, bevor der ganze Text gesendet war.";
 
     // Layouts and options
     std::int32_t Get_LetterStyle() const;

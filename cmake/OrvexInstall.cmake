@@ -5,6 +5,8 @@
 #                            link (liborvexolestr)
 #   P/<libdir>/orvex/        modules a program loads at run time       orvex_install_module(<target>)
 #                            (the media module)
+#   P/<libexecdir>/orvex/    helper programs a program starts          orvex_install_helper(<target>)
+#                            (the keyboard's watcher)
 #   P/<datadir>/orvex/       read-only data: start-up page, click      orvex_install_data(FILES ... [FOLDER sub])
 #                            sound, characters/
 #   P/<datadir>/applications/, P/<datadir>/dbus-1/services/
@@ -13,11 +15,12 @@
 # The programs find their libraries, modules and data from their own folder, never from the prefix: the
 # prefix may first be given to `cmake --install`, and an installed tree keeps working when it is moved.
 # Libraries through the RPATH that qt_standard_project_setup() gives every installed target ($ORIGIN and
-# $ORIGIN/<libdir relative to bindir>), modules and data through paths relative to <bindir> compiled in.
+# $ORIGIN/<libdir relative to bindir>), modules, helpers and data through paths relative to <bindir> compiled in.
 # Only the menu entries and the activation file name the programs by their absolute path, so they are
 # written at install time.
 include(GNUInstallDirs)
 file(RELATIVE_PATH ORVEX_MODULE_DIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/orvex)
+file(RELATIVE_PATH ORVEX_HELPER_DIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/orvex)
 file(RELATIVE_PATH ORVEX_DATA_DIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/orvex)
 
 function(orvex_install_program target)
@@ -30,6 +33,10 @@ endfunction()
 
 function(orvex_install_module target)
     install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/orvex)
+endfunction()
+
+function(orvex_install_helper target)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orvex)
 endfunction()
 
 function(orvex_install_data)

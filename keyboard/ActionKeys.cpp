@@ -44,19 +44,33 @@ void ActionKeys::SetKeyboardWidgets(QWidget* keyboardWindow, QWidget* keyPanel, 
 
 void ActionKeys::ExecuteActionKey(TLetterModel* key)
 {
-    if (!key || !m_hooks.AskBeforeActionKey(key))
+    if (!key)
         return;
-    const TActionKeyKind kind = ActionKeyKindOf(*key);
+    // A service at hook 17 may change the key (its change counts) or load another layout through the
+    // host, which frees the key: then the values of the click are what it asked for.
+    const std::weak_ptr<TLetterModel> handle = key->WeakReference();
+    const std::unique_ptr<TLetterModel> clicked = CopyKeyForDelivery(*key);
+    if (!m_hooks.AskBeforeActionKey(key))
+        return;
+    const std::shared_ptr<TLetterModel> live = handle.lock();
+    const TLetterModel& values = live ? *live : *clicked;
+    const TActionKeyKind kind = ActionKeyKindOf(values);
     if (kind != TActionKeyKind::None && greeterMode && greeterMode()) {
         qCInfo(lcKeyboard) << "greeter mode: the action key starts nothing";
-    } else if (kind == TActionKeyKind::Shell) {
-        shell(*key);
-    } else if (kind != TActionKeyKind::None && startProgram(*key) && ActionKeyWaits(kind)) {
-        // Hook 18 follows when the wait is over.
-        m_waitingKey = CopyKeyForDelivery(*key);
+        m_hooks.NotifyAfterActionKey(handle.lock().get());
         return;
     }
-    m_hooks.NotifyAfterActionKey(key);
+    if (kind != TActionKeyKind::None && releaseModifiers)
+        releaseModifiers();
+    if (kind == TActionKeyKind::Shell) {
+        shell(values);
+    } else if (kind != TActionKeyKind::None && startProgram(values) && ActionKeyWaits(kind)) {
+        // Hook 18 follows when the wait is over.
+        m_waitingKey = handle;
+        m_waiting = true;
+        return;
+    }
+    m_hooks.NotifyAfterActionKey(handle.lock().get());
 }
 
 void ActionKeys::shell(const TLetterModel& key)
@@ -140,8 +154,8 @@ void ActionKeys::waitOver(bool showAgain)
     if (wasHidden && showAgain && showKeyboard && !(m_keyboardWindow && m_keyboardWindow->isVisible()))
         showKeyboard();
     emit waitChanged(m_wait);
-    if (std::unique_ptr<TLetterModel> key = std::move(m_waitingKey))
-        m_hooks.NotifyAfterActionKey(key.get());
+    if (std::exchange(m_waiting, false))
+        m_hooks.NotifyAfterActionKey(std::exchange(m_waitingKey, {}).lock().get());
 }
 
 bool ActionKeys::isInside(const QObject* object, const QWidget* ancestor) const

@@ -48,6 +48,10 @@ public:
     // brings it back when the wait is over.
     std::function<void()> hideKeyboard;
     std::function<void()> showKeyboard;
+    // Lets go of every modifier the keyboard holds and switches its modes off, before a key opens or
+    // starts anything: the program that comes up must not get the user's keys with a held Ctrl, and
+    // the mode keys must work again once the user is back.
+    std::function<void()> releaseModifiers;
 
     // keyboardWindow: its return ends a hidden wait; keyPanel: clicks on it and its keys are dropped
     // during a wait; endButton: a left click on it ends a visible wait.
@@ -86,6 +90,8 @@ private:
     QPointer<QWidget> m_keyPanel;
     QPointer<QWidget> m_endButton;
     Wait m_wait = Wait::None;
-    // The key of the wait, kept for hook 18 (the layout may drop its own keys meanwhile).
-    std::unique_ptr<TLetterModel> m_waitingKey;
+    // The key of the wait, for hook 18 once the wait is over; empty when the layout has freed it
+    // meanwhile (the hook then sees a key-less model).
+    std::weak_ptr<TLetterModel> m_waitingKey;
+    bool m_waiting = false;
 };

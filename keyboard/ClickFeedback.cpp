@@ -25,6 +25,10 @@ ClickFeedback::ClickFeedback(Makers makers, QObject* parent)
     : QObject(parent)
     , m_makers(std::move(makers))
 {
+    m_clock.start();
+    now = [this] {
+        return m_clock.elapsed();
+    };
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(0);
     connect(&m_prepareTimer, &QTimer::timeout, this, &ClickFeedback::prepareNow);
@@ -80,7 +84,7 @@ void ClickFeedback::SpeakText(const QString& text)
         if (m_preparedModule == kModuleCharacter && m_character)
             m_character->Speak(text);
         else if (m_preparedModule == kModuleVoice)
-            speech().say(text, TCustomCharacter::LanguageName(1031));
+            say(text, TCustomCharacter::LanguageName(1031));
     } catch (const std::exception& e) {
         qCWarning(lcKeyboard) << "Sprachausgabe:" << e.what();
     }
@@ -122,6 +126,9 @@ bool ClickFeedback::eventFilter(QObject* watched, QEvent* event)
 void ClickFeedback::prepareNow()
 {
     m_preparedModule = SpeakOnClickModule;
+    // Shown again: speech that failed is tried anew.
+    m_speechFailedAt.reset();
+    m_speechRetries = 0;
     if (SpeakOnClickModule == kModuleCharacter) {
         // The component is made once, as the window's own would be when the window is made.
         if (!m_characterTried) {
@@ -141,7 +148,7 @@ void ClickFeedback::prepareNow()
             m_character->OnSay = [this](const QString& text, const QString& language) {
                 // The character's voice, when this system has one.
                 if (m_makers.speechVoice)
-                    speech().say(text, language);
+                    say(text, language);
             };
             m_character->SetCharacterFile(TKwAgent::DefaultCharacterFile());
             m_character->Load();
@@ -186,6 +193,35 @@ void ClickFeedback::Close()
     m_character.reset();
 }
 
+void ClickFeedback::say(const QString& text, const QString& language)
+{
+    SpeechQueue& queue = speech();
+    if (m_speechFailedAt) {
+        // Given up until the keyboard is shown again, or not yet due: the voice would fail at once.
+        if (m_speechRetries >= SpeechRetries || now() - *m_speechFailedAt < SpeechRetryAfterMs << m_speechRetries)
+            return;
+        ++m_speechRetries;
+        m_speechFailedAt.reset();
+        qCInfo(lcKeyboard).noquote()
+            << QStringLiteral("Sprachausgabe: neuer Versuch (%1 von %2)").arg(m_speechRetries).arg(SpeechRetries);
+        // One engine at a time: the failed one goes before the new one comes (on the voice's thread,
+        // in this order).
+        m_voice->disconnectVoice();
+        m_voice->connectVoice();
+    }
+    queue.say(text, language);
+}
+
+void ClickFeedback::speechFailed()
+{
+    if (m_speechFailedAt)
+        return;
+    m_speechFailedAt = now();
+    if (m_speechRetries >= SpeechRetries)
+        qCWarning(lcKeyboard).noquote() << QStringLiteral(
+            "Sprachausgabe bleibt aus, bis die Tastatur wieder gezeigt wird.");
+}
+
 SpeechQueue& ClickFeedback::speech()
 {
     if (!m_speech) {
@@ -212,6 +248,7 @@ SpeechQueue& ClickFeedback::speech()
             m_voice = std::make_unique<Silent>();
         }
         m_speech = std::make_unique<SpeechQueue>(*m_voice);
+        connect(m_speech.get(), &SpeechQueue::failed, this, &ClickFeedback::speechFailed);
     }
     return *m_speech;
 }

@@ -2,12 +2,14 @@
 
 #include "keyboard/ModifierModes.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SoundPlayer;
 class SpeechQueue;
@@ -27,6 +29,12 @@ class QWidget;
 //
 // In greeter mode nothing is spoken and no balloon shown (what is typed there may be a password); the
 // click sound stays.
+//
+// Speech that failed (the voice could not reach its speech service) is tried again with a new engine on
+// a later click: no sooner than SpeechRetryAfterMs after the failure, twice as long after each further
+// one, at most SpeechRetries times until the keyboard is shown again. The wait lets a speech service
+// that the failed attempt started come up, so that the new engine joins it rather than starting a
+// second one. Texts meanwhile are not spoken.
 class ClickFeedback : public QObject
 {
     Q_OBJECT
@@ -70,6 +78,11 @@ public:
     // When the keyboard closes: the character goes.
     void Close();
 
+    static constexpr int SpeechRetries = 3;
+    static constexpr int SpeechRetryAfterMs = 10000;
+    // Milliseconds on a steady clock; the retries of failed speech are timed by it.
+    std::function<qint64()> now;
+
     // Prepare was asked for and waits for the event loop.
     bool PreparePending() const
     {
@@ -106,6 +119,9 @@ protected:
 private:
     void prepareNow();
     SpeechQueue& speech();
+    // Hands the text to the voice, trying a new engine first when speech failed and a retry is due.
+    void say(const QString& text, const QString& language);
+    void speechFailed();
 
     Makers m_makers;
     QWidget* m_anchor = nullptr;
@@ -120,4 +136,8 @@ private:
     QTimer m_prepareTimer;
     // Prepare was asked for and waits for the anchor's first paint.
     bool m_waitingForPaint = false;
+    QElapsedTimer m_clock;
+    // When speech last failed, while it has not been tried again since.
+    std::optional<qint64> m_speechFailedAt;
+    int m_speechRetries = 0;
 };

@@ -3,6 +3,7 @@
 #include "layout/TLetterModel.h"
 
 #include <algorithm>
+#include <vector>
 
 DeliveryQueue::DeliveryQueue(Deliver deliver, Wait wait)
     : m_deliver(std::move(deliver))
@@ -54,7 +55,13 @@ void DeliveryQueue::pump()
             if (!m_task.done())
                 break;
             m_task.reset();
+            std::function<void(bool)> finished = std::move(m_current->finished);
             m_current.reset();
+            // Not busy with this click any more: what the callback asks of the queue (is it idle, a new
+            // click) sees the queue as it goes on.
+            if (finished)
+                finished(true);
+            continue;
         }
         if (m_queue.empty()) {
             if (wasBusy && onIdle)
@@ -103,7 +110,24 @@ void DeliveryQueue::waitOnTimer(int milliseconds, std::function<void()> then)
 
 void DeliveryQueue::drop()
 {
+    clear(true);
+}
+
+void DeliveryQueue::discard()
+{
+    clear(false);
+}
+
+void DeliveryQueue::clear(bool tell)
+{
     ++m_generation;
+    std::vector<std::function<void(bool)>> told;
+    if (m_current && m_current->finished)
+        told.push_back(std::exchange(m_current->finished, nullptr));
+    for (DeliveryClick& click : m_queue) {
+        if (click.finished)
+            told.push_back(std::move(click.finished));
+    }
     m_queue.clear();
     m_waitTimer.stop();
     m_waitDone = nullptr;
@@ -111,8 +135,12 @@ void DeliveryQueue::drop()
     // itself: it stops at its next wait, or ends, and is destroyed once it has returned.
     if (m_resuming) {
         m_dropped = true;
-        return;
+    } else {
+        m_task.reset();
+        m_current.reset();
     }
-    m_task.reset();
-    m_current.reset();
+    if (tell) {
+        for (const auto& finished : told)
+            finished(false);
+    }
 }

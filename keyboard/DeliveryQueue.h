@@ -15,10 +15,18 @@
 class TLetterModel;
 
 // One click as it waits for its delivery: a copy of its key (the layout may replace or free its keys
-// meanwhile), and the modifier modes and the mirrored text of the moment it was clicked.
+// meanwhile) with a reference to the key itself, and the modifier modes and the mirrored text of the
+// moment it was clicked.
 struct DeliveryClick
 {
     std::unique_ptr<TLetterModel> key; // nil: a text without a key (the automation interface)
+    // The clicked key while it lives: what the plug-in hooks are shown, so that their changes stay in
+    // the layout. Empty once the layout has freed it; the copy above is then what is typed.
+    std::weak_ptr<TLetterModel> original;
+    // Told once, when the click has been delivered (true), or dropped before its end (false).
+    std::function<void(bool delivered)> finished;
+    // Not a key: something the keyboard does in its turn among the clicks (an action key).
+    std::function<void()> step;
     bool controlButton = false;
     bool systemOnly = false; // synthesised input only: no activation, no message kinds, no feedback
     ModifierModes modes;
@@ -35,7 +43,7 @@ struct DeliveryClick
 class DeliveryQueue
 {
 public:
-    using Deliver = std::function<DeliveryTask(const DeliveryClick& click)>;
+    using Deliver = std::function<DeliveryTask(DeliveryClick& click)>;
     // Calls then once the milliseconds have passed, from the event loop; never blocks.
     using Wait = std::function<void(int milliseconds, std::function<void()> then)>;
 
@@ -50,8 +58,10 @@ public:
     // The click being delivered; nil between deliveries.
     const DeliveryClick* current() const;
     // Drops every queued click and the rest of the one being delivered: a wait that ends afterwards
-    // resumes nothing.
+    // resumes nothing. Each dropped click is told (finished(false)), in click order.
     void drop();
+    // As drop, telling nobody: for the end of the queue's owner, whose callbacks may be gone.
+    void discard();
 
     // A wait on a timer of the queue's own: what Wait does in the program.
     void waitOnTimer(int milliseconds, std::function<void()> then);
@@ -77,10 +87,11 @@ public:
         return {*this, milliseconds};
     }
 
-    // Called when the last queued click has been delivered.
+    // Called when the last queued click has been delivered (after that click's finished).
     std::function<void()> onIdle;
 
 private:
+    void clear(bool tell);
     // Delivers queued clicks until the queue is empty or a delivery waits.
     void pump();
     // False when the wait called back at once (the delivery goes straight on).

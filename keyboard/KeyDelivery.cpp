@@ -23,7 +23,7 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
     , m_modifiers(m_events)
     , m_textMirror(controlText, mirror)
     , m_queue(
-          [this](const DeliveryClick& click) {
+          [this](DeliveryClick& click) {
               return deliver(click);
           },
           [this](int milliseconds, std::function<void()> then) {
@@ -37,6 +37,8 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
         m_queue.waitOnTimer(milliseconds, std::move(then));
     };
     m_queue.onIdle = [this] {
+        for (const auto& then : std::exchange(m_whenIdle, {}))
+            then();
         if (onIdle)
             onIdle();
     };
@@ -51,8 +53,9 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
 
 KeyDelivery::~KeyDelivery()
 {
-    // The suspended delivery goes first: its frames refer to the click and to the parts.
-    m_queue.drop();
+    // The suspended delivery goes first: its frames refer to the click and to the parts. Nobody is told:
+    // those waiting for a click may be gone already.
+    m_queue.discard();
 }
 
 bool KeyDelivery::isBusy() const
@@ -67,11 +70,13 @@ ModifierModes KeyDelivery::modes() const
     return m_currentModes ? m_currentModes() : ModifierModes{};
 }
 
-void KeyDelivery::enqueue(TLetterModel* key, bool controlButton, bool systemOnly)
+DeliveryClick KeyDelivery::clickOf(TLetterModel* key, bool controlButton, bool systemOnly) const
 {
     DeliveryClick click;
-    if (key)
+    if (key) {
         click.key = CopyKeyForDelivery(*key);
+        click.original = key->WeakReference();
+    }
     click.controlButton = controlButton;
     click.systemOnly = systemOnly;
     click.modes = m_currentModes ? m_currentModes() : ModifierModes{};
@@ -79,34 +84,70 @@ void KeyDelivery::enqueue(TLetterModel* key, bool controlButton, bool systemOnly
     click.text = mirror.text();
     click.selectionStart = mirror.selectionStart();
     click.selectionEnd = mirror.selectionEnd();
+    return click;
+}
+
+void KeyDelivery::enqueue(DeliveryClick click)
+{
     m_queue.enqueue(std::move(click));
 }
 
-void KeyDelivery::SimulateLetter(TLetterModel* key, bool controlButton)
+void KeyDelivery::SimulateLetter(TLetterModel* key, bool controlButton, std::function<void(bool delivered)> finished)
 {
-    enqueue(key, controlButton, false);
+    DeliveryClick click = clickOf(key, controlButton, false);
+    click.finished = std::move(finished);
+    enqueue(std::move(click));
+}
+
+void KeyDelivery::SimulateText(const QString& text, std::function<void(bool delivered)> finished)
+{
+    DeliveryClick click = clickOf(nullptr, false, false);
+    // The text as given, not as the mirror holds it: the mirror is an edit that may cut a long text.
+    click.text = text;
+    click.selectionStart = click.selectionEnd = static_cast<int>(text.size());
+    click.finished = std::move(finished);
+    enqueue(std::move(click));
 }
 
 void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
 {
-    enqueue(&key, false, true);
+    enqueue(clickOf(&key, false, true));
 }
 
-DeliveryTask KeyDelivery::deliver(const DeliveryClick& click)
+void KeyDelivery::RunInTurn(std::function<void()> step)
 {
-    TLetterModel* key = click.key.get();
-    if (click.systemOnly) {
-        if (key)
-            co_await m_system.simulate(*key, click.modes, Settings.RealControls);
+    DeliveryClick click;
+    click.step = std::move(step);
+    click.modes = m_currentModes ? m_currentModes() : ModifierModes{};
+    enqueue(std::move(click));
+}
+
+DeliveryTask KeyDelivery::deliver(DeliveryClick& click)
+{
+    if (click.step) {
+        click.step();
         co_return;
     }
+    if (click.systemOnly) {
+        if (click.key)
+            co_await m_system.simulate(*click.key, click.original, click.modes, Settings.RealControls);
+        co_return;
+    }
+    // The focus hooks are about keys: a text without a key brings the target forward without them.
     if (Settings.AutoActivate && CurrentWindowHandle != 0)
-        co_await m_activation.activate(CurrentWindowHandle, key);
+        co_await m_activation.activate(CurrentWindowHandle, click.key != nullptr, click.original);
+    // What is typed is read from the key now, while it lives, as the plug-ins at the hooks so far may
+    // have changed it; the copy made at the click stands in for a key the layout has freed.
+    if (click.key) {
+        if (const std::shared_ptr<TLetterModel> live = click.original.lock())
+            click.key = CopyKeyForDelivery(*live);
+    }
+    TLetterModel* key = click.key.get();
     if (key && key->LetterType == ltAction)
         co_return;
     if (key && key->LetterType == ltInternalAction) {
         if (onInternalAction)
-            onInternalAction(key, click.controlButton);
+            onInternalAction(*key, click.original.lock().get(), click.controlButton);
         co_return;
     }
     if (Settings.SimulateKind <= VKBSK_SETTEXT) {
@@ -121,7 +162,7 @@ DeliveryTask KeyDelivery::deliver(const DeliveryClick& click)
             co_await m_messageKinds.deliverKey(
                 *key, click.modes, Settings.SimulateKind, CurrentFocusHandle, click.text);
     } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
-        co_await m_system.simulate(*key, click.modes, Settings.RealControls);
+        co_await m_system.simulate(*key, click.original, click.modes, Settings.RealControls);
     } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
         co_await m_system.typeText(click.text, click.modes, Settings.RealControls);
     }
@@ -187,10 +228,25 @@ bool KeyDelivery::GetLetterVirtualKey(const TLetterModel& key, std::uint8_t& vk,
 void KeyDelivery::ReleaseAllModifiers()
 {
     m_queue.drop();
+    ReleaseHeldKeys();
+    for (const auto& then : std::exchange(m_whenIdle, {}))
+        then();
+}
+
+void KeyDelivery::ReleaseHeldKeys()
+{
     // Shift, right Alt and Control, then right Shift, Shift and left Alt, as the keyboard does on close;
     // then whatever the injector still holds.
     m_modifiers.releaseAll();
     m_events.injector().releaseHeldKeys();
+}
+
+void KeyDelivery::WhenIdle(std::function<void()> then)
+{
+    if (isBusy())
+        m_whenIdle.push_back(std::move(then));
+    else
+        then();
 }
 
 void KeyDelivery::ReserveCharactersOf(const TLetterLineModel& layout)

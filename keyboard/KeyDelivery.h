@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class ControlText;
 class KeyInjector;
@@ -69,11 +70,20 @@ public:
     // is not "stupid"); the panel then records the clicked character in the mirror. Not while clicks
     // are queued: the mirror already holds what they will type, the target not yet.
     void MirrorTargetText();
-    // Queues one key; without a key (text delivery of the automation interface) only the message kinds
-    // send the mirrored text. Internal actions go to onInternalAction, in their turn.
-    void SimulateLetter(TLetterModel* key, bool controlButton);
+    // Queues one key; without a key only the message kinds send the mirrored text. Internal actions go
+    // to onInternalAction, in their turn. finished is told once the click has been delivered (sound
+    // and speech asked for), or that it was dropped (the keyboard closes).
+    void SimulateLetter(TLetterModel* key, bool controlButton, std::function<void(bool delivered)> finished = {});
+    // Queues a text without a key (the automation interface's Simulate): the message kinds send it as
+    // the mirrored text, system input types it. All of it, whatever the mirror can hold; finished as
+    // above.
+    void SimulateText(const QString& text, std::function<void(bool delivered)> finished);
     // Queues one key for synthesised input only (no activation, no message kinds, no onKeyDelivered).
     void SystemSimulateLetter(TLetterModel& key);
+    // Runs step in its turn: at once when no click is queued, else once the clicks before it have been
+    // delivered (not at all when they are dropped). For what a click does besides typing (an action key),
+    // so that it follows the keys clicked before it.
+    void RunInTurn(std::function<void()> step);
     // One synthesised key event; every event of the delivery passes here (and the plug-in filter).
     void SendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo);
     // ShiftState::Shift, plus AltGr for left Alt, or-ed with RightAlt and Control (for plug-ins), of the
@@ -88,6 +98,12 @@ public:
     // Drops every queued click (and the rest of the one being delivered) and releases every modifier
     // the keyboard may hold, as the keyboard does when it closes.
     void ReleaseAllModifiers();
+    // Releases every modifier the keyboard may hold, as ReleaseAllModifiers, and leaves the queue as it
+    // is: for the keyboard that is hidden or starts a program, once its clicks have been delivered.
+    void ReleaseHeldKeys();
+    // Runs then at once when no click is queued, else right after the last queued click has been
+    // delivered (or dropped).
+    void WhenIdle(std::function<void()> then);
     // Has the injector keep every character the layout's keys may type ready (spare keys for those the
     // keymap lacks), so that clicking them changes no keymap. Sent from the event loop 200 ms after the
     // last layout change: once for a series of changes, and not on the start-up path before the window's
@@ -108,8 +124,9 @@ public:
     WindowHandle CurrentWindowHandle = 0;
     WindowHandle CurrentFocusHandle = 0;
 
-    // Called for ltInternalAction keys instead of typing.
-    std::function<void(TLetterModel* key, bool controlButton)> onInternalAction;
+    // Called for ltInternalAction keys instead of typing: key holds the key's values, hookKey is the
+    // clicked key itself for the plug-in hooks (nil when the layout has freed it meanwhile).
+    std::function<void(TLetterModel& key, TLetterModel* hookKey, bool controlButton)> onInternalAction;
     // Called after a typed key: click sound and speech.
     std::function<void(TLetterModel* key)> onKeyDelivered;
     // Called when the last queued click has been delivered.
@@ -120,9 +137,10 @@ public:
     std::function<void(int milliseconds, std::function<void()> then)> wait;
 
 private:
-    void enqueue(TLetterModel* key, bool controlButton, bool systemOnly);
+    void enqueue(DeliveryClick click);
+    DeliveryClick clickOf(TLetterModel* key, bool controlButton, bool systemOnly) const;
     ModifierModes modes() const;
-    DeliveryTask deliver(const DeliveryClick& click);
+    DeliveryTask deliver(DeliveryClick& click);
 
     std::function<ModifierModes()> m_currentModes;
     const KeyMap& m_keyMap;
@@ -137,4 +155,5 @@ private:
     MessageDelivery m_messageKinds;
     std::u32string m_layoutCharacters;
     QTimer m_reserveTimer;
+    std::vector<std::function<void()>> m_whenIdle;
 };

@@ -1,5 +1,7 @@
 #include "keyboard/KeyboardActions.h"
 
+#include "keyboard/LetterModelKeyboard.h"
+
 #include "keyboard/ActionKeys.h"
 #include "keyboard/KeyboardForActions.h"
 #include "keyboard/KeyboardLog.h"
@@ -35,7 +37,7 @@ KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints&
     };
     askLayoutFile = [this] {
         return QFileDialog::getOpenFileName(nullptr,
-                                            tr("Layout laden"),
+                                            tr("Tastaturlayout laden"),
                                             {},
                                             tr("Keyboard-Layout-Dateien (*.vxl);;Alle Dateien (*)"),
                                             nullptr,
@@ -53,6 +55,9 @@ KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints&
     };
     m_actionKeys->showKeyboard = [this] {
         m_keyboard.NormalMode();
+    };
+    m_actionKeys->releaseModifiers = [this] {
+        m_keyboard.ReleaseHeldKeys();
     };
     m_actionKeys->SetKeyboardWidgets(&m_keyboard.KeyboardWindow(), &m_keyboard.KeyPanel(), &m_keyboard.SmallButton());
 
@@ -74,12 +79,23 @@ void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButto
 {
     if (!key)
         return;
-    const AnsiString& action = key->ActionName;
+    const std::unique_ptr<TLetterModel> clicked = CopyKeyForDelivery(*key);
+    ExecuteInternalAction(*clicked, key, controlButton);
+}
+
+void KeyboardActions::ExecuteInternalAction(TLetterModel& values, TLetterModel* hookKey, bool controlButton)
+{
     // The edge is given back even when a plug-in keeps the keyboard open.
-    if (action == InternalAction::CloseKeyboard)
+    if ((hookKey ? hookKey : &values)->ActionName == InternalAction::CloseKeyboard)
         m_keyboard.GiveUpApplicationBar();
-    if (!m_hooks.AskBeforeAction(key, controlButton))
+    // Read after the hook: a service there may change the key (its change counts) or load another
+    // layout through the host, which frees the key; then the values of the click are what it asked for.
+    const std::weak_ptr<TLetterModel> handle = hookKey ? hookKey->WeakReference() : std::weak_ptr<TLetterModel>();
+    if (!m_hooks.AskBeforeAction(hookKey, controlButton))
         return;
+    const std::shared_ptr<TLetterModel> live = handle.lock();
+    TLetterModel* const key = live ? live.get() : &values;
+    const AnsiString action = key->ActionName;
 
     if (action == InternalAction::CloseKeyboard) {
         // Posted: the click that asked for it finishes first.
@@ -112,17 +128,23 @@ void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButto
         ctrlAltDel();
     } else if (action == InternalAction::SwapMouseButtons) {
         m_swap->Set(ReadSwapMouseButtonsAction(*key));
-        m_hooks.NotifyPlugInAction(key, controlButton);
+        m_hooks.NotifyPlugInAction(handle.lock().get(), controlButton);
     } else {
-        m_hooks.NotifyPlugInAction(key, controlButton);
+        m_hooks.NotifyPlugInAction(handle.lock().get(), controlButton);
     }
 }
 
 void KeyboardActions::ExecuteToggleAction(TLetterModel* key, bool active)
 {
-    if (!key || !m_hooks.AskBeforeAction(key, active))
+    if (!key)
         return;
-    if (key->ActionName == InternalAction::SwapMouseButtons)
+    const AnsiString clickedAction = key->ActionName;
+    const std::weak_ptr<TLetterModel> handle = key->WeakReference();
+    if (!m_hooks.AskBeforeAction(key, active))
+        return;
+    // The key may be gone after the hook (a service loaded another layout).
+    key = handle.lock().get();
+    if ((key ? key->ActionName : clickedAction) == InternalAction::SwapMouseButtons)
         m_swap->Set(active);
     m_hooks.NotifyPlugInAction(key, active);
 }

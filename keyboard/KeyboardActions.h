@@ -34,7 +34,11 @@ public:
     KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints& hooks, PlatformServices& platform);
     ~KeyboardActions() override;
 
+    // The plug-in hooks see the key itself.
     void ExecuteInternalAction(TLetterModel* key, bool controlButton);
+    // key: the values the action reads; hookKey: the key the plug-in hooks see (nil when the layout
+    // freed the clicked key before its turn came: they see a key-less model).
+    void ExecuteInternalAction(TLetterModel& key, TLetterModel* hookKey, bool controlButton);
     void ExecuteToggleAction(TLetterModel* key, bool active);
     void ExecuteActionKey(TLetterModel* key);
 

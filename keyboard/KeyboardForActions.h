@@ -49,6 +49,8 @@ public:
     virtual bool SaveLayoutFile(const QString& fileName) = 0;
     // Marks the mouse-button swap toggle keys active or not.
     virtual void UpdateSwapMouseToggles(bool active) = 0;
+    // Lets go of every modifier the keyboard holds in the target and switches its modifier modes off.
+    virtual void ReleaseHeldKeys() = 0;
 
     // Loaded plug-ins.
     virtual int PlugInCount() = 0;

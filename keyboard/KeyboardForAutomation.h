@@ -9,10 +9,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 class TKwAboutDialog;
-class TLetterModel;
 
 // What the automation server may ask of the keyboard: its three windows and small mode, the placement
 // of the keyboard window, the delivery settings and the remembered target, the focus timer, text
@@ -39,6 +39,8 @@ public:
     virtual void SmallMoveDown() = 0;
     virtual void SmallMoveLeft() = 0;
     virtual void SmallMoveRight() = 0;
+    // The small (smallest) window's bounds, corrected onto the screen as every placement of it is.
+    virtual void SetSmallWindowBounds(bool smallest, const QRect& bounds) = 0;
 
     // The keyboard window's border (a caption bar to move it by, and a resizing frame).
     virtual void ApplyBorderStyle(bool moveAble, bool resizeAble) = 0;
@@ -74,8 +76,10 @@ public:
 
     // The text of the hidden edit that mirrors the target control.
     virtual void SetEditText(const QString& text) = 0;
-    // Delivers one key as a click does; without a key the message kinds send the edit's text.
-    virtual void SimulateLetter(TLetterModel* key, bool controlButton) = 0;
+    // Delivers a text without a key, in its turn after the clicks before it: the message kinds send it
+    // as the edit's text, system input types it. finished(true) once all of it is out; false when the
+    // delivery was ended first (the keyboard closes).
+    virtual void SimulateText(const QString& text, std::function<void(bool delivered)> finished) = 0;
 
     // The panel's built-in style and the layout file named in the options.
     virtual TLetterPanelStyle LetterStyle() = 0;

@@ -138,6 +138,11 @@ void MainFormServices::SmallMoveRight()
     parts().smallMode.SmallMoveRight();
 }
 
+void MainFormServices::SetSmallWindowBounds(bool smallest, const QRect& bounds)
+{
+    parts().smallMode.SetWindowBounds(smallest, bounds);
+}
+
 // --- placement and focus tracking -----------------------------------------------------------------
 
 void MainFormServices::ApplyBorderStyle(bool moveAble, bool resizeAble)
@@ -273,9 +278,19 @@ void MainFormServices::SetEditText(const QString& text)
     parts().edit().setText(text);
 }
 
-void MainFormServices::SimulateLetter(TLetterModel* key, bool controlButton)
+void MainFormServices::SimulateText(const QString& text, std::function<void(bool delivered)> finished)
 {
-    parts().delivery.SimulateLetter(key, controlButton);
+    parts().delivery.SimulateText(text, std::move(finished));
+}
+
+void MainFormServices::ReleaseHeldKeys()
+{
+    parts().delivery.ReleaseHeldKeys();
+    TLetterPanel& panel = parts().panel;
+    panel.SetShift(false);
+    panel.SetControl(false);
+    panel.SetAltL(false);
+    panel.SetAltR(false);
 }
 
 void MainFormServices::KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo)

@@ -77,6 +77,7 @@ public:
     void SmallMoveDown() override;
     void SmallMoveLeft() override;
     void SmallMoveRight() override;
+    void SetSmallWindowBounds(bool smallest, const QRect& bounds) override;
 
     // Placement and focus tracking
     void ApplyBorderStyle(bool moveAble, bool resizeAble) override;
@@ -107,7 +108,8 @@ public:
     WindowHandle GetCurrentFocusHandle() override;
     void SetCurrentFocusHandle(WindowHandle window) override;
     void SetEditText(const QString& text) override;
-    void SimulateLetter(TLetterModel* key, bool controlButton) override;
+    void SimulateText(const QString& text, std::function<void(bool delivered)> finished) override;
+    void ReleaseHeldKeys() override;
     void KeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
     std::uint8_t GetModifierState() override;
     void PressModifiers(std::uint8_t state) override;

@@ -10,6 +10,13 @@
 #include "platform/KeyMessageSender.h"
 #include "platform/ShiftState.h"
 
+namespace {
+
+// Characters sent between two returns to the event loop: a few milliseconds of work.
+constexpr int kCharactersPerStep = 16;
+
+} // namespace
+
 MessageDelivery::MessageDelivery(KeyMessageSender& messages,
                                  ControlText& controlText,
                                  ModifierKeys& modifiers,
@@ -50,7 +57,14 @@ DeliveryTask MessageDelivery::deliverText(
         co_return;
     }
     m_controlText.setText(target, QString());
+    int sinceStep = 0;
     for (uint character : text.toUcs4()) {
+        // A long text goes out in steps through the event loop, so that the keyboard answers clicks and
+        // its clients meanwhile, and a close ends the delivery, as system input does with its waits.
+        if (++sinceStep > kCharactersPerStep) {
+            sinceStep = 1;
+            co_await m_queue.pause(0);
+        }
         std::uint8_t vk = 0, state = 0;
         ScanChar(m_keyMap, character, vk, state);
         if (kind == VKBSK_CHAR) {

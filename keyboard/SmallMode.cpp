@@ -1,6 +1,7 @@
 #include "keyboard/SmallMode.h"
 
 #include "keyboard/FitOnScreen.h"
+#include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/TSmallForm.h"
 #include "keyboard/TSmallestForm.h"
@@ -45,6 +46,33 @@ QRect SmallMode::CorrectedBounds(const QRect& wanted, const QRect& screen)
     return FitOnScreen(r, screen, QSize(MinimumSize, MinimumSize), nullptr);
 }
 
+QRect SmallMode::corrected(const QRect& wanted, bool smallest)
+{
+    const QRect bounds = CorrectedBounds(wanted, screen());
+    if (bounds == wanted)
+        return bounds;
+    const QString text = QStringLiteral("%1 %2×%3 bei %4/%5 wäre nicht ganz zu sehen oder zu klein; es wird %6×%7 "
+                                        "bei %8/%9.")
+                             .arg(smallest ? QStringLiteral("Kleinstes Fenster") : QStringLiteral("Kleines Fenster"))
+                             .arg(wanted.width())
+                             .arg(wanted.height())
+                             .arg(wanted.x())
+                             .arg(wanted.y())
+                             .arg(bounds.width())
+                             .arg(bounds.height())
+                             .arg(bounds.x())
+                             .arg(bounds.y());
+    if (text != std::exchange(m_lastCorrection, text))
+        qCWarning(lcKeyboard).noquote() << text;
+    return bounds;
+}
+
+void SmallMode::SetWindowBounds(bool smallest, const QRect& bounds)
+{
+    QWidget& window = smallest ? static_cast<QWidget&>(*m_smallest_form) : static_cast<QWidget&>(*m_small);
+    window.setGeometry(corrected(bounds, smallest));
+}
+
 void SmallMode::ApplyOptions(const KeyboardOptions& o)
 {
     m_smallest = o.Smallest;
@@ -52,8 +80,8 @@ void SmallMode::ApplyOptions(const KeyboardOptions& o)
     m_smallestBounds =
         QRect(o.SmallestFormLeft, o.SmallestFormTop, o.SmallestFormClientWidth, o.SmallestFormClientHeight);
     m_caption = o.SmallestFormCaption;
-    m_small->setGeometry(CorrectedBounds(m_smallBounds, screen()));
-    m_smallest_form->setGeometry(CorrectedBounds(m_smallestBounds, screen()));
+    m_small->setGeometry(corrected(m_smallBounds, false));
+    m_smallest_form->setGeometry(corrected(m_smallestBounds, true));
     m_smallest_form->SetCaption(m_caption);
 }
 
@@ -63,7 +91,7 @@ void SmallMode::show(bool smallest, const QRect& bounds, const QString& caption)
     QWidget& window = smallest ? static_cast<QWidget&>(*m_smallest_form) : static_cast<QWidget&>(*m_small);
     // Caption first: it is also the smallest window's title, which must be right when it is mapped.
     m_smallest_form->SetCaption(caption);
-    window.setGeometry(CorrectedBounds(bounds, screen()));
+    window.setGeometry(corrected(bounds, smallest));
     window.show();
     window.raise();
 }

@@ -50,6 +50,9 @@ public:
     void SmallMoveDown();
     void SmallMoveLeft();
     void SmallMoveRight();
+    // Gives the small (smallest) window other bounds, corrected as for showing it; the stored bounds
+    // stay.
+    void SetWindowBounds(bool smallest, const QRect& bounds);
 
     bool Smallest() const
     {
@@ -90,6 +93,8 @@ signals:
 
 private:
     QRect screen() const;
+    // CorrectedBounds for the window, logging what was changed (the same change only once in a row).
+    QRect corrected(const QRect& wanted, bool smallest);
     void show(bool smallest, const QRect& bounds, const QString& caption);
 
     QWidget& m_keyboard;
@@ -98,5 +103,6 @@ private:
     bool m_smallest = true;
     QRect m_smallBounds{160, 32, 160, 32};
     QRect m_smallestBounds{160, 32, 160, 32};
+    QString m_lastCorrection;
     QString m_caption;
 };

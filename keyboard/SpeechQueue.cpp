@@ -42,6 +42,7 @@ void SpeechQueue::next()
     const Utterance u = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_speaking = true;
+    m_started = false;
     m_length = static_cast<int>(u.text.size());
     m_watchdog.start(startLimitMs);
     m_voice.say(u.text, u.language);
@@ -51,8 +52,10 @@ void SpeechQueue::voiceStarted()
 {
     // A start owed by an utterance given up on may come late: it restarts the current one's watchdog
     // with the shorter time, which errs towards stopping sooner.
-    if (m_speaking)
+    if (m_speaking) {
+        m_started = true;
         m_watchdog.start(watchdogMs(m_length));
+    }
 }
 
 void SpeechQueue::voiceFinished()
@@ -65,6 +68,8 @@ void SpeechQueue::voiceFinished()
         return;
     m_watchdog.stop();
     m_speaking = false;
+    if (!m_started)
+        emit failed();
     next();
 }
 
@@ -76,5 +81,7 @@ void SpeechQueue::watchdogFired()
     m_speaking = false;
     ++m_stale;
     m_voice.stop();
+    if (!m_started)
+        emit failed();
     next();
 }

@@ -13,6 +13,8 @@ class SpeechVoice;
 // beyond that pushes out the oldest waiting one (what was typed last matters most). An utterance that
 // has not started within StartLimitMs (the engine may take seconds to come up for the first one), or
 // has not finished within its watchdog time after it started, is stopped and the next one starts.
+// An utterance that ended without ever sounding (the voice could not reach its speech service, or did
+// not start it in time) is reported by failed().
 class SpeechQueue : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,9 @@ public:
     int watchdogBaseMs = 5000;
     int watchdogPerCharacterMs = 150;
 
+signals:
+    void failed();
+
 private:
     struct Utterance
     {
@@ -59,6 +64,8 @@ private:
     SpeechVoice& m_voice;
     std::deque<Utterance> m_waiting;
     bool m_speaking = false;
+    // The utterance being spoken has begun to sound.
+    bool m_started = false;
     // Characters of the utterance being spoken, for its watchdog time once it sounds.
     int m_length = 0;
     // finished() signals still owed for utterances the watchdog gave up on.

@@ -105,61 +105,67 @@ DeliveryTask SystemSimulation::typeText(QString text, ModifierModes modes, bool 
         co_await typeCharacter(character, true, context);
 }
 
-DeliveryTask SystemSimulation::simulate(TLetterModel& key, ModifierModes modes, bool realControls)
+DeliveryTask SystemSimulation::simulate(TLetterModel& key,
+                                        std::weak_ptr<TLetterModel> hookKey,
+                                        ModifierModes modes,
+                                        bool realControls)
 {
     const Context context{modes, realControls};
     const ModifierModes& m = modes;
+    const auto hooked = [&hookKey] {
+        return hookKey.lock().get();
+    };
     switch (key.LetterType) {
     case ltSimpleKey: {
         const AnsiString value = ValueForModifiers(key, m);
         if (value.empty())
             co_return;
-        const QString text = m_hooks.FilterLetterText(&key, QString(QChar(windows1252ToUnicode(value[0]))));
+        const QString text = m_hooks.FilterLetterText(hooked(), QString(QChar(windows1252ToUnicode(value[0]))));
         const QList<uint> characters = text.toUcs4();
         if (characters.isEmpty()) {
             // A plug-in emptied the text: nothing is typed, but the key's event sequence still counts.
-            m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
-            m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
+            m_hooks.NotifyBeforeKeyEvents(hooked(), 0, 0);
+            m_hooks.NotifyAfterKeyEvents(hooked(), 0, 0);
             co_return;
         }
         const char32_t character = characters.first();
         std::uint8_t vk = 0, state = 0;
         if (ScanChar(m_keyMap, character, vk, state)) {
-            m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
+            m_hooks.NotifyBeforeKeyEvents(hooked(), vk, 0);
             co_await typeOnKey(character, {vk, state}, false, context);
-            m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
+            m_hooks.NotifyAfterKeyEvents(hooked(), vk, 0);
         } else {
-            m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
+            m_hooks.NotifyBeforeKeyEvents(hooked(), 0, 0);
             co_await typeOnSpareKey(character, context);
-            m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
+            m_hooks.NotifyAfterKeyEvents(hooked(), 0, 0);
         }
         co_return;
     }
     case ltMultipleSimpleKeys: {
         const AnsiString value = ValueForModifiers(key, m);
-        m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
+        m_hooks.NotifyBeforeKeyEvents(hooked(), 0, 0);
         for (char c : value)
             co_await typeCharacter(windows1252ToUnicode(static_cast<unsigned char>(c)), false, context);
-        m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
+        m_hooks.NotifyAfterKeyEvents(hooked(), 0, 0);
         co_return;
     }
     case ltUniCodeKey: {
-        const QString text = m_hooks.FilterLetterText(&key, UnicodeKeyText(ValueForModifiers(key, m)));
-        m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
+        const QString text = m_hooks.FilterLetterText(hooked(), UnicodeKeyText(ValueForModifiers(key, m)));
+        m_hooks.NotifyBeforeKeyEvents(hooked(), 0, 0);
         for (uint character : text.toUcs4())
             co_await typeCharacter(character, true, context);
-        m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
-        m_hooks.NotifyAfterTextKey(&key);
+        m_hooks.NotifyAfterKeyEvents(hooked(), 0, 0);
+        m_hooks.NotifyAfterTextKey(hooked());
         co_return;
     }
     case ltMultipleUniCodeKeys: {
         for (const QString& item : MultipleUnicodeItems(ValueForModifiers(key, m))) {
-            m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
-            const QString text = m_hooks.FilterLetterText(&key, item);
+            m_hooks.NotifyBeforeKeyEvents(hooked(), 0, 0);
+            const QString text = m_hooks.FilterLetterText(hooked(), item);
             for (uint character : text.toUcs4())
                 co_await typeCharacter(character, true, context);
-            m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
-            m_hooks.NotifyAfterTextKey(&key);
+            m_hooks.NotifyAfterKeyEvents(hooked(), 0, 0);
+            m_hooks.NotifyAfterTextKey(hooked());
         }
         co_return;
     }
@@ -167,15 +173,15 @@ DeliveryTask SystemSimulation::simulate(TLetterModel& key, ModifierModes modes, 
         if (!realControls)
             co_return;
         if (m.Shift) {
-            m_hooks.NotifyBeforeKeyEvents(&key, VirtualKey::Shift, 0);
+            m_hooks.NotifyBeforeKeyEvents(hooked(), VirtualKey::Shift, 0);
             m_events.down(VirtualKey::Shift);
-            m_hooks.NotifyAfterKeyEvents(&key, VirtualKey::Shift, 0);
+            m_hooks.NotifyAfterKeyEvents(hooked(), VirtualKey::Shift, 0);
         } else {
-            m_hooks.NotifyBeforeKeyEvents(&key, VirtualKey::Shift, kReleasingFlag);
+            m_hooks.NotifyBeforeKeyEvents(hooked(), VirtualKey::Shift, kReleasingFlag);
             m_events.up(VirtualKey::LeftShift);
             m_events.up(VirtualKey::RightShift);
             m_events.up(VirtualKey::Shift);
-            m_hooks.NotifyAfterKeyEvents(&key, VirtualKey::Shift, kReleasingFlag);
+            m_hooks.NotifyAfterKeyEvents(hooked(), VirtualKey::Shift, kReleasingFlag);
         }
         co_return;
     case ltAltL:
@@ -188,12 +194,12 @@ DeliveryTask SystemSimulation::simulate(TLetterModel& key, ModifierModes modes, 
                                                            : VirtualKey::Control;
         const bool on = key.LetterType == ltAltL ? m.AltL : key.LetterType == ltAltR ? m.AltR : m.Control;
         const std::uint8_t flag = on ? 0 : kReleasingFlag;
-        m_hooks.NotifyBeforeKeyEvents(&key, vk, flag);
+        m_hooks.NotifyBeforeKeyEvents(hooked(), vk, flag);
         if (on)
             m_events.down(vk);
         else
             m_events.up(vk);
-        m_hooks.NotifyAfterKeyEvents(&key, vk, flag);
+        m_hooks.NotifyAfterKeyEvents(hooked(), vk, flag);
         co_return;
     }
     case ltTab:
@@ -203,24 +209,24 @@ DeliveryTask SystemSimulation::simulate(TLetterModel& key, ModifierModes modes, 
     case ltESC: {
         std::uint8_t vk = 0, state = 0;
         GetLetterVirtualKey(m_keyMap, key, m, vk, state);
-        m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
+        m_hooks.NotifyBeforeKeyEvents(hooked(), vk, 0);
         m_events.down(vk);
-        m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
+        m_hooks.NotifyAfterKeyEvents(hooked(), vk, 0);
         co_return;
     }
     case ltKeyCodeOnly: {
         const std::uint8_t vk = key.VirtualKeyCode();
-        m_hooks.NotifyBeforeKeyEvents(&key, vk, 0);
+        m_hooks.NotifyBeforeKeyEvents(hooked(), vk, 0);
         if (!realControls)
             m_modifiers.setToModes(m);
         sendKeyCodes({vk});
         if (!realControls)
             m_modifiers.release();
-        m_hooks.NotifyAfterKeyEvents(&key, vk, 0);
+        m_hooks.NotifyAfterKeyEvents(hooked(), vk, 0);
         co_return;
     }
     case ltMultipleKeyCodes: {
-        m_hooks.NotifyBeforeKeyEvents(&key, 0, 0);
+        m_hooks.NotifyBeforeKeyEvents(hooked(), 0, 0);
         if (!realControls)
             m_modifiers.setToModes(m);
         std::vector<std::uint8_t> codes;
@@ -229,7 +235,7 @@ DeliveryTask SystemSimulation::simulate(TLetterModel& key, ModifierModes modes, 
         sendKeyCodes(codes);
         if (!realControls)
             m_modifiers.release();
-        m_hooks.NotifyAfterKeyEvents(&key, 0, 0);
+        m_hooks.NotifyAfterKeyEvents(hooked(), 0, 0);
         co_return;
     }
     default:

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DeliveryQueue;
@@ -29,7 +30,10 @@ public:
                      PlugInHookPoints& hooks,
                      DeliveryQueue& queue);
 
-    DeliveryTask simulate(TLetterModel& key, ModifierModes modes, bool realControls);
+    // key: the values to type; hookKey: the key the plug-in hooks are shown, looked up at each hook (nil
+    // once the layout has freed it).
+    DeliveryTask
+    simulate(TLetterModel& key, std::weak_ptr<TLetterModel> hookKey, ModifierModes modes, bool realControls);
     // A text without a key (the automation interface's Simulate), typed as a Unicode key types its
     // characters.
     DeliveryTask typeText(QString text, ModifierModes modes, bool realControls);

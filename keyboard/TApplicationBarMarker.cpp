@@ -48,15 +48,17 @@ TApplicationBarMarker::~TApplicationBarMarker()
     Deactivate();
 }
 
+QRect TApplicationBarMarker::screen() const
+{
+    if (screenRect)
+        return screenRect();
+    const QScreen* s = m_owner.screen() ? m_owner.screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
 QRect TApplicationBarMarker::GrantedRect() const
 {
-    QRect screen;
-    if (screenRect) {
-        screen = screenRect();
-    } else {
-        const QScreen* s = m_owner.screen() ? m_owner.screen() : QGuiApplication::primaryScreen();
-        screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    }
+    const QRect screen = this->screen();
     // The whole window goes to the edge: its frame too, where the window manager draws one.
     QRect r = m_owner.geometry().marginsAdded(WindowFrame(m_owner));
     r.setWidth(std::min(r.width(), screen.width()));
@@ -132,7 +134,26 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
         // while moves are under way: a move asked for and not yet carried out would be undone.
         m_owner.setGeometry(real);
     }
-    const QRect bounds = (real.isValid() ? real : m_owner.geometry()).marginsAdded(WindowFrame(m_owner));
+    QRect bounds = (real.isValid() ? real : m_owner.geometry()).marginsAdded(WindowFrame(m_owner));
+    // The keyboard's placements keep a docked window within half the screen; a window made deeper
+    // (its frame dragged) still leaves the other windows half of it.
+    const QRect screen = this->screen();
+    const int halfWidth = screen.width() / 2;
+    const int halfHeight = screen.height() / 2;
+    switch (barEdgeOf(m_screenEdge)) {
+    case BarEdge::Top:
+        bounds.setHeight(std::min(bounds.height(), halfHeight));
+        break;
+    case BarEdge::Bottom:
+        bounds.setTop(std::max(bounds.top(), bounds.bottom() + 1 - halfHeight));
+        break;
+    case BarEdge::Left:
+        bounds.setWidth(std::min(bounds.width(), halfWidth));
+        break;
+    case BarEdge::Right:
+        bounds.setLeft(std::max(bounds.left(), bounds.right() + 1 - halfWidth));
+        break;
+    }
     const PlatformResult result = m_bar.reserve(id, barEdgeOf(m_screenEdge), bounds);
     if (!result.ok())
         qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;

@@ -12,7 +12,8 @@ class QWidget;
 // Docks its owner window at one screen edge as an application bar and gives the edge back. Activate
 // moves the window flush to ScreenEdge (a reservation starts at the edge) and reserves the strip it
 // covers; from then on every move and resize of the window updates the reservation, and a window moved
-// off its edge reserves nothing. Deactivate (and the destructor) hands the edge back.
+// off its edge reserves nothing. The reservation is never deeper than half the screen. Deactivate (and
+// the destructor) hands the edge back.
 //
 // ScreenEdge uses the TAlign numbering: 1 top, 3 left, 4 right; every other value docks at the bottom.
 class TApplicationBarMarker : public QObject
@@ -57,6 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect screen() const;
     // Reserves the edge for where the owner really is; settled: the owner has stopped moving.
     void reserveForOwner(bool settled);
 

@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TInternalLayoutsForm::TInternalLayoutsForm(QWidget* parent)
     : QDialog(parent)
@@ -43,14 +46,14 @@ TInternalLayoutsForm::TInternalLayoutsForm(QWidget* parent)
     m_list->setFont(listFont);
     m_list->setUniformItemSizes(true);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: #ffffe1; } QListWidget::item { height: 19px; }"));
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        LayoutsListBoxClick(m_list->row(item));
-    });
+    // The highlighted row is the choice, however it got there: a click, the arrow keys, or Fill.
+    connect(m_list, &QListWidget::currentRowChanged, this, &TInternalLayoutsForm::LayoutsListBoxClick);
     layout->addWidget(m_list);
 
     auto* idGroup = new QGroupBox(tr("eindeutige Layoutnummer"), this);
-    idGroup->setFixedHeight(48);
     auto* idLayout = new QVBoxLayout(idGroup);
+    // The group's title takes most of its 48 pixels: with the usual margins the id would be cut off.
+    idLayout->setContentsMargins(6, 0, 6, 2);
     m_idLabel = new QLabel(idGroup);
     m_idLabel->setObjectName(QStringLiteral("uniqueLayoutIdLabel"));
     m_idLabel->setAlignment(Qt::AlignCenter);
@@ -60,6 +63,7 @@ TInternalLayoutsForm::TInternalLayoutsForm(QWidget* parent)
     m_idLabel->addAction(copy);
     m_idLabel->installEventFilter(this);
     idLayout->addWidget(m_idLabel);
+    idGroup->setFixedHeight(std::max(48, idGroup->sizeHint().height()));
     layout->addWidget(idGroup);
 
     auto* previewGroup = new QGroupBox(tr("Vorschau"), this);
@@ -122,6 +126,18 @@ void TInternalLayoutsForm::Fill(const TLayoutList& layouts)
     for (const TLayoutListEntry& entry : layouts)
         m_list->addItem(DrawnText::bounded(entry.DisplayName));
     Layouts = layouts;
+    // The kept choice is highlighted and shown; a choice no longer listed highlights nothing.
+    int row = -1;
+    if (SelectedLayoutIndex >= 0 && SelectedLayoutIndex < static_cast<int>(Layouts.size()))
+        row = StyleCount + SelectedLayoutIndex;
+    else if (SelectedLayoutIndex < 0 && SelectedStyle >= 1 && SelectedStyle <= StyleCount)
+        row = SelectedStyle - 1;
+    const QSignalBlocker quiet(m_list);
+    m_list->setCurrentRow(row);
+    if (row >= 0) {
+        m_list->scrollToItem(m_list->item(row));
+        LayoutsListBoxClick(row);
+    }
 }
 
 bool TInternalLayoutsForm::Execute(const TLayoutList& layouts)
@@ -139,6 +155,8 @@ void TInternalLayoutsForm::LayoutsListBoxClick(int row)
         SelectedStyle = static_cast<std::uint8_t>(row + 1);
         SelectedLayoutIndex = -1;
         m_preview->SetStyle(static_cast<TLetterPanelStyle>(SelectedStyle));
+        // A panel builds a style's keys into its model only; the controls follow on request.
+        m_preview->RebuildLetterButtons();
         m_idLabel->clear();
         return;
     }

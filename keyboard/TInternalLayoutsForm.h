@@ -13,9 +13,10 @@ class TImageList;
 class TLetterPanel;
 
 // "Internes Tastaturlayout wählen": lists the built-in styles and the listed layouts, shows the one
-// clicked in a preview panel with its unique id (a double click or the context menu copies the id), and
-// tells the caller which was chosen. The choice is kept from one run to the next; a first run that is
-// accepted without a click chooses the first listed layout.
+// chosen in a preview panel with its unique id (a double click or the context menu copies the id), and
+// tells the caller which was chosen. The highlighted row is the choice, whether the mouse or the arrow
+// keys moved it there. The choice is kept from one run to the next and highlighted when the window
+// opens; a first run starts at the first listed layout.
 class TInternalLayoutsForm : public QDialog
 {
     Q_OBJECT
@@ -29,10 +30,11 @@ public:
 
     // Fills the list and runs the window modally; true after "Übernehmen".
     bool Execute(const TLayoutList& layouts);
-    // Fills the list without running the window (Execute does this first).
+    // Fills the list and highlights the kept choice, without running the window (Execute does this
+    // first).
     void Fill(const TLayoutList& layouts);
 
-    // The list row clicked: a style (rows 0-7) or a listed layout.
+    // The list row highlighted: a style (rows 0-7) or a listed layout.
     void LayoutsListBoxClick(int row);
     // Copies the unique id shown to the clipboard.
     void UniqueLayoutIDLabelDblClick();

@@ -1,6 +1,7 @@
 #include "keyboard/TMainForm.h"
 
 #include "keyboard/ClickFeedback.h"
+#include "keyboard/DialogsOnTop.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
@@ -32,6 +33,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+
+#include <limits>
+#include <memory>
 
 TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget* parent)
     : QWidget(parent)
@@ -88,6 +92,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::createComponents()
 {
+    m_dialogs = std::make_unique<DialogsOnTop>(*m_platform.windowSystem);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -137,8 +142,8 @@ void TMainForm::createComponents()
         *m_platform.controlText,
         *m_platform.windowSystem,
         m_hooks);
-    m_delivery->onInternalAction = [this](TLetterModel* key, bool controlButton) {
-        m_actions->ExecuteInternalAction(key, controlButton);
+    m_delivery->onInternalAction = [this](TLetterModel& key, TLetterModel* hookKey, bool controlButton) {
+        m_actions->ExecuteInternalAction(key, hookKey, controlButton);
     };
     m_feedback = std::make_unique<ClickFeedback>(
         ClickFeedback::Makers{m_platform.makeSoundPlayer, m_platform.makeSpeechVoice, [] {
@@ -150,8 +155,7 @@ void TMainForm::createComponents()
             m_feedback->KeyDelivered(*key, m_delivery->ClickModes());
     };
     m_delivery->onIdle = [this] {
-        if (std::exchange(m_focusTimerHeld, false))
-            m_focusTracker.StartFocusTimer();
+        resumeFocusTimer();
     };
 
     m_layouts = std::make_unique<LayoutCommands>(*m_letterPanel, m_hooks, *this);
@@ -219,7 +223,12 @@ void TMainForm::createComponents()
         m_actions->ExecuteToggleAction(k, active);
     };
     m_letterPanel->OnActionButtonClick = [this](QObject*, TLetterModel* k, TLetterSpeedButton*) {
-        m_actions->ExecuteActionKey(k);
+        // In its turn: a mode key clicked just before holds its modifier only once it has been delivered,
+        // and the action lets go of the modifiers before it starts anything.
+        m_delivery->RunInTurn([this, key = k ? k->WeakReference() : std::weak_ptr<TLetterModel>()] {
+            if (const std::shared_ptr<TLetterModel> live = key.lock())
+                m_actions->ExecuteActionKey(live.get());
+        });
     };
     m_letterPanel->OnSetInternalLayout = [this](QObject* s, TLetterPanelStyle style) {
         LetterPanelSetInternalLayout(s, style);
@@ -242,6 +251,8 @@ QLineEdit& TMainForm::ensureMirrorEdit()
     if (!m_edit) {
         m_edit = new QLineEdit(this);
         m_edit->setObjectName(QStringLiteral("mirrorLineEdit"));
+        // A mirror that cut the target's text (or a client's) would later send it cut.
+        m_edit->setMaxLength(std::numeric_limits<int>::max());
         m_edit->hide();
         m_letterPanel->SetSimpleEdit(m_edit);
         m_mirror->SetEdit(m_edit);
@@ -273,6 +284,9 @@ void TMainForm::ReadOptions()
     m_delivery->Settings.PostMessageDelay = o.PostMessageDelay;
     m_timer1.setInterval(o.FocusIntervall);
     m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
+    // Before the placement: a window that will dock is sized for docking (at most half the screen).
+    m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
+    m_placement->SetAppBarActive(o.ActAsApplicationBar);
     QStringList placementProblems;
     m_placement->ApplyOptions(o, m_delivery->Settings.AutoActivate, &placementProblems);
     for (const QString& problem : placementProblems)
@@ -284,8 +298,6 @@ void TMainForm::ReadOptions()
     m_delivery->Settings.RealControls = o.RealControls;
     m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
-    m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
-    m_placement->SetAppBarActive(o.ActAsApplicationBar);
     m_placement->SetTransparency(o.Transparency);
     m_services.ApplyNoActivateStyle();
     m_feedback->SpeakOnClick = o.SpeakOnClick;
@@ -379,14 +391,25 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
 
 void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool controlButton)
 {
-    // The timer runs again after every click, also when a client had switched it off (SearchEnabled).
+    // The timer runs again after every click, also when a client had switched it off (SearchEnabled),
+    // once the queue has delivered this click and those before it.
     m_timer1.stop();
-    m_delivery->SimulateLetter(key, controlButton);
-    if (m_delivery->isBusy())
-        m_focusTimerHeld = true;
-    else
+    m_focusTimerHeld = true;
+    // Hook 11 is the click's last step: after its delivery, whenever that ends, with the key itself.
+    m_delivery->SimulateLetter(
+        key,
+        controlButton,
+        [this, hookKey = key ? key->WeakReference() : std::weak_ptr<TLetterModel>()](bool delivered) {
+            resumeFocusTimer();
+            if (delivered)
+                m_hooks.NotifyAfterLetterClick(hookKey.lock().get());
+        });
+}
+
+void TMainForm::resumeFocusTimer()
+{
+    if (!m_delivery->isBusy() && std::exchange(m_focusTimerHeld, false))
         m_focusTracker.StartFocusTimer();
-    m_hooks.NotifyAfterLetterClick(key);
 }
 
 void TMainForm::LetterPanelLoadExternalLayout(const QString&)
@@ -447,23 +470,17 @@ void TMainForm::FormHide()
     // The always-running services run while the keyboard is shown; the next show starts them again.
     m_hooks.ClearServiceHooks();
     // A hidden keyboard holds no keys: a user who works only with the mouse could not let go of them.
-    // After the click that hid it has finished (it may be one of the keys being delivered).
+    // After the click that hid it has finished (it may be one of the keys being delivered), and after
+    // every click and text queued before the hiding: they are delivered, not dropped.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!isVisible())
-                releaseHeldKeys();
+            m_delivery->WhenIdle([this] {
+                if (!isVisible())
+                    m_services.ReleaseHeldKeys();
+            });
         },
         Qt::QueuedConnection);
-}
-
-void TMainForm::releaseHeldKeys()
-{
-    m_delivery->ReleaseAllModifiers();
-    m_letterPanel->SetShift(false);
-    m_letterPanel->SetControl(false);
-    m_letterPanel->SetAltL(false);
-    m_letterPanel->SetAltR(false);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ClickFeedback;
+class DialogsOnTop;
 class KeyDelivery;
 class KeyboardActions;
 class LayoutCommands;
@@ -101,8 +102,8 @@ private:
     void LetterPanelLoadExternalLayout(const QString& fileName);
     void LetterPanelSetInternalLayout(QObject* sender, int style);
     void sideButtonReleased(TKwSpeedButton* button);
-    // Lets go of every key the keyboard holds in the target and switches its modifier modes off.
-    void releaseHeldKeys();
+    // The focus timer on again once no click waits for its delivery (it was held for them).
+    void resumeFocusTimer();
 
     PlatformServices& m_platform;
     QStringList m_arguments;
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<KeyboardActions> m_actions;
     std::unique_ptr<ClickFeedback> m_feedback;
     std::unique_ptr<TStartUpInfoForm> m_startUpInfo;
+    std::unique_ptr<DialogsOnTop> m_dialogs;
 
     bool m_autoUpperCaption = false;
     bool m_logonMode = false;

@@ -10,12 +10,14 @@ TargetActivation::TargetActivation(WindowSystem& windows, PlugInHookPoints& hook
     , m_queue(queue)
 {}
 
-DeliveryTask TargetActivation::activate(WindowHandle window, TLetterModel* key)
+DeliveryTask TargetActivation::activate(WindowHandle window, bool withKeyHooks, std::weak_ptr<TLetterModel> hookKey)
 {
-    m_hooks.NotifyBeforeFocusChange(key);
+    if (withKeyHooks)
+        m_hooks.NotifyBeforeFocusChange(hookKey.lock().get());
     if (m_windows.isWindow(window) && m_windows.activateWindow(window).ok()) {
         for (int i = 0; i < 30 && m_windows.foregroundWindow() != window; ++i)
             co_await m_queue.pause(10);
     }
-    m_hooks.NotifyAfterFocusChange(key);
+    if (withKeyHooks)
+        m_hooks.NotifyAfterFocusChange(hookKey.lock().get());
 }

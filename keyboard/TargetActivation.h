@@ -3,6 +3,8 @@
 #include "keyboard/DeliveryTask.h"
 #include "platform/WindowHandle.h"
 
+#include <memory>
+
 class DeliveryQueue;
 class PlugInHookPoints;
 class TLetterModel;
@@ -17,8 +19,9 @@ public:
 
     // The window manager activates asynchronously: keys sent before it did would go elsewhere, so this
     // waits (up to 300 ms, in steps of 10 ms) until the window is the foreground window. A window that
-    // is gone, or a request that failed, is not waited for.
-    DeliveryTask activate(WindowHandle window, TLetterModel* key);
+    // is gone, or a request that failed, is not waited for. withKeyHooks: the hooks are called, with
+    // hookKey as it is when each is called (nil once the layout has freed it).
+    DeliveryTask activate(WindowHandle window, bool withKeyHooks, std::weak_ptr<TLetterModel> hookKey);
 
 private:
     WindowSystem& m_windows;

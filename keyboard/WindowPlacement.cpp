@@ -1,9 +1,11 @@
 #include "keyboard/WindowPlacement.h"
 
 #include "keyboard/FitOnScreen.h"
+#include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/UsableBounds.h"
 #include "keyboard/WindowFrame.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
@@ -32,7 +34,47 @@ QRect WindowPlacement::ScreenRect() const
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
+namespace {
+
+bool isEdge(int align)
+{
+    return align == alTop || align == alBottom || align == alLeft || align == alRight;
+}
+
+} // namespace
+
 void WindowPlacement::SetBounds(const QRect& bounds)
+{
+    place(usable(
+        bounds, m_barWanted && m_appBar ? m_appBar->ScreenEdge() : alNone, QStringLiteral("von außen verlangt")));
+}
+
+QRect WindowPlacement::usable(const QRect& bounds, int dockEdge, const QString& cause)
+{
+    const QSize frame = FrameExtra();
+    const QRect outer(bounds.topLeft(), bounds.size() + frame);
+    QStringList reasons;
+    const QRect fitted = UsableBounds(outer, ScreenRect(), KeyboardOptions::MinimumSize + frame, dockEdge, &reasons);
+    if (reasons.isEmpty())
+        return bounds;
+    const QRect result(fitted.topLeft(), fitted.size() - frame);
+    const QString text = QStringLiteral("Tastaturfenster %1×%2 bei %3/%4 (%5): %6; es wird %7×%8 bei %9/%10.")
+                             .arg(bounds.width())
+                             .arg(bounds.height())
+                             .arg(bounds.x())
+                             .arg(bounds.y())
+                             .arg(cause, reasons.join(QStringLiteral(", ")))
+                             .arg(result.width())
+                             .arg(result.height())
+                             .arg(result.x())
+                             .arg(result.y());
+    // One placement may pass the same bounds more than once (the alignment, then the layout's ratio).
+    if (text != std::exchange(m_lastCorrection, text))
+        qCWarning(lcKeyboard).noquote() << text;
+    return result;
+}
+
+void WindowPlacement::place(const QRect& bounds)
 {
     if (m_fixedSize)
         m_window.setFixedSize(bounds.size());
@@ -115,29 +157,32 @@ void WindowPlacement::SetScreenAlign(int align)
 {
     m_currentAlign = align;
     const QRect screen = ScreenRect();
-    const int width = m_stored.width();
-    const int clientHeight = m_stored.height();
-    const QSize frame = FrameExtra();
-    switch (align) {
-    case alTop:
-        SetBounds({screen.left(), screen.top(), screen.width() - frame.width(), clientHeight});
-        break;
-    case alBottom:
-        SetBounds({screen.left(),
-                   screen.bottom() + 1 - clientHeight - frame.height(),
-                   screen.width() - frame.width(),
-                   clientHeight});
-        break;
-    case alLeft:
-        SetBounds({screen.left(), screen.top(), width, screen.height() - frame.height()});
-        break;
-    case alRight:
-        SetBounds({screen.right() + 1 - width - frame.width(), screen.top(), width, screen.height() - frame.height()});
-        break;
-    default:
-        SetBounds(FreeBounds());
-        break;
+    if (!isEdge(align)) {
+        place(FreeBounds());
+        return;
     }
+    const QSize frame = FrameExtra();
+    const bool alongTopOrBottom = align == alTop || align == alBottom;
+    const QSize size = alongTopOrBottom ? QSize(screen.width() - frame.width(), m_stored.height())
+                                        : QSize(m_stored.width(), screen.height() - frame.height());
+    const QString cause = alongTopOrBottom ? QStringLiteral("\"ClientHeight\" = %1").arg(m_stored.height())
+                                           : QStringLiteral("\"Width\" = %1").arg(m_stored.width());
+    placeAtEdge(align, size, cause);
+}
+
+void WindowPlacement::placeAtEdge(int edge, const QSize& size, const QString& cause)
+{
+    const QRect screen = ScreenRect();
+    const QSize frame = FrameExtra();
+    // Sized first: the edge's position comes from the size the window really gets.
+    const int dockEdge = m_appBarActive ? edge : alNone;
+    const QSize usableSize = usable(QRect(screen.topLeft(), size), dockEdge, cause).size();
+    QRect bounds(screen.topLeft(), usableSize);
+    if (edge == alBottom)
+        bounds.moveTop(screen.bottom() + 1 - usableSize.height() - frame.height());
+    else if (edge == alRight)
+        bounds.moveLeft(screen.right() + 1 - usableSize.width() - frame.width());
+    place(bounds);
 }
 
 void WindowPlacement::ApplyLayoutPlacement()
@@ -147,33 +192,22 @@ void WindowPlacement::ApplyLayoutPlacement()
         SetScreenAlign(align);
         const double r = m_layoutOptions.AspectRatio;
         if (r > 0) {
-            const QRect screen = ScreenRect();
-            const QSize frame = FrameExtra();
-            // A ratio far from 1 would give sizes beyond any screen (and beyond int).
+            // A ratio far from 1 would give sizes beyond any screen (and beyond int); the placement
+            // then keeps the window on the screen.
             const auto size = [](double v) {
                 return static_cast<int>(std::clamp(std::nearbyint(v), 1.0, 100000.0));
             };
-            switch (m_currentAlign) {
-            case alLeft:
-                SetBounds({m_window.x(), m_window.y(), size(m_window.height() * r), m_window.height()});
-                break;
-            case alRight: {
-                const int w = size(m_window.height() * r);
-                SetBounds({screen.right() + 1 - w - frame.width(), m_window.y(), w, m_window.height()});
-                break;
-            }
-            case alBottom: {
-                const int h = size(m_window.width() / r);
-                SetBounds({m_window.x(), screen.bottom() + 1 - h - frame.height(), m_window.width(), h});
-                break;
-            }
-            default:
-                SetBounds({m_window.x(), m_window.y(), m_window.width(), size(m_window.width() / r)});
-                break;
-            }
+            const QString cause = QStringLiteral("Seitenverhältnis %1 des Layouts").arg(r);
+            const QSize now = m_window.size();
+            if (m_currentAlign == alLeft || m_currentAlign == alRight)
+                placeAtEdge(m_currentAlign, {size(now.height() * r), now.height()}, cause);
+            else if (isEdge(m_currentAlign))
+                placeAtEdge(m_currentAlign, {now.width(), size(now.width() / r)}, cause);
+            else
+                place(usable({m_window.pos(), QSize(now.width(), size(now.width() / r))}, alNone, cause));
         }
     } else {
-        SetBounds(FreeBounds());
+        place(FreeBounds());
     }
     ArrangeSideButtons();
     // A freely placed layout stays where it was placed: it docks nowhere, whatever alignment the load
@@ -182,15 +216,6 @@ void WindowPlacement::ApplyLayoutPlacement()
     if (onPlaced)
         onPlaced();
 }
-
-namespace {
-
-bool isEdge(int align)
-{
-    return align == alTop || align == alBottom || align == alLeft || align == alRight;
-}
-
-} // namespace
 
 bool WindowPlacement::alongTopOrBottom() const
 {
@@ -283,8 +308,14 @@ void WindowPlacement::MoveToEdge(int edge)
         m_window.move(m_window.x(), screen.bottom() + 1 - m_window.height() - FrameExtra().height());
         break;
     default:
-        break;
+        return;
     }
+    // The reservation goes with the window, as for the side buttons: a bar along the top or bottom moves
+    // to the top or bottom edge it was sent to, a bar at a side to the left or right one. A move along
+    // the bar's own edge keeps it there (the reservation follows the window's new bounds).
+    const bool towardsTopOrBottom = edge == alTop || edge == alBottom;
+    if (m_appBarActive && isEdge(m_currentAlign) && towardsTopOrBottom == alongTopOrBottom())
+        dockAt(edge);
 }
 
 void WindowPlacement::BeginLayoutLoad()
@@ -313,7 +344,7 @@ void WindowPlacement::ApplyBorderStyle(bool moveAble, bool resizeAble, bool acti
         m_window.setMinimumSize(0, 0);
         m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    SetBounds(bounds);
+    place(bounds);
     if (visible)
         m_window.show();
 }

@@ -61,7 +61,7 @@ public:
     void MoveUp();
     void MoveDown();
     // Moves the window flush to one screen edge (alTop, alBottom, alLeft, alRight), keeping the other
-    // coordinate.
+    // coordinate. A docked window takes its reservation along to an edge of its kind.
     void MoveToEdge(int edge);
 
     // A layout load starts from the configured alignment; a load that fails goes back to the old one.
@@ -78,9 +78,10 @@ public:
     // 255 is opaque.
     void SetTransparency(int alpha);
 
-    // Every placement goes through here, so that a window of fixed size takes its new size. The position
-    // is the window's outer corner (its frame's, as Left and Top of the options), the size the client
-    // area's.
+    // Places the window at bounds asked for from outside (the automation interface), made usable as
+    // every placement is: on the screen, between the minimum and the screen's size, docked at most half
+    // the screen deep; what had to change is logged. The position is the window's outer corner (its
+    // frame's, as Left and Top of the options), the size the client area's.
     void SetBounds(const QRect& bounds);
     // What the window manager's frame (WindowFrame) adds to the client area's size.
     QSize FrameExtra() const;
@@ -132,6 +133,13 @@ public:
     }
 
 private:
+    // Every placement goes through here, so that a window of fixed size takes its new size.
+    void place(const QRect& bounds);
+    // bounds made usable (UsableBounds) for a window docked at dockEdge (alNone: not docked); a change
+    // is logged with its cause, the same change only once in a row.
+    QRect usable(const QRect& bounds, int dockEdge, const QString& cause);
+    // Places a window of that client size flush at a screen edge (TAlign 1-4), made usable first.
+    void placeAtEdge(int edge, const QSize& size, const QString& cause);
     bool alongTopOrBottom() const;
     void applyTransparency();
     // Docks at edge (TAlign 1-4) when AppBarActive; gives the bar up otherwise.
@@ -154,4 +162,5 @@ private:
     // The last placement docked the window (it docks again when shown after being hidden).
     bool m_barWanted = false;
     std::array<QWidget*, 2> m_companions{};
+    QString m_lastCorrection;
 };

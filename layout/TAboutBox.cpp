@@ -62,7 +62,10 @@ QString TAboutBox::LastChangeText(const QString& programFile)
     const QDateTime changed = info.exists() ? info.lastModified() : QDateTime();
     if (!changed.isValid())
         return QStringLiteral("unbekannt");
-    const QLocale locale;
+    // German, as the sentence around it and as vexedit writes dates, in the form of the user's country
+    // where German has one (the C locale of a bare session would give "4 Mar 2021").
+    const QLocale user;
+    const QLocale locale = user.language() == QLocale::German ? user : QLocale(QLocale::German, user.territory());
     return QStringLiteral("Letzte Änderung am : %1   um : %2")
         .arg(locale.toString(changed.date(), QLocale::ShortFormat),
              locale.toString(changed.time(), timeOfDayFormat(locale)));

@@ -75,7 +75,9 @@ public:
 
     // The last-change line for a program file: "Letzte Änderung am : <date>   um : <time>" with the
     // date in the short date format and the time of day (hours, minutes, seconds) in the long time
-    // format of the default locale; "unbekannt" when the file's time stamp cannot be read.
+    // format of the default locale in German (the locale itself when it is a German one, else German
+    // for its country, else for Germany: "04.03.21", "05:06:07"); "unbekannt" when the file's time stamp
+    // cannot be read.
     static QString LastChangeText(const QString& programFile);
 
 public Q_SLOTS:

@@ -86,6 +86,13 @@ std::unique_ptr<TLetterModel> TLetterModel::createBlank()
 
 TLetterModel::~TLetterModel() = default;
 
+std::weak_ptr<TLetterModel> TLetterModel::WeakReference() const
+{
+    if (!m_lifetime)
+        m_lifetime = std::shared_ptr<TLetterModel>(const_cast<TLetterModel*>(this), [](TLetterModel*) {});
+    return m_lifetime;
+}
+
 std::uint8_t TLetterModel::VirtualKeyCode() const
 {
     if (LetterValue.size() > 1)

@@ -50,6 +50,12 @@ public:
     // The row of the key in Lines; -1 when it has no layout or is in no row of it.
     std::int32_t Line() const;
 
+    // A reference that empties when this key is destroyed: for code that meets a key on a click and
+    // comes back to it later (a queued delivery, the end of a program's wait, a plug-in hook), when the
+    // layout may have freed its keys meanwhile. Locked, it yields the key itself, not a copy: changes
+    // made through it stay in the layout. Only the layout's own thread may use it.
+    std::weak_ptr<TLetterModel> WeakReference() const;
+
     TBitmap* LetterGlyph() const
     {
         return m_letterGlyph.get();
@@ -100,6 +106,9 @@ private:
 
     std::uint8_t m_virtualKeyCode = 0;
     std::unique_ptr<TBitmap> m_letterGlyph;
+    // Made by the first WeakReference (most keys are never asked); owns nothing. Declared last, so it
+    // goes first: every reference is empty before any field of the key is destroyed.
+    mutable std::shared_ptr<TLetterModel> m_lifetime;
 };
 
 const TTypeInfo& TypeInfo_TBitmap();

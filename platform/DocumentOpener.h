@@ -5,7 +5,9 @@
 #include <QString>
 
 // Opens a document, folder or URL with the program the desktop associates with it: the stand-in for
-// ShellExecute's "open". An executable file is started itself instead. Does not wait for anything.
+// ShellExecute's "open". A program is started itself instead: a bare name found on PATH (never one in
+// the current folder), or a path to an executable file the system can run (a document that merely has
+// the execute bit is opened as a document). Does not wait for anything.
 class DocumentOpener
 {
 public:

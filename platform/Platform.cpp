@@ -16,6 +16,7 @@
 #include "platform/fake/WindowSystemFake.h"
 #include "platform/media/MediaModule.h"
 #include "platform/posix/DocumentOpenerXdg.h"
+#include "platform/posix/KeyboardWatcherProcess.h"
 #include "platform/posix/ProcessStarterPosix.h"
 #include "platform/x11/ApplicationBarX11.h"
 #include "platform/x11/KeyInjectorX11.h"
@@ -26,6 +27,7 @@
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Session.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <future>
@@ -49,6 +51,9 @@ PlatformServices createFakes()
     };
     services.makeSpeechVoice = [] {
         return std::make_unique<SpeechVoiceFake>();
+    };
+    services.startEndWatcher = [](QString*) {
+        return true;
     };
     return services;
 }
@@ -112,6 +117,16 @@ PlatformServices createPlatformServices(PlatformChoice choice)
     };
     services.makeSpeechVoice = [] {
         return MediaModule::ofProgram().makeSpeechVoice();
+    };
+    // Weak: the services' members may go in any order, and the watcher goes with the keyboard.
+    services.startEndWatcher = [weak = std::weak_ptr<X11Keyboard>(keyboard)](QString* error) {
+        const std::shared_ptr<X11Keyboard> keyboard = weak.lock();
+        if (!keyboard) {
+            *error = QStringLiteral("die Tastatur ist schon beendet");
+            return false;
+        }
+        return keyboard->startWatcher(KeyboardWatcherProcess::candidates(QCoreApplication::applicationDirPath()),
+                                      error);
     };
     auto windows = std::make_shared<WindowSystemX11>(session);
     services.controlText = std::make_unique<ControlTextAtspi>([windows](WindowHandle window) {

@@ -12,6 +12,8 @@
 #include "platform/SpeechVoice.h"
 #include "platform/WindowSystem.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -35,6 +37,13 @@ struct PlatformServices
     // speech engine) that a keyboard without them should not pay.
     std::function<std::unique_ptr<SoundPlayer>()> makeSoundPlayer;
     std::function<std::unique_ptr<SpeechVoice>()> makeSpeechVoice;
+    // Starts the keyboard's watcher program, found from the program's own folder (installed:
+    // <libexecdir>/orvex/vexpad-watcher; in the build beside the program). When this keyboard ends without
+    // its own clean-up (a crash, SIGKILL, an abort), the watcher releases the keys it held down and
+    // restores the spare keycodes it had mapped. Call it once, on the GUI thread (the watcher is reaped
+    // from the event loop). False with the reason when it did not start; the fakes leave nothing behind and
+    // answer true.
+    std::function<bool(QString* error)> startEndWatcher;
     // True for the X11 set, false for the fakes.
     bool realDesktop = false;
 };

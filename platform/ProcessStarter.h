@@ -44,7 +44,8 @@ public:
 
     // Starts program with the arguments in workingFolder (empty: our own current folder). A program that
     // cannot be found or is not an executable file, and a working folder that does not exist, fail here
-    // with nothing started; finished() follows only a successful start.
+    // with nothing started; finished() follows only a successful start. A file the system cannot run as
+    // a program at all (no executable format: a document with the execute bit) answers NotSupported.
     virtual Started start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
 
     // Asks the program to end (SIGTERM) and kills it if it has not after a short grace period.

@@ -7,6 +7,8 @@
 #include "plugins/TLetterModelIntfWrapper.h"
 #include "plugins/TOrvexHostInterface.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace {
@@ -164,16 +166,33 @@ std::vector<PlugInHookPoints::ProvidedLayout> PlugInHookDispatch::AskLayoutProvi
 
 void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& inputs, const Answer& answer)
 {
+    // A service that sends a key through the host from inside this hook (hook 19 calling KeyEvent)
+    // would otherwise come back here, and again, without end: the inner call passes the hook by, and
+    // the hook answers as without services.
+    if (id < kFirstId || id > kLastId)
+        return;
+    bool& running = m_running[static_cast<std::size_t>(id - kFirstId)];
+    if (running)
+        return;
+    running = true;
+    const auto done = qScopeGuard([&running] {
+        running = false;
+    });
     // A copy: a service may show the keyboard window through the host, which rebuilds the lists.
     const std::vector<HookEntry> list = HookList(id);
+    // Looked up for each use: a service may load another layout through the host, which frees the key.
+    const std::weak_ptr<TLetterModel> keyHandle = key ? key->WeakReference() : std::weak_ptr<TLetterModel>();
     for (const HookEntry& entry : list) {
+        key = keyHandle.lock().get();
         TKwPlugInInterface* plugIn = m_manager.PlugIns(entry.plugIn);
         if (!plugIn || !plugIn->Services(entry.service))
             continue;
         const int s = entry.service;
-        TLetterModelIntfWrapper* wrapper = TLetterModelIntfWrapper::Create(key);
+        if (!plugIn->HandedKeyModels)
+            plugIn->HandedKeyModels = std::make_shared<TLetterModelIntfWrappers>();
+        TLetterModelIntfWrapper* wrapper = plugIn->HandedKeyModels->Create(key);
         plugIn->InitService(s);
-        const std::vector<std::intptr_t> values = inputs(reinterpret_cast<std::intptr_t>(wrapper->Interface()));
+        const std::vector<std::intptr_t> values = inputs(key, reinterpret_cast<std::intptr_t>(wrapper->Interface()));
         for (std::size_t i = 0; i < values.size(); ++i)
             plugIn->SetServiceInput(s, static_cast<int>(i), values[i]);
         plugIn->ExecuteService(s, m_host.Interface());
@@ -189,8 +208,8 @@ void PlugInHookDispatch::dispatch(int id, TLetterModel* key, const Inputs& input
 
 void PlugInHookDispatch::notifyWithKey(int id, TLetterModel* key, std::intptr_t extra)
 {
-    dispatch(id, key, [key, extra](std::intptr_t keyInterface) {
-        return keyInputs(key, keyInterface, extra);
+    dispatch(id, key, [extra](TLetterModel* live, std::intptr_t keyInterface) {
+        return keyInputs(live, keyInterface, extra);
     });
 }
 
@@ -200,8 +219,8 @@ bool PlugInHookDispatch::ask(int id, TLetterModel* key, std::intptr_t extra)
     dispatch(
         id,
         key,
-        [key, extra](std::intptr_t keyInterface) {
-            return keyInputs(key, keyInterface, extra);
+        [extra](TLetterModel* live, std::intptr_t keyInterface) {
+            return keyInputs(live, keyInterface, extra);
         },
         [&goOn](int count, const auto& read) {
             // The last service decides; one without outputs says "go on".
@@ -259,7 +278,7 @@ std::uint8_t PlugInHookDispatch::FilterVirtualKey(std::uint8_t vk)
     dispatch(
         ORVEX_HOOK_VIRTUAL_KEY,
         nullptr,
-        [vk](std::intptr_t) {
+        [vk](TLetterModel*, std::intptr_t) {
             return std::vector<std::intptr_t>{vk};
         },
         [&sent, vk](int count, const auto& read) {
@@ -275,7 +294,7 @@ QString PlugInHookDispatch::FilterLetterText(TLetterModel* key, const QString& t
     dispatch(
         ORVEX_HOOK_LETTER_TEXT,
         key,
-        [&current](std::intptr_t keyInterface) {
+        [&current](TLetterModel*, std::intptr_t keyInterface) {
             return std::vector<std::intptr_t>{keyInterface, reinterpret_cast<std::intptr_t>(current.utf16())};
         },
         [&current, &text](int count, const auto& read) {
@@ -291,14 +310,14 @@ void PlugInHookDispatch::NotifyAfterTextKey(TLetterModel* key)
 
 void PlugInHookDispatch::NotifyBeforeKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag)
 {
-    dispatch(ORVEX_HOOK_BEFORE_KEY_EVENTS, key, [vk, flag](std::intptr_t keyInterface) {
+    dispatch(ORVEX_HOOK_BEFORE_KEY_EVENTS, key, [vk, flag](TLetterModel*, std::intptr_t keyInterface) {
         return std::vector<std::intptr_t>{keyInterface, vk, flag, 0, 0};
     });
 }
 
 void PlugInHookDispatch::NotifyAfterKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag)
 {
-    dispatch(ORVEX_HOOK_AFTER_KEY_EVENTS, key, [vk, flag](std::intptr_t keyInterface) {
+    dispatch(ORVEX_HOOK_AFTER_KEY_EVENTS, key, [vk, flag](TLetterModel*, std::intptr_t keyInterface) {
         return std::vector<std::intptr_t>{keyInterface, vk, flag, 0, 0};
     });
 }
@@ -310,7 +329,7 @@ bool PlugInHookDispatch::QueryToggleState(TLetterModel* key, bool& active)
     dispatch(
         ORVEX_HOOK_TOGGLE_STATE,
         key,
-        [&state](std::intptr_t keyInterface) {
+        [&state](TLetterModel*, std::intptr_t keyInterface) {
             return std::vector<std::intptr_t>{keyInterface, state};
         },
         [&state, &changed](int count, const auto& read) {

@@ -23,6 +23,9 @@ class TOrvexHostInterface;
 // A dispatch works through the list as it was when the hook was called, and skips entries whose
 // plug-in or service no longer exists. When the manager's list is replaced, the always-running services
 // stop before the old plug-ins are unloaded, and built lists are built anew from the new plug-ins.
+//
+// A hook is not entered again while it runs: what a service causes from inside a hook (a key event it
+// sends through the host) passes that hook by.
 class PlugInHookDispatch : public PlugInHookPoints
 {
 public:
@@ -68,7 +71,9 @@ public:
 private:
     // One service use of the hook: inputs gives the input values (the key's interface is passed in),
     // answer sees the output count and reads outputs through read.
-    using Inputs = std::function<std::vector<std::intptr_t>(std::intptr_t keyInterface)>;
+    // key: the hook's key as it is at this use (nil when it has none, or when an earlier service of the
+    // hook had the layout free it).
+    using Inputs = std::function<std::vector<std::intptr_t>(TLetterModel* key, std::intptr_t keyInterface)>;
     using Answer = std::function<void(int outputCount, const std::function<std::intptr_t(int)>& read)>;
     void dispatch(int id, TLetterModel* key, const Inputs& inputs, const Answer& answer = {});
     // The key inputs: type, low byte of the effective virtual key, the interface.
@@ -84,6 +89,8 @@ private:
     QMetaObject::Connection m_unloading;
     bool m_rebuildAfterReplace = false;
     std::array<std::vector<HookEntry>, 15> m_lists;
+    // The hooks being dispatched now, by id: a hook is not entered again from inside itself.
+    std::array<bool, 15> m_running{};
     std::vector<HookEntry> m_alwaysRunning;
     bool m_built = false;
 };

@@ -185,6 +185,8 @@ void TKwPlugInInterface::Unload()
     m_services.clear();
     *m_entry = {};
     m_library.reset();
+    // The library's code is gone: nothing can call what it was handed any more.
+    HandedKeyModels.reset();
     ManagerVersion = 0;
 }
 

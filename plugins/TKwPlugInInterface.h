@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TLetterModelIntfWrappers;
+
 // One loaded plug-in library with its bound entry points and its services. Destroying it unloads the
 // library (the plug-in is told first, see Unload).
 //
@@ -81,6 +83,10 @@ public:
     void ExecuteService(int service, IOrvexHost* host) const;
     std::intptr_t GetServiceOutput(int service, int output) const;
     void DoneService(int service) const;
+
+    // The key models the hooks handed this plug-in: a plug-in may keep one and call it later, so they
+    // stay (detached) until the library is unloaded. Made by the first hook use with a key.
+    std::shared_ptr<TLetterModelIntfWrappers> HandedKeyModels;
 
 private:
     struct EntryPoints;

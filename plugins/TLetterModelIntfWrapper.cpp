@@ -202,15 +202,17 @@ const ILetterModelVtbl kVtbl = {
 
 } // namespace
 
-TLetterModelIntfWrapper::TLetterModelIntfWrapper(TLetterModel* key)
+TLetterModelIntfWrapper::TLetterModelIntfWrapper(std::weak_ptr<TLetterModel> key)
     : m_object{{&kVtbl}, this}
-    , m_key(key)
+    , m_key(std::move(key))
 {}
 
-TLetterModelIntfWrapper* TLetterModelIntfWrapper::Create(TLetterModel* key)
+TLetterModelIntfWrapper* TLetterModelIntfWrappers::Create(TLetterModel* key)
 {
-    // Owned by itself from here on: HostRelease and the plug-in's last Release decide when it goes.
-    return new TLetterModelIntfWrapper(key);
+    // Hook 19 comes with every key event and has no key: such uses share the one that never has one.
+    if (!key)
+        return &m_keyless;
+    return &m_wrappers.emplace_back(key->WeakReference());
 }
 
 TLetterModel* TLetterModelIntfWrapper::key() const
@@ -218,35 +220,25 @@ TLetterModel* TLetterModelIntfWrapper::key() const
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         return nullptr;
-    return m_key;
+    // Nothing the caller does with the key frees it: the key needs no shared ownership for the call.
+    return m_key.lock().get();
 }
 
 std::uint32_t TLetterModelIntfWrapper::AddRef()
 {
-    const std::lock_guard lock(m_mutex);
     return ++m_references;
 }
 
 std::uint32_t TLetterModelIntfWrapper::Release()
 {
-    std::unique_lock lock(m_mutex);
-    if (m_references == 0)
-        return 0;
-    const std::uint32_t left = --m_references;
-    const bool last = left == 0 && !m_hostHolds;
-    lock.unlock();
-    if (last)
-        std::unique_ptr<TLetterModelIntfWrapper>{this}.reset();
-    return left;
+    // A plug-in that releases more often than it took references stays at 0.
+    std::uint32_t count = m_references.load();
+    while (count > 0 && !m_references.compare_exchange_weak(count, count - 1)) {
+    }
+    return count > 0 ? count - 1 : 0;
 }
 
 void TLetterModelIntfWrapper::HostRelease()
 {
-    m_key = nullptr;
-    std::unique_lock lock(m_mutex);
-    m_hostHolds = false;
-    const bool last = m_references == 0;
-    lock.unlock();
-    if (last)
-        std::unique_ptr<TLetterModelIntfWrapper>{this}.reset();
+    m_key.reset();
 }

@@ -110,6 +110,13 @@ int main(int argc, char** argv)
                      "vexpad: Kein X11-Desktop gefunden (DISPLAY und die Qt-Plattform xcb werden gebraucht); "
                      "die Tasten werden nirgendwohin geschickt.\n");
     }
+    // Before anything can press a key: a crash from here on leaves nothing held.
+    QString watcherError;
+    if (!platform.startEndWatcher(&watcherError))
+        std::fprintf(stderr,
+                     "vexpad: Ohne Wächter weiter (%s): endet die Tastatur durch einen Absturz, bleiben Tasten, "
+                     "die sie gedrückt hält, gedrückt.\n",
+                     qPrintable(watcherError));
     RegisterLayoutPropertyTranslators();
 
     const QStringList arguments = commandLine.switches().Arguments;

@@ -17,6 +17,10 @@ void SpeechVoiceFake::say(const QString& text, const QString& language)
 {
     m_log << QStringLiteral("say %1: %2").arg(language, text);
     ++m_unfinished;
+    if (fails) {
+        finishLater();
+        return;
+    }
     if (!neverStarts)
         QMetaObject::invokeMethod(this, &SpeechVoice::started, Qt::QueuedConnection);
     if (!hang && !neverStarts)

@@ -7,7 +7,8 @@
 // Records every call ("connect", "disconnect", "say <language>: <text>", "stop"), in order. An
 // utterance starts and finishes from the event loop right after say(); with hang set it starts and
 // then finishes only when stop() is called, as a speech engine does that hangs in "speaking"; with
-// neverStarts it does not even start (an engine that does not come up).
+// neverStarts it does not even start (an engine that does not come up); with fails it finishes without
+// having started (an engine that cannot reach its speech service).
 class SpeechVoiceFake : public SpeechVoice
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     // Utterances never finish by themselves.
     bool hang = false;
     bool neverStarts = false;
+    bool fails = false;
 
 private:
     void finishLater();

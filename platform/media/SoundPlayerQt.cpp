@@ -30,7 +30,11 @@ public:
                     if (!m_failed.contains(m_fileName)) {
                         m_failed.insert(m_fileName);
                         qCWarning(lcPlatform).noquote()
-                            << QStringLiteral("Klang \"%1\" kann nicht gespielt werden.").arg(m_fileName);
+                            << QStringLiteral("Klang \"%1\" kann nicht gespielt werden: gespielt werden WAV-Dateien "
+                                              "mit PCM-Samples aus ganzen Zahlen (8, 16, 24 oder 32 Bit), nicht "
+                                              "solche mit Gleitkomma-Samples oder im Format "
+                                              "WAVE_FORMAT_EXTENSIBLE.")
+                                   .arg(m_fileName);
                     }
                 }
             });

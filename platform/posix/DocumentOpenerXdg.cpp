@@ -1,6 +1,7 @@
 #include "platform/posix/DocumentOpenerXdg.h"
 
 #include "platform/ProcessStarter.h"
+#include "platform/posix/ProcessStarterPosix.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,8 +18,23 @@ PlatformResult DocumentOpenerXdg::open(const QString& target, const QString& wor
     if (target.startsWith(QLatin1Char('-')))
         return PlatformResult::failed(QStringLiteral("refused to open %1: it starts with \"-\"").arg(target));
 
-    const QFileInfo file(QDir(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder).absoluteFilePath(target));
-    if (file.isFile() && file.isExecutable())
-        return m_starter.start(file.absoluteFilePath(), {}, workingFolder).result;
+    // A program is started itself: a bare name from PATH only (never from the current folder, as for
+    // every program the keyboard starts), a path when it names an executable file. What the system
+    // then cannot run as a program (a document with the execute bit, as every file on vfat, NTFS and
+    // SMB mounts has) is a document after all.
+    QString program;
+    if (!target.contains(QLatin1Char('/'))) {
+        program = ProcessStarterPosix::resolveProgram(target, workingFolder);
+    } else {
+        const QFileInfo file(
+            QDir(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder).absoluteFilePath(target));
+        if (file.isFile() && file.isExecutable())
+            program = file.absoluteFilePath();
+    }
+    if (!program.isEmpty()) {
+        const PlatformResult started = m_starter.start(program, {}, workingFolder).result;
+        if (started.status != PlatformResult::Status::NotSupported)
+            return started;
+    }
     return m_starter.start(QStringLiteral("xdg-open"), {target}, workingFolder).result;
 }

@@ -4,8 +4,9 @@
 
 class ProcessStarter;
 
-// Hands documents and URLs to xdg-open and starts executable files directly, both through a process
-// starter, which must outlive the opener.
+// Hands documents and URLs to xdg-open and starts programs directly, both through a process starter,
+// which must outlive the opener. A program is a bare name found on PATH, or a path naming an executable
+// file that the system can run; everything else goes to xdg-open.
 class DocumentOpenerXdg : public DocumentOpener
 {
 public:

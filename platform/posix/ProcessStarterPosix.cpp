@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +55,6 @@ ProcessStarterPosix::~ProcessStarterPosix()
         entry.second->orphan();
     }
 }
-
 
 QString ProcessStarterPosix::resolveProgram(const QString& program, const QString& workingFolder)
 {
@@ -116,10 +116,12 @@ ProcessStarterPosix::start(const QString& program, const QStringList& arguments,
     const int error = ::posix_spawn(&pid, file.constData(), actions, attributes, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(actions);
     ::posix_spawnattr_destroy(attributes);
-    if (error != 0)
-        return {PlatformResult::failed(
-                    QStringLiteral("%1 did not start: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))),
-                0};
+    if (error != 0) {
+        const QString why =
+            QStringLiteral("%1 did not start: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        // The file is no program at all: its caller may open it as a document.
+        return {error == ENOEXEC ? PlatformResult::notSupported(why) : PlatformResult::failed(why), 0};
+    }
 
     const Handle handle = ++m_lastHandle;
     // glibc's pidfd_open wrapper lacks C linkage in the Debian 12 headers.

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class X11Keyboard;
 
@@ -30,11 +31,18 @@ private:
     // Performs held-back actions until one waits for a spare key to settle. Caller holds the mutex.
     void performHeldBack();
     PlatformResult typeOnSpareKey(char32_t character);
+    // Every real key event goes through these, so that the keyboard's record of pressed keys (read by
+    // its watcher after a crash) always names every key the server may have down because of us.
+    void press(std::uint32_t keycode);
+    void release(std::uint32_t keycode);
+    void sync();
 
     std::shared_ptr<X11Keyboard> m_keyboard;
     KeyEventPlanner m_planner;
     bool m_hasXTest = false;
     // Actions behind a character whose spare key has not settled, in order; the timer performs them.
     std::deque<RealKeyAction> m_heldBack;
+    // Released since the last sync: still recorded as pressed until the server surely has the release.
+    std::vector<std::uint32_t> m_releasedUnsynced;
     QTimer m_settleTimer;
 };

@@ -3,6 +3,8 @@
 #include "platform/PlatformLog.h"
 #include "platform/VirtualKeyTable.h"
 #include "platform/VirtualKeys.h"
+#include "platform/posix/KeyboardWatcherProcess.h"
+#include "platform/posix/PressedKeyRecord.h"
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11SpareKeyRecord.h"
 
@@ -12,7 +14,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <tuple>
 
 #include <X11/XKBlib.h>
@@ -51,6 +55,9 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
         std::lock_guard lock(m_session->mutex());
         restoreLooseSpareKeys();
     });
+    m_pressedKeys = PressedKeyRecord::create();
+    if (!m_pressedKeys)
+        qCWarning(lcPlatform) << "no shared memory for the record of pressed keys:" << strerror(errno);
     std::lock_guard lock(m_session->mutex());
     m_spareRecord = std::make_unique<X11SpareKeyRecord>(*m_session);
     m_spareRecord->clearLeftovers();
@@ -70,6 +77,22 @@ X11Keyboard::~X11Keyboard()
 {
     std::lock_guard lock(m_session->mutex());
     restoreSpareKeys();
+}
+
+bool X11Keyboard::startWatcher(const QStringList& candidates, QString* error)
+{
+    if (m_watcher)
+        return true;
+    QByteArray displayName;
+    {
+        std::lock_guard lock(m_session->mutex());
+        // The record's selection must be set on the server before the watcher looks for its owner.
+        XSync(m_session->display(), False);
+        displayName = DisplayString(m_session->display());
+    }
+    m_watcher = KeyboardWatcherProcess::start(
+        candidates, displayName, m_spareRecord->name(), m_pressedKeys ? m_pressedKeys->descriptor() : -1, error);
+    return m_watcher != nullptr;
 }
 
 void X11Keyboard::update()

@@ -4,6 +4,8 @@
 #include "platform/ShiftState.h"
 
 #include <QDeadlineTimer>
+#include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class KeyboardWatcherProcess;
+class PressedKeyRecord;
 class QSocketNotifier;
 class QTimer;
 class X11Session;
@@ -78,6 +82,17 @@ public:
     // Every spare key, reserved ones included; the reservation ends.
     void restoreSpareKeys();
 
+    // Where the injector records the keycodes it holds down, for the watcher; nullptr when the system
+    // gave no shared memory.
+    PressedKeyRecord* pressedKeys() const
+    {
+        return m_pressedKeys.get();
+    }
+    // Starts the watcher program (the first of candidates that exists), which releases the recorded keys
+    // and restores the spare keys should this keyboard's connection close without their being undone.
+    // False with the reason when it did not start; a watcher started before keeps running.
+    bool startWatcher(const QStringList& candidates, QString* error);
+
 private:
     struct Level
     {
@@ -119,6 +134,8 @@ private:
 
     std::shared_ptr<X11Session> m_session;
     std::unique_ptr<X11SpareKeyRecord> m_spareRecord;
+    std::unique_ptr<PressedKeyRecord> m_pressedKeys;
+    std::unique_ptr<KeyboardWatcherProcess> m_watcher;
     std::vector<Key> m_keys; // indexed by keycode
     std::array<std::uint32_t, 256> m_keycodeForVk{};
     std::unordered_map<char32_t, CharacterKeycode> m_characters;

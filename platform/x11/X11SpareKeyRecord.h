@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -42,8 +44,15 @@ public:
     // the keymap that another client's change may not have reached yet).
     bool isEmptyOnServer(std::uint32_t keycode);
 
+    // The name of this run's selection and property, which the watcher program is given.
+    QByteArray name() const
+    {
+        return m_recordName;
+    }
+
 private:
     X11Session& m_session;
+    QByteArray m_recordName;
     std::uint64_t m_name = 0;  // the atom naming both the selection and the property
     std::uint64_t m_owner = 0; // the window that owns the selection
     bool m_published = false;

@@ -73,6 +73,14 @@ void AutomationTestClient::send(const QString& member, const QVariantList& args)
     m_bus.send(message);
 }
 
+QDBusPendingCall AutomationTestClient::callLater(const QString& member, const QVariantList& args, int timeoutMs)
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(m_service, QString::fromLatin1(Path), QString::fromLatin1(Interface), member);
+    message.setArguments(args);
+    return m_bus.asyncCall(message, timeoutMs);
+}
+
 QVariant AutomationTestClient::value(const QDBusMessage& reply)
 {
     if (reply.arguments().isEmpty())

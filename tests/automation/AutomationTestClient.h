@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -41,6 +42,8 @@ public:
     QDBusMessage attach();
     // Sends and does not wait for the reply.
     void send(const QString& member, const QVariantList& args = {});
+    // Sends; the reply (a long Simulate's comes late) arrives in the pending call.
+    QDBusPendingCall callLater(const QString& member, const QVariantList& args, int timeoutMs = TimeoutMs);
     // Leaves the bus (the keyboard sees its client go).
     void disconnect();
 

@@ -27,11 +27,16 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -553,6 +558,43 @@ private slots:
         QCOMPARE(m_form->geometry().x(), 5);
     }
 
+    // Every window keeps a size that can be seen and clicked, on the screen, whatever a client asks.
+    void geometryStaysUsable_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QSize>("least");
+        const QSize keyboard = KeyboardOptions::MinimumSize;
+        const QSize small(SmallMode::MinimumSize, SmallMode::MinimumSize);
+        // clang-format off
+        QTest::newRow("Width -1")            << "Width"             << -1      << "keyboard" << keyboard;
+        QTest::newRow("ClientHeight 0")      << "ClientHeight"      << 0       << "keyboard" << keyboard;
+        QTest::newRow("Width beyond")        << "Width"             << 100000  << "keyboard" << keyboard;
+        QTest::newRow("Left far left")       << "Left"              << -5000   << "keyboard" << keyboard;
+        QTest::newRow("Top far below")       << "Top"               << 100000  << "keyboard" << keyboard;
+        QTest::newRow("SmallestWidth -1")    << "SmallestWidth"     << -1      << "smallest" << small;
+        QTest::newRow("SmallClientHeight 0") << "SmallClientHeight" << 0       << "small"    << small;
+        QTest::newRow("SmallLeft far right") << "SmallLeft"         << 100000  << "small"    << small;
+        // clang-format on
+    }
+
+    void geometryStaysUsable()
+    {
+        QFETCH(QString, property);
+        QFETCH(int, value);
+        QFETCH(QString, window);
+        QFETCH(QSize, least);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("[Ff]enster .* es wird")));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set(property, value)), QStringLiteral("ok"));
+        QWidget& w = window == "keyboard" ? static_cast<QWidget&>(*m_form)
+                     : window == "small"  ? static_cast<QWidget&>(parts(*m_form).SmallModeWindows().SmallForm())
+                                          : parts(*m_form).SmallModeWindows().SmallestForm();
+        const QRect screen = m_form->screen()->geometry();
+        QVERIFY2(screen.contains(w.frameGeometry()), qPrintable(QDebug::toString(w.frameGeometry())));
+        QVERIFY2(w.width() >= least.width() && w.height() >= least.height(), qPrintable(QDebug::toString(w.size())));
+    }
+
     // Bounds given to the smallest window last only until the next small mode, which uses the stored ones.
     void smallModeUsesStoredBounds()
     {
@@ -603,6 +645,70 @@ private slots:
         QCOMPARE(AutomationTestClient::value(m_client->get("StupidEdit")), QVariant(false));
         QCOMPARE(AutomationTestClient::value(m_client->get("RepeatedSimulation")), QVariant(false));
         QCOMPARE(parts(*m_form).Edit()->text(), QStringLiteral("abc"));
+    }
+
+    // A long text by messages: the reply comes when all of it has gone out (more than the mirror edit
+    // holds), and a call of another client sent after it is answered before, meanwhile.
+    void simulateALongTextRepliesWhenItIsOut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("messagesPerCharacter");
+        QTest::newRow("key down") << 0 << 1;
+        QTest::newRow("key up") << 1 << 1;
+        QTest::newRow("key down and up") << 2 << 2;
+        QTest::newRow("characters") << 3 << 1;
+    }
+
+    void simulateALongTextRepliesWhenItIsOut()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, messagesPerCharacter);
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", kind)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
+        auto other = newClient();
+        messages().clear();
+        const int length = 40000;
+        QStringList answered;
+        std::size_t outAtReply = 0;
+        QDBusPendingCallWatcher simulate(m_client->callLater("Simulate", {QString(length, QLatin1Char('a'))}, 60000));
+        connect(&simulate, &QDBusPendingCallWatcher::finished, this, [&] {
+            answered << QStringLiteral("Simulate");
+            outAtReply = messages().messages().size();
+        });
+        QDBusMessage get = QDBusMessage::createMethodCall(other->service(),
+                                                          QString::fromLatin1(AutomationTestClient::Path),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get.setArguments({QString::fromLatin1(AutomationTestClient::Interface), QStringLiteral("InSmallMode")});
+        QDBusPendingCallWatcher property(other->connection().asyncCall(get));
+        connect(&property, &QDBusPendingCallWatcher::finished, this, [&] {
+            answered << QStringLiteral("Get");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 2, 60000);
+        QVERIFY2(!simulate.isError(), qPrintable(simulate.error().message()));
+        QCOMPARE(answered, (QStringList{"Get", "Simulate"}));
+        QCOMPARE(outAtReply, std::size_t(length) * std::size_t(messagesPerCharacter));
+        QVERIFY(!parts(*m_form).Delivery().isBusy());
+    }
+
+    // The keyboard closes with a Simulate still going: the client is told the text was not all sent.
+    void simulateEndedByTheKeyboardsCloseFails()
+    {
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 3)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(m_client->set("CurrentFocusHandle", 4711)), QStringLiteral("ok"));
+        messages().clear();
+        const int length = 20000;
+        QDBusPendingCall pending = m_client->callLater("Simulate", {QString(length, QLatin1Char('b'))}, 60000);
+        // Each step of the delivery is an event of its own: this stops at the first.
+        QDeadlineTimer deadline(20000);
+        while (messages().messages().empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!messages().messages().empty());
+        parts(*m_form).Delivery().ReleaseAllModifiers();
+        pending.waitForFinished();
+        QVERIFY(pending.isError());
+        QCOMPARE(pending.error().name(), QStringLiteral("vexpad.OrvexAutomation.Error.Unexpected"));
+        QVERIFY(messages().messages().size() < std::size_t(length));
     }
 
     // With system input the text is typed character by character; a character Windows-1252 lacks

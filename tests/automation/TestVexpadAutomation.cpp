@@ -11,6 +11,7 @@
 #include "VexeditSession.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -248,6 +249,55 @@ private slots:
         QVERIFY(session.focusProblem().isEmpty());
         if (QTest::currentTestFailed())
             session.reportFailure(QStringLiteral("simulateReachesTheTarget"));
+    }
+
+    // The README's example as a user types it, one busctl after the other: Simulate answers once the
+    // text is out, so neither SmallMode nor Terminate right after it cuts the text short.
+    void theReadmesExampleTypesAllOfTheText()
+    {
+        KeyboardSession session(kVexpad);
+        QVERIFY2(session.start({}), qPrintable(session.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        const QStringList o = objectArguments();
+        for (const QStringList& command : {QStringList{"set-property"} + o + QStringList{"SimulateKind", "i", "5"},
+                                           QStringList{"call"} + o + QStringList{"Simulate", "s", "Hallo"},
+                                           QStringList{"call"} + o + QStringList{"SmallMode"},
+                                           QStringList{"call"} + o + QStringList{"Terminate"}}) {
+            const ToolRun run = busctl(command);
+            QVERIFY2(run.exitCode == 0, qPrintable(command.join(' ') + ": " + run.err));
+        }
+        QVERIFY(session.vexpad().waitForExit(kTimeoutMs));
+        QTRY_COMPARE_WITH_TIMEOUT(session.target().pressedText(), QStringLiteral("Hallo"), kTimeoutMs);
+        if (QTest::currentTestFailed())
+            session.reportFailure(QStringLiteral("theReadmesExampleTypesAllOfTheText"));
+    }
+
+    // A long text by character messages goes out in steps: other calls are answered meanwhile, and
+    // Terminate ends the keyboard without waiting for the rest.
+    void aLongSimulateLeavesTheKeyboardAnswering()
+    {
+        KeyboardSession session(kVexpad);
+        QVERIFY2(session.start({}), qPrintable(session.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(nameOwned(), kTimeoutMs);
+        AutomationTestClient client(QStringLiteral("long"));
+        const XWindow focus = session.x().inputFocus();
+        QVERIFY(focus != 0);
+        QCOMPARE(AutomationTestClient::outcome(client.set("SimulateKind", 3)), QStringLiteral("ok"));
+        QCOMPARE(AutomationTestClient::outcome(client.set("CurrentFocusHandle", int(focus))), QStringLiteral("ok"));
+        const int length = 16000;
+        QDBusPendingCall pending = client.callLater("Simulate", {QString(length, QLatin1Char('a'))}, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.target().pressedText().isEmpty(), kTimeoutMs);
+        const ToolRun get = busctl(QStringList{"get-property"} + objectArguments() + QStringList{"InSmallMode"});
+        QCOMPARE(get.out, QStringLiteral("b false"));
+        QVERIFY2(!pending.isFinished(), "the text was out before another client got its answer");
+        const ToolRun terminate = busctl(QStringList{"call"} + objectArguments() + QStringList{"Terminate"});
+        QVERIFY2(terminate.exitCode == 0, qPrintable(terminate.err));
+        QVERIFY(session.vexpad().waitForExit(kTimeoutMs));
+        pending.waitForFinished();
+        QVERIFY(pending.isError());
+        QVERIFY(session.target().pressedText().size() < length);
+        if (QTest::currentTestFailed())
+            session.reportFailure(QStringLiteral("aLongSimulateLeavesTheKeyboardAnswering"));
     }
 
     // No keyboard runs: the bus starts one for the first client; the second client gets another; each

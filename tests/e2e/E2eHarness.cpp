@@ -200,6 +200,21 @@ QStringList XConnection::atomNames(XWindow window, const char* property) const
     return names;
 }
 
+QList<XWindow> XConnection::stackingOrder() const
+{
+    QList<XWindow> windows;
+    if (!m_display)
+        return windows;
+    int format = 0;
+    const QByteArray data =
+        windowProperty(m_display, DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &format);
+    if (format != 32)
+        return windows;
+    for (qsizetype i = 0; i + qsizetype(sizeof(long)) <= data.size(); i += sizeof(long))
+        windows << *reinterpret_cast<const Window*>(data.constData() + i);
+    return windows;
+}
+
 QRect XConnection::workArea() const
 {
     const QList<long> a = cardinals(m_display ? DefaultRootWindow(m_display) : 0, "_NET_WORKAREA");
@@ -540,6 +555,16 @@ bool XConnection::tapKeysym(unsigned long keysym) const
     return true;
 }
 
+bool XConnection::holdKeysym(unsigned long keysym, bool down) const
+{
+    const KeyCode keycode = XKeysymToKeycode(m_display, keysym);
+    if (keycode == 0)
+        return false;
+    XTestFakeKeyEvent(m_display, keycode, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 bool XConnection::typeText(const QByteArray& text) const
 {
     for (char c : text) {
@@ -611,6 +636,35 @@ unsigned long XConnection::keysymOfKeycode(int keycode) const
     return sym;
 }
 
+QStringList XConnection::keyboardMapping() const
+{
+    QStringList lines;
+    if (!m_display)
+        return lines;
+    int minKeycode = 0, maxKeycode = 0, perKeycode = 0;
+    XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
+    KeySym* syms =
+        XGetKeyboardMapping(m_display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKeycode);
+    if (!syms)
+        return lines;
+    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+        const KeySym* levels = syms + static_cast<std::ptrdiff_t>(keycode - minKeycode) * perKeycode;
+        int count = perKeycode;
+        while (count > 0 && levels[count - 1] == NoSymbol)
+            --count;
+        if (count == 0)
+            continue;
+        QString line = QString::number(keycode) + QLatin1Char(':');
+        for (int i = 0; i < count; ++i) {
+            const char* name = XKeysymToString(levels[i]);
+            line += QLatin1Char(' ') + (name ? QString::fromLatin1(name) : QString::number(levels[i], 16));
+        }
+        lines << line;
+    }
+    XFree(syms);
+    return lines;
+}
+
 QStringList XConnection::keyNames(const QList<int>& keycodes) const
 {
     QStringList names;
@@ -628,6 +682,71 @@ bool setKeyboardLayout(const QString& layout)
     return QProcess::execute(QStringLiteral("setxkbmap"),
                              {QStringLiteral("-layout"), layout, QStringLiteral("-option"), QString()})
            == 0;
+}
+
+bool waitUntilAutomationServer(qint64 pid, int timeoutMs)
+{
+    // Asked of the bus itself, which never starts a program for it (a call to the keyboard's name would
+    // start another keyboard through its activation file while the name has no owner).
+    const auto owned = [pid] {
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--session"),
+                   QStringLiteral("--print-reply"),
+                   QStringLiteral("--dest=org.freedesktop.DBus"),
+                   QStringLiteral("/org/freedesktop/DBus"),
+                   QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                   QStringLiteral("string:vexpad.OrvexAutomation")});
+        if (!bus.waitForFinished(5000) || bus.exitCode() != 0)
+            return false;
+        const QRegularExpression owner(QStringLiteral("uint32 (\\d+)"));
+        const QRegularExpressionMatch m = owner.match(QString::fromLatin1(bus.readAllStandardOutput()));
+        return m.hasMatch() && m.captured(1).toLongLong() == pid;
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!owned()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+std::optional<ProcessStatus> processStatus(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (name) state parent ...": the name may hold blanks and parentheses.
+    const QByteArray stat = file.readAll();
+    const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+    if (rest.size() < 2 || rest[0].isEmpty())
+        return std::nullopt;
+    return ProcessStatus{stat.mid(open + 1, close - open - 1), rest[0][0], rest[1].toLongLong()};
+}
+
+qint64 childProcessNamed(qint64 parent, const QByteArray& name)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const std::optional<ProcessStatus> status = processStatus(pid);
+        if (status && status->parent == parent && status->name == name && status->state != 'Z')
+            return pid;
+    }
+    return 0;
+}
+
+bool processHasEnded(qint64 pid)
+{
+    const std::optional<ProcessStatus> status = processStatus(pid);
+    return !status || status->state == 'Z';
 }
 
 bool writeKeyboardOptions(const QStringList& values)

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class KeyTargetProcess;
 class TLetterLineModel;
@@ -89,6 +90,8 @@ public:
     QList<long> cardinals(XWindow window, const char* property) const;
     // The atom names an ATOM property lists (_NET_WM_WINDOW_TYPE).
     QStringList atomNames(XWindow window, const char* property) const;
+    // The window manager's client windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
+    QList<XWindow> stackingOrder() const;
     // The window manager's work area of the first desktop (_NET_WORKAREA); empty when unset.
     QRect workArea() const;
 
@@ -114,6 +117,9 @@ public:
     bool tapKeysym(unsigned long keysym) const;
     // The same with a modifier key held down (0xffe9 Alt_L, 0xffe3 Control_L, 0xffe1 Shift_L).
     bool tapKeysymWith(unsigned long modifier, unsigned long keysym) const;
+    // Presses (down) or releases the key of a keysym by XTEST and leaves it so, as a user holds a key on
+    // the real keyboard.
+    bool holdKeysym(unsigned long keysym, bool down) const;
     // Taps each character (Latin-1) as its own keysym; one on its key's second level ("A", "$") with
     // Shift held.
     bool typeText(const QByteArray& text) const;
@@ -126,6 +132,9 @@ public:
     QStringList keyNames(const QList<int>& keycodes) const;
     // The keysym on the first level of a keycode, read fresh from the server (0: NoSymbol).
     unsigned long keysymOfKeycode(int keycode) const;
+    // The server's whole keyboard mapping, read fresh: one line per keycode that has a symbol, "keycode:"
+    // and the names of its symbols (trailing NoSymbols left out), for comparing two moments.
+    QStringList keyboardMapping() const;
 
 private:
     _XDisplay* m_display = nullptr;
@@ -154,9 +163,27 @@ private:
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
 bool setKeyboardLayout(const QString& layout);
 
+// Waits until the keyboard of that process id holds the automation's bus name, so that a call to the
+// name reaches it. False after the timeout.
+bool waitUntilAutomationServer(qint64 pid, int timeoutMs = 10000);
+
 // Writes $XDG_CONFIG_HOME/KwOrvex.ini with the given [Options] values (each "Name=value"); no values
 // removes the file, so every option takes its default.
 bool writeKeyboardOptions(const QStringList& values);
+
+// A process as /proc shows it: its name (the first 15 bytes of its program's file name), its state
+// ('Z' for a zombie nobody has reaped yet) and its parent; nullopt once it is gone.
+struct ProcessStatus
+{
+    QByteArray name;
+    char state = 0;
+    qint64 parent = 0;
+};
+std::optional<ProcessStatus> processStatus(qint64 pid);
+// The running children of parent named name; 0 when there is none.
+qint64 childProcessNamed(qint64 parent, const QByteArray& name);
+// Gone, or a zombie.
+bool processHasEnded(qint64 pid);
 
 // The real vexpad, started with arguments and watched from outside. The process is ended (SIGTERM,
 // then SIGKILL) when this object goes.

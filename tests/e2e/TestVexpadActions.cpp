@@ -44,6 +44,8 @@ public:
         add(line, "hide", ltAction, "cpwaithide", "sleep", "2");
         add(line, "swap", ltInternalAction, "swap", "swapmousebuttonsaction", "");
         add(line, "normal", ltInternalAction, "normal", "swapmousebuttonsaction", "");
+        add(line, "Strg", ltControl, "", "", "");
+        add(line, "wait", ltAction, "cpwait", "sleep", "2");
     }
     bool save(const QString& fileName)
     {
@@ -211,6 +213,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(window("frmSmallest") == 0, kTimeoutMs);
         QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    // A held Ctrl (the "Strg" mode) is let go before an action key starts its program: the program gets
+    // the user's keys without it, and the mode key works as before once the wait is over.
+    void anActionKeyLetsGoOfTheModifiersFirst()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(start());
+        const auto controlHeld = [this] {
+            return x().keyNames(x().keysDown()).join(QLatin1Char(' ')).contains(QStringLiteral("Control_L("));
+        };
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
+        QTRY_VERIFY_WITH_TIMEOUT(controlHeld(), kTimeoutMs);
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("wait")));
+        const qint64 pid = m_session->vexpad().processId();
+        QTRY_VERIFY_WITH_TIMEOUT(childProcessNamed(pid, "sleep") != 0, kTimeoutMs);
+        // While the program runs.
+        QVERIFY2(!controlHeld(), qPrintable(x().keyNames(x().keysDown()).join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(childProcessNamed(pid, "sleep") == 0, kTimeoutMs);
+        QVERIFY(m_session->waitUntilKeyboardIdle());
+        // The wait is over: Strg holds Ctrl again, and lets it go.
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
+        QTRY_VERIFY_WITH_TIMEOUT(controlHeld(), kTimeoutMs);
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("Strg")));
+        QTRY_VERIFY_WITH_TIMEOUT(!controlHeld(), kTimeoutMs);
     }
 
     void swapKeysChangeThePointerMapping()

@@ -1,14 +1,18 @@
 // The keyboard's windows as a user's desktop sees them (read from X under openbox): docking as an
 // application bar with its strut and the work area, the side buttons moving it, the edge given back
 // when it hides, goes small or ends; the placement a layout's alignment and aspect ratio give; small
-// mode from the middle side button and at start-up; the transparency of every keyboard window.
+// mode from the middle side button and at start-up; the transparency of every keyboard window; sizes
+// that would leave the screen or take more than half of it docked, and the move actions keeping the
+// dock.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
+#include "LayoutBuilder.h"
 
 #include "layout/LayoutText.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +22,22 @@ namespace {
 
 const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
 constexpr int kTimeoutMs = 10000;
+
+// Sets a property of the keyboard over its automation interface, as a client does.
+bool setOverDBus(const QString& property, int value)
+{
+    QProcess client;
+    client.start(QStringLiteral("dbus-send"),
+                 {QStringLiteral("--session"),
+                  QStringLiteral("--print-reply"),
+                  QStringLiteral("--dest=vexpad.OrvexAutomation"),
+                  QStringLiteral("/vexpad/OrvexAutomation"),
+                  QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+                  QStringLiteral("string:vexpad.OrvexAutomation"),
+                  QStringLiteral("string:") + property,
+                  QStringLiteral("variant:int32:%1").arg(value)});
+    return client.waitForFinished(kTimeoutMs) && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+}
 
 } // namespace
 
@@ -40,6 +60,19 @@ private:
     QRect fullScreen() const
     {
         return QRect(QPoint(0, 0), x().screenSize());
+    }
+    // The standard layout saved with these options.
+    QString layoutWith(TAlign align, double ratio, bool bar)
+    {
+        TOXLayoutOptionContainer options;
+        TLetterLineModel layout;
+        if (!LoadLayoutFile(QStringLiteral(ORVEX_KEYBOARD_LAYOUTS_DIR "/intern_standard1VXL.vxl"), options, layout))
+            return {};
+        options.Align = align;
+        options.AspectRatio = static_cast<float>(ratio);
+        options.ActAsApplicationBar = bar;
+        const QString file = m_dir.filePath(QStringLiteral("layout-%1-%2-%3.vxl").arg(align).arg(ratio).arg(bar));
+        return SaveLayoutFile(file, options, layout) ? file : QString();
     }
 
 private slots:
@@ -142,6 +175,96 @@ private slots:
         // No bar wish in the layout or the options: nothing reserved.
         QVERIFY(x().cardinals(m_session->vexpad().window(), "_NET_WM_STRUT_PARTIAL").isEmpty());
         QCOMPARE(x().workArea(), fullScreen());
+    }
+
+    // Whatever asks for a size (options, the layout's alignment and ratio, a built-in style, a client),
+    // the window stays on the screen, and docked it takes no more than half of it; vexpad says what it
+    // changed.
+    void sizesStayOnTheScreen_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("align");      // the layout's
+        QTest::addColumn<double>("ratio");   // the layout's
+        QTest::addColumn<QString>("client"); // then set over D-Bus: "Property=value"
+        QTest::addColumn<QRect>("bounds");   // on a screen of 1280 x 1024
+        QTest::addColumn<QRect>("workArea");
+        // clang-format off
+        QTest::newRow("side, far too wide, a style") << QStringList{"ScreenAlign=3", "Width=5000"} << int(alNone) << 0.0
+            << "LetterStyle=2" << QRect(0, 0, 1280, 1024) << QRect(0, 0, 1280, 1024);
+        QTest::newRow("docked side after a style") << QStringList{"ScreenAlign=3", "Width=300", "ActAsApplicationBar=1"}
+            << int(alBottom) << 4.0 << "LetterStyle=2" << QRect(0, 0, 640, 1024) << QRect(640, 0, 640, 1024);
+        QTest::newRow("top, tiny ratio")     << QStringList{} << int(alTop) << 0.01 << ""
+            << QRect(0, 0, 1280, 1024) << QRect(0, 0, 1280, 1024);
+        QTest::newRow("docked, tiny ratio")  << QStringList{"ActAsApplicationBar=1"} << int(alBottom) << 0.01 << ""
+            << QRect(0, 512, 1280, 512) << QRect(0, 0, 1280, 512);
+        // A width alone changes no place: the window stays where it stood (the corner given is ignored).
+        QTest::newRow("client: no width")    << QStringList{} << int(alNone) << 0.0 << "Width=-1"
+            << QRect(0, 0, 100, 180) << QRect(0, 0, 1280, 1024);
+        // clang-format on
+    }
+
+    void sizesStayOnTheScreen()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, align);
+        QFETCH(double, ratio);
+        QFETCH(QString, client);
+        QFETCH(QRect, bounds);
+        QFETCH(QRect, workArea);
+        QVERIFY(m_dir.isValid());
+        const bool bar = options.contains(QStringLiteral("ActAsApplicationBar=1"));
+        const QString layout = layoutWith(static_cast<TAlign>(align), ratio, bar);
+        QVERIFY(!layout.isEmpty());
+        QVERIFY(start(options, {layout}));
+        QCOMPARE(x().screenSize(), QSize(1280, 1024));
+        const XWindow keyboard = m_session->vexpad().window();
+        if (client.startsWith(QLatin1String("Width=")))
+            bounds.moveTopLeft(x().geometry(keyboard).topLeft());
+        if (!client.isEmpty()) {
+            QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
+            const QStringList set = client.split(QLatin1Char('='));
+            QVERIFY(setOverDBus(set[0], set[1].toInt()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(keyboard), bounds, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), workArea, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->vexpad().standardError().contains(QStringLiteral("Tastaturfenster")),
+                                 kTimeoutMs);
+    }
+
+    // A docked keyboard moved by an action key keeps its edge reserved: at the top after
+    // "movetopkeyboardaction", as after the up button.
+    void moveActionKeepsTheDock()
+    {
+        QVERIFY(m_dir.isValid());
+        LayoutBuilder builder;
+        const int line = builder.addLine();
+        builder.add(line, "oben", ltInternalAction, "", "movetopkeyboardaction");
+        builder.add(line, "unten", ltInternalAction, "", "movebottomkeyboardaction");
+        TOXLayoutOptionContainer options;
+        options.Align = alBottom;
+        options.ActAsApplicationBar = true;
+        const QString file = m_dir.filePath(QStringLiteral("moves.vxl"));
+        QVERIFY(SaveLayoutFile(file, options, builder.model()));
+        QVERIFY(start({"ClientHeight=180"}, {file}));
+        const QSize screen = x().screenSize();
+        const int height = 180;
+        const XWindow keyboard = m_session->vexpad().window();
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(0, 0, screen.width(), screen.height() - height), kTimeoutMs);
+
+        QVERIFY(m_session->clickKey(builder.model(), builder.key(QStringLiteral("oben"))));
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(keyboard), QRect(0, 0, screen.width(), height), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().workArea(), QRect(0, height, screen.width(), screen.height() - height), kTimeoutMs);
+
+        // The key where the window is now.
+        const QRect top = x().geometry(keyboard);
+        const QRect panel = top.adjusted(VexpadProcess::SideBarWidth, 0, 0, 0);
+        x().click(keyRect(builder.model(), builder.key(QStringLiteral("unten")), panel).center());
+        QVERIFY(m_session->waitUntilKeyboardIdle());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            x().geometry(keyboard), QRect(0, screen.height() - height, screen.width(), height), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(0, 0, screen.width(), screen.height() - height), kTimeoutMs);
+        QVERIFY(m_session->focusProblem().isEmpty());
     }
 
     void middleSideButtonEntersSmallMode()

@@ -131,6 +131,7 @@ private slots:
         QTest::newRow("vexedit") << QStringLiteral(ORVEX_INSTALL_BINDIR "/vexedit");
         QTest::newRow("OLE strings") << QStringLiteral(ORVEX_INSTALL_LIBDIR "/liborvexolestr.so.1");
         QTest::newRow("media module") << QStringLiteral(ORVEX_INSTALL_LIBDIR "/orvex/liborvexmedia.so");
+        QTest::newRow("watcher") << QStringLiteral(ORVEX_INSTALL_LIBEXECDIR "/orvex/vexpad-watcher");
         // clang-format on
     }
 
@@ -205,6 +206,22 @@ private slots:
         QVERIFY2(!errors.contains("nicht gefunden") && !errors.contains("nicht verfügbar")
                      && !errors.contains("kann nicht gespielt"),
                  qPrintable(errors));
+    }
+
+    // The installed keyboard starts the installed watcher (not one of the build), which ends with it.
+    void keyboardStartsItsWatcher()
+    {
+        QVERIFY(startSession(m_session, program("vexpad"), {}, {}));
+        const QString installedWatcher =
+            QFileInfo(installed(QStringLiteral(ORVEX_INSTALL_LIBEXECDIR "/orvex/vexpad-watcher"))).canonicalFilePath();
+        QVERIFY(!installedWatcher.isEmpty());
+        qint64 watcher = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((watcher = childProcessNamed(m_session->vexpad().processId(), "vexpad-watcher")) != 0,
+                                 kTimeoutMs);
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(watcher)).symLinkTarget(), installedWatcher);
+        const QString errors = stderrAfterEnd();
+        QVERIFY2(!errors.contains(QStringLiteral("Wächter")), qPrintable(errors));
+        QTRY_VERIFY_WITH_TIMEOUT(processHasEnded(watcher), kTimeoutMs);
     }
 
     // The character it ships comes with the keyboard when it is to speak.

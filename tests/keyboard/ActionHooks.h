@@ -16,8 +16,9 @@ public:
     QStringList log;
     bool stopAt15 = false;
     bool stopAt17 = false;
-    // Called inside hook 15, to see what has happened before it.
+    // Called inside hook 15 and 17, to see what has happened before them (or to free the key).
     std::function<void()> during15;
+    std::function<void()> during17;
 
     bool AskBeforeAction(TLetterModel* key, bool flag) override
     {
@@ -33,6 +34,8 @@ public:
     bool AskBeforeActionKey(TLetterModel* key) override
     {
         log << QStringLiteral("17 %1").arg(name(key));
+        if (during17)
+            during17();
         return !stopAt17;
     }
     void NotifyAfterActionKey(TLetterModel* key) override

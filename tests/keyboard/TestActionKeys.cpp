@@ -155,6 +155,51 @@ private slots:
         QCOMPARE(f.hooks.log, expected);
     }
 
+    // The modifiers are let go after hook 17 and before anything starts, and only when something
+    // starts; a key freed at hook 17 (a service loaded another layout) starts what was clicked.
+    void modifiersGoBeforeAStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("greeter");
+        QTest::addColumn<bool>("freeAt17");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("starts");
+        const QString p = "/bin/prog";
+        // clang-format off
+        QTest::newRow("cp")               << "cp"     << false << false << QStringList{"17 " + p, "release 0", "18 " + p} << 1;
+        QTest::newRow("unknown kind")     << "nope"   << false << false << QStringList{"17 " + p, "18 " + p}              << 0;
+        QTest::newRow("greeter")          << "cp"     << true  << false << QStringList{"17 " + p, "18 " + p}              << 0;
+        QTest::newRow("key freed at 17")  << "cp"     << false << true  << QStringList{"17 " + p, "release 0", "18 (none)"} << 1;
+        // clang-format on
+    }
+
+    void modifiersGoBeforeAStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, greeter);
+        QFETCH(bool, freeAt17);
+        QFETCH(QStringList, log);
+        QFETCH(int, starts);
+        Fixture f;
+        f.greeter = greeter;
+        f.keys.releaseModifiers = [&f] {
+            f.hooks.log << QStringLiteral("release %1").arg(f.starter.starts().size());
+        };
+        auto key = actionKey(kind, "/bin/prog", "-x");
+        if (freeAt17) {
+            f.hooks.during17 = [&key] {
+                key.reset();
+            };
+        }
+        f.keys.ExecuteActionKey(key.get());
+        QCOMPARE(f.hooks.log, log);
+        QCOMPARE(int(f.starter.starts().size()), starts);
+        if (starts) {
+            QCOMPARE(f.starter.starts().front().program, QStringLiteral("/bin/prog"));
+            QCOMPARE(f.starter.starts().front().arguments, QStringList{"-x"});
+        }
+    }
+
     void parameterTextStaysLiteral()
     {
         Fixture f;

@@ -8,7 +8,9 @@
 #include "keyboard/TInternalLayoutsForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
+#include "layout/TLetterControl.h"
 #include "layout/TLetterPanelStyleInfo.h"
+#include "layout/TLetterSpeedButton.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "persistence/TClassSaveString.h"
 
@@ -37,6 +39,31 @@ TLayoutList twoLayouts()
     list.push_back({"Erstes", ReadBuiltInLayoutText("intern_standard1VXL"), "ID-1", {}});
     list.push_back({"Zweites", ReadBuiltInLayoutText("intern_demo1VXL"), "ID-2", {}});
     return list;
+}
+
+// Whether the panel's controls show the keys of its layout (and nothing else): a panel whose model
+// changed without a rebuild still shows the old keys.
+bool showsItsLayout(const TLetterPanel& panel)
+{
+    std::vector<const TLetterModel*> shown;
+    for (const QWidget* control : panel.LetterButtons()) {
+        if (const auto* button = qobject_cast<const TLetterSpeedButton*>(control))
+            shown.push_back(button->LetterModel());
+        else if (const auto* cell = qobject_cast<const TLetterControl*>(control))
+            shown.push_back(cell->LetterModel());
+    }
+    std::vector<const TLetterModel*> keys;
+    const TLetterLineModel& model = *panel.LetterLineModel();
+    for (int r = 0; r < model.LineCount(); ++r)
+        for (int i = 0; i < model.LetterCount(r); ++i)
+            keys.push_back(model.GetLetter(r, i));
+    return !keys.empty() && shown == keys;
+}
+
+// The row the built-in-layouts window highlights.
+int highlightedRow(const TInternalLayoutsForm& form)
+{
+    return form.LayoutsListBox()->currentRow();
 }
 
 } // namespace
@@ -259,8 +286,13 @@ private slots:
         QCOMPARE(form.SelectedLayoutIndex, index);
         QCOMPARE(form.UniqueLayoutIDLabel()->text(), id);
         TLetterPanel* preview = form.SimuLetterPanel();
+        QCOMPARE(highlightedRow(form), row);
+        QTRY_VERIFY(showsItsLayout(*preview));
         if (index < 0) {
             QCOMPARE(int(preview->Style()), style);
+            TLetterPanel expected;
+            expected.SetStyle(TLetterPanelStyle(style));
+            QCOMPARE(keyCount(*preview), keyCount(expected));
         } else {
             // The preview shows the listed layout itself.
             TLetterPanel expected;
@@ -282,6 +314,107 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ID-2"));
         QCOMPARE(form.UniqueLayoutIDLabel()->actions().size(), 1);
         QCOMPARE(form.UniqueLayoutIDLabel()->actions().first()->text(), QStringLiteral("in Zwischenablage kopieren"));
+    }
+
+    // Choosing with the arrow keys is choosing: the highlighted row is what the preview shows and what
+    // "Übernehmen" takes.
+    void arrowKeysChoose_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("id");
+        // clang-format off
+        QTest::newRow("down from a style to a style")   << 2 << int(Qt::Key_Down) << 3 << int(lpsFloatNumbersOnly) << -1 << "";
+        QTest::newRow("down from the last style")       << 7 << int(Qt::Key_Down) << 8 << 0 << 0 << "ID-1";
+        QTest::newRow("up from a listed layout")        << 9 << int(Qt::Key_Up)   << 8 << 0 << 0 << "ID-1";
+        QTest::newRow("up from the first listed layout") << 8 << int(Qt::Key_Up)  << 7 << int(lpsStandardFrench) << -1 << "";
+        QTest::newRow("home")                           << 9 << int(Qt::Key_Home) << 0 << int(lpsSimple) << -1 << "";
+        // clang-format on
+    }
+
+    void arrowKeysChoose()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, row);
+        QFETCH(int, style);
+        QFETCH(int, index);
+        QFETCH(QString, id);
+        TInternalLayoutsForm form;
+        form.Fill(twoLayouts());
+        form.LayoutsListBoxClick(from);
+        int highlighted = -1;
+        QString shownId;
+        bool shown = false;
+        // Answered from the window's own loop; a check that failed in there would leave it open.
+        QTimer::singleShot(0, &form, [&] {
+            QTest::keyClick(form.LayoutsListBox(), Qt::Key(key));
+            highlighted = highlightedRow(form);
+            shownId = form.UniqueLayoutIDLabel()->text();
+            shown = QTest::qWaitFor([&] {
+                return showsItsLayout(*form.SimuLetterPanel());
+            });
+            form.OKButton()->click();
+        });
+        QVERIFY(form.Execute(twoLayouts()));
+        QCOMPARE(highlighted, row);
+        QCOMPARE(shownId, id);
+        QVERIFY(shown);
+        QCOMPARE(form.SelectedLayoutIndex, index);
+        if (index < 0)
+            QCOMPARE(int(form.SelectedStyle), style);
+    }
+
+    // The window opens at the kept choice: highlighted, shown and with its id, the first time at the
+    // first listed layout. Opening changes nothing of the choice.
+    void opensAtTheChoice_data()
+    {
+        QTest::addColumn<int>("chosenRow"); // -1: the first opening
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("id");
+        // clang-format off
+        QTest::newRow("first opening")   << -1 << 8 << "ID-1";
+        QTest::newRow("a style")         << 5  << 5 << "";
+        QTest::newRow("a listed layout") << 9  << 9 << "ID-2";
+        // clang-format on
+    }
+
+    void opensAtTheChoice()
+    {
+        QFETCH(int, chosenRow);
+        QFETCH(int, row);
+        QFETCH(QString, id);
+        TInternalLayoutsForm form;
+        if (chosenRow >= 0) {
+            form.Fill(twoLayouts());
+            form.LayoutsListBoxClick(chosenRow);
+        }
+        const int style = form.SelectedStyle;
+        const int index = form.SelectedLayoutIndex;
+        int highlighted = -1;
+        QString shownId;
+        bool shown = false;
+        bool idWhole = false;
+        QTimer::singleShot(0, &form, [&] {
+            shown = QTest::qWaitForWindowExposed(&form) && QTest::qWaitFor([&] {
+                        return showsItsLayout(*form.SimuLetterPanel());
+                    });
+            highlighted = highlightedRow(form);
+            shownId = form.UniqueLayoutIDLabel()->text();
+            // The id is shown whole: its label is as high as its text needs.
+            idWhole = form.UniqueLayoutIDLabel()->height() >= form.UniqueLayoutIDLabel()->sizeHint().height();
+            form.OKButton()->click();
+        });
+        QVERIFY(form.Execute(twoLayouts()));
+        QCOMPARE(highlighted, row);
+        QCOMPARE(shownId, id);
+        QVERIFY(shown);
+        QVERIFY(idWhole);
+        QCOMPARE(int(form.SelectedStyle), style);
+        QCOMPARE(form.SelectedLayoutIndex, index);
     }
 
     void firstRunAcceptedWithoutAClick_data()

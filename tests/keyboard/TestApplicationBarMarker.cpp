@@ -52,13 +52,15 @@ private slots:
         QTest::addColumn<int>("screenEdge");
         QTest::addColumn<BarEdge>("edge");
         QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QRect>("reserved");
+        // The window (640 wide on a screen of 1024) at a side reserves no more than half the screen.
         // clang-format off
-        QTest::newRow("top")          << int(alTop)    << BarEdge::Top    << QRect(100, 0, 640, 180);
-        QTest::newRow("bottom")       << int(alBottom) << BarEdge::Bottom << QRect(100, 588, 640, 180);
-        QTest::newRow("left")         << int(alLeft)   << BarEdge::Left   << QRect(0, 300, 640, 180);
-        QTest::newRow("right")        << int(alRight)  << BarEdge::Right  << QRect(384, 300, 640, 180);
-        QTest::newRow("none: bottom") << int(alNone)   << BarEdge::Bottom << QRect(100, 588, 640, 180);
-        QTest::newRow("client: bottom") << int(alClient) << BarEdge::Bottom << QRect(100, 588, 640, 180);
+        QTest::newRow("top")          << int(alTop)    << BarEdge::Top    << QRect(100, 0, 640, 180)   << QRect(100, 0, 640, 180);
+        QTest::newRow("bottom")       << int(alBottom) << BarEdge::Bottom << QRect(100, 588, 640, 180) << QRect(100, 588, 640, 180);
+        QTest::newRow("left")         << int(alLeft)   << BarEdge::Left   << QRect(0, 300, 640, 180)   << QRect(0, 300, 512, 180);
+        QTest::newRow("right")        << int(alRight)  << BarEdge::Right  << QRect(384, 300, 640, 180) << QRect(512, 300, 512, 180);
+        QTest::newRow("none: bottom") << int(alNone)   << BarEdge::Bottom << QRect(100, 588, 640, 180) << QRect(100, 588, 640, 180);
+        QTest::newRow("client: bottom") << int(alClient) << BarEdge::Bottom << QRect(100, 588, 640, 180) << QRect(100, 588, 640, 180);
         // clang-format on
     }
 
@@ -67,13 +69,14 @@ private slots:
         QFETCH(int, screenEdge);
         QFETCH(BarEdge, edge);
         QFETCH(QRect, bounds);
+        QFETCH(QRect, reserved);
         m_marker->SetScreenEdge(screenEdge);
         m_marker->Activate();
         QVERIFY(m_marker->Registered());
         QCOMPARE(m_window->geometry(), bounds);
         QVERIFY(m_bar.docked().contains(id()));
         QCOMPARE(m_bar.docked().value(id()).edge, edge);
-        QCOMPARE(m_bar.docked().value(id()).bounds, bounds);
+        QCOMPARE(m_bar.docked().value(id()).bounds, reserved);
     }
 
     // The window one pixel above the bottom (where the down button leaves it) is docked flush.

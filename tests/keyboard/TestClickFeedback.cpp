@@ -48,6 +48,7 @@ struct Feedback
                                              voice = v.get();
                                              voice->hang = hangingVoice;
                                              voice->neverStarts = silentVoice;
+                                             voice->fails = failingVoice;
                                              return v;
                                          },
                                          [] {
@@ -73,6 +74,7 @@ struct Feedback
     SpeechVoiceFake* voice = nullptr;
     bool hangingVoice = false;
     bool silentVoice = false;
+    bool failingVoice = false;
     ClickFeedback feedback;
 };
 
@@ -357,6 +359,93 @@ private slots:
         // The oldest waiting texts made room for the newest; the hanging one is stopped in turn.
         QTRY_COMPARE(f.spoken().mid(0, 2), (QStringList{"a", "e"}));
         QVERIFY(f.voice->log().contains(QStringLiteral("stop")));
+    }
+
+    // Speech that failed is tried again with a new engine on a later click: not before the wait after
+    // the failure (longer after each further one), a bounded number of times until the keyboard is
+    // shown again, and texts meanwhile are not handed to the failed engine.
+    void failedSpeechIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::newRow("voice") << 1;
+        QTest::newRow("character's voice") << 0;
+    }
+
+    void failedSpeechIsTriedAgain()
+    {
+        QFETCH(int, module);
+        Feedback f;
+        qint64 clock = 0;
+        f.feedback.now = [&clock] {
+            return clock;
+        };
+        f.failingVoice = true;
+        f.prepare(module);
+        const auto click = [&f](const char* letter) {
+            auto key = makeKey(ltSimpleKey, letter);
+            f.feedback.KeyDelivered(*key, {});
+            QCoreApplication::processEvents();
+        };
+        const auto reconnects = [&f] {
+            return f.voice ? int(f.voice->log().count(QStringLiteral("disconnect"))) : 0;
+        };
+        click("a");
+        QCOMPARE(f.spoken(), QStringList{"a"});
+
+        // Not yet due: nothing goes to the failed engine, no new engine.
+        clock += ClickFeedback::SpeechRetryAfterMs - 1;
+        click("b");
+        QCOMPARE(f.spoken(), QStringList{"a"});
+        QCOMPARE(reconnects(), 0);
+
+        // Due: a new engine, and the text goes to it.
+        clock += 1;
+        click("c");
+        QCOMPARE(reconnects(), 1);
+        QCOMPARE(f.voice->log().mid(f.voice->log().size() - 3), (QStringList{"disconnect", "connect", "say de-DE: c"}));
+
+        // It failed again: the next try waits twice as long.
+        clock += ClickFeedback::SpeechRetryAfterMs * 2 - 1;
+        click("d");
+        QCOMPARE(reconnects(), 1);
+        clock += 1;
+        f.voice->fails = false;
+        click("e");
+        QCOMPARE(reconnects(), 2);
+        QCOMPARE(f.spoken(), (QStringList{"a", "c", "e"}));
+        // Working again: every click speaks, no new engine.
+        click("f");
+        QCOMPARE(f.spoken().last(), QStringLiteral("f"));
+        QCOMPARE(reconnects(), 2);
+    }
+
+    void failedSpeechIsTriedABoundedNumberOfTimes()
+    {
+        Feedback f;
+        qint64 clock = 0;
+        f.feedback.now = [&clock] {
+            return clock;
+        };
+        f.failingVoice = true;
+        f.prepare(1);
+        const auto clickLater = [&] {
+            clock += 3600 * 1000;
+            auto key = makeKey(ltSimpleKey, "x");
+            f.feedback.KeyDelivered(*key, {});
+            QCoreApplication::processEvents();
+        };
+        QTest::ignoreMessage(QtWarningMsg, "Sprachausgabe bleibt aus, bis die Tastatur wieder gezeigt wird.");
+        for (int i = 0; i < ClickFeedback::SpeechRetries + 5; ++i)
+            clickLater();
+        QCOMPARE(f.voice->log().count(QStringLiteral("disconnect")), ClickFeedback::SpeechRetries);
+        QCOMPARE(f.spoken().size(), 1 + ClickFeedback::SpeechRetries);
+
+        // Shown again: a new engine, and the retries start over.
+        f.feedback.Release();
+        f.prepare(1);
+        f.voice->fails = false;
+        clickLater();
+        QCOMPARE(f.spoken().size(), 2 + ClickFeedback::SpeechRetries);
     }
 
     void characterWindowNeverTakesTheFocus()

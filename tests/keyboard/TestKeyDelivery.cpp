@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 Q_DECLARE_METATYPE(TLetterType)
 
@@ -58,8 +59,9 @@ public:
     {
         *g_log << QStringLiteral("hook14");
     }
-    QString FilterLetterText(TLetterModel*, const QString& text) override
+    QString FilterLetterText(TLetterModel* key, const QString& text) override
     {
+        keys.push_back(key);
         if (throwInTextFilter)
             throw std::runtime_error("filter failed");
         *g_log << QStringLiteral("hook20 ") + text;
@@ -69,8 +71,9 @@ public:
     {
         *g_log << QStringLiteral("hook21");
     }
-    void NotifyBeforeKeyEvents(TLetterModel*, std::uint8_t vk, std::uint8_t flag) override
+    void NotifyBeforeKeyEvents(TLetterModel* key, std::uint8_t vk, std::uint8_t flag) override
     {
+        keys.push_back(key);
         *g_log << QStringLiteral("hook22 %1 %2").arg(vk).arg(flag);
     }
     void NotifyAfterKeyEvents(TLetterModel*, std::uint8_t vk, std::uint8_t flag) override
@@ -82,6 +85,8 @@ public:
         return vk == replaceFrom ? replaceTo : vk;
     }
     QString replaceText;
+    // The keys hooks 20 and 22 were handed, in order.
+    std::vector<TLetterModel*> keys;
     bool throwInTextFilter = false;
     std::uint8_t replaceFrom = 0;
     std::uint8_t replaceTo = 0;
@@ -562,7 +567,7 @@ private slots:
         f.delivery.onKeyDelivered = [&](TLetterModel*) {
             ++delivered;
         };
-        f.delivery.onInternalAction = [&](TLetterModel*, bool) {
+        f.delivery.onInternalAction = [&](TLetterModel&, TLetterModel*, bool) {
             ++internal;
         };
         auto a = f.key(ltSimpleKey, "a");
@@ -607,7 +612,7 @@ private slots:
         Fixture f;
         f.holdWaits = true;
         f.injector.setSettleMilliseconds(25);
-        f.delivery.onInternalAction = [&f](TLetterModel*, bool) {
+        f.delivery.onInternalAction = [&f](TLetterModel&, TLetterModel*, bool) {
             f.log << QStringLiteral("internal");
         };
         auto slow = f.key(ltUniCodeKey, "$20AC;$0061");
@@ -654,6 +659,72 @@ private slots:
         while (f.endWait()) {
         }
         QCOMPARE(f.injector.log(), (QStringList{"char U+20AC", "char U+0063"}));
+    }
+
+    // The hooks are handed the clicked key itself, also from the queue, so that what a plug-in changes
+    // stays in the layout and is typed; a key the layout freed meanwhile is handed as none.
+    void hooksAreHandedTheClickedKey()
+    {
+        Fixture f;
+        f.holdWaits = true;
+        f.injector.setSettleMilliseconds(25);
+        auto slow = f.key(ltSimpleKey, "\x80");
+        auto letter = f.key(ltSimpleKey, "c");
+        auto freed = f.key(ltSimpleKey, "d");
+        f.delivery.SimulateLetter(slow.get(), false);
+        f.delivery.SimulateLetter(letter.get(), false);
+        f.delivery.SimulateLetter(freed.get(), false);
+        // Changed by a plug-in while its click waits: the key types what it holds when its turn comes.
+        letter->LetterValue = "e";
+        freed.reset();
+        while (f.endWait()) {
+        }
+        QCOMPARE(f.hooks.keys,
+                 (std::vector<TLetterModel*>{slow.get(), slow.get(), letter.get(), letter.get(), nullptr, nullptr}));
+        QCOMPARE(f.injector.log(), (QStringList{"char U+20AC", "char U+0065", "char U+0064"}));
+    }
+
+    // Each click, text and step is told when its delivery has ended, in click order, and what waits
+    // behind a slow key runs after it; a close tells those that were dropped, and runs no step.
+    void eachClickIsToldWhenItsDeliveryEnds_data()
+    {
+        QTest::addColumn<bool>("dropHalfWay");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("delivered") << false << QStringList{"slow true", "letter true", "step", "text true", "idle"};
+        QTest::newRow("dropped") << true << QStringList{"slow false", "letter false", "text false", "idle"};
+    }
+    void eachClickIsToldWhenItsDeliveryEnds()
+    {
+        QFETCH(bool, dropHalfWay);
+        QFETCH(QStringList, told);
+        Fixture f;
+        f.holdWaits = true;
+        f.injector.setSettleMilliseconds(25);
+        QStringList tells;
+        const auto tell = [&tells](const char* what) {
+            return [&tells, what](bool delivered) {
+                tells << QStringLiteral("%1 %2").arg(QLatin1String(what), delivered ? "true" : "false");
+            };
+        };
+        auto slow = f.key(ltSimpleKey, "\x80");
+        auto letter = f.key(ltSimpleKey, "c");
+        f.delivery.SimulateLetter(slow.get(), false, tell("slow"));
+        f.delivery.SimulateLetter(letter.get(), false, tell("letter"));
+        f.delivery.RunInTurn([&tells] {
+            tells << QStringLiteral("step");
+        });
+        f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        f.delivery.SimulateText(QStringLiteral("xy"), tell("text"));
+        f.delivery.WhenIdle([&tells] {
+            tells << QStringLiteral("idle");
+        });
+        QVERIFY(tells.isEmpty());
+        if (dropHalfWay)
+            f.delivery.ReleaseAllModifiers();
+        while (f.endWait()) {
+        }
+        QCOMPARE(tells, told);
+        QCOMPARE(f.injector.log().join(' ').contains(QLatin1String("U+0079")), !dropHalfWay);
     }
 
     // Closing drops what is queued, even half-way through a key, and releases every key; a wait that

@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -268,6 +269,31 @@ private slots:
             QCOMPARE(g.topLeft(), QPoint(before.x(), screen.bottom() + 1 - g.height()));
     }
 
+    // The layout file dialog of "changelayoutdialogexternaction": its title and its filter.
+    void externalLayoutDialog()
+    {
+        Fixture f;
+        KeyboardActions actions(parts(*f.form).Services(), f.hooks, f.platform);
+        QString title;
+        QStringList filters;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (dialog && dialog->isVisible()) {
+                    title = dialog->windowTitle();
+                    filters = dialog->nameFilters();
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start();
+        QCOMPARE(actions.askLayoutFile(), QString());
+        QCOMPARE(title, QStringLiteral("Tastaturlayout laden"));
+        QCOMPARE(filters, (QStringList{"Keyboard-Layout-Dateien (*.vxl)", "Alle Dateien (*)"}));
+    }
+
     void changeToSmallMode_data()
     {
         QTest::addColumn<QString>("letterValue");
@@ -414,6 +440,48 @@ private slots:
         auto key = internalKey(action, {}, {}, {}, ltToggleAction);
         f.actions->ExecuteToggleAction(key.get(), active);
         QCOMPARE(f.pointer().log(), pointer);
+        QCOMPARE(f.hooks.log, hooks);
+    }
+
+    // A service at hook 15 may load another layout through the host, which frees the clicked key: the
+    // action is carried out as clicked, and hook 16 is handed no key, never the freed one.
+    void aKeyFreedAtHook15IsNotReadAfterIt_data()
+    {
+        QTest::addColumn<bool>("toggle");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("letterValue");
+        QTest::addColumn<QStringList>("effects");
+        QTest::addColumn<QStringList>("hooks");
+        const QString swap = "swapmousebuttonsaction";
+        // clang-format off
+        QTest::newRow("internal action") << false << "changelayoutaction" << "2" << QStringList{"1 2"}
+            << QStringList{"15 changelayoutaction 1"};
+        QTest::newRow("plug-in action") << false << "other" << "" << QStringList{}
+            << QStringList{"15 other 1", "16 (none) 1"};
+        QTest::newRow("toggle action") << true << swap << "" << QStringList{"swap"}
+            << QStringList{"15 " + swap + " 1", "16 (none) 1"};
+        // clang-format on
+    }
+
+    void aKeyFreedAtHook15IsNotReadAfterIt()
+    {
+        QFETCH(bool, toggle);
+        QFETCH(QString, action);
+        QFETCH(QString, letterValue);
+        QFETCH(QStringList, effects);
+        QFETCH(QStringList, hooks);
+        Fixture f;
+        auto key = internalKey(action, letterValue, {}, {}, toggle ? ltToggleAction : ltInternalAction);
+        f.hooks.during15 = [&key] {
+            key.reset();
+        };
+        if (toggle) {
+            f.actions->ExecuteToggleAction(key.get(), true);
+        } else {
+            f.run(key.get(), true);
+        }
+        QVERIFY(!key);
+        QCOMPARE(f.effects(), effects);
         QCOMPARE(f.hooks.log, hooks);
     }
 

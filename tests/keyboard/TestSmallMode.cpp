@@ -7,6 +7,7 @@
 #include "keyboard/TSmallestForm.h"
 #include "layout/TKwSpeedButton.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -174,6 +175,43 @@ private slots:
         QCOMPARE(m_small->StoredSmallestBounds(), wanted);
         m_small->EnterSmallModeAt(false, wanted.left(), wanted.top(), wanted.width(), wanted.height());
         QCOMPARE(m_small->SmallForm().geometry(), shown);
+    }
+
+    // Bounds set from outside (the automation interface) are corrected as for showing, and the change
+    // is logged; the stored bounds stay.
+    void boundsSetFromOutside_data()
+    {
+        QTest::addColumn<bool>("smallest");
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("shown");
+        // clang-format off
+        QTest::newRow("smallest fits")          << true  << QRect(300, 200, 100, 40)  << QRect(300, 200, 100, 40);
+        QTest::newRow("smallest without width") << true  << QRect(300, 200, 0, 40)    << QRect(300, 200, 160, 40);
+        QTest::newRow("small off the screen")   << false << QRect(-32768, 32767, 160, 32) << QRect(0, 768 - 32, 160, 32);
+        QTest::newRow("small larger than the screen") << false << QRect(0, 0, 32767, 32767) << kScreen;
+        // clang-format on
+    }
+
+    void boundsSetFromOutside()
+    {
+        QFETCH(bool, smallest);
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, shown);
+        const QRect stored = smallest ? m_small->StoredSmallestBounds() : m_small->StoredSmallBounds();
+        if (wanted == shown)
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("Fenster")));
+        else
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^(Kleines|Kleinstes) Fenster .* es wird %1×%2 bei %3/%4\\.$")
+                                       .arg(shown.width())
+                                       .arg(shown.height())
+                                       .arg(shown.x())
+                                       .arg(shown.y())));
+        m_small->SetWindowBounds(smallest, wanted);
+        QWidget& window = smallest ? static_cast<QWidget&>(m_small->SmallestForm()) : m_small->SmallForm();
+        QCOMPARE(window.geometry(), shown);
+        QCOMPARE(smallest ? m_small->StoredSmallestBounds() : m_small->StoredSmallBounds(), stored);
     }
 
     void arrowsMoveTheSmallWindow_data()

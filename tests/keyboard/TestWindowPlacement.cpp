@@ -8,6 +8,7 @@
 #include "platform/fake/ApplicationBarFake.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -121,10 +122,16 @@ private slots:
         QTest::newRow("right, no ratio")       << int(alRight)  << 0.0 << QRect(1124 - 500, 50, 500, 768)  << false;
         QTest::newRow("client: free, by ratio")<< int(alClient) << 2.0 << QRect(110, 70, 500, 250)        << false;
         QTest::newRow("custom: free, by ratio")<< int(alCustom) << 2.0 << QRect(110, 70, 500, 250)        << true;
-        QTest::newRow("tiny ratio is bounded") << int(alTop)    << 1e-9 << QRect(100, 50, 1024, 100000)    << true;
-        // 768 x 3/512 = 4.5 and 768 x 5/512 = 7.5: halves go to the even neighbour.
-        QTest::newRow("left, 4.5 rounds down") << int(alLeft)   << 3.0 / 512 << QRect(100, 50, 4, 768)     << false;
-        QTest::newRow("left, 7.5 rounds up")   << int(alLeft)   << 5.0 / 512 << QRect(100, 50, 8, 768)     << false;
+        // A ratio far from 1 leaves the window on the screen and usable.
+        QTest::newRow("tiny ratio: screen high") << int(alTop)  << 1e-9 << QRect(100, 50, 1024, 768)       << true;
+        QTest::newRow("bottom, tiny ratio")    << int(alBottom) << 1e-9 << QRect(100, 50, 1024, 768)       << true;
+        QTest::newRow("left, huge ratio")      << int(alLeft)   << 1e9  << QRect(100, 50, 1024, 768)       << false;
+        QTest::newRow("right, tiny ratio: minimum width") << int(alRight) << 1e-9 << QRect(1124 - 100, 50, 100, 768) << false;
+        QTest::newRow("top, huge ratio: minimum height")  << int(alTop)   << 1e9  << QRect(100, 50, 1024, 40)        << true;
+        QTest::newRow("free, tiny ratio")      << int(alClient) << 1e-9 << QRect(110, 50, 500, 768)        << false;
+        // 768 x 67/512 = 100.5 and 768 x 69/512 = 103.5: halves go to the even neighbour.
+        QTest::newRow("left, 100.5 rounds down") << int(alLeft) << 67.0 / 512 << QRect(100, 50, 100, 768)  << false;
+        QTest::newRow("left, 103.5 rounds up")   << int(alLeft) << 69.0 / 512 << QRect(100, 50, 104, 768)  << false;
         // clang-format on
     }
 
@@ -430,6 +437,124 @@ private slots:
             QCOMPARE(m_appBar.docked().value(m_window->winId()).bounds, bounds);
         QCOMPARE(m_appBar.docked().size(), edge ? 1 : 0);
         QCOMPARE(m_bar->ShowsVerticalArrows(), verticalArrows);
+    }
+
+    // The move actions take a docked window's reservation along, as the side buttons do: to the edge
+    // it was moved to when that is an edge of the bar's kind; a move along its own edge keeps it there.
+    void moveActionsKeepTheDock_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("move");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("edge");
+        // clang-format off
+        QTest::newRow("bottom bar to the top")     << int(alBottom) << int(alTop)    << QRect(100, 50, 1024, 150)       << int(alTop);
+        QTest::newRow("top bar to the bottom")     << int(alTop)    << int(alBottom) << QRect(100, 818 - 150, 1024, 150) << int(alBottom);
+        QTest::newRow("bottom bar to the left")    << int(alBottom) << int(alLeft)   << QRect(100, 818 - 150, 1024, 150) << int(alBottom);
+        QTest::newRow("bottom bar to the bottom")  << int(alBottom) << int(alBottom) << QRect(100, 818 - 150, 1024, 150) << int(alBottom);
+        QTest::newRow("left bar to the right")     << int(alLeft)   << int(alRight)  << QRect(1124 - 500, 50, 500, 768)  << int(alRight);
+        QTest::newRow("right bar to the left")     << int(alRight)  << int(alLeft)   << QRect(100, 50, 500, 768)         << int(alLeft);
+        QTest::newRow("left bar to the top")       << int(alLeft)   << int(alTop)    << QRect(100, 50, 500, 768)         << int(alLeft);
+        QTest::newRow("free: nothing docks")       << int(alNone)   << int(alTop)    << QRect(110, 50, 500, 150)         << 0;
+        // clang-format on
+    }
+
+    void moveActionsKeepTheDock()
+    {
+        QFETCH(int, align);
+        QFETCH(int, move);
+        QFETCH(QRect, bounds);
+        QFETCH(int, edge);
+        m_window->setWindowFlag(Qt::FramelessWindowHint);
+        m_window->show();
+        m_placement->SetAppBarActive(true);
+        m_options.Align = static_cast<TAlign>(align);
+        m_placement->ApplyLayoutPlacement();
+        m_placement->MoveToEdge(move);
+        QCOMPARE(m_window->geometry(), bounds);
+        QCOMPARE(dockedEdge(), edge);
+        if (edge)
+            QCOMPARE(m_appBar.docked().value(m_window->winId()).bounds, bounds);
+        QCOMPARE(m_placement->CurrentAlign(), align);
+    }
+
+    // Every way a size reaches the window keeps it on the screen and usable; docked at an edge it takes
+    // at most half the screen. What had to change is logged.
+    void everySourceGivesUsableBounds_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("bar");
+        QTest::addColumn<QRect>("asked"); // stored bounds, or the bounds set from outside
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<bool>("logged");
+        const QRect stored = kStored;
+        // clang-format off
+        QTest::newRow("side, stored width fits")      << "align"  << int(alLeft)   << 0.0  << false << stored                        << QRect(100, 50, 500, 768)          << false;
+        QTest::newRow("side, stored width too wide")  << "align"  << int(alLeft)   << 0.0  << false << QRect(110, 70, 5000, 150)     << QRect(100, 50, 1024, 768)         << true;
+        QTest::newRow("right, too wide")              << "align"  << int(alRight)  << 0.0  << false << QRect(110, 70, 5000, 150)     << QRect(100, 50, 1024, 768)         << true;
+        QTest::newRow("docked side, too wide")        << "align"  << int(alLeft)   << 0.0  << true  << QRect(110, 70, 700, 150)      << QRect(100, 50, 512, 768)          << true;
+        QTest::newRow("docked right, too wide")       << "align"  << int(alRight)  << 0.0  << true  << QRect(110, 70, 700, 150)      << QRect(1124 - 512, 50, 512, 768)   << true;
+        QTest::newRow("bottom, too high")             << "align"  << int(alBottom) << 0.0  << false << QRect(110, 70, 500, 5000)     << QRect(100, 50, 1024, 768)         << true;
+        QTest::newRow("docked bottom, too high")      << "align"  << int(alBottom) << 0.0  << true  << QRect(110, 70, 500, 500)      << QRect(100, 818 - 384, 1024, 384)  << true;
+        QTest::newRow("docked top, fits")             << "align"  << int(alTop)    << 0.0  << true  << stored                        << QRect(100, 50, 1024, 150)         << false;
+        QTest::newRow("docked side, ratio 4")         << "layout" << int(alLeft)   << 4.0  << true  << QRect(110, 70, 300, 150)      << QRect(100, 50, 512, 768)          << true;
+        QTest::newRow("docked bottom, ratio 0.01")    << "layout" << int(alBottom) << 0.01 << true  << stored                        << QRect(100, 818 - 384, 1024, 384)  << true;
+        QTest::newRow("docked top, ratio 4 fits")     << "layout" << int(alTop)    << 4.0  << true  << stored                        << QRect(100, 50, 1024, 256)         << false;
+        QTest::newRow("set: fits")                    << "set"    << int(alNone)   << 0.0  << false << QRect(200, 300, 400, 100)     << QRect(200, 300, 400, 100)         << false;
+        QTest::newRow("set: no width")                << "set"    << int(alNone)   << 0.0  << false << QRect(200, 300, 0, 100)       << QRect(200, 300, 100, 100)         << true;
+        QTest::newRow("set: off the screen")          << "set"    << int(alNone)   << 0.0  << false << QRect(-32768, 32767, 400, 100) << QRect(100, 818 - 100, 400, 100)  << true;
+        QTest::newRow("set: larger than the screen")  << "set"    << int(alNone)   << 0.0  << false << QRect(100, 50, 32767, 32767)  << kScreen                           << true;
+        // clang-format on
+    }
+
+    void everySourceGivesUsableBounds()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, align);
+        QFETCH(double, ratio);
+        QFETCH(bool, bar);
+        QFETCH(QRect, asked);
+        QFETCH(QRect, bounds);
+        QFETCH(bool, logged);
+        m_window->setWindowFlag(Qt::FramelessWindowHint);
+        m_window->show();
+        m_placement->SetAppBarActive(bar);
+        if (source == "set") {
+            m_placement->SetBounds(kStored);
+        } else {
+            m_placement->SetStoredBounds(asked);
+            m_placement->SetScreenAlignOption(align);
+        }
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tastaturfenster .* es wird \\d+×\\d+ bei"));
+        else
+            QTest::failOnWarning(QRegularExpression("Tastaturfenster"));
+        if (source == "align") {
+            m_placement->SetScreenAlign(align);
+        } else if (source == "layout") {
+            m_options.Align = static_cast<TAlign>(align);
+            m_options.AspectRatio = static_cast<float>(ratio);
+            m_placement->ApplyLayoutPlacement();
+        } else {
+            m_placement->SetBounds(asked);
+        }
+        QCOMPARE(m_window->geometry(), bounds);
+        if (bar && source == "layout")
+            QCOMPARE(m_appBar.docked().value(m_window->winId()).bounds, bounds);
+    }
+
+    // One correction is logged once, however often the same placement repeats.
+    void aCorrectionIsLoggedOnce()
+    {
+        m_placement->SetStoredBounds(QRect(0, 0, 5000, 150));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tastaturfenster 5000×768 .*\"Width\" = 5000"));
+        m_placement->SetScreenAlign(alLeft);
+        m_placement->SetScreenAlign(alLeft);
+        m_options.Align = alLeft;
+        m_placement->ApplyLayoutPlacement();
+        QCOMPARE(m_window->geometry(), QRect(100, 50, 1024, 768));
     }
 
     void transparencyReachesEveryKeyboardWindow()

@@ -209,17 +209,28 @@ private slots:
         QCOMPARE(opened, (QList<QUrl>{QUrl("mailto:hilfe@orvex.example"), QUrl("http://www.orvex.example")}));
     }
 
+    // The date and time in German whatever the user's locale (the window is German), as vexedit writes
+    // dates: the short date, the time of day with seconds.
     void lastChangeText_data()
     {
         QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("readable time stamp") << true << QStringLiteral("Letzte Änderung am : 04.03.21   um : 05:06:07");
-        QTest::newRow("no such file") << false << QStringLiteral("unbekannt");
+        const QString changed = QStringLiteral("Letzte Änderung am : 04.03.21   um : 05:06:07");
+        // clang-format off
+        QTest::newRow("German user")            << true  << "de_DE" << changed;
+        QTest::newRow("Austrian user")          << true  << "de_AT" << changed;
+        QTest::newRow("no locale (C)")          << true  << "C"     << changed;
+        QTest::newRow("English user")           << true  << "en_US" << changed;
+        QTest::newRow("British user")           << true  << "en_GB" << changed;
+        QTest::newRow("no such file")           << false << "de_DE" << "unbekannt";
+        // clang-format on
     }
 
     void lastChangeText()
     {
         QFETCH(bool, exists);
+        QFETCH(QString, locale);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath("vexpad");
@@ -228,7 +239,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
         }
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QLocale::setDefault(QLocale(locale));
         const QString text = TAboutBox::LastChangeText(path);
         QLocale::setDefault(QLocale::system());
         QCOMPARE(text, expected);

@@ -1,11 +1,32 @@
 #include "platform/fake/DocumentOpenerFake.h"
 #include "platform/fake/ProcessStarterFake.h"
 #include "platform/posix/DocumentOpenerXdg.h"
+#include "platform/posix/ProcessStarterPosix.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Writes an executable file.
+bool writeExecutable(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 // The opener decides what is started for a target; the process starter's own tests cover how.
 class TestDocumentOpener : public QObject
@@ -19,10 +40,15 @@ private slots:
     void refusesOptionLikeTargets_data();
     void refusesOptionLikeTargets();
     void reportsAFailedStart();
+    void notAProgramIsOpenedAsADocument();
+    void realDocumentsAndBareNames_data();
+    void realDocumentsAndBareNames();
     void fakeRecordsAndRefuses();
 
 private:
     QTemporaryDir m_folder;
+    // Programs on PATH: "onpath", and an "xdg-open" that writes what it was asked to open to "opened".
+    QString m_path;
 };
 
 void TestDocumentOpener::initTestCase()
@@ -36,6 +62,13 @@ void TestDocumentOpener::initTestCase()
     QFile text(m_folder.filePath(QStringLiteral("notes; rm -rf x.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("sub folder")));
+    QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("bin")));
+    m_path = m_folder.filePath(QStringLiteral("bin"));
+    QVERIFY(writeExecutable(m_path + QStringLiteral("/onpath"), "#!/bin/sh\n"));
+    QVERIFY(writeExecutable(m_path + QStringLiteral("/xdg-open"),
+                            "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n"));
+    // Only these, and the shell the scripts need: no real xdg-open may open anything.
+    qputenv("PATH", QFile::encodeName(m_path + QStringLiteral(":/bin:/usr/bin")));
 }
 
 void TestDocumentOpener::startsTheRightProgram_data()
@@ -52,7 +85,10 @@ void TestDocumentOpener::startsTheRightProgram_data()
     QTest::newRow("document")         << "notes; rm -rf x.txt" << xdgOpen << QStringList("notes; rm -rf x.txt");
     QTest::newRow("missing document") << "gone.txt" << xdgOpen << QStringList("gone.txt");
     QTest::newRow("folder")           << "sub folder" << xdgOpen << QStringList("sub folder");
-    QTest::newRow("executable")       << "tool.sh" << tool << QStringList();
+    QTest::newRow("bare name on PATH") << "onpath" << m_path + "/onpath" << QStringList();
+    // A bare name is never a program of the working folder: only a path names one.
+    QTest::newRow("bare name of a program in the folder") << "tool.sh" << xdgOpen << QStringList("tool.sh");
+    QTest::newRow("relative path to a program") << "./tool.sh" << tool << QStringList();
     QTest::newRow("executable path")  << tool << tool << QStringList();
     // clang-format on
 }
@@ -104,6 +140,56 @@ void TestDocumentOpener::reportsAFailedStart()
     const PlatformResult result = opener.open(QStringLiteral("a.txt"), m_folder.path());
     QCOMPARE(result.status, PlatformResult::Status::Failed);
     QCOMPARE(result.message, QStringLiteral("no executable program xdg-open"));
+}
+
+// A file with the execute bit that the system cannot run (a document on a vfat stick) goes to xdg-open.
+void TestDocumentOpener::notAProgramIsOpenedAsADocument()
+{
+    ProcessStarterFake starter;
+    starter.setStartResult(PlatformResult::notSupported(QStringLiteral("Exec format error")));
+    DocumentOpenerXdg opener(starter);
+    const QString tool = m_folder.filePath(QStringLiteral("tool.sh"));
+    (void)opener.open(tool, m_folder.path());
+    QCOMPARE(starter.starts().size(), std::size_t(2));
+    QCOMPARE(starter.starts()[0].program, tool);
+    QCOMPARE(starter.starts()[1].program, QStringLiteral("xdg-open"));
+    QCOMPARE(starter.starts()[1].arguments, QStringList(tool));
+}
+
+// With the real starter: what reaches xdg-open (a script of the test's), and that no program of the
+// current folder runs for a bare name (it would write "ran").
+void TestDocumentOpener::realDocumentsAndBareNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("bare");
+    // clang-format off
+    QTest::newRow("document with the execute bit") << "brief.pdf" << QByteArray("%PDF-1.4\n%\xe2\xe3\n") << false;
+    QTest::newRow("text with the execute bit")     << "notiz.txt" << QByteArray("Einkaufen\n")            << false;
+    QTest::newRow("bare name of a program here")   << "cprobe"    << QByteArray("#!/bin/sh\ntouch ran\n")  << true;
+    // clang-format on
+}
+
+void TestDocumentOpener::realDocumentsAndBareNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, bare);
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    QVERIFY(writeExecutable(here.filePath(name), content));
+    const QString opened = m_path + QStringLiteral("/opened");
+    QFile::remove(opened);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(here.path()));
+    ProcessStarterPosix starter;
+    DocumentOpenerXdg opener(starter);
+    const QString target = bare ? name : here.filePath(name);
+    const PlatformResult result = opener.open(target, {});
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY2(result.ok(), qPrintable(result.message));
+    QTRY_COMPARE(contentOf(opened), QFile::encodeName(target));
+    QVERIFY(!QFile::exists(here.filePath(QStringLiteral("ran"))));
 }
 
 void TestDocumentOpener::fakeRecordsAndRefuses()

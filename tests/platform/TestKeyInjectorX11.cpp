@@ -4,8 +4,10 @@
 #include "KeyTargetProcess.h"
 #include "KeyboardLayoutSwitch.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/XKBlib.h>
@@ -153,6 +155,7 @@ private slots:
     void altKeypadCodeEntry();
     void releaseHeldKeys();
     void spareKeysOfAKilledKeyboard();
+    void keysOfAKeyboardKilledInTheMiddle();
 
 private:
     void key(std::uint8_t vk, bool up = false)
@@ -578,6 +581,55 @@ void TestKeyInjectorX11::spareKeysOfAKilledKeyboard()
             typedOn = e.keycode;
     }
     QCOMPARE(typedOn, spare);
+}
+
+// A keyboard killed between the press and the release of its keys (Shift and Control, as its modes hold
+// them): its watcher releases them and restores its spare key. The holder and the watcher are copied into a folder of
+// their own, where the holder finds the watcher beside itself as vexpad does in the build.
+void TestKeyInjectorX11::keysOfAKeyboardKilledInTheMiddle()
+{
+    m_services.keyInjector->releaseHeldKeys();
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    const auto keysDown = [display] {
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        QSet<int> down;
+        for (int kc = 8; kc < 256; ++kc) {
+            if (keys[kc / 8] & (1 << (kc % 8)))
+                down << kc;
+        }
+        return down;
+    };
+    const int shift = XKeysymToKeycode(display, XK_Shift_L);
+    const int control = XKeysymToKeycode(display, XK_Control_L);
+    QCOMPARE(keysDown(), QSet<int>{});
+    QCOMPARE(keycodesWithSymbol(display, XK_eng), QList<int>{});
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString holderPath = dir.filePath(QStringLiteral("orvex-spare-key-holder"));
+    QVERIFY(QFile::copy(QStringLiteral(ORVEX_SPARE_KEY_HOLDER_PATH), holderPath));
+    QVERIFY(QFile::copy(QStringLiteral(ORVEX_WATCHER_PATH), dir.filePath(QStringLiteral("vexpad-watcher"))));
+
+    QProcess holder;
+    holder.start(holderPath, {QString::number(0x14B, 16), QStringLiteral("watched")}); // ŋ
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY2_WITH_TIMEOUT(holder.canReadLine() || holder.state() == QProcess::NotRunning,
+                              qPrintable(holder.readAllStandardError()),
+                              15000);
+    QVERIFY2(holder.readLine().trimmed() == "ready",
+             qPrintable(QStringLiteral("exit code %1: %2")
+                            .arg(holder.exitCode())
+                            .arg(QString::fromLocal8Bit(holder.readAllStandardError()))));
+    QTRY_COMPARE(keysDown(), (QSet<int>{shift, control}));
+    QCOMPARE(keycodesWithSymbol(display, XK_eng).size(), 1);
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(keysDown(), QSet<int>{}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(keycodesWithSymbol(display, XK_eng), QList<int>{}, 10000);
 }
 
 QTEST_MAIN(TestKeyInjectorX11)

@@ -4,6 +4,9 @@
 #include "platform/SoundPlayer.h"
 #include "platform/media/MediaModule.h"
 
+#include <QDataStream>
+#include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,47 @@ std::unique_ptr<SoundPlayer> makePlayer()
 {
     static MediaModule module({QStringLiteral(ORVEX_MEDIA_MODULE_PATH)});
     return module.makeSoundPlayer();
+}
+
+// A short WAV file with that format tag (1 integer PCM, 3 float, 0xFFFE extensible) and sample size.
+bool writeWav(const QString& fileName, quint16 formatTag, quint16 bits)
+{
+    constexpr quint32 rate = 8000;
+    const QByteArray data(int(rate / 5 * bits / 8), '\0');
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint16 extra = formatTag == 0xFFFE ? 24 : 0;
+    out.writeRawData("RIFF", 4);
+    out << quint32(4 + 8 + 16 + extra + 8 + data.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16 + extra) << formatTag << quint16(1) << rate << quint32(rate * bits / 8) << quint16(bits / 8)
+        << bits;
+    if (extra) {
+        // Extension size, valid bits, channel mask, then the sub-format (integer PCM's GUID).
+        out << quint16(22) << bits << quint32(4);
+        out.writeRawData("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
+    }
+    out.writeRawData("data", 4);
+    out << quint32(data.size());
+    out.writeRawData(data.constData(), data.size());
+    return f.error() == QFile::NoError;
+}
+
+// The warnings logged from any thread (the player decodes on its own).
+QMutex warningsMutex;
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg) {
+        const QMutexLocker lock(&warningsMutex);
+        warnings << message;
+    }
+    previousHandler(type, context, message);
 }
 
 } // namespace
@@ -46,6 +90,50 @@ private slots:
             QtWarningMsg,
             QRegularExpression(QRegularExpression::escape(dir.path()) + QStringLiteral("\" nicht gefunden")));
         player->play(dir.path());
+    }
+
+    // A WAV file the player cannot decode is reported with the kinds of WAV file that play.
+    void undecodableWavNamesTheFormatsThatPlay_data()
+    {
+        QTest::addColumn<int>("formatTag");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("32-bit float") << 3 << 32;
+        QTest::newRow("extensible 32-bit integers") << 0xFFFE << 32;
+    }
+
+    void undecodableWavNamesTheFormatsThatPlay()
+    {
+        QFETCH(int, formatTag);
+        QFETCH(int, bits);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("klick.wav"));
+        QVERIFY(writeWav(file, quint16(formatTag), quint16(bits)));
+        {
+            const QMutexLocker lock(&warningsMutex);
+            warnings.clear();
+        }
+        previousHandler = qInstallMessageHandler(collectWarnings);
+        const std::unique_ptr<SoundPlayer> player = makePlayer();
+        QVERIFY(player);
+        player->play(file);
+        const auto reported = [&] {
+            const QMutexLocker lock(&warningsMutex);
+            for (const QString& w : std::as_const(warnings)) {
+                if (w.contains(file) && w.contains(QStringLiteral("kann nicht gespielt werden")))
+                    return w;
+            }
+            return QString();
+        };
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                return !reported().isEmpty();
+            },
+            10000);
+        qInstallMessageHandler(previousHandler);
+        QVERIFY(seen);
+        QVERIFY2(reported().contains(QStringLiteral("PCM"))
+                     && reported().contains(QStringLiteral("8, 16, 24 oder 32 Bit")),
+                 qPrintable(reported()));
     }
 };
 

@@ -6,12 +6,18 @@
  *   SAMPLE_PATH_NAME  EXTP_GetPlugInName answers a name with a path in it
  *   SAMPLE_OMIT_LAST_ERROR, SAMPLE_OMIT_SET_SERVICE_INTERFACE, SAMPLE_OMIT_GET_SERVICE_OUTPUT: leave it out
  *   SAMPLE_REFUSE_HOST, SAMPLE_INIT_FAILS, SAMPLE_SERVICE_COUNT: refusals and the number of services used
+ *   SAMPLE_CRASH_VK   hook 19 crashes (writes through a null pointer) when asked for that virtual key
  *
  * $ORVEX_SAMPLE_NAME_LENGTH, when set, makes EXTP_GetPlugInName answer that many characters "N".
  * Every call is appended to the file $ORVEX_SAMPLE_LOG, one line each: "<tag> <what> ...".
  * What a service answers at its hook can be set with $ORVEX_SAMPLE_OUT_<tag>_<service index>:
  * comma-separated outputs, each a number or "t:" and a text ("-" for no outputs). Without it the
  * built-in behaviour below applies.
+ * $ORVEX_SAMPLE_MARK_<tag>=<hook>: at that hook the service logs "mark hook=<id> line=<row>" and appends
+ * "!" to the key's caption through its ILetterModel.
+ * $ORVEX_SAMPLE_KEEP_<tag>=<hook>: the service keeps that hook's ILetterModel without AddRef; every
+ * later key hook logs "kept hook=<id> caption=<what the kept model answers>".
+ * $ORVEX_SAMPLE_SEND_<tag>=<hook>: at that hook the service sends an "A" (0x41) down through the host.
  */
 #include "plugins/orvex_plugin.h"
 
@@ -442,6 +448,51 @@ static void runHostCommands(IOrvexHost* host)
     SysFreeString(id);
 }
 
+static int hookFromEnvironment(const char* what)
+{
+    char name[96];
+    snprintf(name, sizeof name, "ORVEX_SAMPLE_%s_%s", what, SAMPLE_TAG);
+    const char* value = getenv(name);
+    return value ? atoi(value) : 0;
+}
+
+/* The key's interface among a hook's inputs; NULL for the hooks without a key. */
+static ILetterModel* keyInput(int32_t id, const intptr_t* in)
+{
+    if (id == 20 || id == 22 || id == 23 || id == 25)
+        return (ILetterModel*)in[0];
+    if (id >= 11 && id <= 21 && id != 19)
+        return (ILetterModel*)in[2];
+    return NULL;
+}
+
+static ILetterModel* g_kept;
+
+/* What $ORVEX_SAMPLE_MARK, _KEEP and _SEND ask for at this hook. */
+static void useTheKey(int32_t id, const intptr_t* in, IOrvexHost* host)
+{
+    ILetterModel* key = keyInput(id, in);
+    char caption[kTextMax];
+    if (g_kept && key) {
+        captionOf(g_kept, caption, sizeof caption);
+        logLine("kept hook=%d caption=%s", (int)id, caption);
+    }
+    if (key && hookFromEnvironment("KEEP") == id)
+        g_kept = key;
+    if (key && hookFromEnvironment("MARK") == id) {
+        captionOf(key, caption, sizeof caption);
+        logLine("mark hook=%d line=%d", (int)id, (int)key->lpVtbl->GetLine(key));
+        strncat(caption, "!", sizeof caption - strlen(caption) - 1);
+        OrvexChar16 text[kTextMax];
+        fromLatin1(caption, text, kTextMax);
+        BSTR marked = SysAllocStringLen(text, (uint32_t)length16(text));
+        key->lpVtbl->SetCaption(key, marked);
+        SysFreeString(marked);
+    }
+    if (host && hookFromEnvironment("SEND") == id)
+        host->lpVtbl->KeyEvent(host, 0x41, 0, 0, 0);
+}
+
 ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
 {
     if (!valid(service)) {
@@ -476,9 +527,16 @@ ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
         return;
     }
 
+    useTheKey(id, in, host);
     switch (id) {
     case 19:
         logLine("Execute %d hook=19 vk=%d %s", (int)service, (int)in[0], hostText);
+#ifdef SAMPLE_CRASH_VK
+        if (in[0] == SAMPLE_CRASH_VK) {
+            int* volatile nowhere = NULL;
+            *nowhere = 1;
+        }
+#endif
         if (!configuredOutputs(service))
             outputNumber(service, 0, in[0] == 0x58 ? 0x59 : in[0]);
         return;

@@ -76,11 +76,18 @@ QList<qint64> numbers(ILetterModel* m)
             v.GetLetterFontStyle(m)};
 }
 
+// What the test's uses were handed, as one plug-in's: kept until the test ends.
+TLetterModelIntfWrappers& handedOut()
+{
+    static TLetterModelIntfWrappers wrappers;
+    return wrappers;
+}
+
 // A wrapper that the test holds like a hook holds it, released at the end of the scope.
 struct Use
 {
     explicit Use(TLetterModel* key)
-        : wrapper(TLetterModelIntfWrapper::Create(key))
+        : wrapper(handedOut().Create(key))
     {}
     ~Use()
     {
@@ -125,6 +132,7 @@ private slots:
     void glyph();
     void queryInterface();
     void keptInterfaceIsDetachedWhenTheUseEnds();
+    void keptWithoutAReferenceItAnswersLikeAKeylessModel();
     void callsFromAnotherThreadDoNotReachTheKey();
 };
 
@@ -319,6 +327,31 @@ void TestLetterModelIntfWrapper::keptInterfaceIsDetachedWhenTheUseEnds()
     Use use(&key);
     QCOMPARE(use->lpVtbl->Release(use.get()), 0u);
     QCOMPARE(getText(use.get(), &ILetterModelVtbl::GetCaption), QStringLiteral("c"));
+}
+
+void TestLetterModelIntfWrapper::keptWithoutAReferenceItAnswersLikeAKeylessModel()
+{
+    // A plug-in that keeps the pointer of one hook without AddRef and calls it at the next: built with
+    // AddressSanitizer, a read of freed memory here ends the test.
+    ILetterModel* kept = nullptr;
+    auto key = std::make_unique<TLetterModel>();
+    key->Caption = "a";
+    {
+        Use use(key.get());
+        kept = use.get();
+    }
+    const std::size_t before = handedOut().Count();
+    QCOMPARE(getText(kept, &ILetterModelVtbl::GetCaption), QString());
+    QCOMPARE(kept->lpVtbl->GetLine(kept), -1);
+    setText(kept, &ILetterModelVtbl::SetCaption, QStringLiteral("b"));
+    QCOMPARE(key->Caption, AnsiString("a"));
+    key.reset();
+    QCOMPARE(getText(kept, &ILetterModelVtbl::GetCaption), QString());
+    QCOMPARE(kept->lpVtbl->Release(kept), 0u);
+    // Uses without a key (hook 19, with every key event) share one wrapper: they add nothing.
+    for (int i = 0; i < 3; ++i)
+        Use keyless(nullptr);
+    QCOMPARE(handedOut().Count(), before);
 }
 
 void TestLetterModelIntfWrapper::callsFromAnotherThreadDoNotReachTheKey()

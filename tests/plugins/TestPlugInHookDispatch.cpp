@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 // Records the thread each call ran on; answers fixed values.
@@ -20,6 +22,9 @@ class RecordingHostActions : public OrvexHostActions
 public:
     void KeyEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags, std::uintptr_t) override
     {
+        // As the keyboard does: every key event passes hook 19 first.
+        if (filter)
+            vk = filter(vk);
         record(QStringLiteral("KeyEvent %1 %2").arg(vk).arg(flags));
     }
     std::uint8_t GetModifierState() override
@@ -45,6 +50,8 @@ public:
     bool LoadLayoutFile(const QString& fileName) override
     {
         record(QStringLiteral("LoadLayoutFile ") + fileName);
+        if (onLoadLayout)
+            onLoadLayout();
         return false;
     }
     bool SetLayoutByUniqueId(const QString& id) override
@@ -95,6 +102,9 @@ public:
 
     QStringList calls;
     QList<QThread*> threads;
+    std::function<std::uint8_t(std::uint8_t)> filter;
+    // What a layout load does to the keys of the layout before it.
+    std::function<void()> onLoadLayout;
 
 private:
     void record(const QString& call)
@@ -133,6 +143,10 @@ private slots:
     void alwaysRunningServicesStartAndStopWithTheLists();
     void aNewPlugInListStopsTheOldServicesFirstAndRebuildsTheLists();
     void hostCallsFromAnotherThreadRunOnTheGuiThread();
+    void aKeySentFromInsideAHookPassesThatHookBy_data();
+    void aKeySentFromInsideAHookPassesThatHookBy();
+    void aKeptKeyModelAnswersLikeAKeylessOne();
+    void aKeyFreedByAServiceIsNoKeyForTheNext();
 
 private:
     void load(const QStringList& variants);
@@ -489,6 +503,78 @@ void TestPlugInHookDispatch::hostCallsFromAnotherThreadRunOnTheGuiThread()
     void* object = nullptr;
     QCOMPARE(host->lpVtbl->QueryInterface(host, &IID_IOrvexHost, &object), ORVEX_S_OK);
     QCOMPARE(host->lpVtbl->Release(host), 1u);
+}
+
+void TestPlugInHookDispatch::aKeySentFromInsideAHookPassesThatHookBy_data()
+{
+    QTest::addColumn<int>("hook");
+    QTest::addColumn<QStringList>("hook19");
+    QTest::addColumn<QString>("sent");
+    // From hook 19 itself: the inner key is sent as asked for, hook 19 runs once (before, without end).
+    QTest::newRow("from 19") << 19 << QStringList{"full Execute 8 hook=19 vk=88 host"} << "KeyEvent 65 0";
+    // From another hook: the key passes hook 19 as every key does.
+    QTest::newRow("from 22") << 22 << QStringList{"full Execute 8 hook=19 vk=65 host"} << "KeyEvent 65 0";
+}
+
+void TestPlugInHookDispatch::aKeySentFromInsideAHookPassesThatHookBy()
+{
+    QFETCH(int, hook);
+    QFETCH(QStringList, hook19);
+    QFETCH(QString, sent);
+    load({QStringLiteral("full")});
+    m_dispatch->BuildServiceHooks();
+    m_actions->filter = [this](std::uint8_t vk) {
+        return m_dispatch->FilterVirtualKey(vk);
+    };
+    qputenv("ORVEX_SAMPLE_SEND_full", QByteArray::number(hook));
+    qputenv("ORVEX_SAMPLE_TEST_VARS", "ORVEX_SAMPLE_SEND_full");
+    sample::takeLog();
+    TLetterModel key;
+    if (hook == 19)
+        QCOMPARE(m_dispatch->FilterVirtualKey(0x58), std::uint8_t(0x59));
+    else
+        m_dispatch->NotifyBeforeKeyEvents(&key, 0, 0);
+    QCOMPARE(sample::filtered(sample::takeLog(), {"Execute 8"}), hook19);
+    QCOMPARE(m_actions->calls, QStringList{sent});
+}
+
+void TestPlugInHookDispatch::aKeptKeyModelAnswersLikeAKeylessOne()
+{
+    load({QStringLiteral("full")});
+    m_dispatch->BuildServiceHooks();
+    qputenv("ORVEX_SAMPLE_KEEP_full", "12");
+    qputenv("ORVEX_SAMPLE_TEST_VARS", "ORVEX_SAMPLE_KEEP_full");
+    sample::takeLog();
+    {
+        TLetterModel key;
+        key.Caption = "a";
+        m_dispatch->NotifyBeforeLetterClick(&key);
+    }
+    // Kept without AddRef at hook 12 and called at hook 11 of another key, after the first is gone.
+    TLetterModel other;
+    other.Caption = "b";
+    m_dispatch->NotifyAfterLetterClick(&other);
+    QCOMPARE(sample::filtered(sample::takeLog(), {"kept"}), QStringList{"full kept hook=11 caption="});
+}
+
+void TestPlugInHookDispatch::aKeyFreedByAServiceIsNoKeyForTheNext()
+{
+    // The full sample loads a layout at hook 11 of a key captioned "Cmd": the layout's keys go. The
+    // second plug-in's service at the same hook is handed no key then, not the freed one.
+    load({QStringLiteral("full"), QStringLiteral("second")});
+    m_dispatch->BuildServiceHooks();
+    auto key = std::make_unique<TLetterModel>();
+    key->Caption = "Cmd";
+    key->LetterType = ltSimpleKey;
+    m_actions->onLoadLayout = [&key] {
+        key.reset();
+    };
+    sample::takeLog();
+    m_dispatch->NotifyAfterLetterClick(key.get());
+    QVERIFY(!key);
+    QCOMPARE(sample::filtered(sample::takeLog(), {"Execute 0"}),
+             (QStringList{"full Execute 0 hook=11 type=1 vk=0 caption=Cmd host",
+                          "second Execute 0 hook=11 type=1 vk=0 caption= host"}));
 }
 
 QTEST_GUILESS_MAIN(TestPlugInHookDispatch)

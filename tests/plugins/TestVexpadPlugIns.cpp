@@ -12,6 +12,7 @@
 #include "plugins/orvex_plugin.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -39,8 +40,27 @@ public:
         const int actions = addLine();
         add(actions, "Veto", ltInternalAction, "", InternalAction::HideKeyboard);
         add(actions, "Hide", ltInternalAction, "", InternalAction::HideKeyboard);
+        // One key of each other kind: the hooks each passes.
+        const int kinds = addLine();
+        add(kinds, "uni", ltUniCodeKey, "$0062");
+        add(kinds, "multi", ltMultipleUniCodeKeys, "c;d");
+        add(kinds, "Tab", ltTab);
+        add(kinds, "Shift", ltShift);
+        add(kinds, "plug", ltInternalAction, "", "sampleaction");
+        add(kinds, "act", ltAction);
     }
 };
+
+// Runs of hook 19 as one: how many key events a key takes is the keymap's business.
+QStringList withEventRunsAsOne(const QStringList& hooks)
+{
+    QStringList result;
+    for (const QString& hook : hooks) {
+        if (hook != QLatin1String("19") || result.isEmpty() || result.last() != hook)
+            result << hook;
+    }
+    return result;
+}
 
 // The hook ids of the Execute lines of one plug-in, in order.
 QStringList hooksOf(const QStringList& log, const QString& tag)
@@ -69,9 +89,13 @@ private slots:
     void hooksOfAKeyClickAndTheFilters();
     void vetoStopsAnInternalActionAndHidingStopsTheServices();
     void hostInterface();
+    void hookOrderOfEachKeyKind_data();
+    void hookOrderOfEachKeyKind();
+    void theKeyModelAtEachHookIsTheKeyItself_data();
+    void theKeyModelAtEachHookIsTheKeyItself();
 
 private:
-    bool start();
+    bool start(const QStringList& options = {});
     bool click(const QString& caption);
 
     QTemporaryDir m_dir;
@@ -112,9 +136,9 @@ void TestVexpadPlugIns::cleanup()
     m_session.reset();
 }
 
-bool TestVexpadPlugIns::start()
+bool TestVexpadPlugIns::start(const QStringList& options)
 {
-    return startSession(m_session, kVexpad, {m_layoutFile});
+    return startSession(m_session, kVexpad, {m_layoutFile}, options);
 }
 
 bool TestVexpadPlugIns::click(const QString& caption)
@@ -252,6 +276,108 @@ void TestVexpadPlugIns::hostInterface()
     QVERIFY(m_session->waitUntilKeyboardIdle());
     QVERIFY(click("a"));
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), QStringLiteral("yo"), kTimeoutMs);
+}
+
+// Every kind of key, twice each, with the whole sequence of hooks its click passes: 12 first, hook 11
+// last, after the key has been delivered; the focus hooks around the target's activation when the
+// keyboard may take the focus.
+void TestVexpadPlugIns::hookOrderOfEachKeyKind_data()
+{
+    QTest::addColumn<bool>("autoActivate");
+    QTest::addColumn<QStringList>("keys"); // "caption: hooks"
+
+    const auto sequences = [](const QString& focus) {
+        return QStringList{
+            QStringLiteral("a: 12 %1 20 22 19 23 11").arg(focus),
+            QStringLiteral("uni: 12 %1 20 22 19 23 21 11").arg(focus),
+            QStringLiteral("multi: 12 %1 22 20 19 23 21 22 20 19 23 21 11").arg(focus),
+            QStringLiteral("Tab: 12 %1 22 19 23 11").arg(focus),
+            // On, then off again.
+            QStringLiteral("Shift: 12 %1 22 19 23 11").arg(focus),
+            QStringLiteral("Shift: 12 %1 22 19 23 11").arg(focus),
+            // An action the keyboard does not know itself goes to the plug-ins.
+            QStringLiteral("plug: 12 %1 15 16 11").arg(focus),
+            // Action keys have hooks of their own, and no activation.
+            QStringLiteral("act: 17 18"),
+        };
+    };
+    QTest::newRow("AutoActivate off") << false << sequences(QString());
+    QTest::newRow("AutoActivate on") << true << sequences(QStringLiteral("13 14"));
+}
+
+void TestVexpadPlugIns::hookOrderOfEachKeyKind()
+{
+    QFETCH(bool, autoActivate);
+    QFETCH(QStringList, keys);
+
+    QStringList options;
+    if (autoActivate)
+        options << QStringLiteral("AutoActivate=true") << QStringLiteral("FocusIntervall=10");
+    QVERIFY(start(options));
+    for (const QString& entry : keys) {
+        const QString caption = entry.section(QLatin1Char(':'), 0, 0);
+        const QStringList expected = entry.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(m_session->waitUntilKeyboardIdle());
+            sample::takeLog();
+            QVERIFY(click(caption));
+            QTRY_COMPARE_WITH_TIMEOUT(withEventRunsAsOne(hooksOf(sample::readLog(), "full")), expected, kTimeoutMs);
+            // Nothing follows hook 11.
+            QVERIFY(m_session->waitUntilKeyboardIdle());
+            QCOMPARE(withEventRunsAsOne(hooksOf(sample::takeLog(), "full")), expected);
+        }
+    }
+}
+
+// A service at any hook of a click reads the key's row, and what it changes stays in the layout: the
+// next click on the key shows the change from its first hook on.
+void TestVexpadPlugIns::theKeyModelAtEachHookIsTheKeyItself_data()
+{
+    QTest::addColumn<int>("hook");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("autoActivate");
+
+    QTest::newRow("12") << 12 << "a" << 0 << false;
+    QTest::newRow("13") << 13 << "a" << 0 << true;
+    QTest::newRow("14") << 14 << "a" << 0 << true;
+    QTest::newRow("20") << 20 << "a" << 0 << false;
+    QTest::newRow("22") << 22 << "a" << 0 << false;
+    QTest::newRow("23") << 23 << "a" << 0 << false;
+    QTest::newRow("11") << 11 << "a" << 0 << false;
+    QTest::newRow("21") << 21 << "uni" << 2 << false;
+    QTest::newRow("15") << 15 << "plug" << 2 << false;
+    QTest::newRow("16") << 16 << "plug" << 2 << false;
+    QTest::newRow("17") << 17 << "act" << 2 << false;
+    QTest::newRow("18") << 18 << "act" << 2 << false;
+}
+
+void TestVexpadPlugIns::theKeyModelAtEachHookIsTheKeyItself()
+{
+    QFETCH(int, hook);
+    QFETCH(QString, caption);
+    QFETCH(int, line);
+    QFETCH(bool, autoActivate);
+
+    qputenv("ORVEX_SAMPLE_MARK_full", QByteArray::number(hook));
+    const auto unset = qScopeGuard([] {
+        qunsetenv("ORVEX_SAMPLE_MARK_full");
+    });
+    QStringList options;
+    if (autoActivate)
+        options << QStringLiteral("AutoActivate=true") << QStringLiteral("FocusIntervall=10");
+    QVERIFY(start(options));
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    sample::takeLog();
+    QVERIFY(click(caption));
+    const QString mark = QStringLiteral("full mark hook=%1 line=%2").arg(hook).arg(line);
+    QTRY_VERIFY_WITH_TIMEOUT(sample::readLog().contains(mark), kTimeoutMs);
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    sample::takeLog();
+    QVERIFY(click(caption));
+    QTRY_VERIFY_WITH_TIMEOUT(!sample::filtered(sample::readLog(), {"Execute"}).isEmpty(), kTimeoutMs);
+    const QString first = sample::filtered(sample::readLog(), {"Execute"}).first();
+    QVERIFY2(first.contains(QStringLiteral("caption=%1!").arg(caption)), qPrintable(first));
 }
 
 QTEST_MAIN(TestVexpadPlugIns)
