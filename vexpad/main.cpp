@@ -85,9 +85,11 @@ int main(int argc, char** argv)
     // Our own X connection opens while Qt starts.
     startOpeningPlatformServices();
     // The GUI thread and the session bus's thread (started with the first use of the bus, below) run on
-    // Qt's plain event dispatcher.
+    // Qt's plain event dispatcher. Each scope covers only the step that makes the thread, so the watcher
+    // started in between inherits the environment as it was.
     auto plainDispatcher = std::make_unique<PlainEventDispatcherScope>();
     QApplication app(argc, argv);
+    plainDispatcher.reset();
     QApplication::setApplicationName(QStringLiteral("vexpad"));
     // Qt's raster painter splits a fill of many lines (the gradient groove of the start-up page's scroll
     // bar) over the global thread pool, one thread per 64 lines up to one per core; every such thread
@@ -155,27 +157,31 @@ int main(int argc, char** argv)
         mainForm.reset();
         return finish(0);
     }
-    mainForm->ShowAtStart();
+    {
+        // Showing the keyboard sets up Qt's accessibility bridge, which starts the session bus's thread.
+        const PlainEventDispatcherScope plainDispatcher;
+        mainForm->ShowAtStart();
+    }
 
     // Registered at every start, so that the bus starts this vexpad for clients; a keyboard that cannot
     // write it serves all the same. Both wait for the file system and the bus, so they run from the event
     // loop, after the window's map request has gone out.
     std::unique_ptr<AutomationServer> automation;
-    QTimer::singleShot(
-        0,
-        mainForm.get(),
-        [&automation, &mainForm, &plainDispatcher, startedByBus = commandLine.switches().StartedByBus] {
-            QString automationError;
-            if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
-                std::fprintf(
-                    stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
-            // Connecting waits for the bus's thread to run its event loop: its dispatcher is made by now.
-            const QDBusConnection bus = QDBusConnection::sessionBus();
-            plainDispatcher.reset();
-            automation = std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, bus);
-            if (!automation->Start(&automationError))
-                std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
-        });
+    QTimer::singleShot(0, mainForm.get(), [&automation, &mainForm, startedByBus = commandLine.switches().StartedByBus] {
+        QString automationError;
+        if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
+            std::fprintf(
+                stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
+        // When the accessibility bridge did not start the bus's thread, this does. Connecting waits for
+        // that thread to run its event loop: its dispatcher is made when this returns.
+        const QDBusConnection bus = [] {
+            const PlainEventDispatcherScope plainDispatcher;
+            return QDBusConnection::sessionBus();
+        }();
+        automation = std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, bus);
+        if (!automation->Start(&automationError))
+            std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
+    });
 
     // Outside greeter mode the start-up page follows once the keyboard is up: building it (a text
     // browser and the page) would otherwise delay the keyboard's first picture.
