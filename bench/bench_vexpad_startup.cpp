@@ -173,9 +173,13 @@ int main(int argc, char** argv)
         programs.back().setsPid = false;
     }
 
-    // One round before the count: it fills the file caches for all of them.
+    // One round before the count: it fills the file caches for all of them. A keyboard started right
+    // after another one ended tends to be slower (in runs of one build against a copy of itself, the
+    // one that always came second was 20 to 40 % slower), so every other round starts them in the
+    // opposite order: each build follows the other as often as it is followed.
     for (int round = -1; round < runs; ++round) {
-        for (Program& program : programs) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            Program& program = programs[round % 2 == 0 ? i : programs.size() - 1 - i];
             Run run;
             QString error;
             if (!measure(x, program, run, error)) {
