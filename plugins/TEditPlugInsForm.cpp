@@ -423,16 +423,12 @@ void TEditPlugInsForm::OKButtonClick()
 
 void TEditPlugInsForm::AddPLGButtonClick()
 {
-    // Qt's own dialog, as the keyboard's other file dialogs: a desktop's native one (GTK) would need a
-    // glib main loop, which the keyboard does not run.
     const QString file = AskFileName ? AskFileName()
                                      : QFileDialog::getOpenFileName(this,
                                                                     windowTitle(),
                                                                     QString(),
                                                                     QStringLiteral("PlugIn - Dateien (*.so);;"
-                                                                                   "Alle Dateien (*)"),
-                                                                    nullptr,
-                                                                    QFileDialog::DontUseNativeDialog);
+                                                                                   "Alle Dateien (*)"));
     if (!file.isEmpty()) {
         if (auto plugIn = load(file))
             m_working.push_back(std::move(plugIn));

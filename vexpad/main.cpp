@@ -5,7 +5,6 @@
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
 #include "platform/Platform.h"
-#include "vexpad/PlainEventDispatcherScope.h"
 #include "vexpad/VexpadCommandLine.h"
 
 #include <QApplication>
@@ -17,7 +16,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,12 +82,7 @@ int main(int argc, char** argv)
     const bool signalsCaught = catchTerminationSignals();
     // Our own X connection opens while Qt starts.
     startOpeningPlatformServices();
-    // The GUI thread and the session bus's thread (started with the first use of the bus, below) run on
-    // Qt's plain event dispatcher. Each scope covers only the step that makes the thread, so the watcher
-    // started in between inherits the environment as it was.
-    auto plainDispatcher = std::make_unique<PlainEventDispatcherScope>();
     QApplication app(argc, argv);
-    plainDispatcher.reset();
     QApplication::setApplicationName(QStringLiteral("vexpad"));
     // Qt's raster painter splits a fill of many lines (the gradient groove of the start-up page's scroll
     // bar) over the global thread pool, one thread per 64 lines up to one per core; every such thread
@@ -157,11 +150,7 @@ int main(int argc, char** argv)
         mainForm.reset();
         return finish(0);
     }
-    {
-        // Showing the keyboard sets up Qt's accessibility bridge, which starts the session bus's thread.
-        const PlainEventDispatcherScope plainDispatcher;
-        mainForm->ShowAtStart();
-    }
+    mainForm->ShowAtStart();
 
     // Registered at every start, so that the bus starts this vexpad for clients; a keyboard that cannot
     // write it serves all the same. Both wait for the file system and the bus, so they run from the event
@@ -172,13 +161,8 @@ int main(int argc, char** argv)
         if (!AutomationRegistration::registerServer(AutomationRegistration::programPath(), &automationError))
             std::fprintf(
                 stderr, "vexpad: %s (%s)\n", AutomationRegistration::WriteErrorText, qPrintable(automationError));
-        // When the accessibility bridge did not start the bus's thread, this does. Connecting waits for
-        // that thread to run its event loop: its dispatcher is made when this returns.
-        const QDBusConnection bus = [] {
-            const PlainEventDispatcherScope plainDispatcher;
-            return QDBusConnection::sessionBus();
-        }();
-        automation = std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, bus);
+        automation =
+            std::make_unique<AutomationServer>(mainForm->ForAutomation(), startedByBus, QDBusConnection::sessionBus());
         if (!automation->Start(&automationError))
             std::fprintf(stderr, "vexpad: %s\n", qPrintable(automationError));
     });
