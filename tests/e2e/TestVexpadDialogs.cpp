@@ -30,6 +30,8 @@ constexpr int kPlugIns = 120;
 
 constexpr unsigned long kReturn = 0xff0d;
 constexpr unsigned long kEscape = 0xff1b;
+constexpr unsigned long kControl = 0xffe3; // Control_L
+constexpr unsigned long kLetterA = 0x61;
 
 } // namespace
 
@@ -142,12 +144,16 @@ private:
     }
 
     // Types a path into a file dialog's name field and confirms it. The name field completes what is
-    // typed from the folder's entries in a list of its own, and a Return that reaches the field while
-    // that list is still open only closes the list: then Return again, as a user would. True once the
-    // dialog has gone.
+    // typed from the folder's entries in a list of its own; on a busy machine a Return can reach that
+    // list while it still shows a folder of the path, which then only opens that folder and empties the
+    // field. As a user would, the path is then typed once more over whatever the field holds. True once
+    // the dialog has gone.
     bool chooseFile(XWindow dialog, const QString& path)
     {
-        if (!x().typeText(QFile::encodeName(path)) || !x().tapKeysym(kReturn))
+        const auto confirm = [&] {
+            return x().typeText(QFile::encodeName(path)) && x().tapKeysym(kReturn);
+        };
+        if (!confirm())
             return false;
         QElapsedTimer sinceReturn;
         sinceReturn.start();
@@ -156,12 +162,13 @@ private:
                 if (!x().isViewable(dialog))
                     return true;
                 if (sinceReturn.elapsed() > 2000 && x().activeWindow() == dialog) {
-                    x().tapKeysym(kReturn);
+                    x().tapKeysymWith(kControl, kLetterA); // the field's whole text, typed over
+                    confirm();
                     sinceReturn.start();
                 }
                 return false;
             },
-            kTimeoutMs);
+            kTimeoutMs * 2);
     }
 
     // A real click at a point of a window's client area, handled before this returns.
