@@ -1,6 +1,7 @@
 // Loading the media module: where a program looks for it, the real module found and giving a sound
 // player and a voice, and every way of not finding it ending in one clear message and no sound rather
 // than a crash or a message on every click.
+#include "FileBytes.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SpeechVoice.h"
 #include "platform/media/MediaModule.h"
@@ -42,9 +43,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(QFileInfo(kModule).isFile());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("text")));
-        QFile text(notALibrary());
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        QVERIFY(text.write("no library\n") > 0);
+        QVERIFY(writeBytes(notALibrary(), "no library\n"));
     }
 
     void programLooksInTheLibraryFolderThenBesideItself()
