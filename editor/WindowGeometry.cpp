@@ -1,26 +1,15 @@
 #include "editor/WindowGeometry.h"
 
+#include "layout/WindowFrame.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 
 namespace {
-
-// The frame the window system reports for a shown window; none before the window manager has told it.
-QMargins frameOf(const QWidget& window)
-{
-    const QWindow* handle = window.windowHandle();
-    if (!handle || !window.isVisible())
-        return {};
-    const QMargins frame = handle->frameMargins();
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return {};
-    return frame;
-}
 
 // The frame a window had when it was last seen with one.
 constexpr const char* kLastFrame = "orvexLastFrame";
@@ -35,7 +24,7 @@ constexpr int kLooks = 40;
 QRect WindowGeometry::Saved(const QWidget& window)
 {
     // A hidden window has no frame to tell: the one it had when it was last shown.
-    QMargins frame = frameOf(window);
+    QMargins frame = WindowFrame(window);
     if (frame.isNull())
         frame = window.property(kLastFrame).value<QMargins>();
     const QRect client = window.geometry();
@@ -81,7 +70,7 @@ void WindowGeometry::place()
         return;
     // setGeometry places the client area: the frame's corner is worked out here, from the frame the
     // window has now (none before the window manager has told it).
-    m_window->setGeometry(Fitted(m_saved, frameOf(*m_window), m_screen));
+    m_window->setGeometry(Fitted(m_saved, WindowFrame(*m_window), m_screen));
 }
 
 bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
@@ -104,7 +93,7 @@ void WindowGeometry::lookForFrame()
         m_window->installEventFilter(this);
         return;
     }
-    const QMargins frame = frameOf(*m_window);
+    const QMargins frame = WindowFrame(*m_window);
     const bool known = !frame.isNull() || m_window->windowFlags().testFlag(Qt::FramelessWindowHint);
     if (known) {
         m_window->setProperty(kLastFrame, QVariant::fromValue(frame));

@@ -1,7 +1,7 @@
 #include "keyboard/TApplicationBarMarker.h"
 
 #include "keyboard/KeyboardLog.h"
-#include "keyboard/WindowFrame.h"
+#include "layout/WindowFrame.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "platform/ApplicationBar.h"
 

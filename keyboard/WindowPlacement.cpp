@@ -6,7 +6,7 @@
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TApplicationBarMarker.h"
 #include "keyboard/UsableBounds.h"
-#include "keyboard/WindowFrame.h"
+#include "layout/WindowFrame.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "keyboard/WindowFrame.h"
+#include "layout/WindowFrame.h"
 
 #include <QWidget>
 #include <QWindow>
