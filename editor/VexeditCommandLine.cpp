@@ -3,24 +3,7 @@
 VexeditCommandLine VexeditCommandLine::Parse(const QStringList& arguments)
 {
     VexeditCommandLine line;
-    bool help = false;
-    bool version = false;
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(QLatin1String("--")))
-            line.m_arguments.append(argument);
-        else if (argument == QLatin1String("--help"))
-            help = true;
-        else if (argument == QLatin1String("--version"))
-            version = true;
-        else if (line.m_unknownOption.isEmpty())
-            line.m_unknownOption = argument;
-    }
-    if (help)
-        line.m_request = Request::Help;
-    else if (version)
-        line.m_request = Request::Version;
-    else if (!line.m_unknownOption.isEmpty())
-        line.m_request = Request::UnknownOption;
+    static_cast<ProgramCommandLine&>(line) = ProgramCommandLine::Parse(arguments);
     return line;
 }
 
@@ -46,5 +29,5 @@ QString VexeditCommandLine::VersionText()
 
 QString VexeditCommandLine::UnknownOptionText() const
 {
-    return QStringLiteral("vexedit: unbekannte Option \"%1\" (vexedit --help zeigt den Aufruf)\n").arg(m_unknownOption);
+    return ProgramCommandLine::UnknownOptionText(QStringLiteral("vexedit"));
 }

@@ -3,27 +3,8 @@
 VexpadCommandLine VexpadCommandLine::Parse(const QStringList& arguments)
 {
     VexpadCommandLine line;
-    QStringList rest;
-    bool help = false;
-    bool version = false;
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(QLatin1String("--"))) {
-            rest.append(argument);
-        } else if (argument == QLatin1String("--help")) {
-            help = true;
-        } else if (argument == QLatin1String("--version")) {
-            version = true;
-        } else if (line.m_unknownOption.isEmpty()) {
-            line.m_unknownOption = argument;
-        }
-    }
-    line.m_switches = AutomationSwitches::Parse(rest);
-    if (help)
-        line.m_request = Request::Help;
-    else if (version)
-        line.m_request = Request::Version;
-    else if (!line.m_unknownOption.isEmpty())
-        line.m_request = Request::UnknownOption;
+    static_cast<ProgramCommandLine&>(line) = ProgramCommandLine::Parse(arguments);
+    line.m_switches = AutomationSwitches::Parse(line.arguments());
     return line;
 }
 
@@ -57,5 +38,5 @@ QString VexpadCommandLine::VersionText()
 
 QString VexpadCommandLine::UnknownOptionText() const
 {
-    return QStringLiteral("vexpad: unbekannte Option \"%1\" (vexpad --help zeigt den Aufruf)\n").arg(m_unknownOption);
+    return ProgramCommandLine::UnknownOptionText(QStringLiteral("vexpad"));
 }
