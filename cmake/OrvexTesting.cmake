@@ -39,7 +39,10 @@ function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_label
     if(NOT timeout)
         set(timeout 300)
     endif()
-    add_test(NAME ${name} COMMAND ${ORVEX_RUN_ISOLATED} ${flags} -- ${ARGN})
+    # The harness ends the test a little before ctest would kill it outright, so that it can still end
+    # what the test started and remove its folder.
+    math(EXPR time_limit "${timeout} - 15")
+    add_test(NAME ${name} COMMAND ${ORVEX_RUN_ISOLATED} --time-limit ${time_limit} ${flags} -- ${ARGN})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
 endfunction()
 

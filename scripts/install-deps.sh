@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
+    # the generators' checks (python3); the test harness becomes its run's subreaper through perl
+    python3 perl
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libx11-dev libxtst-dev libxi-dev
     xvfb xauth x11-utils x11-xkb-utils xkb-data openbox dbus dbus-bin

@@ -125,15 +125,8 @@ class TestVexpadAutomation : public QObject
 private slots:
     void initTestCase()
     {
+        // The bus starts programs on the test's display: run-isolated.sh told it, as a desktop session does.
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        // What a user does once per session: the bus starts programs with the display it is told of.
-        const ToolRun update = runTool(QStringLiteral("dbus-update-activation-environment"),
-                                       {QStringLiteral("DISPLAY"),
-                                        QStringLiteral("QT_QPA_PLATFORM"),
-                                        QStringLiteral("XDG_CONFIG_HOME"),
-                                        QStringLiteral("XDG_DATA_HOME"),
-                                        QStringLiteral("XDG_CONFIG_DIRS")});
-        QVERIFY2(update.exitCode == 0, qPrintable(update.err));
         const ToolRun reg = runTool(kVexpad, {QStringLiteral("-RegServer")});
         QVERIFY2(reg.exitCode == 0, qPrintable(reg.err));
     }

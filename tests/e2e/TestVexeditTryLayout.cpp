@@ -1,8 +1,8 @@
 // The real vexedit trying its layout in the real vexpad under Xvfb and openbox: "Im Orvex testen" (F9)
-// starts a keyboard beside the editor (the test's bus does not know the display, so the keyboard it
-// starts from the activation file cannot show itself), which shows the layout as edited; "Orvex
-// stoppen" ends that keyboard again. Once the bus is told the display, the try with "Orvex mit
-// Systemleiste" has the bus start the keyboard.
+// has the bus start a keyboard beside the editor (run-isolated.sh told the test's bus the display, as a
+// desktop session does), which shows the layout as edited; "Orvex stoppen" ends that keyboard again.
+// Where the bus was told no display, the keyboard it starts cannot show itself, and the editor starts
+// one itself.
 #include "E2eHarness.h"
 #include "VexeditSession.h"
 #include "layout/LayoutText.h"
@@ -104,6 +104,15 @@ int writeDemoLayoutKeys(const QString& file)
     return writeDemoLayout(file, &lines) ? keyCount(lines) : -1;
 }
 
+// Tells the test's bus the display for the programs it starts; an empty one leaves them without a
+// display, as in a session whose bus was never told.
+bool tellTheBusTheDisplay(const QByteArray& display)
+{
+    return QProcess::execute(QStringLiteral("dbus-update-activation-environment"),
+                             {QStringLiteral("DISPLAY=") + QString::fromLocal8Bit(display)})
+           == 0;
+}
+
 // The top of the frame the window manager drew around the window (its title bar); 0 without one.
 long titleBarHeight(const XConnection& x, XWindow window)
 {
@@ -118,12 +127,18 @@ class TestVexeditTryLayout : public QObject
     Q_OBJECT
 
 private slots:
-    // Runs first, while the bus does not know the display (tryThenStop tells it): the keyboard the bus
-    // starts cannot show itself and ends at once. The editor then starts one itself, on its own display,
-    // and says nothing.
+    // The bus knows the display again after every test.
+    void cleanup()
+    {
+        QVERIFY(tellTheBusTheDisplay(qgetenv("DISPLAY")));
+    }
+
+    // The bus is told no display: the keyboard it starts cannot show itself and ends at once. The editor
+    // then starts one itself, on its own display, and says nothing.
     void bringsUpAKeyboardWhenTheBusCannot()
     {
         QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(tellTheBusTheDisplay(QByteArray()));
         QTemporaryDir dir;
         const QString file = dir.filePath("layout.vxl");
         const int keys = writeDemoLayoutKeys(file);
@@ -204,15 +219,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(embeddedKeyboard(), qint64(0), kTimeoutMs);
 
         // "Orvex mit Systemleiste" (Einstellungen), then F9 again in the same session: the keyboard the bus
-        // starts has a title bar from the window manager, and the editor keeps the focus. The bus starts
-        // it with the display it was told of, as a desktop session does.
-        QCOMPARE(QProcess::execute(QStringLiteral("dbus-update-activation-environment"),
-                                   {QStringLiteral("DISPLAY"),
-                                    QStringLiteral("QT_QPA_PLATFORM"),
-                                    QStringLiteral("XDG_CONFIG_HOME"),
-                                    QStringLiteral("XDG_DATA_HOME"),
-                                    QStringLiteral("XDG_CONFIG_DIRS")}),
-                 0);
+        // starts has a title bar from the window manager, and the editor keeps the focus.
         QVERIFY2(editor.chooseFromMenu('e', 'o'), qPrintable(editor.errorString()));
         QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
         QVERIFY(x.tapKeysym(XK_F9));

@@ -1,18 +1,58 @@
 #!/usr/bin/env bash
-# run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] [--audio] -- command [args...]
+# run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] [--audio] [--time-limit s] -- command [args...]
 #
-# Runs one test with its own temporary HOME and XDG folders, and, as asked, its own D-Bus session bus,
-# Xvfb and openbox. Everything started here, the test included, is ended by process id on every way
-# out (the test's end, a failed start, SIGTERM, SIGINT), so no stray server outlives a test and parallel
-# tests never share a display or a bus. A server that is not ready within ORVEX_READY_TIMEOUT seconds
-# (default 60: a loaded two-core machine can be slow to start them) fails the run with a message naming it.
+# Runs one test apart from the desktop it was started from. Before anything starts, every variable that
+# leads to the caller's session is removed (display, bus, audio server, accessibility bus, session
+# manager, agents, input methods, desktop and Qt settings), and HOME and the XDG folders are pointed
+# into a temporary folder of the run's own. As asked, the run gets its own D-Bus session bus, Xvfb,
+# openbox and PulseAudio server; once they are up, the bus is told the run's display (and audio server)
+# for the programs it starts, as a desktop session tells its bus. A server that is not ready within
+# ORVEX_READY_TIMEOUT seconds (default 60: a loaded two-core machine can be slow to start them) fails
+# the run with a message naming it.
+#
+# The script is the child subreaper of everything the run starts: a program that leaves its parent
+# (one the bus started, a daemon that forks itself away) is handed to this script, not to init. On every
+# way out (the test's end, a failed start, SIGTERM, SIGINT) the test is ended first, then every other
+# process below this script, then the servers, and the temporary folder is removed; nothing the run
+# started outlives it, and nothing outside it is touched.
+# With --time-limit the run ends the test itself after that many seconds, as on SIGTERM: ctest kills a
+# test at its TIMEOUT with SIGKILL, which leaves no moment to remove the temporary folder.
 # --audio starts a PulseAudio server of the test's own with one null sink "orvex_null" (PULSE_SERVER
-# points at it; its monitor source "orvex_null.monitor" records what was played); a speech-dispatcher that
-# a client started on the test's runtime folder is ended by its process id at the end.
+# points at it; its monitor source "orvex_null.monitor" records what was played).
 set -u
-offscreen=0 x11=0 wm=0 dbus=0 audio=0
+
+# Made the subreaper before anything else: prctl(PR_SET_CHILD_SUBREAPER) (36) through Perl's syscall (no
+# compiled helper needed), kept across the exec back into this script under the same process id. A
+# run inside a run (the harness's own test) has another process id and becomes a subreaper too.
+if [ "${ORVEX_ISOLATED_REAPER:-}" != "$$" ]; then
+    export ORVEX_ISOLATED_REAPER=$$
+    exec perl -e 'require "syscall.ph";
+        syscall(SYS_prctl(), 36, 1, 0, 0, 0) == 0 or die "run-isolated: cannot become the run'"'"'s subreaper: $!\n";
+        exec { $ARGV[0] } @ARGV or die "run-isolated: $ARGV[0]: $!\n";' bash "$0" "$@"
+fi
+unset ORVEX_ISOLATED_REAPER
+
+# Nothing of the caller's session reaches the run: its display and X authority, Wayland, its session
+# bus, audio server, accessibility bus, session manager and agents, its input method (a Qt input
+# method plug-in talks to the caller's daemon), its desktop (Qt picks its platform theme and so fonts
+# and styles from it) and its Qt scaling and style settings. Qt's logging switches stay.
+for name in $(compgen -e); do
+    case "$name" in
+    DISPLAY | XAUTHORITY | XAUTHLOCALHOSTNAME | ICEAUTHORITY | WINDOWID | WINDOWPATH | WAYLAND_* | \
+        DBUS_* | PULSE_* | PIPEWIRE_* | AT_SPI_* | NO_AT_BRIDGE | GNOME_ACCESSIBILITY | ACCESSIBILITY_ENABLED | \
+        XDG_* | SESSION_MANAGER | DESKTOP_SESSION | DESKTOP_STARTUP_ID | GDMSESSION | GNOME_* | KDE_* | MATE_* | \
+        SSH_AUTH_SOCK | SSH_AGENT_PID | GPG_AGENT_INFO | NOTIFY_SOCKET | \
+        XMODIFIERS | GTK_IM_MODULE | GTK_MODULES | CLUTTER_IM_MODULE | SDL_IM_MODULE | IBUS_* | FCITX_* | LANGUAGE)
+        unset "$name" ;;
+    QT_LOGGING_RULES | QT_MESSAGE_PATTERN | QT_DEBUG_PLUGINS | QT_FATAL_WARNINGS | QT_FORCE_STDERR_LOGGING) ;;
+    QT_*) unset "$name" ;;
+    esac
+done
+
+offscreen=0 x11=0 wm=0 dbus=0 audio=0 time_limit=
 while [ $# -gt 0 ]; do
     case "$1" in
+    --time-limit) time_limit=${2:-}; shift ;;
     --offscreen) offscreen=1 ;;
     --x11) x11=1 ;;
     --wm) x11=1; wm=1 ;;
@@ -24,57 +64,120 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || { echo "run-isolated: no command" >&2; exit 2; }
+case "$time_limit" in
+*[!0-9]*) echo "run-isolated: --time-limit takes whole seconds, not \"$time_limit\"" >&2; exit 2 ;;
+esac
 ready_timeout=${ORVEX_READY_TIMEOUT:-60}
 
 # An X11 test always gets a private bus: Qt on xcb otherwise starts a stray session bus of its own.
 if [ "$x11" = 1 ]; then dbus=1; fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvex-test.XXXXXX")
+# The servers, in the order they were started; the test.
 pids=()
+test_pid=
 
-# True once the child has exited (a zombie until it is waited for, or gone).
+# True once the process has ended (a zombie until it is waited for, or gone).
 ended() {
     local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
     stat=${stat##*) }
     [ "${stat%% *}" = Z ]
 }
 
-# Ends one child: SIGTERM, then SIGKILL if it is still there after a few seconds.
+# wait_for_end <seconds> <pid...>: true once all of them have ended, false when the time is up first.
+wait_for_end() {
+    local tries=$(($1 * 10)) pid
+    shift
+    while [ "$tries" -gt 0 ]; do
+        for pid in "$@"; do
+            if ! ended "$pid"; then
+                sleep 0.1
+                tries=$((tries - 1))
+                continue 2
+            fi
+        done
+        return 0
+    done
+    return 1
+}
+
+# Ends one process: SIGTERM, then SIGKILL if it is still there after a few seconds.
 stop() {
     kill "$1" 2>/dev/null
-    for _ in $(seq 1 50); do
-        ended "$1" && break
-        sleep 0.1
-    done
-    ended "$1" || kill -KILL "$1" 2>/dev/null
+    wait_for_end 5 "$1" || kill -KILL "$1" 2>/dev/null
     wait "$1" 2>/dev/null
+}
+
+# Sets `below` to the living processes under this script (children, theirs, and the ones handed to it as
+# their subreaper), leaving out the servers. Read from /proc without a subshell, which would be one of
+# them.
+below=()
+find_below() {
+    local -A children=()
+    local stat_file line rest pid ppid
+    for stat_file in /proc/[0-9]*/stat; do
+        { read -r line <"$stat_file"; } 2>/dev/null || continue
+        pid=${line%% *}
+        rest=${line##*) }
+        [ "${rest%% *}" = Z ] && continue
+        rest=${rest#* }
+        ppid=${rest%% *}
+        children[$ppid]+=" $pid"
+    done
+    below=()
+    local queue=("$$") next server
+    while [ ${#queue[@]} -gt 0 ]; do
+        next=${queue[0]}
+        queue=("${queue[@]:1}")
+        for pid in ${children[$next]:-}; do
+            queue+=("$pid")
+            for server in "${pids[@]}"; do
+                [ "$pid" = "$server" ] && continue 2
+            done
+            below+=("$pid")
+        done
+    done
+}
+
+# Ends every process under this script but the servers: SIGTERM, then SIGKILL for those still there
+# after a few seconds, again until none is left (an ending program may start another).
+stop_below() {
+    local round
+    for round in 1 2 3 4 5; do
+        find_below
+        [ ${#below[@]} -gt 0 ] || return 0
+        kill "${below[@]}" 2>/dev/null
+        wait_for_end 5 "${below[@]}" || kill -KILL "${below[@]}" 2>/dev/null
+    done
 }
 
 cleanup() {
     trap '' TERM INT
-    # speech-dispatcher and its voice modules are started by a client (the speech voice), not by us,
-    # and keep no pid file: their process ids are the ones whose environment names our runtime folder.
-    if [ "$audio" = 1 ]; then
-        local proc pid
-        for proc in /proc/[0-9]*; do
-            pid=${proc#/proc/}
-            case "$(cat "$proc/comm" 2>/dev/null)" in
-            speech-dispatch* | sd_*) ;;
-            *) continue ;;
-            esac
-            tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$tmp/runtime" &&
-                kill "$pid" 2>/dev/null
-        done
-    fi
+    # The test first, then what it and the bus started while the display and the bus are still there (a
+    # keyboard ends as it would in a session), then the servers, last started first, then anything their
+    # ending left.
+    [ -n "$test_pid" ] && stop "$test_pid"
+    stop_below
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         stop "${pids[$i]}"
     done
+    pids=()
+    stop_below
+    wait 2>/dev/null
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
+
+if [ -n "$time_limit" ]; then
+    (
+        sleep "$time_limit"
+        echo "run-isolated: the test did not end within ${time_limit} s; ending it" >&2
+        kill -TERM $$
+    ) &
+fi
 
 # fail <what> <log>: the server did not come up; says so with its log and ends the run.
 fail() {
@@ -103,17 +206,22 @@ start() {
 }
 
 # Set before the bus starts: the bus looks for activation files under $XDG_DATA_HOME/dbus-1/services and
-# hands its own environment to the programs it starts. The display is not known to it yet; a test that
-# has the bus start a program tells it with dbus-update-activation-environment once Xvfb is up.
+# hands its own environment to the programs it starts.
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
-export XDG_CONFIG_DIRS="$tmp/sysconfig" XDG_RUNTIME_DIR="$tmp/runtime" ORVEX_TEST_TMP="$tmp"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
+export XDG_STATE_HOME="$tmp/state" XDG_CONFIG_DIRS="$tmp/sysconfig" XDG_RUNTIME_DIR="$tmp/runtime"
+export ORVEX_TEST_TMP="$tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/pulse" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_DIRS" \
+    "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# A program that finds no audio server would have PulseAudio start one of its own, playing on the
+# machine's sound card: the run has a server only when it asks for one (--audio).
+echo "autospawn = no" >"$XDG_CONFIG_HOME/pulse/client.conf"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE
 
 if [ "$dbus" = 1 ]; then
-    command -v dbus-daemon >/dev/null || { echo "run-isolated: dbus-daemon is not installed" >&2; exit 2; }
+    for tool in dbus-daemon dbus-update-activation-environment; do
+        command -v "$tool" >/dev/null || { echo "run-isolated: $tool is not installed" >&2; exit 2; }
+    done
     start dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1
     wait_ready "${pids[-1]}" test -s "$tmp/bus" ||
         fail "the D-Bus session bus did not start within ${ready_timeout} s" "$tmp/dbus.log"
@@ -157,14 +265,25 @@ if [ "$x11" = 1 ]; then
     fi
 else
     export QT_QPA_PLATFORM=offscreen
-    unset DISPLAY
+fi
+
+# The bus was started before the display and the audio server were known: it is told them as a desktop
+# session tells its bus, so that the programs it starts (a keyboard a client calls for) come up on the
+# run's display, and no test has to remember it.
+if [ "$dbus" = 1 ]; then
+    activation=(QT_QPA_PLATFORM)
+    [ "$x11" = 1 ] && activation+=(DISPLAY)
+    [ "$audio" = 1 ] && activation+=(PULSE_SERVER)
+    dbus-update-activation-environment "${activation[@]}" >"$tmp/activation.log" 2>&1 ||
+        fail "the session bus did not take the run's display and settings" "$tmp/activation.log"
 fi
 
 # The test runs in the background so that a SIGTERM or SIGINT reaches the traps at once and the test
 # is ended with the servers, not left running on a display that is gone. A background command would
 # ignore SIGINT and SIGQUIT; the test gets them back as a foreground one has them.
-start env --default-signal=INT,QUIT "$@"
-wait "${pids[-1]}"
+env --default-signal=INT,QUIT "$@" &
+test_pid=$!
+wait "$test_pid"
 status=$?
-unset 'pids[-1]'
+test_pid=
 exit "$status"
