@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 using namespace e2e;
 
@@ -81,8 +82,18 @@ class TestInstalledPrograms : public QObject
 private:
     QTemporaryDir m_root;
     QString m_prefix;
+    // build/install_manifest.txt before and after the test's install; nullopt while there is none.
+    std::optional<QByteArray> m_manifestBefore;
+    std::optional<QByteArray> m_manifestAfter;
     std::unique_ptr<KeyboardSession> m_session;
 
+    static std::optional<QByteArray> readManifest()
+    {
+        QFile file(QStringLiteral(ORVEX_BUILD_DIR "/install_manifest.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
     QString installed(const QString& path) const
     {
         return QDir(m_prefix).filePath(path);
@@ -107,12 +118,28 @@ private slots:
         m_prefix = m_root.filePath(QStringLiteral("Orvex prefix"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DESTDIR"));
-        const ProgramRun run = runProgram(
-            QStringLiteral(ORVEX_CMAKE_COMMAND),
-            {QStringLiteral("--install"), QStringLiteral(ORVEX_BUILD_DIR), QStringLiteral("--prefix"), m_prefix},
-            environment,
-            120000);
+        // Installed as the user's command installs (every file is in CMake's default component), except
+        // that the list of installed files goes to install_manifest_Unspecified.txt: install_manifest.txt
+        // names the user's own install, which the README's uninstall reads.
+        m_manifestBefore = readManifest();
+        const ProgramRun run = runProgram(QStringLiteral(ORVEX_CMAKE_COMMAND),
+                                          {QStringLiteral("--install"),
+                                           QStringLiteral(ORVEX_BUILD_DIR),
+                                           QStringLiteral("--component"),
+                                           QStringLiteral("Unspecified"),
+                                           QStringLiteral("--prefix"),
+                                           m_prefix},
+                                          environment,
+                                          120000);
+        m_manifestAfter = readManifest();
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.out + run.err));
+    }
+
+    // The build's list of what the user installed is the same after the test's install.
+    void leavesTheUsersInstallListAlone()
+    {
+        QCOMPARE(m_manifestAfter.has_value(), m_manifestBefore.has_value());
+        QCOMPARE(m_manifestAfter.value_or(QByteArray()), m_manifestBefore.value_or(QByteArray()));
     }
 
     void cleanup()
