@@ -4,9 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-# Without debug information a fresh build takes markedly less time to compile and link; the code and
-# its checks are the same as in the default build (both define NDEBUG).
-export ORVEX_BUILD_TYPE="${ORVEX_BUILD_TYPE:-Release}"
+# Everything (programs, tests, benchmarks) in the build type the run command builds too: Release
+# unless ORVEX_BUILD_TYPE says otherwise.
 "$root/scripts/build.sh"
 "$root/scripts/build-fuzz.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
