@@ -26,12 +26,6 @@ using KeyFields::Fields;
 
 namespace {
 
-// Display position of an internal action in the dialog's list, as the user finds it by its text.
-int actionEntry(TSelectKeyTypeForm& dialog, const QString& caption)
-{
-    return dialog.findChild<QComboBox*>("internalActionsComboBox")->findText(caption);
-}
-
 QStringList visibleSheets(TSelectKeyTypeForm& dialog)
 {
     auto* sheets = dialog.findChild<QTabWidget*>("actionPropsTabWidget");

@@ -72,8 +72,8 @@ private slots:
 
     void cleanup()
     {
-        for (const QString& name : {"keyboard", "editor", "plug-ins", "activation"})
-            QFile::remove(writer(name).file());
+        for (const char* name : {"keyboard", "editor", "plug-ins", "activation"})
+            QFile::remove(writer(QString::fromLatin1(name)).file());
     }
 
     // The file would grow past what the system lets it have: the last write fails.
