@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,8 +210,13 @@ private slots:
     {
         // Qt's file names would mend the byte: the copy is made by bytes and started through a link.
         const QByteArray folder = QFile::encodeName(m_dir.path()) + "/Orvex \xff";
-        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
         const QByteArray copy = folder + "/vexpad";
+        // Removed by bytes too: the temporary folder's own removal cannot name them.
+        const auto removeByBytes = qScopeGuard([&] {
+            ::unlink(copy.constData());
+            ::rmdir(folder.constData());
+        });
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
         QVERIFY(copyExecutable(kVexpad, copy));
         const QString link = m_dir.filePath(QStringLiteral("vexpad-link"));
         QCOMPARE(::symlink(copy.constData(), QFile::encodeName(link).constData()), 0);

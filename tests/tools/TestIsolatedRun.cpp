@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <X11/Xlib.h>
@@ -84,7 +85,7 @@ bool isZombie(const QString& pid)
     return end < 0 || stat.mid(end + 2, 1) == "Z";
 }
 
-// The living processes whose environment holds that variable with that value, as "pid command line".
+// The living processes with a variable in their environment that starts so, as "pid command line".
 QStringList processesWith(const QByteArray& variable)
 {
     QStringList found;
@@ -92,7 +93,11 @@ QStringList processesWith(const QByteArray& variable)
         if (!pid.front().isDigit() || pid.toLongLong() == QCoreApplication::applicationPid())
             continue;
         const QByteArray environ = readFile(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (!environ.split('\0').contains(variable) || isZombie(pid))
+        const QList<QByteArray> variables = environ.split('\0');
+        const bool has = std::any_of(variables.cbegin(), variables.cend(), [&](const QByteArray& v) {
+            return v.startsWith(variable);
+        });
+        if (!has || isZombie(pid))
             continue;
         const QByteArray command = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' ');
         found.append(pid + QLatin1Char(' ') + QString::fromLocal8Bit(command));
@@ -179,7 +184,8 @@ class TestIsolatedRun : public QObject
         QVERIFY2(run.finished, qPrintable(run.output));
         QVERIFY2(run.keyboard > 0, qPrintable(run.output));
         QVERIFY2(run.windowsOnTheDesktop.isEmpty(), qPrintable(run.windowsOnTheDesktop.join(QLatin1Char(' '))));
-        const QStringList left = processesWith("TMPDIR=" + QFile::encodeName(runTemp) + "/tmp");
+        // Every process of the run has the run's folder, made in the temporary folder given to it.
+        const QStringList left = processesWith("ORVEX_TEST_TMP=" + QFile::encodeName(runTemp) + "/tmp/");
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
         QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(run.keyboard))
                 || isZombie(QString::number(run.keyboard)));
@@ -217,6 +223,32 @@ private slots:
         verifyStayedInTheRun(run, runTemp);
         QVERIFY2(QFile::exists(runTemp + QStringLiteral("/report/ready")), qPrintable(run.output));
         QCOMPARE(run.exitCode, 143);
+    }
+
+    void foldersAreTheRunsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        for (const char* name : {"HOME",
+                                 "XDG_CONFIG_HOME",
+                                 "XDG_DATA_HOME",
+                                 "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME",
+                                 "XDG_CONFIG_DIRS",
+                                 "XDG_RUNTIME_DIR",
+                                 "TMPDIR"})
+            QTest::newRow(name) << QByteArray(name);
+    }
+
+    // The test and the keyboard its bus started keep their files in the run's folder, which goes with it.
+    void foldersAreTheRunsOwn()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray runFolder = valueIn(m_ended.testEnvironment, "ORVEX_TEST_TMP");
+        QVERIFY(!runFolder.isEmpty());
+        QVERIFY2(valueIn(m_ended.testEnvironment, name).startsWith(runFolder + '/'),
+                 valueIn(m_ended.testEnvironment, name).constData());
+        QVERIFY2(valueIn(m_ended.keyboardEnvironment, name).startsWith(runFolder + '/'),
+                 valueIn(m_ended.keyboardEnvironment, name).constData());
     }
 
     void nothingOfTheSessionComesIn_data()

@@ -3,8 +3,8 @@
 #
 # Runs one test apart from the desktop it was started from. Before anything starts, every variable that
 # leads to the caller's session is removed (display, bus, audio server, accessibility bus, session
-# manager, agents, input methods, desktop and Qt settings), and HOME and the XDG folders are pointed
-# into a temporary folder of the run's own. As asked, the run gets its own D-Bus session bus, Xvfb,
+# manager, agents, input methods, desktop and Qt settings), and HOME, the XDG folders and TMPDIR are
+# pointed into a temporary folder of the run's own. As asked, the run gets its own D-Bus session bus, Xvfb,
 # openbox and PulseAudio server; once they are up, the bus is told the run's display (and audio server)
 # for the programs it starts, as a desktop session tells its bus. A server that is not ready within
 # ORVEX_READY_TIMEOUT seconds (default 60: a loaded two-core machine can be slow to start them) fails
@@ -209,8 +209,9 @@ start() {
 # hands its own environment to the programs it starts.
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 export XDG_STATE_HOME="$tmp/state" XDG_CONFIG_DIRS="$tmp/sysconfig" XDG_RUNTIME_DIR="$tmp/runtime"
-export ORVEX_TEST_TMP="$tmp"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/pulse" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_DIRS" \
+# Temporary files too, so that whatever the test and its programs leave there goes with the folder.
+export ORVEX_TEST_TMP="$tmp" TMPDIR="$tmp/tmp"
+mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME/pulse" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_DIRS" \
     "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # A program that finds no audio server would have PulseAudio start one of its own, playing on the
