@@ -211,8 +211,8 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" 
 export XDG_STATE_HOME="$tmp/state" XDG_CONFIG_DIRS="$tmp/sysconfig" XDG_RUNTIME_DIR="$tmp/runtime"
 # Temporary files too, so that whatever the test and its programs leave there goes with the folder.
 export ORVEX_TEST_TMP="$tmp" TMPDIR="$tmp/tmp"
-mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME/pulse" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_CONFIG_DIRS" \
-    "$XDG_RUNTIME_DIR"
+mkdir -p "$TMPDIR" "$HOME" "$XDG_CONFIG_HOME/pulse" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" \
+    "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # A program that finds no audio server would have PulseAudio start one of its own, playing on the
 # machine's sound card: the run has a server only when it asks for one (--audio).
