@@ -1,0 +1,19 @@
+#pragma once
+
+#include "E2eHarness.h"
+
+#include <QRect>
+
+namespace e2e {
+
+// Waits until the window is shown in the window manager's frame and its program has placed it for good:
+// the program has handled what the window manager told it on taking the window in (the second ping is
+// answered after what the first one's events set off there, such as a placement once the frame is known),
+// and the window manager has carried out what the program then asked of it. pinged is the program's
+// window that answers (the window itself by default). False after the timeout.
+bool waitUntilPlaced(const XConnection& x, XWindow window, XWindow pinged = 0, int timeoutMs = 10000);
+
+// Where the window is once placed so (waitUntilPlaced); empty when it is not shown by then.
+QRect placedGeometry(const XConnection& x, XWindow window, int timeoutMs = 10000);
+
+} // namespace e2e
