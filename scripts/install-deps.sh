@@ -5,6 +5,8 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libx11-dev libxtst-dev libxi-dev
+    # the X event structures (xcb/xcb.h) the window placement reads from Qt's event stream
+    libxcb1-dev
     xvfb xauth x11-utils x11-xkb-utils xkb-data openbox dbus dbus-bin
     fonts-dejavu-core
     clang libclang-rt-14-dev
