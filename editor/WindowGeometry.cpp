@@ -3,6 +3,7 @@
 #include "layout/FramedPlacement.h"
 #include "layout/WindowFrame.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,6 +75,20 @@ WindowGeometry::WindowGeometry(QWidget& window)
     connect(m_placement, &FramedPlacement::Placed, this, [this] {
         m_pending = false;
     });
+    window.installEventFilter(this);
+}
+
+bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
+{
+    // Where the window is as it goes (with the frame it has now) is where it comes back when shown again.
+    if (watched == &m_window && event->type() == QEvent::Hide && !m_pending) {
+        const QRect bounds = Saved(m_window);
+        m_wanted = [bounds](const QMargins&) {
+            return bounds;
+        };
+        m_pending = true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 WindowGeometry* WindowGeometry::of(const QWidget& window)
@@ -83,7 +98,10 @@ WindowGeometry* WindowGeometry::of(const QWidget& window)
 
 void WindowGeometry::place(const QMargins& frame)
 {
+    // Only the restore: a window the user has moved since, hidden and shown again, stays where he put it
+    // (the window manager frames it around the same inside).
+    if (!m_pending || !m_wanted)
+        return;
     // setGeometry places the client area: the frame's corner is worked out here, from the frame.
-    if (m_wanted)
-        m_window.setGeometry(Fitted(m_wanted(frame), frame, m_screen));
+    m_window.setGeometry(Fitted(m_wanted(frame), frame, m_screen));
 }

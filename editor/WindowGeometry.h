@@ -18,6 +18,8 @@ class QWidget;
 // A window restored before is placed with the frame known so far and placed again, frame and all, as
 // soon as the frame is known. Until then it is where its settings put it: saved meanwhile, it gives the
 // bounds it was restored from, not a corner worked out from a frame it has not yet been placed with.
+// A window hidden and shown again (F11, F12) comes back where it was, frame and all: a window manager
+// that lets go of a hidden window leaves its inside where the frame's corner was.
 class WindowGeometry : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
     static void Restore(QWidget& window, const Wanted& wanted, const QRect& screen);
     // The placement of a restored window (none for one never restored): tests wait on it.
     static const FramedPlacement* Placement(const QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit WindowGeometry(QWidget& window);

@@ -79,8 +79,6 @@ void FramedPlacement::watchNativeWindow()
         if (m_handle)
             m_handle->installEventFilter(this);
     }
-    // winId() would make a native window where there is none.
-    m_windowId = m_handle && m_handle->handle() ? static_cast<quintptr>(m_handle->winId()) : 0;
 }
 
 bool FramedPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -112,10 +110,12 @@ bool FramedPlacement::eventFilter(QObject* watched, QEvent* event)
 
 bool FramedPlacement::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!m_mapped || m_windowId == 0 || eventType != "xcb_generic_event_t")
+    // The native window is looked up each time: Qt makes it anew for some changes of the window's flags.
+    // (winId() would make one where there is none.)
+    if (!m_mapped || !m_handle || !m_handle->handle() || eventType != "xcb_generic_event_t")
         return false;
     const auto& event = *static_cast<const xcb_generic_event_t*>(message);
-    if (windowOfFrameEvent(event) != m_windowId)
+    if (windowOfFrameEvent(event) != m_handle->winId())
         return false;
     if ((event.response_type & ~0x80) == XCB_CONFIGURE_NOTIFY)
         m_configured = true;

@@ -74,8 +74,6 @@ private:
     QPointer<QWidget> m_window;
     Placer m_placer;
     QPointer<QWindow> m_handle;
-    // The native window's id while it exists, for matching its X events.
-    quintptr m_windowId = 0;
     QMargins m_frame;
     bool m_mapped = false;     // mapped since the window was last shown: its frame is known
     bool m_placed = false;     // placed with the frame known since then

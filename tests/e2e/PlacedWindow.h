@@ -16,4 +16,8 @@ bool waitUntilPlaced(const XConnection& x, XWindow window, XWindow pinged = 0, i
 // Where the window is once placed so (waitUntilPlaced); empty when it is not shown by then.
 QRect placedGeometry(const XConnection& x, XWindow window, int timeoutMs = 10000);
 
+// Asks the window manager to move the window's frame to outerCorner, as a pager or a user's drag does
+// (_NET_MOVERESIZE_WINDOW); returns once the window manager has done it. False when it did not.
+bool moveByWindowManager(const XConnection& x, XWindow window, QPoint outerCorner);
+
 } // namespace e2e

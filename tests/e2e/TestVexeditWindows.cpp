@@ -204,6 +204,30 @@ private slots:
         QVERIFY2(editor.close(), qPrintable(editor.errorString()));
     }
 
+    // A tool window the user has moved, hidden (F11) and shown again stays where he put it.
+    void movedToolWindowStaysWhenShownAgain()
+    {
+        QTemporaryDir dir;
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(QString(), dir.path()), qPrintable(editor.errorString()));
+        (void)placedFrames(x, editor);
+        const XWindow inspector = x.findWindow(editor.pid(), "vexedit", kTitles[1]);
+        const QPoint moved(700, 500);
+        QVERIFY(moveByWindowManager(x, inspector, moved));
+        constexpr unsigned long kF11 = 0xffc8;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+            QVERIFY(x.tapKeysym(kF11));
+            QTRY_COMPARE(x.findWindow(editor.pid(), "vexedit", kTitles[1]) != 0, i == 1);
+        }
+        QCOMPARE(placedFrames(x, editor)[1].topLeft(), moved);
+        QVERIFY2(editor.chooseFromMenu('e', 'j'), qPrintable(editor.errorString()));
+        QTRY_COMPARE(savedCorners()[1], moved);
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
     void restoredWindowsStayOnTheScreen_data()
     {
         QTest::addColumn<QByteArray>("ini");
