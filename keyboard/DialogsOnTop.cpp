@@ -74,10 +74,12 @@ void DialogsOnTop::centre(QDialog& dialog, const QMargins& frame)
     const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // A top-level widget's move places its outer corner (the frame's).
     QRect outer(QPoint(), dialog.size().grownBy(frame));
     outer.moveCenter(screen->geometry().center());
-    dialog.move(outer.topLeft());
+    // The inside's place, worked out here from the frame: a widget's move would work out the outer
+    // corner from the frame Qt knew at its last move (none for a window shown again, which the window
+    // manager has let go of), and take the window for being there already.
+    dialog.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), dialog.size()));
 }
 
 void DialogsOnTop::opening(QDialog& dialog)
