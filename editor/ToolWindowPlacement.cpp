@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The narrowest a tool window is made to stand beside the main window: the key inspector's first design.
+constexpr int kNarrowestBeside = 210;
+
+} // namespace
+
 QRect FirstToolWindowBounds(
     const QRect& wanted, const QMargins& frame, const QRect& mainOuter, int menuBottom, const QRect& screen)
 {
@@ -15,10 +22,19 @@ QRect FirstToolWindowBounds(
     if (!outer.intersects(titleAndMenu))
         return wanted;
     const int outerWidth = outer.width();
-    if (mainOuter.left() - outerWidth >= screen.left())
+    const int extraWidth = frame.left() + frame.right();
+    const int roomLeft = mainOuter.left() - screen.left();
+    const int roomRight = screen.right() - mainOuter.right();
+    if (roomLeft >= outerWidth)
         return {mainOuter.left() - outerWidth, wanted.top(), wanted.width(), wanted.height()};
-    if (mainOuter.right() + outerWidth <= screen.right())
+    if (roomRight >= outerWidth)
         return {mainOuter.right() + 1, wanted.top(), wanted.width(), wanted.height()};
+    // Narrower beside the main window rather than over it, down to the width the window was drawn for.
+    if (std::max(roomLeft, roomRight) - extraWidth >= kNarrowestBeside) {
+        if (roomLeft >= roomRight)
+            return {screen.left(), wanted.top(), roomLeft - extraWidth, wanted.height()};
+        return {mainOuter.right() + 1, wanted.top(), roomRight - extraWidth, wanted.height()};
+    }
     const int top = menuBottom + 1;
     const int room = screen.bottom() + 1 - top - (frame.top() + frame.bottom());
     if (room < 1)

@@ -152,14 +152,15 @@ private slots:
     }
 
     // At the first start (no settings), a tool window whose default place would cover the main window's
-    // title bar or menu bar goes beside the main window where the screen has room for it, else below the
-    // menu bar.
+    // title bar or menu bar goes beside the main window where the screen has room for it (made narrower
+    // if need be), else below the menu bar.
     void firstStartLeavesTheMenusFree_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("beside");
         // clang-format off
-        QTest::newRow("no settings")         << QByteArray() << false;
+        // 299 columns left of the main window: the inspector stands there, narrower.
+        QTest::newRow("no settings")         << QByteArray() << true;
         // Room left of the main window for the whole inspector (422 columns with its frame).
         QTest::newRow("room beside")         << QByteArray("[MainApplication]\nMainWindowLeft=424\n") << true;
         // clang-format on
