@@ -15,6 +15,11 @@ public:
         , m_name(name)
     {}
 
+    bool has(const char* name) const
+    {
+        return m_settings.value(m_name, QLatin1String(name)).has_value();
+    }
+
     int number(const char* name, int fallback) const
     {
         const std::optional<QString> text = m_settings.value(m_name, QLatin1String(name));
@@ -81,6 +86,7 @@ EditorSettings EditorSettings::read(const QString& fileName, const QRect& screen
         const int width = inspector.number("KeyInspectorFormWidth", 420);
         const int height = inspector.number("KeyInspectorFormHeight", 480);
         s.KeyInspector = QRect(left, top, width, height);
+        s.KeyInspectorPlaceStored = inspector.has("KeyInspectorFormLeft") || inspector.has("KeyInspectorFormTop");
     }
     {
         Section structure(settings, QStringLiteral("KeyStructure"));
@@ -89,6 +95,7 @@ EditorSettings EditorSettings::read(const QString& fileName, const QRect& screen
         const int left = structure.number("KeyStructureFormLeft", screen.width() - width - 10);
         const int top = structure.number("KeyStructureFormTop", height + 10);
         s.KeyStructure = QRect(left, top, width, height);
+        s.KeyStructurePlaceStored = structure.has("KeyStructureFormLeft") || structure.has("KeyStructureFormTop");
     }
     if (s.MainWindowState == 0)
         s.MainWindow = onScreen(s.MainWindow, screen);

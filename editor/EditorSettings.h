@@ -20,6 +20,10 @@ struct EditorSettings
     QRect MainWindow;
     QRect KeyInspector;
     QRect KeyStructure;
+    // Whether the file gave the tool window's place (its left or top): not at the first start, when the
+    // place is the default's, kept off the main window's title and menu bar (FirstToolWindowBounds).
+    bool KeyInspectorPlaceStored = false;
+    bool KeyStructurePlaceStored = false;
 
     // Reads the file; screen is the screen's rectangle that the position defaults are computed from.
     // A window of the normal state whose stored bounds lie (partly) off that screen is moved back onto

@@ -9,6 +9,7 @@
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
 #include "editor/dialogs/BusyCursor.h"
 #include "editor/dialogs/TKeyStructureForm.h"
@@ -555,12 +556,20 @@ void TMainForm::LoadSettings()
     } else {
         setWindowState(s.MainWindowState == 2 ? Qt::WindowMaximized : Qt::WindowMinimized);
     }
+    // A tool window without a place of its own (the first start) keeps off the main window's menus.
+    const auto toolWindowPlace = [&](const QRect& saved, bool stored) -> WindowGeometry::Wanted {
+        if (!stored && s.MainWindowState == 0)
+            return FirstToolWindowPlace(*this, s.MainWindow, saved, area);
+        return [saved](const QMargins&) {
+            return saved;
+        };
+    };
     if (m_keyInspectorForm) {
-        WindowGeometry::Restore(*m_keyInspectorForm, s.KeyInspector, area);
+        WindowGeometry::Restore(*m_keyInspectorForm, toolWindowPlace(s.KeyInspector, s.KeyInspectorPlaceStored), area);
         m_keyInspectorForm->setVisible(s.ShowKeyInspector);
     }
     if (m_keyStructureForm) {
-        WindowGeometry::Restore(*m_keyStructureForm, s.KeyStructure, area);
+        WindowGeometry::Restore(*m_keyStructureForm, toolWindowPlace(s.KeyStructure, s.KeyStructurePlaceStored), area);
         m_keyStructureForm->setVisible(s.ShowKeyStructure);
     }
     applyUniCode(s.UseUniCode);

@@ -1,32 +1,20 @@
 #include "editor/WindowGeometry.h"
 
+#include "layout/FramedPlacement.h"
 #include "layout/WindowFrame.h"
 
 #include <QEvent>
-#include <QTimer>
-#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace {
-
-// The frame a window had when it was last seen with one.
-constexpr const char* kLastFrame = "orvexLastFrame";
-
-// How long to look for a frame after the window was shown: a window manager reparents a window within
-// a few tens of milliseconds; none may run at all.
-constexpr int kLookIntervalMs = 50;
-constexpr int kLooks = 40;
-
-} // namespace
-
 QRect WindowGeometry::Saved(const QWidget& window)
 {
+    const WindowGeometry* geometry = of(window);
+    if (geometry && geometry->m_pending)
+        return geometry->m_wanted(geometry->m_placement->Frame());
     // A hidden window has no frame to tell: the one it had when it was last shown.
-    QMargins frame = WindowFrame(window);
-    if (frame.isNull())
-        frame = window.property(kLastFrame).value<QMargins>();
+    const QMargins frame = geometry ? geometry->m_placement->Frame() : WindowFrame(window);
     const QRect client = window.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), client.width(), client.height()};
 }
@@ -49,61 +37,71 @@ QRect WindowGeometry::Fitted(const QRect& saved, const QMargins& frame, const QR
 
 void WindowGeometry::Restore(QWidget& window, const QRect& saved, const QRect& screen)
 {
-    // One placer per window: a new restore replaces one still looking for the frame.
-    for (WindowGeometry* earlier : window.findChildren<WindowGeometry*>(Qt::FindDirectChildrenOnly))
-        earlier->deleteLater();
-    auto* placer = new WindowGeometry(window, saved, screen);
-    placer->setParent(&window);
-    placer->place();
-    placer->lookForFrame();
+    Restore(
+        window,
+        [saved](const QMargins&) {
+            return saved;
+        },
+        screen);
 }
 
-WindowGeometry::WindowGeometry(QWidget& window, const QRect& saved, const QRect& screen)
-    : m_window(&window)
-    , m_saved(saved)
-    , m_screen(screen)
-{}
-
-void WindowGeometry::place()
+void WindowGeometry::Restore(QWidget& window, const Wanted& wanted, const QRect& screen)
 {
-    if (!m_window)
-        return;
-    // setGeometry places the client area: the frame's corner is worked out here, from the frame the
-    // window has now (none before the window manager has told it).
-    m_window->setGeometry(Fitted(m_saved, WindowFrame(*m_window), m_screen));
+    WindowGeometry* geometry = of(window);
+    if (!geometry)
+        geometry = new WindowGeometry(window);
+    geometry->m_wanted = wanted;
+    geometry->m_screen = screen;
+    geometry->m_pending = true;
+    geometry->m_placement->Place();
+}
+
+const FramedPlacement* WindowGeometry::Placement(const QWidget& window)
+{
+    const WindowGeometry* geometry = of(window);
+    return geometry ? geometry->m_placement : nullptr;
+}
+
+WindowGeometry::WindowGeometry(QWidget& window)
+    : QObject(&window)
+    , m_window(window)
+    , m_placement(new FramedPlacement(
+          window,
+          [this](const QMargins& frame) {
+              place(frame);
+          },
+          this))
+{
+    connect(m_placement, &FramedPlacement::Placed, this, [this] {
+        m_pending = false;
+    });
+    window.installEventFilter(this);
 }
 
 bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
 {
-    // A hidden window gets its frame once it is shown: the looks start then.
-    if (watched == m_window && event->type() == QEvent::Show) {
-        m_window->removeEventFilter(this);
-        QTimer::singleShot(0, this, &WindowGeometry::lookForFrame);
+    // Where the window is as it goes (with the frame it has now) is where it comes back when shown again.
+    if (watched == &m_window && event->type() == QEvent::Hide && !m_pending) {
+        const QRect bounds = Saved(m_window);
+        m_wanted = [bounds](const QMargins&) {
+            return bounds;
+        };
+        m_pending = true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-void WindowGeometry::lookForFrame()
+WindowGeometry* WindowGeometry::of(const QWidget& window)
 {
-    if (!m_window) {
-        deleteLater();
+    return window.findChild<WindowGeometry*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void WindowGeometry::place(const QMargins& frame)
+{
+    // Only the restore: a window the user has moved since, hidden and shown again, stays where he put it
+    // (the window manager frames it around the same inside).
+    if (!m_pending || !m_wanted)
         return;
-    }
-    if (!m_window->isVisible()) {
-        m_window->installEventFilter(this);
-        return;
-    }
-    const QMargins frame = WindowFrame(*m_window);
-    const bool known = !frame.isNull() || m_window->windowFlags().testFlag(Qt::FramelessWindowHint);
-    if (known) {
-        m_window->setProperty(kLastFrame, QVariant::fromValue(frame));
-        place();
-        deleteLater();
-        return;
-    }
-    if (++m_looks > kLooks) {
-        deleteLater(); // no window manager draws a frame: the first placement stands
-        return;
-    }
-    QTimer::singleShot(kLookIntervalMs, this, &WindowGeometry::lookForFrame);
+    // setGeometry places the client area: the frame's corner is worked out here, from the frame.
+    m_window.setGeometry(Fitted(m_wanted(frame), frame, m_screen));
 }

@@ -1,6 +1,7 @@
 #include "keyboard/DialogsOnTop.h"
 
 #include "keyboard/KeyboardLog.h"
+#include "layout/FramedPlacement.h"
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ bool DialogsOnTop::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Expose:
         // Mapped and framed: only now does the window exist for the window manager (and for another
-        // connection to the server), and is its frame known.
+        // connection to the server).
         if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
             for (auto it = m_opening.begin(); it != m_opening.end(); ++it) {
                 if (*it && (*it)->windowHandle() == window) {
@@ -68,15 +69,17 @@ bool DialogsOnTop::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void DialogsOnTop::centre(QDialog& dialog)
+void DialogsOnTop::centre(QDialog& dialog, const QMargins& frame)
 {
     const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = dialog.frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    if (frame.topLeft() != dialog.pos())
-        dialog.move(frame.topLeft());
+    QRect outer(QPoint(), dialog.size().grownBy(frame));
+    outer.moveCenter(screen->geometry().center());
+    // The inside's place, worked out here from the frame: a widget's move would work out the outer
+    // corner from the frame Qt knew at its last move (none for a window shown again, which the window
+    // manager has let go of), and take the window for being there already.
+    dialog.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), dialog.size()));
 }
 
 void DialogsOnTop::opening(QDialog& dialog)
@@ -91,8 +94,17 @@ void DialogsOnTop::opening(QDialog& dialog)
         window->setFlag(Qt::WindowStaysOnTopHint, true);
     if (QDialog* opener = openerOf(dialog); opener && !window->transientParent() && opener->windowHandle())
         window->setTransientParent(opener->windowHandle());
-    // The first time the frame is not known yet: centred again once the window is mapped.
-    centre(dialog);
+    // The first time the frame is not known yet: centred again once the window manager has framed it.
+    auto* placement = dialog.findChild<FramedPlacement*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!placement) {
+        placement = new FramedPlacement(
+            dialog,
+            [&dialog](const QMargins& frame) {
+                centre(dialog, frame);
+            },
+            &dialog);
+    }
+    placement->Place();
     m_opening.removeIf([](const QPointer<QDialog>& d) {
         return !d;
     });
@@ -102,7 +114,6 @@ void DialogsOnTop::opening(QDialog& dialog)
 
 void DialogsOnTop::bringToFront(QDialog& dialog)
 {
-    centre(dialog);
     dialog.raise();
     // The native window's id: Qt makes a new one when the stay-on-top hint changes, and the widget may
     // still name the old one.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 
@@ -15,10 +16,11 @@ class WindowSystem;
 // them is out of sight, and a modal one then makes the keyboard look frozen.
 //
 // Watches the whole application for dialogs being shown: such a dialog stays on top too, is transient
-// for the dialog it was opened from (the window manager keeps it above that one), and once mapped it
-// is centred with its frame, raised and activated as a pager would (a request from the program itself
-// may be refused while another program holds the focus, which is where a dialog opened over the
-// automation interface starts).
+// for the dialog it was opened from (the window manager keeps it above that one), is centred with its
+// frame (FramedPlacement: again once the window manager has framed it, and when it changes the frame),
+// and once mapped it is raised and activated as a pager would (a request from the program itself may be
+// refused while another program holds the focus, which is where a dialog opened over the automation
+// interface starts).
 class DialogsOnTop : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,7 @@ protected:
 
 private:
     void opening(QDialog& dialog);
-    void centre(QDialog& dialog);
+    static void centre(QDialog& dialog, const QMargins& frame);
     void bringToFront(QDialog& dialog);
 
     WindowSystem& m_windows;

@@ -1,8 +1,8 @@
 #include "keyboard/TApplicationBarMarker.h"
 
 #include "keyboard/KeyboardLog.h"
-#include "layout/WindowFrame.h"
 #include "layout/TOXLayoutOptionContainer.h"
+#include "layout/WindowFrame.h"
 #include "platform/ApplicationBar.h"
 
 #include <QEvent>
@@ -106,6 +106,7 @@ void TApplicationBarMarker::Deactivate()
         return;
     m_registered = false;
     m_settle.stop();
+    m_asked.clear();
     if (const WId id = m_owner.internalWinId())
         m_bar.release(id);
 }
@@ -128,11 +129,18 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
     // Qt's geometry can stay behind the window's real place: a window manager may move the frame after
     // mapping without telling the client. The window system's answer counts where it has one.
     const QRect real = m_owner.isVisible() ? m_bar.windowBounds(id) : QRect();
-    if (settled && real.isValid() && real != m_owner.geometry()) {
-        // Once the window has stopped moving, Qt is told where it is (which moves nothing), or the side
-        // buttons, which place the window from Qt's geometry, would take it for being elsewhere. Not
-        // while moves are under way: a move asked for and not yet carried out would be undone.
-        m_owner.setGeometry(real);
+    if (settled && real.isValid()) {
+        if (real == m_owner.geometry()) {
+            m_asked.clear();
+        } else if (!underWay(real)) {
+            // Once the window has stopped moving, Qt is told where it is (which moves nothing), or the
+            // side buttons, which place the window from Qt's geometry, would take it for being elsewhere.
+            // Never a place the window is only passing through, or that it has not left yet: on a busy
+            // machine the window manager carries out a move long after it was asked for, and taking the
+            // old place for the real one would undo the move.
+            m_asked.clear();
+            m_owner.setGeometry(real);
+        }
     }
     QRect bounds = (real.isValid() ? real : m_owner.geometry()).marginsAdded(WindowFrame(m_owner));
     // The keyboard's placements keep a docked window within half the screen; a window made deeper
@@ -159,6 +167,39 @@ void TApplicationBarMarker::reserveForOwner(bool settled)
         qCWarning(lcKeyboard).noquote() << "application bar:" << result.message;
 }
 
+void TApplicationBarMarker::rememberAsked()
+{
+    if (!m_owner.isVisible())
+        return;
+    if (m_asked.isEmpty()) {
+        // Qt's request has not reached the window manager yet: the window system still tells the old place.
+        const QRect before = m_bar.windowBounds(m_owner.internalWinId());
+        if (!before.isValid())
+            return;
+        m_asked.append(before);
+    }
+    m_asked.append(m_owner.geometry());
+}
+
+bool TApplicationBarMarker::underWay(const QRect& real) const
+{
+    // A move and a resize are carried out one after the other: any place asked for with any size.
+    const auto samePlace = [&](const QRect& r) {
+        return r.topLeft() == real.topLeft();
+    };
+    const auto sameSize = [&](const QRect& r) {
+        return r.size() == real.size();
+    };
+    return std::any_of(m_asked.begin(), m_asked.end(), samePlace)
+           && std::any_of(m_asked.begin(), m_asked.end(), sameSize);
+}
+
+void TApplicationBarMarker::WindowSystemConfigured()
+{
+    if (m_registered && m_owner.internalWinId())
+        reserveForOwner(true);
+}
+
 void TApplicationBarMarker::MoveToPos()
 {
     const QMargins frame = WindowFrame(m_owner);
@@ -172,6 +213,9 @@ bool TApplicationBarMarker::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_registered && watched == &m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         && m_owner.internalWinId()) {
+        // The program's own moves come as events that are not spontaneous, before they are carried out.
+        if (!event->spontaneous())
+            rememberAsked();
         reserveForOwner(false);
         m_settle.start();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
@@ -37,6 +38,9 @@ public:
     virtual void SetPos();
     // Moves the owner to the granted rectangle.
     virtual void MoveToPos();
+    // The window system has told where the owner is (a configure notification, also one that changes
+    // nothing Qt would report): the reservation follows, and Qt learns a place the window manager chose.
+    void WindowSystemConfigured();
 
     bool Registered() const
     {
@@ -61,6 +65,11 @@ private:
     QRect screen() const;
     // Reserves the edge for where the owner really is; settled: the owner has stopped moving.
     void reserveForOwner(bool settled);
+    // A move or resize of the owner asked for by the program: remembered until it has been carried out.
+    void rememberAsked();
+    // True while real is a place the owner passes through as the window manager carries out what was
+    // asked of it (its place before, or one asked for since).
+    bool underWay(const QRect& real) const;
 
     ApplicationBar& m_bar;
     QWidget& m_owner;
@@ -70,4 +79,7 @@ private:
     // Reserves once more after the window has stopped moving: the window manager's configure
     // notifications may pass through positions off the edge on the way.
     QTimer m_settle;
+    // The owner's place before the first of the moves and resizes asked of it that the window manager
+    // has not carried out yet, then each place asked for; empty once the owner is where Qt believes.
+    QList<QRect> m_asked;
 };

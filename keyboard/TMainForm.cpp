@@ -489,12 +489,6 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     m_placement->ArrangeSideButtons();
 }
 
-void TMainForm::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    m_placement->FrameMayHaveChanged();
-}
-
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // Every modifier the keyboard may hold goes up, so that nothing stays pressed in the target.

@@ -6,12 +6,12 @@
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TApplicationBarMarker.h"
 #include "keyboard/UsableBounds.h"
-#include "layout/WindowFrame.h"
+#include "layout/FramedPlacement.h"
 #include "layout/TOXLayoutOptionContainer.h"
+#include "layout/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,7 +24,23 @@ WindowPlacement::WindowPlacement(QWidget& window,
     : m_window(window)
     , m_sideButtons(sideButtons)
     , m_layoutOptions(layoutOptions)
+    , m_framed(std::make_unique<FramedPlacement>(window, [this](const QMargins& frame) {
+        fitToFrame(frame);
+    }))
 {}
+
+WindowPlacement::~WindowPlacement() = default;
+
+void WindowPlacement::SetApplicationBar(TApplicationBarMarker* marker)
+{
+    QObject::disconnect(m_framed.get(), &FramedPlacement::Configured, nullptr, nullptr);
+    m_appBar = marker;
+    // The reservation follows where the window system says the window is, also after a move that Qt
+    // reports nothing of (the place it believed already).
+    if (m_appBar)
+        QObject::connect(
+            m_framed.get(), &FramedPlacement::Configured, m_appBar, &TApplicationBarMarker::WindowSystemConfigured);
+}
 
 QRect WindowPlacement::ScreenRect() const
 {
@@ -58,11 +74,20 @@ QRect WindowPlacement::usable(const QRect& bounds, int dockEdge, const QString& 
     if (reasons.isEmpty())
         return bounds;
     const QRect result(fitted.topLeft(), fitted.size() - frame);
+    reportCorrection(bounds, result, cause, reasons);
+    return result;
+}
+
+void WindowPlacement::reportCorrection(const QRect& asked,
+                                       const QRect& result,
+                                       const QString& cause,
+                                       const QStringList& reasons)
+{
     const QString text = QStringLiteral("Tastaturfenster %1×%2 bei %3/%4 (%5): %6; es wird %7×%8 bei %9/%10.")
-                             .arg(bounds.width())
-                             .arg(bounds.height())
-                             .arg(bounds.x())
-                             .arg(bounds.y())
+                             .arg(asked.width())
+                             .arg(asked.height())
+                             .arg(asked.x())
+                             .arg(asked.y())
                              .arg(cause, reasons.join(QStringLiteral(", ")))
                              .arg(result.width())
                              .arg(result.height())
@@ -71,7 +96,6 @@ QRect WindowPlacement::usable(const QRect& bounds, int dockEdge, const QString& 
     // One placement may pass the same bounds more than once (the alignment, then the layout's ratio).
     if (text != std::exchange(m_lastCorrection, text))
         qCWarning(lcKeyboard).noquote() << text;
-    return result;
 }
 
 void WindowPlacement::place(const QRect& bounds)
@@ -84,25 +108,19 @@ void WindowPlacement::place(const QRect& bounds)
     m_window.resize(bounds.size());
     m_window.move(bounds.topLeft());
     m_placedFrame = FrameExtra();
-    m_frameLooks = 0;
+    m_framed->Place();
 }
 
-void WindowPlacement::FrameMayHaveChanged()
+bool WindowPlacement::IsPlaced() const
+{
+    return m_framed->IsPlaced();
+}
+
+void WindowPlacement::fitToFrame(const QMargins& frame)
 {
     if (!m_window.isVisible())
         return;
-    const QMargins frame = WindowFrame(m_window);
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    if (extra.isNull() && !m_window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
-        // The window manager has not told its frame yet, and it need not move the window again when it
-        // does: look again shortly, for a while.
-        if (m_frameLooks++ < 40) {
-            QTimer::singleShot(50, &m_window, [this] {
-                FrameMayHaveChanged();
-            });
-        }
-        return;
-    }
     const QSize grown = extra - m_placedFrame;
     if (grown.isNull())
         return;
@@ -174,14 +192,26 @@ void WindowPlacement::placeAtEdge(int edge, const QSize& size, const QString& ca
 {
     const QRect screen = ScreenRect();
     const QSize frame = FrameExtra();
-    // Sized first: the edge's position comes from the size the window really gets.
+    // At the edge: the window's outer corner for a client area of that size.
+    const auto atEdge = [&](const QSize& client) {
+        QRect bounds(screen.topLeft(), client);
+        if (edge == alBottom)
+            bounds.moveTop(screen.bottom() + 1 - client.height() - frame.height());
+        else if (edge == alRight)
+            bounds.moveLeft(screen.right() + 1 - client.width() - frame.width());
+        return bounds;
+    };
+    // Sized first: the edge's position comes from the size the window really gets. The size is made
+    // usable at the screen's corner (the edge's own place may lie off the screen for a size asked too
+    // large); what changed is told with the places at the edge, where the window really goes.
     const int dockEdge = m_appBarActive ? edge : alNone;
-    const QSize usableSize = usable(QRect(screen.topLeft(), size), dockEdge, cause).size();
-    QRect bounds(screen.topLeft(), usableSize);
-    if (edge == alBottom)
-        bounds.moveTop(screen.bottom() + 1 - usableSize.height() - frame.height());
-    else if (edge == alRight)
-        bounds.moveLeft(screen.right() + 1 - usableSize.width() - frame.width());
+    const QRect outer(screen.topLeft(), size + frame);
+    QStringList reasons;
+    const QSize usableSize =
+        UsableBounds(outer, screen, KeyboardOptions::MinimumSize + frame, dockEdge, &reasons).size() - frame;
+    const QRect bounds = atEdge(usableSize);
+    if (!reasons.isEmpty())
+        reportCorrection(atEdge(size), bounds, cause, reasons);
     place(bounds);
 }
 

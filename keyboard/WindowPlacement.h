@@ -6,7 +6,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
+class FramedPlacement;
 class QWidget;
 class SideButtonBar;
 class TApplicationBarMarker;
@@ -23,6 +25,7 @@ class WindowPlacement
 {
 public:
     WindowPlacement(QWidget& window, SideButtonBar& sideButtons, const TOXLayoutOptionContainer& layoutOptions);
+    ~WindowPlacement();
 
     // The screen the window is placed on; by default the geometry of the window's screen.
     std::function<QRect()> screenRect;
@@ -30,10 +33,7 @@ public:
     std::function<void()> onPlaced;
 
     // Docking as an application bar, when the layout or the options ask for it (AppBarActive).
-    void SetApplicationBar(TApplicationBarMarker* marker)
-    {
-        m_appBar = marker;
-    }
+    void SetApplicationBar(TApplicationBarMarker* marker);
     // The small and smallest windows share the keyboard's transparency.
     void SetCompanionWindows(QWidget* small, QWidget* smallest)
     {
@@ -85,9 +85,10 @@ public:
     void SetBounds(const QRect& bounds);
     // What the window manager's frame (WindowFrame) adds to the client area's size.
     QSize FrameExtra() const;
-    // Called when the window has moved: once Qt knows the frame (after the first map), a placement made
-    // without it is fitted again, keeping the screen edges the window touched.
-    void FrameMayHaveChanged();
+    // Every placement is made with the frame known so far; once the window manager has framed the shown
+    // window (and whenever it changes the frame), a placement made without that frame is fitted again,
+    // keeping the screen edges the window touched. True once that has happened for the last placement.
+    bool IsPlaced() const;
     QRect ScreenRect() const;
     // The free placement: the stored bounds, fitted onto the screen area (which they are not
     // rewritten by).
@@ -138,8 +139,13 @@ private:
     // bounds made usable (UsableBounds) for a window docked at dockEdge (alNone: not docked); a change
     // is logged with its cause, the same change only once in a row.
     QRect usable(const QRect& bounds, int dockEdge, const QString& cause);
+    // Logs the change of a placement: what was asked (outer corner, client size), why, and where the
+    // window goes; the same change only once in a row.
+    void reportCorrection(const QRect& asked, const QRect& result, const QString& cause, const QStringList& reasons);
     // Places a window of that client size flush at a screen edge (TAlign 1-4), made usable first.
     void placeAtEdge(int edge, const QSize& size, const QString& cause);
+    // A placement made with another frame than the window manager now tells is fitted to it.
+    void fitToFrame(const QMargins& frame);
     bool alongTopOrBottom() const;
     void applyTransparency();
     // Docks at edge (TAlign 1-4) when AppBarActive; gives the bar up otherwise.
@@ -149,8 +155,8 @@ private:
     SideButtonBar& m_sideButtons;
     const TOXLayoutOptionContainer& m_layoutOptions;
     QRect m_stored{0, 0, 640, 180};
-    QSize m_placedFrame;  // the frame the last placement reckoned with
-    int m_frameLooks = 0; // looks for a frame not yet told since the last placement
+    QSize m_placedFrame; // the frame the last placement reckoned with
+    std::unique_ptr<FramedPlacement> m_framed;
     int m_screenAlign = 0;
     int m_currentAlign = 0;
     int m_alignBeforeLoad = 0;

@@ -7,6 +7,7 @@
 // fonts on the same display place the control alike.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
+#include "PlacedWindow.h"
 
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TActionForm.h"
@@ -123,17 +124,10 @@ private:
     // A real click at a point of a window's client area, handled before this returns.
     void clickIn(XWindow w, QPoint offset, int button = 1)
     {
-        // The window manager places a new window after it is mapped; on a loaded machine a click
-        // right after the map lands where the window no longer is.
-        QRect last;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const QRect g = x().geometry(w);
-                const bool settled = x().isViewable(w) && g == last;
-                last = g;
-                return settled;
-            }(),
-            kTimeoutMs);
+        // The window manager places a new window after it is mapped, and the keyboard may place it again
+        // once its frame is known: a click before lands where the window no longer is.
+        const QRect last = placedGeometry(x(), w, kTimeoutMs);
+        QVERIFY(last.isValid());
         x().click(last.topLeft() + offset, button);
         QVERIFY(x().waitUntilPointerFree());
         QVERIFY(x().ping(w));

@@ -5,6 +5,7 @@
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "KeyTargetProcess.h"
+#include "PlacedWindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,26 +68,10 @@ private:
             kTimeoutMs);
     }
 
-    // Waits until the window has kept its place for two polls: the window manager places a new window
-    // after it is mapped.
+    // Where the window is once the keyboard has placed it (PlacedWindow.h); empty when not shown.
     QRect settled(XWindow w) const
     {
-        // Unchanged for a while, not merely between two looks: on a busy machine the keyboard's second
-        // placement (once the frame is known) can come later than the next look.
-        QRect last;
-        QElapsedTimer unchanged;
-        bool done = QTest::qWaitFor(
-            [&] {
-                const QRect g = x().geometry(w);
-                if (!x().isViewable(w) || g != last || !unchanged.isValid()) {
-                    last = g;
-                    unchanged.start();
-                    return false;
-                }
-                return unchanged.elapsed() >= 300;
-            },
-            kTimeoutMs);
-        return done ? last : QRect();
+        return placedGeometry(x(), w, kTimeoutMs);
     }
 
     // The outer bounds of a window: its frame's, where the window manager draws one.

@@ -7,6 +7,7 @@
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "LayoutBuilder.h"
+#include "WindowManagerHold.h"
 
 #include "layout/LayoutText.h"
 #include "layout/TLetterLineModel.h"
@@ -229,6 +230,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), workArea, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(m_session->vexpad().standardError().contains(QStringLiteral("Tastaturfenster")),
                                  kTimeoutMs);
+    }
+
+    // A window manager that carries out the keyboard's moves late (a loaded machine's): the keyboard
+    // does not take the place the window has not left yet for where it is, which would undo the move.
+    void dockedMoveCarriedOutLate()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString layout = layoutWith(alBottom, 4.0, true);
+        QVERIFY(!layout.isEmpty());
+        QVERIFY(start({"ScreenAlign=3", "Width=300", "ActAsApplicationBar=1"}, {layout}));
+        const XWindow keyboard = m_session->vexpad().window();
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(keyboard), QRect(0, 704, 1280, 320), kTimeoutMs);
+        QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
+        {
+            WindowManagerHold late;
+            QVERIFY(late.isHeld());
+            QVERIFY(setOverDBus(QStringLiteral("LetterStyle"), 2));
+            QVERIFY(m_session->waitUntilKeyboardIdle());
+            // How late the window manager is: the condition under test, not a wait for the keyboard.
+            QTest::qWait(1000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(x().geometry(keyboard), QRect(0, 0, 640, 1024), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().workArea(), QRect(640, 0, 640, 1024), kTimeoutMs);
     }
 
     // A docked keyboard moved by an action key keeps its edge reserved: at the top after

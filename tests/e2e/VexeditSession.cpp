@@ -53,14 +53,23 @@ bool VexeditSession::waitFor(const std::function<bool()>& condition, int timeout
 
 bool VexeditSession::start(const QString& layoutFile, const QString& workingFolder, int timeoutMs)
 {
+    return launch(layoutFile, workingFolder) && waitUntilStarted(timeoutMs);
+}
+
+bool VexeditSession::launch(const QString& layoutFile, const QString& workingFolder)
+{
     if (!workingFolder.isEmpty())
         m_process.setWorkingDirectory(workingFolder);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {layoutFile});
-    if (!m_process.waitForStarted()) {
-        m_error = QStringLiteral("vexedit did not start: %1").arg(m_process.errorString());
-        return false;
-    }
+    if (m_process.waitForStarted())
+        return true;
+    m_error = QStringLiteral("vexedit did not start: %1").arg(m_process.errorString());
+    return false;
+}
+
+bool VexeditSession::waitUntilStarted(int timeoutMs)
+{
     return waitFor(
                [this] {
                    return (m_mainWindow = m_x.findWindow(pid(), "vexedit", kMainTitle)) != 0;

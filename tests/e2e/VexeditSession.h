@@ -27,6 +27,11 @@ public:
     // Starts vexedit with the layout file, in that working folder (its file dialogs open there), and
     // waits until its main window is the active window and has handled its first events.
     bool start(const QString& layoutFile, const QString& workingFolder = QString(), int timeoutMs = 20000);
+    // Only starts the program: its windows may not be shown yet.
+    bool launch(const QString& layoutFile, const QString& workingFolder = QString());
+    // Waits until the main window of the launched program is shown and active and has handled its first
+    // events.
+    bool waitUntilStarted(int timeoutMs = 20000);
 
     qint64 pid() const
     {

@@ -120,12 +120,44 @@ private slots:
     {
         m_window->show();
         m_marker->Activate();
+        m_bar.setWindowBounds(QRect(0, 0, 640, 180)); // the move below, carried out at once
+        m_window->move(0, 0);
         const QRect real(0, 588, 640, 180);
-        m_bar.setWindowBounds(real);
-        m_window->move(0, 0); // what Qt believes
-        QCOMPARE(m_bar.docked().value(id()).bounds, real);
+        m_bar.setWindowBounds(real); // then moved by the window manager alone
         QTRY_COMPARE(m_window->geometry(), real);
         QCOMPARE(m_bar.docked().value(id()).bounds, real);
+    }
+
+    // A move the window manager has not carried out yet (on a busy machine it may take long) is not
+    // undone: the place the window has not left yet is no place the window manager chose. Once carried
+    // out, a place the window manager then chooses without telling is taken as before.
+    void moveNotYetCarriedOutIsKept()
+    {
+        m_window->show();
+        m_marker->Activate();
+        const QRect before = m_window->geometry();
+        const QRect asked(before.x(), 0, before.width(), 300);
+        m_bar.setWindowBounds(before); // the window system still shows the old place
+        m_window->setGeometry(asked);
+        // The look once the window has stopped moving (its reservation is the last call), and one for a
+        // configure notification that told nothing new.
+        const size_t calls = m_bar.calls().size();
+        QTRY_VERIFY(m_bar.calls().size() > calls);
+        m_marker->WindowSystemConfigured();
+        QCOMPARE(m_window->geometry(), asked);
+        // Carried out half (resized, not yet moved): still on its way.
+        m_bar.setWindowBounds(QRect(before.topLeft(), asked.size()));
+        m_marker->WindowSystemConfigured();
+        QCOMPARE(m_window->geometry(), asked);
+        m_bar.setWindowBounds(asked);
+        m_marker->WindowSystemConfigured();
+        QCOMPARE(m_window->geometry(), asked);
+        // Then moved by the window manager alone.
+        const QRect chosen(0, 0, before.width(), 300);
+        m_bar.setWindowBounds(chosen);
+        m_marker->WindowSystemConfigured();
+        QCOMPARE(m_window->geometry(), chosen);
+        QCOMPARE(m_bar.docked().value(id()).bounds, chosen);
     }
 
     void moveToEdgeKeepsTheRegistration()

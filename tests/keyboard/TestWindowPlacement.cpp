@@ -270,11 +270,11 @@ private slots:
     {
         QFETCH(int, align);
         m_placement->SetScreenAlign(align);
+        QVERIFY(!m_placement->IsPlaced());
         const QRect before(m_window->pos(), m_window->size());
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_placement->IsPlaced());
         QVERIFY(m_window->frameGeometry() != m_window->geometry()); // the test's window has a frame
-        m_placement->FrameMayHaveChanged();
         const QRect outer = m_window->frameGeometry();
         QVERIFY2(kScreen.contains(outer) || align == alNone, qPrintable(QDebug::toString(outer)));
         QCOMPARE(outer.top() == kScreen.top(), before.top() == kScreen.top());
@@ -283,9 +283,11 @@ private slots:
         QCOMPARE(outer.right() == kScreen.right(), before.right() == kScreen.right());
         if (align == alNone)
             QCOMPARE(m_window->size(), before.size()); // free: only the corner counts
-        // Once fitted, further moves change nothing.
+        // Once fitted, the same frame told again changes nothing: shown again, the window stays.
         const QRect fitted = m_window->geometry();
-        m_placement->FrameMayHaveChanged();
+        m_window->hide();
+        m_window->show();
+        QTRY_VERIFY(m_placement->IsPlaced());
         QCOMPARE(m_window->geometry(), fitted);
     }
 
@@ -527,8 +529,14 @@ private slots:
             m_placement->SetStoredBounds(asked);
             m_placement->SetScreenAlignOption(align);
         }
+        // The message names where the window goes: its outer corner (the window has no frame here).
         if (logged)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Tastaturfenster .* es wird \\d+×\\d+ bei"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Tastaturfenster .* es wird %1×%2 bei %3/%4\\.$")
+                                                        .arg(bounds.width())
+                                                        .arg(bounds.height())
+                                                        .arg(bounds.x())
+                                                        .arg(bounds.y())));
         else
             QTest::failOnWarning(QRegularExpression("Tastaturfenster"));
         if (source == "align") {

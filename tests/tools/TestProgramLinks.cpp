@@ -57,6 +57,8 @@ private slots:
         QTest::newRow("vexedit without X11")               << vexedit << "libX11" << false;
         QTest::newRow("vexedit without XTEST")             << vexedit << "libXtst" << false;
         QTest::newRow("vexedit without xkbcommon")         << vexedit << "libxkbcommon" << false;
+        // The placement once the window manager has framed a window reads X events through Qt.
+        QTest::newRow("vexedit without xcb")               << vexedit << "libxcb" << false;
         QTest::newRow("vexedit without Qt Multimedia")     << vexedit << "libQt6Multimedia" << false;
         QTest::newRow("vexedit without TextToSpeech")      << vexedit << "libQt6TextToSpeech" << false;
         QTest::newRow("the media module plays sounds")     << media << "libQt6Multimedia" << true;

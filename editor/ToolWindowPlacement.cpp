@@ -1,0 +1,57 @@
+#include "editor/ToolWindowPlacement.h"
+
+#include "layout/FramedPlacement.h"
+
+#include <QMainWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The narrowest a tool window is made to stand beside the main window: the key inspector's first design.
+constexpr int kNarrowestBeside = 210;
+
+} // namespace
+
+QRect FirstToolWindowBounds(
+    const QRect& wanted, const QMargins& frame, const QRect& mainOuter, int menuBottom, const QRect& screen)
+{
+    const QRect titleAndMenu(mainOuter.left(), mainOuter.top(), mainOuter.width(), menuBottom + 1 - mainOuter.top());
+    // Where the defaults put it, as it will be placed.
+    const QRect outer = WindowGeometry::Fitted(wanted, frame, screen).marginsAdded(frame);
+    if (!outer.intersects(titleAndMenu))
+        return wanted;
+    const int outerWidth = outer.width();
+    const int extraWidth = frame.left() + frame.right();
+    const int roomLeft = mainOuter.left() - screen.left();
+    const int roomRight = screen.right() - mainOuter.right();
+    if (roomLeft >= outerWidth)
+        return {mainOuter.left() - outerWidth, wanted.top(), wanted.width(), wanted.height()};
+    if (roomRight >= outerWidth)
+        return {mainOuter.right() + 1, wanted.top(), wanted.width(), wanted.height()};
+    // Narrower beside the main window rather than over it, down to the width the window was drawn for.
+    if (std::max(roomLeft, roomRight) - extraWidth >= kNarrowestBeside) {
+        if (roomLeft >= roomRight)
+            return {screen.left(), wanted.top(), roomLeft - extraWidth, wanted.height()};
+        return {mainOuter.right() + 1, wanted.top(), roomRight - extraWidth, wanted.height()};
+    }
+    const int top = menuBottom + 1;
+    const int room = screen.bottom() + 1 - top - (frame.top() + frame.bottom());
+    if (room < 1)
+        return wanted; // no screen below the menu bar: the whole tool window first
+    return {wanted.left(), top, wanted.width(), std::min(wanted.height(), room)};
+}
+
+WindowGeometry::Wanted
+FirstToolWindowPlace(const QMainWindow& main, const QRect& mainSaved, const QRect& wanted, const QRect& screen)
+{
+    return [&main, mainSaved, wanted, screen](const QMargins& frame) {
+        const FramedPlacement* mainPlacement = WindowGeometry::Placement(main);
+        const QMargins mainFrame = mainPlacement && mainPlacement->IsPlaced() ? mainPlacement->Frame() : frame;
+        const QRect client = WindowGeometry::Fitted(mainSaved, mainFrame, screen);
+        const QWidget* menuBar = main.menuWidget();
+        const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+        return FirstToolWindowBounds(
+            wanted, frame, client.marginsAdded(mainFrame), client.top() + menuHeight - 1, screen);
+    };
+}

@@ -1,0 +1,124 @@
+#include "WindowManagerHold.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace e2e {
+
+namespace {
+
+// True once condition holds; the test's own events go on meanwhile. False after the timeout.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// The openbox whose environment names this display: the one run-isolated.sh started for the test.
+qint64 windowManagerOfThisDisplay()
+{
+    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "openbox")
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(display))
+            return pid;
+    }
+    return 0;
+}
+
+// Whether a child of the root window carries that process id (_NET_WM_PID), mapped or not.
+bool hasTopLevelWindowOf(Display* display, qint64 pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(
+                display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+                == Success
+            && data && items == 1 && format == 32)
+            found = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+bool WindowManagerHold::waitForWindowOf(qint64 pid, int timeoutMs)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    // A window that goes while it is looked at is no error of the test's.
+    const auto ignoreErrors = XSetErrorHandler([](Display*, XErrorEvent*) {
+        return 0;
+    });
+    const bool found = waitFor(
+        [&] {
+            return hasTopLevelWindowOf(display, pid);
+        },
+        timeoutMs);
+    XCloseDisplay(display);
+    XSetErrorHandler(ignoreErrors);
+    return found;
+}
+
+WindowManagerHold::WindowManagerHold()
+    : m_pid(windowManagerOfThisDisplay())
+{
+    if (m_pid && ::kill(static_cast<pid_t>(m_pid), SIGSTOP) != 0)
+        m_pid = 0;
+}
+
+WindowManagerHold::~WindowManagerHold()
+{
+    release();
+}
+
+void WindowManagerHold::release()
+{
+    if (m_pid)
+        ::kill(static_cast<pid_t>(m_pid), SIGCONT);
+    m_pid = 0;
+}
+
+} // namespace e2e

@@ -1,0 +1,64 @@
+// Where a tool window goes at the editor's first start: where its defaults put it unless that covers
+// the main window's title bar or menu bar; then beside the main window where the screen has room (made
+// narrower if need be), else right below the menu bar.
+#include "editor/ToolWindowPlacement.h"
+
+#include <QTest>
+
+namespace {
+
+const QRect kScreen(0, 0, 1280, 1024);
+const QMargins kFrame(1, 20, 1, 5);
+// The main window as at the first start: 680 x 530 in the middle, its menu bar 25 rows high.
+const QRect kMainOuter(299, 227, 682, 555);
+const int kMenuBottom = 247 + 25 - 1;
+const QRect kWideMain(150, 227, 1000, 555);
+
+} // namespace
+
+class TestToolWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstBounds_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("mainOuter");
+        QTest::addColumn<QRect>("bounds");
+        // clang-format off
+        // The inspector's defaults: over the menus; 299 columns left of the main window, 298 right.
+        QTest::newRow("inspector: beside, narrower")      << QRect(5, 5, 420, 480) << kMainOuter
+            << QRect(0, 5, 297, 480);
+        QTest::newRow("structure window: already clear")  << QRect(993, 273, 277, 263) << kMainOuter
+            << QRect(993, 273, 277, 263);
+        QTest::newRow("left of the main window")          << QRect(5, 5, 420, 480) << QRect(424, 227, 682, 555)
+            << QRect(424 - 422, 5, 420, 480);
+        QTest::newRow("right of a main window at the left") << QRect(5, 5, 420, 480) << QRect(100, 227, 682, 555)
+            << QRect(782, 5, 420, 480);
+        QTest::newRow("narrower on the side with more room") << QRect(5, 5, 420, 480) << QRect(100, 227, 782, 555)
+            << QRect(882, 5, 1279 - 881 - 2, 480);
+        // A main window wide enough to leave less than 210 columns on either side.
+        QTest::newRow("below the menu bar")              << QRect(5, 5, 420, 480) << kWideMain
+            << QRect(5, kMenuBottom + 1, 420, 480);
+        QTest::newRow("below the menu bar, made shorter") << QRect(5, 5, 420, 900) << kWideMain
+            << QRect(5, kMenuBottom + 1, 420, 1024 - (kMenuBottom + 1) - 25);
+        QTest::newRow("below the title bar alone is not enough") << QRect(5, 250, 420, 480) << kWideMain
+            << QRect(5, kMenuBottom + 1, 420, 480);
+        QTest::newRow("just below the menu bar stays")   << QRect(5, kMenuBottom + 1, 420, 480) << kWideMain
+            << QRect(5, kMenuBottom + 1, 420, 480);
+        // clang-format on
+    }
+
+    void firstBounds()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, mainOuter);
+        QFETCH(QRect, bounds);
+        const int menuBottom = mainOuter.top() + kMenuBottom - kMainOuter.top();
+        QCOMPARE(FirstToolWindowBounds(wanted, kFrame, mainOuter, menuBottom, kScreen), bounds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolWindowPlacement)
+#include "TestToolWindowPlacement.moc"
