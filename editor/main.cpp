@@ -3,6 +3,7 @@
 #include "editor/TMainForm.h"
 #include "editor/VexeditCommandLine.h"
 #include "layout/LayoutTranslators.h"
+#include "persistence/FileSizeLimitSignal.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A save past the file-size limit is a failed save the user is told of, not the end of the editor.
+    FailWritesPastFileSizeLimit();
     // --help and --version answer without a display.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)

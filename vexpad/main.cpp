@@ -4,6 +4,7 @@
 #include "automation/AutomationSwitches.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
+#include "persistence/FileSizeLimitSignal.h"
 #include "platform/Platform.h"
 #include "vexpad/VexpadCommandLine.h"
 
@@ -55,6 +56,9 @@ bool catchTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // Writing a file past the file-size limit (the options, the activation file) fails like a full disk
+    // and is reported; the keyboard goes on.
+    FailWritesPastFileSizeLimit();
     // --help, --version and the server switches come first: they end here, without a display.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
