@@ -26,6 +26,7 @@
 #include "editor/inspector/TKeyInspectorForm.h"
 #include "editor/inspector/TLayoutOptionsPage.h"
 #include "layout/LayoutText.h"
+#include "layout/ProgramLocale.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TUnicodeLabel.h"
@@ -257,6 +258,12 @@ class TestVexeditDialogs : public QObject
     Q_OBJECT
 
 private slots:
+    // The program's own texts and Qt's, German in both.
+    void initTestCase()
+    {
+        ProgramLocale::installGermanTranslations();
+    }
+
     void dialogsThenSaveAs()
     {
         QTemporaryDir dir;
