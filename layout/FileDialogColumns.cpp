@@ -16,22 +16,27 @@ constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
-const char* const kFollowed = "orvexTypeColumnFitted";
+const char* const kFollowed = "orvexColumnsFitted";
 
-// The type column as wide as its texts; the room comes from the name column, which keeps at least a
-// third of the view, so that the date stays in view as long as the names have room.
-void fitTypeColumn(QTreeView* view)
+// The size and type columns as wide as their texts ("246 Bytes", "Einfaches Textdokument"); the room
+// comes from the name column, which keeps at least a third of the view, so that the date stays in view
+// as long as the names have room.
+void fitColumns(QTreeView* view)
 {
     // Public in the base class only.
     const auto* itemView = static_cast<const QAbstractItemView*>(view);
-    const int type = std::max(view->columnWidth(kTypeColumn), itemView->sizeHintForColumn(kTypeColumn));
-    if (type == view->columnWidth(kTypeColumn))
+    const auto needed = [&](int column) {
+        return std::max(view->columnWidth(column), itemView->sizeHintForColumn(column));
+    };
+    const int size = needed(kSizeColumn);
+    const int type = needed(kTypeColumn);
+    if (size == view->columnWidth(kSizeColumn) && type == view->columnWidth(kTypeColumn))
         return;
     const int available = view->viewport()->width();
     const int date = std::max(itemView->sizeHintForColumn(kDateColumn), view->header()->sectionSizeHint(kDateColumn));
-    const int others = view->columnWidth(kSizeColumn) + type + date;
-    const int name = std::min(view->columnWidth(kNameColumn), std::max(available - others, available / 3));
+    const int name = std::min(view->columnWidth(kNameColumn), std::max(available - size - type - date, available / 3));
     view->setColumnWidth(kNameColumn, name);
+    view->setColumnWidth(kSizeColumn, size);
     view->setColumnWidth(kTypeColumn, type);
 }
 
@@ -66,7 +71,7 @@ void FileDialogColumns::follow(QFileDialog* dialog)
     dialog->setProperty(kFollowed, true);
     // A folder's entries come from a thread of the model's: their types are known once it is read.
     connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
-        fitTypeColumn(view);
+        fitColumns(view);
     });
-    fitTypeColumn(view);
+    fitColumns(view);
 }

@@ -5,9 +5,10 @@
 class QFileDialog;
 
 // Qt's own file dialog sizes the columns of its detail view for English texts ("mp3Folder" for the
-// type): a German type ("Einfaches Textdokument") is cut. Watching the whole application, it widens
-// the type column of every file dialog that is shown to what the folder shown needs, whenever a folder
-// has been read, taking the room from the name column; it never narrows the type column.
+// type, "128.88 GB" for the size): a German type ("Einfaches Textdokument") or size ("246 Bytes") is
+// cut. Watching the whole application, it widens the size and type columns of every file dialog that
+// is shown to what the folder shown needs, whenever a folder has been read, taking the room from the
+// name column; it never narrows them.
 class FileDialogColumns : public QObject
 {
     Q_OBJECT

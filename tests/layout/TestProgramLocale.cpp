@@ -53,7 +53,8 @@ int runAsProgram(int argc, char** argv)
     // Qt's own file dialog, in its detail view, on a folder with a file of a long German type.
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("layout.txt")));
-    if (!file.open(QIODevice::WriteOnly) || file.write("text\n") != 5)
+    // The longest size Qt gives in bytes.
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(999, 'x')) != 999)
         return 2;
     file.close();
     QFileDialog dialog(nullptr, QStringLiteral("Layout laden"), dir.path());
@@ -73,9 +74,13 @@ int runAsProgram(int argc, char** argv)
     dialog.show();
     loop.exec();
     const QModelIndex entry = model->index(file.fileName());
+    lines << QStringLiteral("size=") + entry.siblingAtColumn(1).data().toString();
     lines << QStringLiteral("type=") + entry.siblingAtColumn(2).data().toString();
     const auto* itemView = static_cast<const QAbstractItemView*>(view);
-    lines << QStringLiteral("typeShownInFull=%1").arg(view->columnWidth(2) >= itemView->sizeHintForColumn(2));
+    for (int column : {1, 2})
+        lines << QStringLiteral("column%1ShownInFull=%2")
+                     .arg(column)
+                     .arg(view->columnWidth(column) >= itemView->sizeHintForColumn(column));
     const int allColumns = view->header()->length();
     lines << QStringLiteral("dateInView=%1").arg(allColumns <= view->viewport()->width());
     std::fputs(qPrintable(lines.join(u'\n') + u'\n'), stdout);
@@ -122,8 +127,10 @@ private slots:
                  << "size=6,35 KiB"
                  << "number=1,5"
                  << "open=&Öffnen"
+                 << "size=999 Bytes"
                  << "type=Einfaches Textdokument"
-                 << "typeShownInFull=1"
+                 << "column1ShownInFull=1"
+                 << "column2ShownInFull=1"
                  << "dateInView=1"
                  << "";
         QCOMPARE(lines, expected);
