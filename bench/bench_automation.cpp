@@ -7,6 +7,7 @@
 //   tests/tools/run-isolated.sh --wm -- build/bin/bench_automation [--gets N] [--simulates N] [--kind K]
 #include "AutomationTestClient.h"
 #include "BenchSupport.h"
+#include "BenchUsage.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 
@@ -40,8 +41,20 @@ void report(const char* what, std::vector<qint64> ns)
 
 } // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_automation [--gets N] [--simulates N] [--kind K]\n"
+    "Round trips of vexpad's automation interface over D-Bus: N property gets (default 500) and N Simulate\n"
+    "calls of 100 characters (default 10), by SimulateKind K (default 3). Needs an X server, a window manager\n"
+    "and a session bus: tests/tools/run-isolated.sh --wm -- build/bin/bench_automation\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     QApplication app(argc, argv);
     const int gets = bench::argValue(argc, argv, "--gets", 500);
     const int simulates = bench::argValue(argc, argv, "--simulates", 10);

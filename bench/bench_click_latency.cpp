@@ -21,6 +21,7 @@
 // Last, with the Polish keymap set, clicks on the Unicode key "ł", which that keymap has a key for
 // (AltGr+L): timed as the first case.
 #include "BenchSupport.h"
+#include "BenchUsage.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "TestLayout.h"
@@ -108,8 +109,20 @@ private:
 
 } // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_click_latency [--clicks N] [--key NAME] [--rounds N]\n"
+    "Click-to-key latency of the real vexpad over N clicks (default 50), on one key of the end-to-end test\n"
+    "layout only with --key, and N rounds of the quick second click (default 10). Needs an X server and a\n"
+    "window manager: tests/tools/run-isolated.sh --wm -- build/bin/bench_click_latency\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     QApplication app(argc, argv);
     int clicks = 50;
     int rounds = 10;

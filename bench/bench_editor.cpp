@@ -9,6 +9,8 @@
 // tests/tools/run-isolated.sh --wm -- build/bin/bench_editor).
 //
 //   build/bin/bench_editor [--repeat R]
+#include "BenchUsage.h"
+
 #include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsFake.h"
@@ -80,8 +82,20 @@ void report(const char* what, const std::vector<double>& ms)
 
 using namespace bench;
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_editor [--repeat R]\n"
+    "The editor's start-up to first paint, then opening a layout of 2,000 and of 10,000 keys and one edit of a\n"
+    "key and of a row in each, R times each (default 5); prints milliseconds. Runs offscreen unless\n"
+    "QT_QPA_PLATFORM says otherwise.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QElapsedTimer sinceStart;

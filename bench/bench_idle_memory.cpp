@@ -11,6 +11,7 @@
 // a library a fault maps). With more than one run or build, each run's figures are printed on a line
 // and the medians follow.
 #include "BenchSupport.h"
+#include "BenchUsage.h"
 #include "E2eHarness.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,20 @@ bool runIdle(const QString& path, const QStringList& arguments, const std::funct
 
 } // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_idle_memory [--runs N] [--vexpad PATH] [--compare PATH] [vexpad arguments]\n"
+    "Resident and proportional memory of an idle vexpad, N runs (default 1); --vexpad measures another build,\n"
+    "--compare starts a second build in turn with it. Needs an X server and a window manager:\n"
+    "tests/tools/run-isolated.sh --wm -- build/bin/bench_idle_memory\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     int runs = 1;

@@ -10,6 +10,7 @@
 #include "layout/TLetterPanel.h"
 
 #include "BenchSupport.h"
+#include "BenchUsage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,8 +68,19 @@ std::unique_ptr<TLetterModel> makeKey(int n)
 
 using namespace bench;
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_layout_load [--rows N] [--keys N] [--repeat R]\n"
+    "Whole-file load and panel rebuild of a layout of N rows (default 40) of N keys (default 50), R times\n"
+    "(default 5); prints milliseconds per run and microseconds per key. Runs offscreen.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     // Key controls are widgets; no display is needed to build and lay them out.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -16,6 +16,7 @@
 #include "layout/TLetterPanel.h"
 
 #include "BenchSupport.h"
+#include "BenchUsage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -125,8 +126,19 @@ int runCase(const char* kind, const QString& path)
 
 } // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_layout_refusal\n"
+    "Time and peak memory of refusing huge files that are no layout and of loading a layout of 6,000 keys and\n"
+    "one with a 30 MB caption, each in a child process of its own. Runs offscreen.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

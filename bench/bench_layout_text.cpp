@@ -3,6 +3,8 @@
 // a file, reads both back with the model's whole-layout loader, and prints MB/s and keys/s for each.
 //
 //   bench_layout_text [--rows N] [--keys N] [--repeat R]
+#include "BenchUsage.h"
+
 #include "layout/LayoutText.h"
 #include "layout/LetterFactory.h"
 
@@ -131,8 +133,19 @@ int argument(const QStringList& args, const QString& name, int fallback)
 
 } // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_layout_text [--rows N] [--keys N] [--repeat R]\n"
+    "Throughput of the layout text writer and reader on a layout of N rows (default 100) of N keys (default\n"
+    "100), best of R runs (default 3); no display needed.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rows = argument(args, QStringLiteral("--rows"), 100);

@@ -1,6 +1,8 @@
 // Time to show a key in the property grid the first time (rows and controls built) and to show another
 // key of the same layout (controls re-bound), which the key inspector does on every click. Offscreen,
 // no display needed: QT_QPA_PLATFORM=offscreen build/bin/bench_propertygrid_bind
+#include "BenchUsage.h"
+
 #include "layout/LayoutTranslators.h"
 #include "layout/TLetterLineModel.h"
 #include "propertygrid/TPropertyGrid.h"
@@ -12,8 +14,19 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_propertygrid_bind\n"
+    "Time to show a key in the property grid the first time and to show another key. Needs a display or\n"
+    "QT_QPA_PLATFORM=offscreen.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     QApplication app(argc, argv);
     RegisterLayoutPropertyTranslators();
     std::vector<std::unique_ptr<TLetterModel>> keys;

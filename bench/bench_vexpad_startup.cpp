@@ -18,6 +18,7 @@
 // Without vexpad arguments the keyboard starts with its options' first layout (none written: the
 // German standard layout); "ADF45F21-4635-4083-8E0B-1D2778550BAD" starts the built-in Standard1.
 #include "BenchSupport.h"
+#include "BenchUsage.h"
 #include "E2eHarness.h"
 
 #include <QCoreApplication>
@@ -123,8 +124,21 @@ bool measure(const e2e::XConnection& x, const Program& program, Run& run, QStrin
 
 } // namespace
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: bench_vexpad_startup [--runs N] [--vexpad PATH] [--compare PATH] [--picture FILE] [vexpad arguments]\n"
+    "Start-up of the real vexpad (mapped, fully drawn) beside xvkbd and an empty window, medians of N rounds\n"
+    "(default 15); --vexpad measures another build, --compare starts a second build in turn, --picture saves\n"
+    "vexpad's final window as PNG. Needs an X server and a window manager:\n"
+    "tests/tools/run-isolated.sh --wm -- build/bin/bench_vexpad_startup\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (bench::answeredHelp(argc, argv, kUsage))
+        return 0;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     int runs = 15;

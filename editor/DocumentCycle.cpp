@@ -67,6 +67,19 @@ void DocumentCycle::tell(const QString& text)
     m_dialogs.showMessage(m_dialogParent, text);
 }
 
+void DocumentCycle::ContentChanged()
+{
+    m_modified = true;
+    emit changed();
+}
+
+void DocumentCycle::layoutReplaced()
+{
+    if (afterLayoutChange)
+        afterLayoutChange();
+    emit changed();
+}
+
 void DocumentCycle::SetDocumentFileName(const QString& fileName)
 {
     m_documentFileName = fileName;
@@ -83,10 +96,7 @@ void DocumentCycle::NewLayout()
     if (!runNewLayoutDialog())
         return;
     m_panel.RebuildLetterButtons();
-    if (onStructureChanged)
-        onStructureChanged();
-    if (onOptionsChanged)
-        onOptionsChanged();
+    layoutReplaced();
     SetDocumentFileName(QString());
     m_modified = false;
 }
@@ -114,10 +124,7 @@ void DocumentCycle::OpenDocument()
         tell(loadFailureText(fileName, errors));
         return;
     }
-    if (onStructureChanged)
-        onStructureChanged();
-    if (onOptionsChanged)
-        onOptionsChanged();
+    layoutReplaced();
     status(QStringLiteral("\"%1\" geladen.").arg(nameOf(fileName)));
     SetDocumentFileName(fileName);
     m_modified = false;
@@ -230,9 +237,6 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
             tell(text);
         return;
     }
-    if (onStructureChanged)
-        onStructureChanged();
-    if (onOptionsChanged)
-        onOptionsChanged();
+    layoutReplaced();
     m_modified = false;
 }

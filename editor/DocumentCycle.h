@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -17,8 +18,14 @@ class TOXLayoutOptionContainer;
 //
 // Unsaved changes are never dropped without a question: "Neu...", "Öffnen..." and closing the editor
 // ask first (QuerySaveChanges). Saves are atomic, so a failed save leaves the file on disk as it was.
-class DocumentCycle
+//
+// Every change of the layout or its option block is announced once, here (changed), whoever made it: a
+// command, a dialog, fast key input, the key inspector, the options page, the structure window. The
+// views that show the layout follow that one announcement; the commands do not refresh them.
+class DocumentCycle : public QObject
 {
+    Q_OBJECT
+
 public:
     DocumentCycle(TLetterPanel& panel,
                   TOXLayoutOptionContainer& options,
@@ -27,10 +34,8 @@ public:
 
     // Raised before the layout is replaced: nothing may stay active in it.
     std::function<void()> beforeLayoutChange;
-    // Raised after the layout was replaced (the key structure tree follows).
-    std::function<void()> onStructureChanged;
-    // Raised after the option block was replaced.
-    std::function<void()> onOptionsChanged;
+    // Raised after the layout and its option block were replaced, before changed.
+    std::function<void()> afterLayoutChange;
     // The outcome of a command, for the main status bar.
     std::function<void(const QString& text)> onStatus;
     // Raised before a failure is told in a message: what stands above the editor's windows goes first.
@@ -54,6 +59,9 @@ public:
     {
         m_modified = modified;
     }
+    // Something changed the layout or its option block: the document counts as changed, and changed
+    // tells the views.
+    void ContentChanged();
 
     void NewLayout();
     void OpenDocument();
@@ -75,7 +83,14 @@ public:
     // "Speichern" asks for one.
     void LoadCommandLineFile(const QString& fileName);
 
+signals:
+    // The layout or its option block changed (an edit, or another layout taken in): whatever shows them
+    // reads them again.
+    void changed();
+
 private:
+    // The layout was replaced by a new, opened or generated one.
+    void layoutReplaced();
     // Saves the layout to the file; on failure shows failureStatus and tells the user why.
     bool writeTo(const QString& fileName, const QString& failureStatus);
     void status(const QString& text);

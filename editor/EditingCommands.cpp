@@ -52,13 +52,6 @@ void EditingCommands::SetActiveLetter(TLetterModel* key)
         onActiveLetterChanged(key);
 }
 
-void EditingCommands::structureChanged()
-{
-    if (onStructureChanged)
-        onStructureChanged();
-    modified();
-}
-
 void EditingCommands::modified()
 {
     if (onModified)
@@ -97,7 +90,7 @@ void EditingCommands::insertNewLetter(int row, int index)
     else
         lines.AddLetter(row, std::move(key));
     m_panel.RebuildLetterButtons();
-    structureChanged();
+    modified();
     SetActiveLetter(added);
 }
 
@@ -133,7 +126,7 @@ void EditingCommands::DeleteActiveLetter()
         return;
     SetActiveLetter(nullptr);
     m_panel.DeleteLetter(key);
-    structureChanged();
+    modified();
 }
 
 void EditingCommands::AppendLine()
@@ -164,7 +157,7 @@ void EditingCommands::insertNewLine(int row)
         row = lines.AddLine();
     lines.AddLetter(row, NewLetter());
     m_panel.RebuildLetterButtons();
-    structureChanged();
+    modified();
 }
 
 void EditingCommands::DeleteActiveLine()
@@ -175,7 +168,7 @@ void EditingCommands::DeleteActiveLine()
     // The active key may be in that row: it must not stay active once the row is gone.
     SetActiveLetter(nullptr);
     m_panel.DeleteLine(row);
-    structureChanged();
+    modified();
 }
 
 void EditingCommands::ApplyInternalLayout(TLetterPanelStyle style)
@@ -183,5 +176,5 @@ void EditingCommands::ApplyInternalLayout(TLetterPanelStyle style)
     SetActiveLetter(nullptr);
     m_panel.SetStyle(style);
     m_panel.RebuildLetterButtons();
-    structureChanged();
+    modified();
 }

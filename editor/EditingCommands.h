@@ -22,8 +22,6 @@ public:
     explicit EditingCommands(TLetterPanel& panel);
     ~EditingCommands();
 
-    // Raised after a command changed the rows or keys (the key structure tree follows).
-    std::function<void()> onStructureChanged;
     // Raised after every change of the document.
     std::function<void()> onModified;
     // Raised with the new active key (or nil) when it changes.
@@ -64,7 +62,6 @@ private:
     // A new row at row (after the last one when row is the row count) holding one new key.
     void insertNewLine(int row);
     void markActive(bool active);
-    void structureChanged();
     void modified();
 
     TLetterPanel& m_panel;

@@ -193,8 +193,5 @@ void KeyAppearanceCommands::GetBuiltInLayoutKey()
     key->LetterType = ltInternalAction;
     key->ActionName = "changelayoutaction";
     key->ShiftValue = "builtin";
-    if (onModified)
-        onModified();
-    if (onReloadLayoutOptions)
-        onReloadLayoutOptions();
+    changed();
 }

@@ -31,8 +31,6 @@ public:
 
     // Raised after every change of the document.
     std::function<void()> onModified;
-    // Raised when the options page and the panel must be refreshed from the model.
-    std::function<void()> onReloadLayoutOptions;
 
     void SelectColor();
     void SelectLetterColor();

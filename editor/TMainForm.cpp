@@ -153,6 +153,8 @@ void TMainForm::createStatusBars()
     m_mainStatusBar->setSizeGripEnabled(false);
     m_mainStatusLabel = new QLabel(m_mainStatusBar);
     m_mainStatusLabel->setObjectName(QStringLiteral("MainStatusLabel"));
+    // A long text (a long file name, a message) is cut at the window's edge: it never widens the window.
+    m_mainStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_mainStatusBar->addWidget(m_mainStatusLabel, 1);
     central->layout()->addWidget(m_mainStatusBar);
 
@@ -161,6 +163,7 @@ void TMainForm::createStatusBars()
     m_fileStatusLabel = new QLabel(m_fileStatusBar);
     m_fileStatusLabel->setObjectName(QStringLiteral("FileStatusLabel"));
     m_fileStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_fileStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_fileStatusBar->addWidget(m_fileStatusLabel, 1);
     central->layout()->addWidget(m_fileStatusBar);
 }
@@ -168,9 +171,6 @@ void TMainForm::createStatusBars()
 void TMainForm::createComponents()
 {
     m_editing = std::make_unique<EditingCommands>(*m_letterPanel);
-    m_editing->onStructureChanged = [this] {
-        RebuildKeyStructure();
-    };
     m_editing->onModified = [this] {
         MarkModified();
     };
@@ -182,9 +182,6 @@ void TMainForm::createComponents()
     m_appearance->onModified = [this] {
         MarkModified();
     };
-    m_appearance->onReloadLayoutOptions = [this] {
-        ReloadLayoutOptions();
-    };
 
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
     m_document->beforeLayoutChange = [this] {
@@ -193,11 +190,8 @@ void TMainForm::createComponents()
         SetActiveLetter(nullptr);
         m_keyInspectorForm->ShowObject(nullptr);
     };
-    m_document->onStructureChanged = [this] {
-        RebuildKeyStructure();
+    m_document->afterLayoutChange = [this] {
         showPageObject();
-    };
-    m_document->onOptionsChanged = [this] {
         ShowLayoutOptions();
     };
     m_document->onStatus = [this](const QString& text) {
@@ -361,27 +355,20 @@ void TMainForm::createToolWindows()
     m_keyStructureForm = new TKeyStructureForm(this);
     makeToolWindow(m_keyStructureForm, {603, 8, 277, 263});
 
-    // The inspector and the options page show the same layout: each shows what the other changed.
-    connect(m_keyInspectorForm, &TKeyInspectorForm::layoutOptionsChanged, this, [this] {
+    connect(m_keyInspectorForm, &TKeyInspectorForm::edited, this, [this] {
         clearRefusal();
-        m_layoutOptionsPage->ShowLayoutOptions();
-        MarkModified();
-    });
-    connect(m_keyInspectorForm, &TKeyInspectorForm::letterPanelChanged, this, [this] {
-        clearRefusal();
-        // A caption may have changed, and the tree names keys by their captions.
-        RebuildKeyStructure();
         MarkModified();
     });
     connect(m_keyInspectorForm, &TKeyInspectorForm::inputRefused, this, [this](const QString& message) {
         m_mainStatusLabel->setText(message);
         m_shownRefusal = message;
     });
-    connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, [this] {
-        m_keyInspectorForm->RefreshValues();
-        MarkModified();
-    });
+    connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, &TMainForm::MarkModified);
     connectKeyStructure();
+    // Every change of the layout, whoever made it, shows at once in the three views of it.
+    connect(m_document.get(), &DocumentCycle::changed, m_keyInspectorForm, &TKeyInspectorForm::RefreshValues);
+    connect(m_document.get(), &DocumentCycle::changed, m_layoutOptionsPage, &TLayoutOptionsPage::ShowValues);
+    connect(m_document.get(), &DocumentCycle::changed, this, &TMainForm::RebuildKeyStructure);
 }
 
 // The refusal of the last edit stays until an edit goes through; a document message shown since stays.
@@ -496,10 +483,7 @@ void TMainForm::setKeyType()
     TLetterModel* key = GetActiveLetter();
     if (!key || !selectKeyType || !selectKeyType(*key))
         return;
-    SetActiveLetter(nullptr);
     RebuildLetterPanel();
-    RebuildKeyStructure();
-    SetActiveLetter(key);
     MarkModified();
 }
 
@@ -512,7 +496,6 @@ void TMainForm::setInternalPicture()
         return;
     TSelectInternalPictureForm::ApplyChoice(*key, index, size);
     RebuildLetterPanel();
-    UpdateLetterViews(key);
     MarkModified();
 }
 
@@ -521,8 +504,6 @@ void TMainForm::getUniCodeKey()
     TLetterModel* key = GetActiveLetter();
     if (!key || !selectUniCodeKey || !selectUniCodeKey(*key))
         return;
-    RebuildKeyStructure();
-    UpdateLetterViews(key);
     MarkModified();
 }
 
@@ -634,12 +615,6 @@ void TMainForm::RebuildLetterPanel()
     m_letterPanel->RebuildLetterButtons();
 }
 
-// The options page gives the panel the layout's options and rebuilds its keys.
-void TMainForm::ReloadLayoutOptions()
-{
-    ShowLayoutOptions();
-}
-
 void TMainForm::ShowLayoutOptions()
 {
     m_layoutOptionsPage->ShowLayoutOptions();
@@ -672,7 +647,6 @@ void TMainForm::FastKeyPress(const QString& text)
     if (!m_fastInput->Apply(*key, static_cast<char>(byte)))
         return;
     RedrawLetterPanel();
-    UpdateLetterViews(key);
     MarkModified();
 }
 
@@ -698,7 +672,7 @@ bool TMainForm::Modified() const
 
 void TMainForm::MarkModified()
 {
-    m_document->SetModified(true);
+    m_document->ContentChanged();
 }
 
 QString TMainForm::MainStatusText() const

@@ -68,7 +68,6 @@ public:
     void UpdateLetterViews(TObject* object);
     void RedrawLetterPanel();
     void RebuildLetterPanel();
-    void ReloadLayoutOptions();
     void ShowLayoutOptions();
     void RebuildKeyStructure();
     void AddFastInputChar(char c);
@@ -81,7 +80,7 @@ public:
     void SetDocumentFileName(const QString& fileName);
     QString DocumentFileName() const;
     bool Modified() const;
-    // Every edit, here or in a tool window, marks the document changed.
+    // Every edit, here or in a tool window, marks the document changed, and the views show it.
     void MarkModified();
 
     // Components

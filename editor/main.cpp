@@ -3,15 +3,18 @@
 #include "editor/TMainForm.h"
 #include "editor/VexeditCommandLine.h"
 #include "layout/LayoutTranslators.h"
+#include "layout/ProgramLocale.h"
+#include "persistence/FileSizeLimitSignal.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // A save past the file-size limit is a failed save the user is told of, not the end of the editor.
+    FailWritesPastFileSizeLimit();
+    ProgramLocale::readGermanSystemLocale();
     // --help and --version answer without a display.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
@@ -35,12 +38,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // The editor speaks German whatever the locale: Qt's own dialogs too, where Debian's
-    // translations are installed (qt6-translations-l10n).
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ProgramLocale::installGermanTranslations();
 
     RegisterLayoutPropertyTranslators();
     EditorDialogsQt dialogs;

@@ -4,6 +4,8 @@
 #include "automation/AutomationSwitches.h"
 #include "keyboard/TMainForm.h"
 #include "layout/LayoutTranslators.h"
+#include "layout/ProgramLocale.h"
+#include "persistence/FileSizeLimitSignal.h"
 #include "platform/Platform.h"
 #include "vexpad/VexpadCommandLine.h"
 
@@ -55,6 +57,11 @@ bool catchTerminationSignals()
 
 int main(int argc, char** argv)
 {
+    // Writing a file past the file-size limit (the options, the activation file) fails like a full disk
+    // and is reported; the keyboard goes on.
+    FailWritesPastFileSizeLimit();
+    // Before the platform layer's thread starts: this sets environment variables for a moment.
+    ProgramLocale::readGermanSystemLocale();
     // --help, --version and the server switches come first: they end here, without a display.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
@@ -84,6 +91,7 @@ int main(int argc, char** argv)
     startOpeningPlatformServices();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexpad"));
+    ProgramLocale::installGermanTranslations();
     // Qt's raster painter splits a fill of many lines (the gradient groove of the start-up page's scroll
     // bar) over the global thread pool, one thread per 64 lines up to one per core; every such thread
     // leaves a malloc arena of its own behind (some 40 KB each, for the whole session). The keyboard's

@@ -160,8 +160,57 @@ void TKeyStructureForm::applyTreeMode()
     m_treeMode = expanded ? TreeMode::Expanded : TreeMode::Collapsed;
 }
 
+namespace {
+
+QString lineText(int line)
+{
+    return QStringLiteral("Zeile%1").arg(line);
+}
+
+QString keyText(int index, const TLetterModel& key)
+{
+    return QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key.Caption));
+}
+
+} // namespace
+
+bool TKeyStructureForm::showsKeysOf(const TLetterLineModel& model) const
+{
+    if (m_tree->topLevelItemCount() != model.LineCount())
+        return false;
+    for (int line = 0; line < model.LineCount(); ++line) {
+        const QTreeWidgetItem* lineItem = m_tree->topLevelItem(line);
+        if (lineItem->childCount() != model.LetterCount(line))
+            return false;
+        for (int index = 0; index < model.LetterCount(line); ++index) {
+            if (infoOf(lineItem->child(index)).key != model.GetLetter(line, index))
+                return false;
+        }
+    }
+    return true;
+}
+
 void TKeyStructureForm::Rebuild(TLetterPanel* panel)
 {
+    // Most changes leave every key in its place (a colour, a caption): the tree then only takes the
+    // captions again and keeps its nodes, but like a tree built anew it has nothing selected or marked.
+    if (panel && panel == m_panel && showsKeysOf(*panel->LetterLineModel())) {
+        if (m_markedItem)
+            m_markedItem->setIcon(0, QIcon());
+        m_markedItem = nullptr;
+        m_tree->setCurrentItem(nullptr);
+        const TLetterLineModel& model = *panel->LetterLineModel();
+        for (int line = 0; line < model.LineCount(); ++line) {
+            QTreeWidgetItem* lineItem = m_tree->topLevelItem(line);
+            for (int index = 0; index < model.LetterCount(line); ++index) {
+                const QString text = keyText(index, *model.GetLetter(line, index));
+                if (lineItem->child(index)->text(0) != text)
+                    lineItem->child(index)->setText(0, text);
+            }
+        }
+        applyTreeMode();
+        return;
+    }
     ClearTree();
     m_panel = panel;
     if (!panel)
@@ -172,12 +221,11 @@ void TKeyStructureForm::Rebuild(TLetterPanel* panel)
     QList<QTreeWidgetItem*> lines;
     lines.reserve(model->LineCount());
     for (int line = 0; line < model->LineCount(); ++line) {
-        auto* lineItem = new QTreeWidgetItem(QStringList{QStringLiteral("Zeile%1").arg(line)});
+        auto* lineItem = new QTreeWidgetItem(QStringList{lineText(line)});
         lineItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{nullptr, line, 0}));
         for (int index = 0; index < model->LetterCount(line); ++index) {
             TLetterModel* key = model->GetLetter(line, index);
-            auto* keyItem = new QTreeWidgetItem(
-                lineItem, {QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key->Caption))});
+            auto* keyItem = new QTreeWidgetItem(lineItem, {keyText(index, *key)});
             keyItem->setData(0, Qt::UserRole, QVariant::fromValue(TTreeNodeLetterInfo{key, line, index}));
             m_itemOfKey.insert(key, keyItem);
         }

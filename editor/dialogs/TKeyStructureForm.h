@@ -36,6 +36,7 @@ public:
 
     void ClearTree();
     // Builds the tree from the panel's layout and remembers the panel for drops; nil empties the tree.
+    // A tree that already holds the same keys in the same places only takes their captions again.
     void Rebuild(TLetterPanel* panel);
     // Marks and selects the key's node (nil: nothing).
     void SelectLetter(TLetterModel* key);
@@ -74,6 +75,8 @@ signals:
 
 private:
     static TTreeNodeLetterInfo infoOf(const QTreeWidgetItem* item);
+    // Whether the tree holds exactly the model's keys, row by row, in their order.
+    bool showsKeysOf(const TLetterLineModel& model) const;
     void applyTreeMode();
     bool expandedMode() const;
 

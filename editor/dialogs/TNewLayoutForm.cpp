@@ -6,6 +6,7 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TLetterPanelStyleInfo.h"
+#include "layout/WheelNeedsFocus.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -130,6 +131,7 @@ TNewLayoutForm::TNewLayoutForm(const QString& templateDirectory, QWidget* parent
     main->addWidget(m_pages, 1);
     main->addWidget(previewBox);
     main->addWidget(bottom);
+    WheelNeedsFocus::guardControlsOf(this);
 }
 
 TNewLayoutForm::~TNewLayoutForm() = default;

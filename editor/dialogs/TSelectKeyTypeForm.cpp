@@ -8,6 +8,7 @@
 #include "layout/TImageList.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
+#include "layout/WheelNeedsFocus.h"
 #include "persistence/Windows1252.h"
 
 #include <QCheckBox>
@@ -133,6 +134,7 @@ TSelectKeyTypeForm::TSelectKeyTypeForm(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_mainPages, 1);
     main->addLayout(bottom);
+    WheelNeedsFocus::guardControlsOf(this);
 }
 
 TSelectKeyTypeForm::~TSelectKeyTypeForm() = default;

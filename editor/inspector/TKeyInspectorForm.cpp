@@ -7,11 +7,14 @@
 #include "persistence/Kwobjecttools.h"
 #include "persistence/UniCodeTools.h"
 #include "propertygrid/TPropertyGrid.h"
+#include "propertygrid/TPropertyRefreshEvent.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -212,12 +215,16 @@ QString TKeyInspectorForm::LastMessage() const
 
 void TKeyInspectorForm::RefreshValues()
 {
-    m_grid->RefreshValues();
+    if (m_inEdit)
+        QCoreApplication::postEvent(m_grid, new TPropertyRefreshEvent);
+    else
+        m_grid->RefreshValues();
 }
 
 void TKeyInspectorForm::propertyValueChanged(TKwProperty* sender, TPropertyChangeKind)
 {
     // This runs inside an editor control's event handler: nothing may leave it by exception.
+    const QScopedValueRollback inEdit(m_inEdit, true);
     try {
         m_messageLabel->hide();
         m_messageLabel->clear();
@@ -227,7 +234,7 @@ void TKeyInspectorForm::propertyValueChanged(TKwProperty* sender, TPropertyChang
         if (auto* key = dynamic_cast<TLetterModel*>(shown))
             letterChanged(*key, name);
         else if (dynamic_cast<TLetterLineModel*>(shown))
-            emit layoutOptionsChanged();
+            layoutChanged();
     } catch (const std::exception& e) {
         report(QString::fromStdString(e.what()));
     }
@@ -245,9 +252,19 @@ void TKeyInspectorForm::letterChanged(TLetterModel& key, const QString& property
             m_panel->RebuildLetterButtons(); // marks the active key again (letterButtonsBuilt)
         else
             m_panel->Update();
-        emit letterPanelChanged();
+        emit edited();
     }
     checkNotation(key, propertyName);
+}
+
+void TKeyInspectorForm::layoutChanged()
+{
+    if (!m_panel)
+        return;
+    // The panel keeps its own copy of the layout's options, which it draws with and saves.
+    m_panel->takeOptionsFrom(*m_panel->LetterLineModel());
+    m_panel->RebuildLetterButtons();
+    emit edited();
 }
 
 void TKeyInspectorForm::checkNotation(const TLetterModel& key, const QString& propertyName) const

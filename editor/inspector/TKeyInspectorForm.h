@@ -15,8 +15,9 @@ class TPropertyGrid;
 // The editor's tool window "Tasten-Inspektor": one property grid showing the active key of the layout
 // panel, or the layout's line model, or nothing. Edits go straight into the model; the window then keeps
 // the panel in step itself: properties a key control takes when it is built rebuild the panel's key
-// controls, captions and values only redraw them. A change of a layout property is announced
-// (layoutOptionsChanged) for the options page to show it and bring the panel up to date.
+// controls, captions and values only redraw them, and a layout property goes into the panel's options
+// and rebuilds its key controls. Every edit is announced (edited); what others changed in the object
+// shown, the window reads again when told (RefreshValues).
 //
 // The key shown is the editor's active key: whenever the panel rebuilds its controls, for whatever
 // reason, the control of that key gets its active frame again.
@@ -56,15 +57,13 @@ public:
     QString LastMessage() const;
 
 public slots:
-    // The grid reads every value again (after the options page wrote into the layout).
+    // The grid reads every value again (the layout changed). Told during an edit of the grid's own, it
+    // does so once that edit is over: an editor control is not filled anew from inside its own handler.
     void RefreshValues();
 
 signals:
-    // A layout property changed in the grid: the options page shows the layout again and brings the
-    // panel up to date (TLayoutOptionsPage::ReloadLayoutOptions).
-    void layoutOptionsChanged();
-    // The panel's key controls were rebuilt or redrawn after an edit in the grid.
-    void letterPanelChanged();
+    // An edit in the grid went into the key or the layout, and the panel shows it.
+    void edited();
     // Input the grid refused, or a value the panel cannot convert (German message). Also shown in the
     // window itself.
     void inputRefused(const QString& message);
@@ -77,6 +76,7 @@ private:
     void fitColumns();
     void propertyValueChanged(TKwProperty* sender, TPropertyChangeKind kind);
     void letterChanged(TLetterModel& key, const QString& name);
+    void layoutChanged();
     void checkNotation(const TLetterModel& key, const QString& name) const;
     void markActiveLetter();
     void report(const QString& message);
@@ -86,4 +86,6 @@ private:
     QPointer<TLetterPanel> m_panel;
     QMetaObject::Connection m_builtConnection;
     QStringList m_rebuildProperties;
+    // True while an edit of the grid is being carried out.
+    bool m_inEdit = false;
 };

@@ -5,6 +5,7 @@
 #include "layout/ColorConversion.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TOXLayoutOptionContainer.h"
+#include "layout/WheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -12,6 +13,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +51,7 @@ TLayoutOptionsPage::TLayoutOptionsPage(QWidget* parent)
         return tColorFromQColor(chosen);
     };
     buildControls();
+    WheelNeedsFocus::guardControlsOf(this);
 }
 
 TLayoutOptionsPage::~TLayoutOptionsPage() = default;
@@ -118,9 +122,21 @@ void TLayoutOptionsPage::buildControls()
         grid->addWidget(box, row++, 0, 1, 3);
 
     grid->setColumnStretch(1, 1);
+    // The controls lie on a page that scrolls when the window is too low for them: the wheel scrolls it
+    // where it is turned over a control without the focus, and the window never grows to fit them.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("LayoutOptionsContent"));
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->addLayout(grid);
+    contentLayout->addStretch(1);
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("LayoutOptionsScrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(content);
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(grid);
-    outer->addStretch(1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scrollArea);
 
     const auto model = [this] {
         return m_panel ? m_panel->LetterLineModel() : nullptr;
@@ -173,6 +189,18 @@ void TLayoutOptionsPage::ShowLayoutOptions()
 {
     if (!m_panel || !m_options)
         return;
+    ShowValues();
+    // The panel keeps its own copy of the options and writes that copy when the layout is saved: every
+    // option, AutoUpperCaption included, must reach it.
+    m_panel->takeOptionsFrom(*m_panel->LetterLineModel());
+    m_panel->RebuildLetterButtons();
+}
+
+void TLayoutOptionsPage::ShowValues()
+{
+    // The ratio being typed stays as typed: filling it would put back the ratio stored so far.
+    if (!m_panel || !m_options || m_applyingChange)
+        return;
     const TLetterLineModel& model = *m_panel->LetterLineModel();
     m_updatingOptions = true;
     m_alignmentBox->setCurrentIndex(ScreenAlignmentIndex(m_options->Align));
@@ -190,10 +218,6 @@ void TLayoutOptionsPage::ShowLayoutOptions()
     m_ratioEdit->setText(FormatAspectRatio(m_options->AspectRatio));
     m_ratioMessage->hide();
     m_updatingOptions = false;
-    // The panel keeps its own copy of the options and writes that copy when the layout is saved: every
-    // option, AutoUpperCaption included, must reach it.
-    m_panel->takeOptionsFrom(*m_panel->LetterLineModel());
-    m_panel->RebuildLetterButtons();
 }
 
 void TLayoutOptionsPage::ApplyLayoutOptions()
@@ -209,6 +233,7 @@ void TLayoutOptionsPage::change(const std::function<void()>& write)
 {
     if (m_updatingOptions || !m_panel || !m_options)
         return;
+    const QScopedValueRollback applying(m_applyingChange, true);
     write();
     ApplyLayoutOptions();
 }

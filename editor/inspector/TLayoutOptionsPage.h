@@ -49,8 +49,11 @@ public:
 
 public slots:
     // Fills the controls from the line model and the option block, gives the panel the model's options
-    // and rebuilds its key controls. Also the answer to a layout option changed in the key inspector.
+    // and rebuilds its key controls.
     void ShowLayoutOptions();
+    // Fills the controls from the line model and the option block (the layout changed elsewhere). Told
+    // while a change of the page's own is being applied, it leaves the controls as the user has them.
+    void ShowValues();
     // Gives the panel the model's options, rebuilds its key controls and announces the change.
     void ApplyLayoutOptions();
 
@@ -72,6 +75,8 @@ private:
     QPointer<TLetterPanel> m_panel;
     TOXLayoutOptionContainer* m_options = nullptr;
     bool m_updatingOptions = false;
+    // True while a change in one of the page's controls goes into the model.
+    bool m_applyingChange = false;
 
     TColorBox* m_colorBox = nullptr;
     QToolButton* m_colorButton = nullptr;

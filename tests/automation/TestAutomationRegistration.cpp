@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,10 +27,22 @@ struct Run
     QString standardError;
 };
 
-Run runVexpad(const QStringList& arguments, const QProcessEnvironment& environment, const QString& program = kVexpad)
+// fileSizeLimit: the bytes vexpad may write into a file (ulimit -f), none when negative; vexpad starts
+// with SIGXFSZ at its default action either way, as from a shell.
+Run runVexpad(const QStringList& arguments,
+              const QProcessEnvironment& environment,
+              const QString& program = kVexpad,
+              qint64 fileSizeLimit = -1)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([fileSizeLimit] {
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
     process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
@@ -245,6 +259,24 @@ private slots:
         QVERIFY2(run.standardError.contains(
                      QLatin1String("Fehler beim Erstellen eines Eintrages in der Systemregistrierung")),
                  qPrintable(run.standardError));
+    }
+
+    // A registration past the file-size limit (ulimit -f) fails as on a full disk: vexpad says so and
+    // ends with 1, rather than being ended by the system; the registration there was stays, and no
+    // temporary file is left.
+    void regServerPastTheFileSizeLimit()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("limited"));
+        const QString services = data + QStringLiteral("/dbus-1/services");
+        QVERIFY(QDir().mkpath(services));
+        const QByteArray older = "[D-BUS Service]\nName=vexpad.OrvexAutomation\nExec='/usr/bin/vexpad' -Embedding\n";
+        QVERIFY(writeBytes(serviceFile(data), older));
+        const Run run = runVexpad({QStringLiteral("-RegServer")}, environment(data), kVexpad, 16);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.standardError.contains(QStringLiteral("die Datei würde größer, als das System erlaubt")),
+                 qPrintable(run.standardError));
+        QCOMPARE(readAll(serviceFile(data)), older);
+        QCOMPARE(QDir(services).entryList(QDir::Files | QDir::Hidden), QStringList{"vexpad.OrvexAutomation.service"});
     }
 };
 

@@ -461,6 +461,39 @@ bool XConnection::ping(XWindow window, int timeoutMs) const
     return false;
 }
 
+QString XConnection::clipboardText(int timeoutMs) const
+{
+    if (!m_display)
+        return {};
+    const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(m_display, "ORVEX_E2E_CLIPBOARD", False);
+    if (XGetSelectionOwner(m_display, clipboard) == 0)
+        return {};
+    // The owner answers to a window: a small one of our own, never mapped.
+    const Window requestor = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(m_display, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(m_display);
+    QString text;
+    const QDeadlineTimer deadline(timeoutMs);
+    bool answered = false;
+    while (!answered && !deadline.hasExpired()) {
+        XEvent event{};
+        XPending(m_display); // reads what came into the queue
+        if (XCheckTypedWindowEvent(m_display, requestor, SelectionNotify, &event)) {
+            answered = true;
+            if (event.xselection.property == property)
+                text = QString::fromUtf8(windowProperty(m_display, requestor, "ORVEX_E2E_CLIPBOARD", utf8));
+            break;
+        }
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 50)));
+    }
+    XDestroyWindow(m_display, requestor);
+    XFlush(m_display);
+    return text;
+}
+
 bool XConnection::waitUntilPointerFree(int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -780,6 +813,11 @@ VexpadProcess::~VexpadProcess()
     }
 }
 
+void VexpadProcess::setEnvironment(const QProcessEnvironment& environment)
+{
+    m_environment = environment;
+}
+
 bool VexpadProcess::start(const QStringList& arguments, int timeoutMs)
 {
     if (!m_x.isOpen()) {
@@ -789,12 +827,11 @@ bool VexpadProcess::start(const QStringList& arguments, int timeoutMs)
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_program);
     m_process->setArguments(arguments);
+    QProcessEnvironment env = m_environment;
     // For a closer look at a failure: logging rules for vexpad alone.
-    if (qEnvironmentVariableIsSet("ORVEX_E2E_VEXPAD_LOG_RULES")) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (qEnvironmentVariableIsSet("ORVEX_E2E_VEXPAD_LOG_RULES"))
         env.insert(QStringLiteral("QT_LOGGING_RULES"), qEnvironmentVariable("ORVEX_E2E_VEXPAD_LOG_RULES"));
-        m_process->setProcessEnvironment(env);
-    }
+    m_process->setProcessEnvironment(env);
     m_stderr.clear();
     m_window = 0;
     m_mappedNs = m_paintedNs = -1;

@@ -125,6 +125,9 @@ public:
     bool typeText(const QByteArray& text) const;
     // Asks the window's owner to close it, as a window manager's close box does (WM_DELETE_WINDOW).
     bool closeWindow(XWindow window) const;
+    // The text on the clipboard (CLIPBOARD as UTF8_STRING), asked of its owner on this connection;
+    // empty when there is none or the owner did not answer in time.
+    QString clipboardText(int timeoutMs = 5000) const;
 
     // The keycodes that the server has down at this moment (XQueryKeymap).
     QList<int> keysDown() const;
@@ -197,6 +200,8 @@ public:
     // kept its place and pixels for three polls 15 ms apart (the first layout comes by a posted
     // command and may move the window). False with errorString() set otherwise.
     bool start(const QStringList& arguments, int timeoutMs = 20000);
+    // Before start: the environment vexpad starts with (the test's own unless set).
+    void setEnvironment(const QProcessEnvironment& environment);
     // SIGTERM (or SIGINT) and wait for the exit; true when it ended by itself with exit code 0.
     bool terminate(int timeoutMs = 10000, int signal = 15);
     // Waits for the process to end by itself; true on a normal exit with code 0.
@@ -245,6 +250,7 @@ private:
 
     QString m_program;
     std::unique_ptr<QProcess> m_process;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     XConnection m_x;
     qint64 m_pid = 0;
     XWindow m_window = 0;

@@ -24,10 +24,13 @@
 #include "editor/dialogs/TSelectKeyTypeForm.h"
 #include "editor/dialogs/TSelectUniCodeKeyForm.h"
 #include "editor/inspector/TKeyInspectorForm.h"
+#include "editor/inspector/TLayoutOptionsPage.h"
 #include "layout/LayoutText.h"
+#include "layout/ProgramLocale.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TUnicodeLabel.h"
+#include "persistence/IniFile.h"
 #include "propertygrid/TPropertyGrid.h"
 
 #include <QAction>
@@ -38,6 +41,8 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -57,6 +62,8 @@ constexpr unsigned long XK_Down = 0xff54;
 constexpr unsigned long XK_Home = 0xff50;
 constexpr unsigned long XK_End = 0xff57;
 constexpr unsigned long XK_F3 = 0xffc0;
+constexpr unsigned long XK_F4 = 0xffc1;
+constexpr unsigned long XK_Alt_L = 0xffe9;
 constexpr unsigned long XK_Shift_L = 0xffe1;
 
 // A key press for the program (keysym, Shift) and the same for the twin (Qt key, modifiers).
@@ -203,6 +210,47 @@ QWidget* keyButton(const TMainForm& form, int row, int index)
     return form.LetterPanel1()->FindLetterButton(form.LetterPanel1()->LetterLineModel()->GetLetter(row, index));
 }
 
+// The editor's settings with its windows side by side, none over another: the inspector tall enough to
+// show every row of a key, the main window tall enough to show the whole options page.
+bool writeSideBySideSettings()
+{
+    const QByteArray text = "[MainApplication]\r\n"
+                            "MainWindowLeft=440\r\nMainWindowTop=10\r\nMainWindowWidth=680\r\nMainWindowHeight=640\r\n"
+                            "[KeyInspector]\r\n"
+                            "KeyInspectorFormLeft=5\r\nKeyInspectorFormTop=5\r\nKeyInspectorFormWidth=420\r\n"
+                            "KeyInspectorFormHeight=760\r\n"
+                            "[KeyStructure]\r\n"
+                            "KeyStructureFormLeft=440\r\nKeyStructureFormTop=720\r\nKeyStructureFormWidth=277\r\n"
+                            "KeyStructureFormHeight=263\r\n";
+    const QString file = IniFile::userFile(QStringLiteral("KwOrvexFormwright"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+// The twin's window at the size of the program's, laid out.
+void resizeLike(const XConnection& x, XWindow program, QWidget* twinWindow)
+{
+    twinWindow->resize(x.geometry(program).size());
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Where a spin box's up arrow lies in it.
+QPoint upArrowOf(const QSpinBox* spin)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.frame = spin->hasFrame();
+    option.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.buttonSymbols = spin->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin).center();
+}
+
 } // namespace
 
 class TestVexeditDialogs : public QObject
@@ -210,6 +258,12 @@ class TestVexeditDialogs : public QObject
     Q_OBJECT
 
 private slots:
+    // The program's own texts and Qt's, German in both.
+    void initTestCase()
+    {
+        ProgramLocale::installGermanTranslations();
+    }
+
     void dialogsThenSaveAs()
     {
         QTemporaryDir dir;
@@ -380,6 +434,159 @@ private slots:
 
         // Saved: the editor closes without a question.
         QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
+    // A command changes the active key, and the key inspector shows the change at once: one click on the
+    // arrow of "Tastenfarbe" after "Farbe wählen..." (F4, red) goes one up from red, and Return in
+    // "Tastentyp" after "Built-In-Taste (Layout) erstellen..." keeps the new type. Neither writes back
+    // the value the key had before the command.
+    void inspectorShowsWhatCommandsDid()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        QVERIFY(writeDemoLayout(file));
+        QVERIFY(writeDemoLayout(dir.filePath("inner.vxl")));
+        QVERIFY(writeSideBySideSettings());
+
+        EditorDialogsFake twinDialogs;
+        TMainForm twin(twinDialogs, {});
+        twin.ShowSplash = false;
+        keepOffScreen(twin);
+        twin.show();
+        twin.Document().LoadCommandLineFile(file);
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
+        const XWindow inspector = x.findWindow(editor.pid(), "vexedit", QStringLiteral("Tasten-Inspektor"));
+        QVERIFY(inspector);
+        TKeyInspectorForm* twinInspector = twin.KeyInspectorForm();
+
+        // Key (0,0), "Ende": F4, and in the colour dialog red through its fields "Rot", "Grün" and "Blau"
+        // (their mnemonics select what they hold); Return takes the colour.
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 0, 0)));
+        QVERIFY(x.tapKeysym(XK_F4));
+        XWindow colorDialog = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((colorDialog = x.activeWindow()) != mainWindow && colorDialog != 0, 10000);
+        QVERIFY(x.ping(colorDialog));
+        for (const auto& [mnemonic, value] : {std::pair{'r', "255"}, std::pair{'g', "0"}, std::pair{'u', "0"}}) {
+            QVERIFY(x.tapKeysymWith(XK_Alt_L, static_cast<unsigned long>(mnemonic)));
+            QVERIFY(x.typeText(value));
+        }
+        QVERIFY(x.ping(colorDialog));
+        QVERIFY(x.tapKeysym(XK_Return));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+        twinDialogs.colorAnswers = {QColor(255, 0, 0)};
+        twin.Actions().SelectColorAction->trigger();
+
+        // One click on the up arrow of "Tastenfarbe" in the inspector.
+        resizeLike(x, inspector, twinInspector);
+        auto* colorSpin = qobject_cast<QSpinBox*>(inspectorControl(*twinInspector, QStringLiteral("Color")));
+        QVERIFY(colorSpin);
+        QCOMPARE(colorSpin->value(), 0x0000FF);
+        QVERIFY(clickBoth(x, mainWindow, inspector, colorSpin, upArrowOf(colorSpin)));
+        QVERIFY2(editor.waitUntilActive() || x.ping(inspector), qPrintable(editor.errorString()));
+
+        // Key (1,1), "Eingabe" (a key-code key): Aktionen > Tasten > "Built-In-Taste (Layout) erstellen...",
+        // with a layout file of the working folder.
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 1, 1)));
+        QCOMPARE(twin.GetActiveLetter()->LetterType, ltKeyCodeOnly);
+        QVERIFY2(editor.chooseFromMenu('a', "ai"), qPrintable(editor.errorString()));
+        XWindow fileDialog = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((fileDialog = x.activeWindow()) != mainWindow && fileDialog != 0, 10000);
+        QVERIFY(x.ping(fileDialog));
+        QVERIFY(x.typeText("inner.vxl"));
+        QVERIFY(x.tapKeysym(XK_Return));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+        twinDialogs.openAnswers = {dir.filePath("inner.vxl")};
+        twin.Actions().GetBuiltInLayoutKeyAction->trigger();
+        QCOMPARE(twin.GetActiveLetter()->LetterType, ltInternalAction);
+
+        // Return in the inspector's "Tastentyp" writes the type it shows.
+        resizeLike(x, inspector, twinInspector);
+        auto* typeBox = qobject_cast<QComboBox*>(inspectorControl(*twinInspector, QStringLiteral("LetterType")));
+        QVERIFY(typeBox && typeBox->lineEdit());
+        QCOMPARE(typeBox->currentText(), QStringLiteral("ltInternalAction"));
+        QVERIFY(clickBoth(x, mainWindow, inspector, typeBox->lineEdit()));
+        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), inspector, 10000);
+        QVERIFY(x.ping(inspector));
+        QVERIFY(keyBoth(x, mainWindow, twinInspector, kReturn));
+        // Back to the main window with a click on the key, which stays the active key.
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, keyButton(twin, 1, 1)));
+
+        saveAs(editor, x, "made.vxl");
+        if (QTest::currentTestFailed())
+            return;
+        TLetterLineModel lines;
+        TOXLayoutOptionContainer options;
+        QVERIFY(LoadLayoutFile(dir.filePath("made.vxl"), options, lines));
+        QCOMPARE(lines.GetLetter(0, 0)->Color, TColor(0x000100)); // red, one up
+        const TLetterModel& builtIn = *lines.GetLetter(1, 1);
+        QCOMPARE(builtIn.LetterType, ltInternalAction);
+        QCOMPARE(builtIn.ActionName, AnsiString("changelayoutaction"));
+        QCOMPARE(builtIn.ShiftValue, AnsiString("builtin"));
+        // The twin, given the same input, made the same file.
+        QVERIFY(twin.Document().SaveToChosenFile(dir.filePath("expected.vxl")));
+        QCOMPARE(readAll(dir.filePath("made.vxl")), readAll(dir.filePath("expected.vxl")));
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
+    // The mouse wheel turned over the controls of "Layout-Eigenschaften" on its way changes nothing: not
+    // the screen position (which would dock the keyboard), not a margin, not the colour. The editor then
+    // closes without asking, and the file stays as it was.
+    void wheelOverTheOptionsPageChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        QVERIFY(writeDemoLayout(file));
+        const QByteArray original = readAll(file);
+        QVERIFY(writeSideBySideSettings());
+
+        EditorDialogsFake twinDialogs;
+        TMainForm twin(twinDialogs, {});
+        twin.ShowSplash = false;
+        keepOffScreen(twin);
+        twin.show();
+        twin.Document().LoadCommandLineFile(file);
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
+
+        QTabBar* pages = twin.findChild<QTabWidget*>(QStringLiteral("MainPageControl"))->tabBar();
+        QVERIFY(clickBoth(x, mainWindow, mainWindow, pages, pages->tabRect(1).center()));
+        resizeLike(x, mainWindow, &twin);
+        TLayoutOptionsPage* page = twin.LayoutOptionsPage();
+        QVERIFY(page->isVisible());
+        const QRect bounds = x.geometry(mainWindow);
+        for (const char* name : {"ScreenAlignmentComboBox",
+                                 "MarginWidthSpin",
+                                 "MarginHeightSpin",
+                                 "MarginLeftSpin",
+                                 "MarginTopSpin",
+                                 "BKColorBox"}) {
+            auto* control = page->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(control && control->isVisible(), name);
+            const QPoint inWindow = control->mapTo(&twin, control->rect().center());
+            // Nothing covers it, and the page need not scroll to show it.
+            QWidget* hit = twin.childAt(inWindow);
+            QVERIFY2(hit == control || control->isAncestorOf(hit), name);
+            const QPoint screenPos = bounds.topLeft() + inWindow;
+            x.movePointer(screenPos);
+            QVERIFY(x.ping(mainWindow));
+            // Two notches down, one up: towards the user and back, as on the way down a page.
+            for (int button : {5, 5, 4}) {
+                x.button(button, true);
+                x.button(button, false);
+            }
+            QVERIFY(x.ping(mainWindow));
+        }
+        QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+        QCOMPARE(readAll(file), original);
     }
 
 private:

@@ -1,10 +1,13 @@
 // The real vexedit under Xvfb and openbox, driven by real key presses (XTEST): a layout file given on
 // the command line and saved without edits through "Speichern" (F2), Qt's file dialog and the
-// overwrite question keeps its bytes; a changed layout is not closed without a question.
+// overwrite question keeps its bytes; a changed layout is not closed without a question; a save past
+// the file-size limit fails as on a full disk, and the editor goes on.
 #include "E2eHarness.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "VexeditSession.h"
 #include "layout/LayoutText.h"
+#include "persistence/IniFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -127,6 +130,76 @@ private slots:
         QVERIFY(LoadLayoutFile(saved, options, lines));
         QCOMPARE(QByteArray::fromStdString(lines.GetLetter(0, 0)->Caption), QByteArray("Z"));
         QVERIFY2(editor.close(), qPrintable(editor.errorString()));
+    }
+
+    // Under a file-size limit (ulimit -f) the changed layout does not fit in, "Speichern" fails as on a
+    // full disk: the editor says why and goes on, the document stays changed and open, the old file
+    // stays byte for byte and no temporary file is left. "jetzt Einstellungen speichern" likewise. The
+    // editor starts with SIGXFSZ at its default action, as from a shell.
+    void saveBeyondTheFileSizeLimit()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("layout.vxl");
+        QVERIFY(writeDemoLayout(file));
+        const QByteArray original = readAll(file);
+        const QString settings = IniFile::userFile(QStringLiteral("KwOrvexFormwright"));
+        QVERIFY(!QFile::exists(settings));
+        // Qt's file dialog keeps its own settings beside ours: only the editor's file, and its
+        // temporary files, count.
+        const QString settingsFolder = QFileInfo(settings).absolutePath();
+        const auto settingsFiles = [&] {
+            return namesIn(settingsFolder).filter(QStringLiteral("KwOrvexFormwright"));
+        };
+
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexeditSession editor(x);
+        // Less than the settings file and the layout take.
+        editor.setFileSizeLimit(100);
+        editor.keepStandardError();
+        QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
+        const XWindow mainWindow = editor.mainWindow();
+
+        // "Taste hinzufügen", then "Speichern": the save dialog asks for a name, the overwrite question
+        // follows ("&Ja" is its default), then the message of the failure.
+        QVERIFY(x.tapKeysym(XK_Insert));
+        QVERIFY(x.tapKeysym(XK_F2));
+        QTRY_VERIFY_WITH_TIMEOUT(x.activeWindow() != mainWindow && x.activeWindow() != 0, 10000);
+        QVERIFY(x.ping(x.activeWindow()));
+        QVERIFY(x.typeText("layout.vxl"));
+        QVERIFY(x.tapKeysym(XK_Return));
+        const XWindow question = editor.waitForActiveWindow(QStringLiteral("Formwright für Kw Orvex"));
+        QVERIFY2(question, qPrintable(editor.errorString()));
+        QVERIFY(x.tapKeysym(XK_Return));
+        XWindow message = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((message = x.activeWindow()) != question && message != 0
+                                     && x.title(message) == QStringLiteral("Formwright für Kw Orvex"),
+                                 10000);
+        QVERIFY(x.ping(message));
+        QCOMPARE(editor.process().state(), QProcess::Running);
+        QTRY_VERIFY2_WITH_TIMEOUT(editor.standardError().contains(
+                                      QStringLiteral("kann nicht gespeichert werden: die Datei würde größer, als das "
+                                                     "System erlaubt")),
+                                  qPrintable(editor.standardError()),
+                                  10000);
+        QCOMPARE(readAll(file), original);
+        QCOMPARE(namesIn(dir.path()), QStringList{"layout.vxl"});
+        QVERIFY(x.tapKeysym(XK_Return));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+
+        // Einstellungen > "jetzt Einstellungen speichern": a message again, and no file at all.
+        QVERIFY2(editor.chooseFromMenu('e', 'j'), qPrintable(editor.errorString()));
+        const XWindow settingsMessage = editor.waitForActiveWindow(QStringLiteral("Formwright für Kw Orvex"));
+        QVERIFY2(settingsMessage, qPrintable(editor.errorString()));
+        QCOMPARE(editor.process().state(), QProcess::Running);
+        QCOMPARE(settingsFiles(), QStringList());
+        QVERIFY(x.tapKeysym(XK_Return));
+        QVERIFY2(editor.waitUntilActive(), qPrintable(editor.errorString()));
+
+        // The added key is still unsaved: closing asks, and "&Nein" ends the editor.
+        QVERIFY2(editor.close('n'), qPrintable(editor.errorString()));
+        QCOMPARE(readAll(file), original);
+        QCOMPARE(namesIn(dir.path()), QStringList{"layout.vxl"});
     }
 };
 

@@ -6,6 +6,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace e2e {
 
 namespace {
@@ -60,7 +63,7 @@ bool VexeditSession::launch(const QString& layoutFile, const QString& workingFol
 {
     if (!workingFolder.isEmpty())
         m_process.setWorkingDirectory(workingFolder);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setProcessChannelMode(m_keepStandardError ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(ORVEX_BIN_DIR "/vexedit"), {layoutFile});
     if (m_process.waitForStarted())
         return true;
@@ -77,6 +80,27 @@ bool VexeditSession::waitUntilStarted(int timeoutMs)
                timeoutMs,
                QStringLiteral("no main window"))
            && waitUntilActive();
+}
+
+void VexeditSession::setFileSizeLimit(qint64 bytes)
+{
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    m_process.setChildProcessModifier([bytes] {
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+}
+
+void VexeditSession::keepStandardError()
+{
+    m_keepStandardError = true;
+}
+
+QString VexeditSession::standardError()
+{
+    m_standardError += QString::fromLocal8Bit(m_process.readAllStandardError());
+    return m_standardError;
 }
 
 bool VexeditSession::waitUntilActive(int timeoutMs)

@@ -32,6 +32,12 @@ public:
     // Waits until the main window of the launched program is shown and active and has handled its first
     // events.
     bool waitUntilStarted(int timeoutMs = 20000);
+    // Before start: vexedit may write no file past bytes (ulimit -f), and starts with SIGXFSZ at its
+    // default action, which ends a program that goes past the limit unless it sees to it itself.
+    void setFileSizeLimit(qint64 bytes);
+    // Before start: what vexedit writes to stderr is kept (standardError) rather than passed on.
+    void keepStandardError();
+    QString standardError();
 
     qint64 pid() const
     {
@@ -72,6 +78,8 @@ private:
     QProcess m_process;
     XWindow m_mainWindow = 0;
     QString m_error;
+    bool m_keepStandardError = false;
+    QString m_standardError;
 };
 
 } // namespace e2e

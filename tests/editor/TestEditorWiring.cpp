@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -157,6 +159,59 @@ private slots:
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // What appears in the window (the ratio's complaint on the options page, a long file name in the
+    // status lines) never makes it grow: the window keeps the size the user gave it.
+    void windowKeepsItsSize_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("invalid ratio on the options page") << "ratio";
+        QTest::newRow("long text in the main status line") << "status";
+        QTest::newRow("long file name in the file status line") << "file";
+    }
+
+    void windowKeepsItsSize()
+    {
+        QFETCH(QString, shown);
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPageControl"));
+        pages->setCurrentIndex(1);
+        // As small as the window goes: whatever needs more room shows at once.
+        form.resize(400, 200);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        const QSize before = form.size();
+        const QString longName = QStringLiteral("ein-sehr-langer-name-der-breiter-ist-als-das-fenster-").repeated(4);
+        if (shown == QLatin1String("ratio")) {
+            auto* ratio = form.findChild<QLineEdit*>(QStringLiteral("AspectRationEdit"));
+            QVERIFY(ratio);
+            ratio->setText(QStringLiteral("x"));
+            QVERIFY(form.findChild<QLabel*>(QStringLiteral("AspectRatioMessageLabel"))->isVisibleTo(&form));
+        } else if (shown == QLatin1String("status")) {
+            // "Öffnen...": the status names the file opened.
+            const QString file = editor.path(longName + QStringLiteral(".vxl"));
+            {
+                TLetterPanel source;
+                TOXLayoutOptionContainer options;
+                QVERIFY(SaveLayoutFile(file, options, source));
+            }
+            editor.dialogs.openAnswers.push_back(file);
+            form.Actions().OpenDocumentAction->trigger();
+            QVERIFY(form.MainStatusText().contains(longName));
+        } else {
+            form.SetDocumentFileName(editor.path(longName + QStringLiteral(".vxl")));
+        }
+        settle();
+        QCOMPARE(form.size(), before);
     }
 };
 

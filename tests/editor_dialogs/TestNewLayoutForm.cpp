@@ -2,6 +2,7 @@
 // generator, each as the user picks them and as they reach the main window's panel and options.
 #include "DialogDriver.h"
 #include "PanelRows.h"
+#include "WheelOverControls.h"
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "layout/OrvexShared.h"
 
@@ -359,6 +360,18 @@ private slots:
         // The dialog offers the templates from the folder the editor saves them into.
         QVERIFY(::TemplateDirectory().endsWith("/KwOrvexFormwright/templates/"));
         QCOMPARE(TNewLayoutForm().TemplateDirectory(), ::TemplateDirectory());
+    }
+
+    // The generator's numbers and key type change under the wheel only once they have the focus.
+    void wheelNeedsFocus()
+    {
+        TNewLayoutForm dialog(m_templates->path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const QStringList checked = wheel::checkWheelNeedsFocus(&dialog, [] {
+            return QString();
+        });
+        QCOMPARE(checked.size(), wheel::spinAndComboBoxes(&dialog).size());
     }
 };
 

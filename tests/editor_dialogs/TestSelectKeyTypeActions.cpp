@@ -2,6 +2,7 @@
 // how a key's fields come back into the controls.
 #include "DialogDriver.h"
 #include "KeyFields.h"
+#include "WheelOverControls.h"
 #include "editor/dialogs/TSelectKeyTypeForm.h"
 #include "layout/TLetterLineModel.h"
 
@@ -603,6 +604,18 @@ private slots:
         QCOMPARE(key.LetterValue, "cpwait");
         QCOMPARE(key.ShiftValue, "-e top");
         QCOMPARE(key.AltLValue, "");
+    }
+
+    // A wheel turned over a list or a number of the dialog changes it only once it has the focus: one
+    // notch over "Art der Programmausführung" must not change how a program is run.
+    void wheelNeedsFocus()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+        const QStringList checked = wheel::checkWheelNeedsFocus(m_dialog.get(), [] {
+            return QString();
+        });
+        QCOMPARE(checked.size(), wheel::spinAndComboBoxes(m_dialog.get()).size());
+        QVERIFY(checked.contains(QStringLiteral("programKindComboBox")));
     }
 };
 

@@ -74,9 +74,8 @@ struct Editor
         fillPanel(panel);
         inspector.SetLetterPanel(&panel);
         page.SetDocument(&panel, &options);
-        // As the main window wires them.
-        QObject::connect(
-            &inspector, &TKeyInspectorForm::layoutOptionsChanged, &page, &TLayoutOptionsPage::ShowLayoutOptions);
+        // As the main window wires them, through its document's one notice of every change.
+        QObject::connect(&inspector, &TKeyInspectorForm::edited, &page, &TLayoutOptionsPage::ShowValues);
         QObject::connect(
             &page, &TLayoutOptionsPage::layoutOptionsApplied, &inspector, &TKeyInspectorForm::RefreshValues);
     }
@@ -331,10 +330,12 @@ private slots:
         Editor e;
         TLetterModel* key = e.activate(0, 1);
         QSignalSpy built(&e.panel, &TLetterPanel::letterButtonsBuilt);
-        QSignalSpy options(&e.inspector, &TKeyInspectorForm::layoutOptionsChanged);
+        QSignalSpy edited(&e.inspector, &TKeyInspectorForm::edited);
         QVERIFY(writeRow(*e.inspector.KeyInspector(), property, value));
         QCOMPARE(built.count(), rebuilds ? 1 : 0);
-        QCOMPARE(options.count(), 0);
+        // A character key's virtual key follows its character: writing another changes nothing, and
+        // nothing is announced.
+        QCOMPARE(edited.count(), property == QLatin1String("VirtualKeyCode") ? 0 : 1);
         if (property == QLatin1String("Caption"))
             QCOMPARE(buttonOf(e.panel, key)->caption(), "Q"); // the redraw refreshed the caption
         if (property == QLatin1String("LetterFontSize"))

@@ -1,5 +1,6 @@
 // The page "Layout-Eigenschaften": filling it, each control's change, the ratio text and the colours.
 #include "EditorFixture.h"
+#include "WheelOverControls.h"
 
 #include "editor/inspector/LayoutOptionsMapping.h"
 #include "editor/inspector/TColorBox.h"
@@ -383,6 +384,20 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("AutoUpperCaption=BOOLEAN(True);"));
+    }
+
+    // The wheel turned over a control on its way down the page scrolls the page and changes nothing (the
+    // screen position would dock the keyboard); a control clicked or tabbed into takes it.
+    void wheelNeedsFocus()
+    {
+        Page p;
+        p.page.resize(420, 160); // lower than its controls: the page scrolls
+        p.page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&p.page));
+        const QStringList checked = wheel::checkWheelNeedsFocus(&p.page, [&p] {
+            return snapshot(p.panel, p.options);
+        });
+        QCOMPARE(checked.size(), wheel::spinAndComboBoxes(&p.page).size());
     }
 };
 
