@@ -1,21 +1,56 @@
 #include "platform/media/SoundPlayerQt.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/media/WavPlayingTime.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
+
+namespace {
+
+// Past a sound's own length: the audio server's latency, a loaded machine.
+constexpr int kEndSlackMs = 1000;
+// For a file whose length cannot be read (the effect cannot play it either).
+constexpr int kUnknownLengthMs = 10000;
+
+int playingTimeOf(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return kUnknownLengthMs;
+    return WavPlayingTimeMs(file).value_or(kUnknownLengthMs);
+}
+
+} // namespace
 
 // Owns the effect; every call arrives queued on the sound thread.
 class SoundWorker : public QObject
 {
 public:
+    SoundWorker()
+        : m_endGuard(new QTimer(this))
+    {
+        m_endGuard->setSingleShot(true);
+        // An effect played again before its sound ended may report itself playing for ever, its audio
+        // stream open and running (waking the process some fifty times a second); once the sound must
+        // be over, the stream is stopped, which closes it.
+        QObject::connect(m_endGuard, &QTimer::timeout, this, [this] {
+            if (m_effect && m_effect->isPlaying())
+                m_effect->stop();
+        });
+    }
+
     void play(const QString& fileName)
     {
         if (!m_effect || m_fileName != fileName) {
+            m_endGuard->stop();
             delete m_effect;
             m_effect = new QSoundEffect(this);
             m_fileName = fileName;
+            m_playingTimeMs = playingTimeOf(fileName);
             m_effect->setSource(QUrl::fromLocalFile(fileName));
             m_pendingPlay = true;
             // Loading is asynchronous: the first click plays once the file is decoded.
@@ -24,7 +59,7 @@ public:
                     return;
                 if (effect->status() == QSoundEffect::Ready && m_pendingPlay) {
                     m_pendingPlay = false;
-                    effect->play();
+                    start();
                 } else if (effect->status() == QSoundEffect::Error) {
                     m_pendingPlay = false;
                     if (!m_failed.contains(m_fileName)) {
@@ -42,7 +77,7 @@ public:
                 return;
         }
         if (m_effect->status() == QSoundEffect::Ready) {
-            m_effect->play();
+            start();
             m_pendingPlay = false;
         } else {
             m_pendingPlay = m_effect->status() != QSoundEffect::Error;
@@ -50,8 +85,16 @@ public:
     }
 
 private:
+    void start()
+    {
+        m_effect->play();
+        m_endGuard->start(m_playingTimeMs + kEndSlackMs);
+    }
+
+    QTimer* m_endGuard;
     QSoundEffect* m_effect = nullptr;
     QString m_fileName;
+    int m_playingTimeMs = kUnknownLengthMs;
     bool m_pendingPlay = false;
     QSet<QString> m_failed;
 };

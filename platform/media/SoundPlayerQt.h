@@ -9,7 +9,8 @@ class SoundWorker;
 
 // Plays WAV files with QSoundEffect on a thread of its own, made at the first play(): the audio server
 // is asked from there, so a slow or hanging server never holds up the caller. The effect of a file is
-// kept loaded for the next click; a new file replaces it.
+// kept loaded for the next click; a new file replaces it. Once the last sound must have ended, its audio
+// stream is closed: an idle keyboard keeps no stream running.
 class SoundPlayerQt : public SoundPlayer
 {
 public:
