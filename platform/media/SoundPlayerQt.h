@@ -18,9 +18,15 @@ public:
     ~SoundPlayerQt() override;
 
     void play(const QString& fileName) override;
+    void setDefaultSound(const QString& fileName) override;
 
 private:
+    // Whether the file exists; a missing one is logged, once.
+    bool isPresent(const QString& fileName);
+
     QThread m_thread;
     SoundWorker* m_worker = nullptr; // lives in m_thread, deleted when it ends
+    QString m_defaultSound;
+    // Missing files already logged.
     QSet<QString> m_reported;
 };

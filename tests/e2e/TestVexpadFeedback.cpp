@@ -162,6 +162,41 @@ private slots:
         QVERIFY(m_session->focusProblem().isEmpty());
     }
 
+    // With the sound on, a name that is empty or names no file plays the click the keyboard ships; a
+    // named file that is missing is said once on standard error, however often it is clicked.
+    void missingSoundPlaysTheShippedClick_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no name") << QString() << QString();
+        QTest::newRow("empty name") << QStringLiteral("SoundOnClickName=") << QString();
+        QTest::newRow("missing file") << QStringLiteral("SoundOnClickName=/nowhere/gone.wav")
+                                      << QStringLiteral("Klangdatei \"/nowhere/gone.wav\" nicht gefunden.");
+    }
+
+    void missingSoundPlaysTheShippedClick()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        MonitorRecorder monitor;
+        QVERIFY(monitor.start());
+        QStringList options{QStringLiteral("SoundOnClick=1")};
+        if (!name.isEmpty())
+            options << name;
+        QVERIFY(start(options));
+        for (int click = 0; click < 2; ++click) {
+            monitor.mark();
+            QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+            QVERIFY2(monitor.heardWithin(kTimeoutMs), "no click sound reached the sink");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(characterPresses(m_session->target()).size(), 2, kTimeoutMs);
+        const QString errors = m_session->vexpad().standardError();
+        if (said.isEmpty())
+            QVERIFY2(!errors.contains(QStringLiteral("Klangdatei")), qPrintable(errors));
+        else
+            QCOMPARE(errors.count(said), 1);
+    }
+
     void voiceSpeaksTheClick()
     {
         if (const QString problem = speechServiceProblem(); !problem.isEmpty())

@@ -95,6 +95,36 @@ private slots:
         }
     }
 
+    // With a default sound: an empty name plays it quietly, a missing file plays it and is logged once.
+    void defaultSoundStandsInForAMissingFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("empty name") << QString() << QString();
+        QTest::newRow("missing file") << QStringLiteral("/nowhere/gone.wav")
+                                      << QStringLiteral("Klangdatei \"/nowhere/gone.wav\" nicht gefunden.");
+    }
+
+    void defaultSoundStandsInForAMissingFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, logged);
+        QVERIFY(qEnvironmentVariableIsSet("PULSE_SERVER"));
+        QTemporaryDir dir;
+        const QString click = dir.filePath(QStringLiteral("klick.wav"));
+        QVERIFY(writeWav(click, 1, 16));
+        const std::unique_ptr<SoundPlayer> player = makePlayer();
+        QVERIFY(player);
+        player->setDefaultSound(click);
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(playbackStreams(), QString());
+        player->play(name);
+        player->play(name);
+        QTRY_VERIFY_WITH_TIMEOUT(!playbackStreams().isEmpty(), 10000);
+    }
+
     void folderIsNoSoundFile()
     {
         QTemporaryDir dir;
