@@ -2,13 +2,13 @@
 // often it is asked, so that a wrong option does not flood the log with every click. With a file it
 // plays, clicked fast: once the last sound is over, its stream on the test's own audio server is
 // closed. The player is the one the media module of the build makes.
+#include "PlaybackStreams.h"
 #include "platform/SoundPlayer.h"
 #include "platform/media/MediaModule.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QMutex>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,18 +46,6 @@ bool writeWav(const QString& fileName, quint16 formatTag, quint16 bits)
     out << quint32(data.size());
     out.writeRawData(data.constData(), data.size());
     return f.error() == QFile::NoError;
-}
-
-// The playback streams open on the test's audio server, one line each ("pactl list short sink-inputs");
-// an error text when pactl fails.
-QString playbackStreams()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
-        return QStringLiteral("pactl failed: ") + QString::fromLocal8Bit(pactl.readAllStandardError());
-    return QString::fromLocal8Bit(pactl.readAllStandardOutput()).trimmed();
 }
 
 // The warnings logged from any thread (the player decodes on its own).
@@ -119,10 +107,10 @@ private slots:
         if (!logged.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        QCOMPARE(playbackStreams(), QString());
+        QCOMPARE(playback::openStreams(), QString());
         player->play(name);
         player->play(name);
-        QTRY_VERIFY_WITH_TIMEOUT(!playbackStreams().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!playback::openStreams().isEmpty(), 10000);
     }
 
     void folderIsNoSoundFile()
@@ -146,13 +134,13 @@ private slots:
         QVERIFY(writeWav(file, 1, 16));
         const std::unique_ptr<SoundPlayer> player = makePlayer();
         QVERIFY(player);
-        QCOMPARE(playbackStreams(), QString());
+        QCOMPARE(playback::openStreams(), QString());
         player->play(file);
-        QTRY_VERIFY_WITH_TIMEOUT(!playbackStreams().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!playback::openStreams().isEmpty(), 10000);
         // Each before the last sound (200 ms) has ended.
         for (int i = 0; i < 10; ++i)
             player->play(file);
-        QTRY_COMPARE_WITH_TIMEOUT(playbackStreams(), QString(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playback::openStreams(), QString(), 10000);
     }
 
     // A WAV file the player cannot decode is reported with the kinds of WAV file that play.
