@@ -21,11 +21,11 @@ std::unique_ptr<SoundPlayer> makePlayer()
     return module.makeSoundPlayer();
 }
 
-// A short WAV file with that format tag (1 integer PCM, 3 float, 0xFFFE extensible) and sample size.
-bool writeWav(const QString& fileName, quint16 formatTag, quint16 bits)
+// A WAV file of silence with that format tag (1 integer PCM, 3 float, 0xFFFE extensible) and sample size.
+bool writeWav(const QString& fileName, quint16 formatTag, quint16 bits, int milliseconds = 200)
 {
     constexpr quint32 rate = 8000;
-    const QByteArray data(int(rate / 5 * bits / 8), '\0');
+    const QByteArray data(int(rate * milliseconds / 1000 * bits / 8), '\0');
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -107,10 +107,11 @@ private slots:
         if (!logged.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        QCOMPARE(playback::openStreams(), QString());
+        playback::StreamWatch streams;
+        QVERIFY(streams.start());
         player->play(name);
         player->play(name);
-        QTRY_VERIFY_WITH_TIMEOUT(!playback::openStreams().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(streams.opened() > 0, 10000);
     }
 
     void folderIsNoSoundFile()
@@ -131,16 +132,17 @@ private slots:
         QVERIFY(qEnvironmentVariableIsSet("PULSE_SERVER"));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("klick.wav"));
-        QVERIFY(writeWav(file, 1, 16));
+        // Long enough to be seen playing, however slow the test's looks are.
+        QVERIFY(writeWav(file, 1, 16, 3000));
         const std::unique_ptr<SoundPlayer> player = makePlayer();
         QVERIFY(player);
         QCOMPARE(playback::openStreams(), QString());
         player->play(file);
         QTRY_VERIFY_WITH_TIMEOUT(!playback::openStreams().isEmpty(), 10000);
-        // Each before the last sound (200 ms) has ended.
+        // Each before the last sound has ended.
         for (int i = 0; i < 10; ++i)
             player->play(file);
-        QTRY_COMPARE_WITH_TIMEOUT(playback::openStreams(), QString(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(playback::openStreams(), QString(), 20000);
     }
 
     // A WAV file the player cannot decode is reported with the kinds of WAV file that play.
