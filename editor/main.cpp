@@ -15,11 +15,12 @@ int main(int argc, char** argv)
     // A save past the file-size limit is a failed save the user is told of, not the end of the editor.
     FailWritesPastFileSizeLimit();
     ProgramLocale::readGermanSystemLocale();
-    // --help and --version answer without a display.
+    // --help, --version and an unknown option answer without a display (Qt's application would abort
+    // without one).
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
-    const VexeditCommandLine early = VexeditCommandLine::Parse(rawArguments);
+    const VexeditCommandLine early = VexeditCommandLine::Parse(ProgramCommandLine::WithoutQtOptions(rawArguments));
     if (early.request() == VexeditCommandLine::Request::Help
         || early.request() == VexeditCommandLine::Request::Version) {
         const QString text = early.request() == VexeditCommandLine::Request::Help ? VexeditCommandLine::UsageText()
@@ -27,11 +28,16 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(text), stdout);
         return 0;
     }
+    if (early.request() == VexeditCommandLine::Request::UnknownOption) {
+        std::fputs(qPrintable(early.UnknownOptionText()), stderr);
+        return 2;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexedit"));
     // No display name: Qt would append it to every window title.
-    // Qt has taken its own options (-platform, -display, ...) out of the arguments by now.
+    // Qt has taken its own options (-platform, -display, ...) out of the arguments by now. An option Qt
+    // takes only on some platforms (-geometry off X11) is refused here.
     const VexeditCommandLine commandLine = VexeditCommandLine::Parse(QCoreApplication::arguments().mid(1));
     if (commandLine.request() == VexeditCommandLine::Request::UnknownOption) {
         std::fputs(qPrintable(commandLine.UnknownOptionText()), stderr);

@@ -64,8 +64,13 @@ QString ClickFeedback::SoundFile(const QString& name)
 void ClickFeedback::KeyDelivered(const TLetterModel& key, const ModifierModes& modes)
 {
     if (SoundOnClick) {
-        if (!m_sound && m_makers.soundPlayer)
+        if (!m_sound && m_makers.soundPlayer) {
             m_sound = m_makers.soundPlayer();
+            // An empty or missing SoundOnClickName plays the click the keyboard ships, as the default sound
+            // of the system plays elsewhere.
+            if (m_sound)
+                m_sound->setDefaultSound(SoundFile(QString::fromLatin1(ShippedSound)));
+        }
         if (m_sound)
             m_sound->play(SoundFile(SoundOnClickName));
     }

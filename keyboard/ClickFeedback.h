@@ -64,8 +64,11 @@ public:
 
     // The file a SoundOnClickName names: a path from the root as it stands, any other name among the
     // keyboard's data files, where the click sound it ships lies ("klick.wav"), whatever the folder the
-    // keyboard was started from.
+    // keyboard was started from; an empty name stays empty (the player's default sound plays).
     static QString SoundFile(const QString& name);
+    // The click the keyboard ships among its data files: what plays for an empty SoundOnClickName or one
+    // whose file does not exist.
+    static constexpr const char* ShippedSound = "klick.wav";
 
     // After a key was delivered with these modes.
     void KeyDelivered(const TLetterModel& key, const ModifierModes& modes);

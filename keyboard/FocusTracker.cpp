@@ -70,8 +70,11 @@ void FocusTracker::KeepOnTop()
     });
     if (ownDialogOpen)
         return;
+    // Raised only over a window that is not kept on top itself: raising over another one kept on top (a
+    // second keyboard at the same place) would have the two take the top in turn, and clicks meant for
+    // one go to the other.
     for (QWidget* w : {m_smallest, m_small, &m_keyboardWindow}) {
-        if (w && w->isVisible())
+        if (w && w->isVisible() && m_windows.coveredByOrdinaryWindow(static_cast<WindowHandle>(w->winId())))
             w->raise();
     }
 }

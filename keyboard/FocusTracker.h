@@ -39,7 +39,8 @@ public:
     // The focus control of the foreground window, 0 when none.
     WindowHandle ProbeFocusWindow();
     // Raises the visible keyboard windows (smallest, small, main) above the others, without activating
-    // them; never above a dialog of the keyboard's own that is open.
+    // them: above a window that covers them and is not kept on top itself, never above another window
+    // kept on top (another keyboard) or a dialog of the keyboard's own that is open.
     void KeepOnTop();
     // The small and smallest windows of small mode.
     void SetCompanionWindows(QWidget* small, QWidget* smallest)

@@ -114,10 +114,11 @@ void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
     enqueue(clickOf(&key, false, true));
 }
 
-void KeyDelivery::RunInTurn(std::function<void()> step)
+void KeyDelivery::RunInTurn(std::function<void()> step, std::function<void(bool delivered)> finished)
 {
     DeliveryClick click;
     click.step = std::move(step);
+    click.finished = std::move(finished);
     click.modes = m_currentModes ? m_currentModes() : ModifierModes{};
     enqueue(std::move(click));
 }

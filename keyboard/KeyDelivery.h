@@ -82,8 +82,9 @@ public:
     void SystemSimulateLetter(TLetterModel& key);
     // Runs step in its turn: at once when no click is queued, else once the clicks before it have been
     // delivered (not at all when they are dropped). For what a click does besides typing (an action key),
-    // so that it follows the keys clicked before it.
-    void RunInTurn(std::function<void()> step);
+    // and a plug-in's key events from a thread of its own, so that they follow the keys clicked before
+    // them. finished is told as for a click.
+    void RunInTurn(std::function<void()> step, std::function<void(bool delivered)> finished = {});
     // One synthesised key event; every event of the delivery passes here (and the plug-in filter).
     void SendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo);
     // ShiftState::Shift, plus AltGr for left Alt, or-ed with RightAlt and Control (for plug-ins), of the

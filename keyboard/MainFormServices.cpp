@@ -313,6 +313,13 @@ void MainFormServices::ReleaseModifiers()
     parts().delivery.ReleaseModifiers();
 }
 
+void MainFormServices::RunInTurn(std::function<void()> step, std::function<void()> ended)
+{
+    parts().delivery.RunInTurn(std::move(step), [ended = std::move(ended)](bool) {
+        ended();
+    });
+}
+
 // --- layouts and options --------------------------------------------------------------------------
 
 TLetterPanelStyle MainFormServices::LetterStyle()

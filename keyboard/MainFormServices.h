@@ -114,6 +114,7 @@ public:
     std::uint8_t GetModifierState() override;
     void PressModifiers(std::uint8_t state) override;
     void ReleaseModifiers() override;
+    void RunInTurn(std::function<void()> step, std::function<void()> ended) override;
 
     // Layouts and options
     TLetterPanelStyle LetterStyle() override;

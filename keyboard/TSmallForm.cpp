@@ -2,6 +2,8 @@
 
 #include "layout/TKwSpeedButton.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -64,6 +66,25 @@ void TSmallForm::ArrangeButtons()
     m_up->setGeometry(w, 0, m, h);
     m_down->setGeometry(w, ch - h, m, h);
     m_centre->setGeometry(w, h, m, ch - 2 * h);
+    for (TKwSpeedButton* b : {m_left, m_right, m_up, m_down, m_centre})
+        FitCaption(*b);
+}
+
+void TSmallForm::FitCaption(TKwSpeedButton& button) const
+{
+    // The window's own font where there is room; smaller where a third is too flat for it (the window
+    // is 32 pixels high by default), so that an arrow stays inside its button instead of running into
+    // the centre button's square or being cut off at the window's edge. The button centres the
+    // caption's whole line, so the line is what must fit.
+    QFont fitted = font();
+    const QSize room = button.size() - QSize(2 * CaptionMargin, 2 * CaptionMargin);
+    for (int pixels = QFontInfo(fitted).pixelSize(); pixels > 1; --pixels) {
+        fitted.setPixelSize(pixels);
+        const QFontMetrics metrics(fitted);
+        if (metrics.height() <= room.height() && metrics.horizontalAdvance(button.caption()) <= room.width())
+            break;
+    }
+    button.setFont(fitted);
 }
 
 void TSmallForm::SpeedButton1Click()

@@ -21,8 +21,10 @@ public:
     std::function<QRect()> screenRect;
 
     // Lays the five buttons out in thirds of the client area: side columns of a third each, the middle
-    // column taking the rest, split into up, centre and down.
+    // column taking the rest, split into up, centre and down; each caption sized to fit its button.
     void ArrangeButtons();
+    // Room kept free around a caption inside its button, in pixels.
+    static constexpr int CaptionMargin = 1;
 
     // The arrow buttons' moves.
     void SpeedButton1Click(); // up
@@ -63,6 +65,7 @@ protected:
 
 private:
     QRect screen() const;
+    void FitCaption(TKwSpeedButton& button) const;
 
     TKwSpeedButton* m_up = nullptr;
     TKwSpeedButton* m_centre = nullptr;

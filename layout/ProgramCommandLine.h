@@ -21,6 +21,12 @@ public:
     // wherever they stand.
     static ProgramCommandLine Parse(const QStringList& arguments);
 
+    // The arguments with the options Qt's application takes for itself left out, with their values
+    // (-platform xcb, --display :1, -style=fusion, ...): what Qt leaves once it is made. Both programs
+    // parse this before they make their application, which opens the display (and aborts without one),
+    // so that --help, --version and an unknown option are answered without a display.
+    static QStringList WithoutQtOptions(const QStringList& arguments);
+
     Request request() const
     {
         return m_request;

@@ -34,4 +34,10 @@ public:
     virtual PlatformResult activateWindow(WindowHandle window) = 0;
 
     virtual WindowInfo windowInfo(WindowHandle window) = 0;
+
+    // Whether a shown window that is not kept on top itself lies above the given one and overlaps it:
+    // what keeping a window on top has to undo. Windows kept on top (stay-on-top, docks, menus) are left
+    // in the order the window manager gives them, so that two windows kept on top never fight over the
+    // top. True when the window's place in the stacking order cannot be told.
+    virtual bool coveredByOrdinaryWindow(WindowHandle window) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // What plug-ins may do to the keyboard through IOrvexHost; the keyboard implements it. The host interface
 // calls it on the GUI thread only.
@@ -25,6 +26,11 @@ public:
     virtual void LoadOptions() = 0;
     virtual bool LoadLayoutFile(const QString& fileName) = 0;
     virtual bool SetLayoutByUniqueId(const QString& uniqueId) = 0;
+    // Runs step once the clicks being delivered or waiting have been delivered (at once when there are
+    // none), then calls ended; ended alone when they are dropped (the keyboard closes). Key events a
+    // plug-in sends from a thread of its own take their turn here, so that none lands between a
+    // character and the release of the modifiers it is typed with.
+    virtual void RunInTurn(std::function<void()> step, std::function<void()> ended) = 0;
 
     virtual bool GetAutoActivate() = 0;
     virtual void SetAutoActivate(bool value) = 0;

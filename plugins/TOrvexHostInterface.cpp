@@ -44,6 +44,25 @@ auto locked(IOrvexHost* self, Operation operation)
     });
 }
 
+// A key event or a change of the modifier keys. Called on the GUI thread (by a service at a hook, which
+// may be in the middle of a click) it runs at once, as part of what called the hook. From a thread of
+// the plug-in's own it waits for its turn behind the clicks being delivered: a click's character may be
+// typed with modifiers held that its delivery releases only after a wait, and a key event between would
+// go out with them.
+template <class Operation>
+void inTurn(IOrvexHost* self, Operation operation)
+{
+    TOrvexHostInterface& host = hostOf(self);
+    host.Calls().RunInTurn(
+        [&host, operation] {
+            const QMutexLocker lock(&host.HostLock);
+            operation(host.Actions());
+        },
+        [&host](std::function<void()> call, std::function<void()> ended) {
+            host.Actions().RunInTurn(std::move(call), std::move(ended));
+        });
+}
+
 HRESULT queryInterface(IOrvexHost* self, const OrvexGuid* iid, void** object)
 {
     if (!object)
@@ -68,7 +87,7 @@ const IOrvexHostVtbl kVtbl = {
     noCount,
     noCount,
     [](IOrvexHost* self, std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
-        locked(self, [=](OrvexHostActions& a) {
+        inTurn(self, [=](OrvexHostActions& a) {
             a.KeyEvent(vk, scan, flags, extraInfo);
         });
     },
@@ -78,12 +97,12 @@ const IOrvexHostVtbl kVtbl = {
         });
     },
     [](IOrvexHost* self, std::uint8_t state) {
-        locked(self, [=](OrvexHostActions& a) {
+        inTurn(self, [=](OrvexHostActions& a) {
             a.PressModifiers(state);
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        inTurn(self, [](OrvexHostActions& a) {
             a.ReleaseModifiers();
         });
     },

@@ -62,16 +62,21 @@ int main(int argc, char** argv)
     FailWritesPastFileSizeLimit();
     // Before the platform layer's thread starts: this sets environment variables for a moment.
     ProgramLocale::readGermanSystemLocale();
-    // --help, --version and the server switches come first: they end here, without a display.
+    // --help, --version, an unknown option and the server switches come first: they end here, without a
+    // display (Qt's application would abort without one).
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
-    const VexpadCommandLine early = VexpadCommandLine::Parse(rawArguments);
+    const VexpadCommandLine early = VexpadCommandLine::Parse(ProgramCommandLine::WithoutQtOptions(rawArguments));
     if (early.request() == VexpadCommandLine::Request::Help || early.request() == VexpadCommandLine::Request::Version) {
         const QString text = early.request() == VexpadCommandLine::Request::Help ? VexpadCommandLine::UsageText()
                                                                                  : VexpadCommandLine::VersionText();
         std::fputs(qPrintable(text), stdout);
         return 0;
+    }
+    if (early.request() == VexpadCommandLine::Request::UnknownOption) {
+        std::fputs(qPrintable(early.UnknownOptionText()), stderr);
+        return 2;
     }
     const AutomationSwitches& switches = early.switches();
     if (switches.RegServer || switches.UnRegServer) {
@@ -98,7 +103,7 @@ int main(int argc, char** argv)
     // fills are small: one helper thread does them.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Qt has taken its own options (-platform, -display, ...) out of the arguments by now: what is left
-    // is ours.
+    // is ours. An option Qt takes only on some platforms (-geometry off X11) is refused here.
     const VexpadCommandLine commandLine = VexpadCommandLine::Parse(QCoreApplication::arguments().mid(1));
     if (commandLine.request() == VexpadCommandLine::Request::UnknownOption) {
         std::fputs(qPrintable(commandLine.UnknownOptionText()), stderr);

@@ -4,13 +4,22 @@
 
 #include <QStringList>
 
-// Records every file asked to be played, in order.
+// Records every file asked to be played, in order, and the default sound it was given.
 class SoundPlayerFake : public SoundPlayer
 {
 public:
     void play(const QString& fileName) override
     {
         m_played << fileName;
+    }
+
+    void setDefaultSound(const QString& fileName) override
+    {
+        m_defaultSound = fileName;
+    }
+    const QString& defaultSound() const
+    {
+        return m_defaultSound;
     }
 
     const QStringList& played() const
@@ -24,4 +33,5 @@ public:
 
 private:
     QStringList m_played;
+    QString m_defaultSound;
 };

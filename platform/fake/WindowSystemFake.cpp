@@ -41,3 +41,16 @@ void WindowSystemFake::removeWindow(WindowHandle window)
     m_windows.remove(window);
     m_info.remove(window);
 }
+
+bool WindowSystemFake::coveredByOrdinaryWindow(WindowHandle window)
+{
+    return !m_uncovered.contains(window);
+}
+
+void WindowSystemFake::setCovered(WindowHandle window, bool covered)
+{
+    if (covered)
+        m_uncovered.remove(window);
+    else
+        m_uncovered.insert(window);
+}

@@ -17,6 +17,9 @@ public:
     bool isWindow(WindowHandle window) override;
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
+    // True unless the test says the window is not covered.
+    bool coveredByOrdinaryWindow(WindowHandle window) override;
+    void setCovered(WindowHandle window, bool covered);
 
     // Adds a window (it exists from now on).
     void addWindow(WindowHandle window, const WindowInfo& info = {});
@@ -40,4 +43,5 @@ private:
     WindowHandle m_foreground = 0;
     WindowHandle m_focus = 0;
     std::vector<WindowHandle> m_activations;
+    QSet<WindowHandle> m_uncovered;
 };

@@ -8,7 +8,7 @@
 // a module of another build lying where the program looks.
 struct MediaModuleEntry
 {
-    static constexpr int CurrentVersion = 1;
+    static constexpr int CurrentVersion = 2;
     // The name of the module's one exported function, which returns its entry.
     static constexpr const char* FunctionName = "orvexMediaModuleEntry";
 

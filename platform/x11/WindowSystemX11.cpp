@@ -7,12 +7,24 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace {
 
 // Focus values that name no window: the pointer's window decides, or nothing has the focus.
 bool isRealFocus(Window window)
 {
     return window != None && window != PointerRoot;
+}
+
+// Whether a property of 32-bit items (atoms, windows) holds the value.
+bool holds(const std::optional<QByteArray>& items, std::uint64_t value)
+{
+    if (!items)
+        return false;
+    const auto* first = reinterpret_cast<const unsigned long*>(items->constData());
+    const auto* last = first + items->size() / qsizetype(sizeof(unsigned long));
+    return std::find(first, last, value) != last;
 }
 
 } // namespace
@@ -159,4 +171,72 @@ WindowInfo WindowSystemX11::windowInfo(WindowHandle window)
             break;
     }
     return info;
+}
+
+std::vector<WindowHandle> WindowSystemX11::stackingOrder()
+{
+    std::vector<WindowHandle> order;
+    if (hasEwmhWindowManager()) {
+        const std::optional<QByteArray> clients =
+            m_session->readProperty(m_session->rootWindow(), m_session->atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+        if (clients) {
+            const auto* ids = reinterpret_cast<const unsigned long*>(clients->constData());
+            order.assign(ids, ids + clients->size() / qsizetype(sizeof(unsigned long)));
+            return order;
+        }
+    }
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Status status = 0;
+    const int error = m_session->trapErrors([&] {
+        status = XQueryTree(m_session->display(), m_session->rootWindow(), &root, &parent, &children, &count);
+    });
+    if (error == 0 && status != 0 && children)
+        order.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return order;
+}
+
+std::optional<WindowSystemX11::Shown> WindowSystemX11::shown(WindowHandle window)
+{
+    Display* display = m_session->display();
+    XWindowAttributes attributes;
+    Status status = 0;
+    int x = 0, y = 0;
+    Window child = None;
+    const int error = m_session->trapErrors([&] {
+        status = XGetWindowAttributes(display, window, &attributes)
+                 && XTranslateCoordinates(display, window, m_session->rootWindow(), 0, 0, &x, &y, &child);
+    });
+    if (error != 0 || status == 0 || attributes.map_state != IsViewable)
+        return std::nullopt;
+    Shown result{x, y, attributes.width, attributes.height, attributes.override_redirect != 0};
+    // Menus and tooltips (override-redirect) come and go on their own; a stay-on-top window says so in
+    // its state, a dock in its type, whether or not a window manager runs.
+    if (!result.keptOnTop)
+        result.keptOnTop = holds(m_session->readProperty(window, m_session->atom("_NET_WM_STATE"), XA_ATOM),
+                                 m_session->atom("_NET_WM_STATE_ABOVE"))
+                           || holds(m_session->readProperty(window, m_session->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM),
+                                    m_session->atom("_NET_WM_WINDOW_TYPE_DOCK"));
+    return result;
+}
+
+bool WindowSystemX11::coveredByOrdinaryWindow(WindowHandle window)
+{
+    std::lock_guard lock(m_session->mutex());
+    const std::optional<Shown> own = shown(window);
+    const std::vector<WindowHandle> order = stackingOrder();
+    const auto at = std::find(order.begin(), order.end(), window);
+    if (!own || at == order.end())
+        return true;
+    const auto overlaps = [&own](const Shown& other) {
+        return other.x < own->x + own->width && own->x < other.x + other.width && other.y < own->y + own->height
+               && own->y < other.y + other.height;
+    };
+    return std::any_of(std::next(at), order.end(), [&](WindowHandle above) {
+        const std::optional<Shown> other = shown(above);
+        return other && !other->keptOnTop && overlaps(*other);
+    });
 }

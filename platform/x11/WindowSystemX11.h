@@ -3,6 +3,8 @@
 #include "platform/WindowSystem.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class X11Session;
 
@@ -19,11 +21,25 @@ public:
     bool isWindow(WindowHandle window) override;
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
+    bool coveredByOrdinaryWindow(WindowHandle window) override;
 
 private:
     bool hasEwmhWindowManager();
     WindowHandle topLevelOf(WindowHandle window);
     WindowHandle parentOf(WindowHandle window);
+    // The top-level windows from the bottom up: the window manager's clients, or the root's children
+    // where none runs.
+    std::vector<WindowHandle> stackingOrder();
+    // The window as shown on the root: its bounds there, empty when it is not shown (or gone).
+    struct Shown
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool keptOnTop = false;
+    };
+    std::optional<Shown> shown(WindowHandle window);
 
     std::shared_ptr<X11Session> m_session;
 };

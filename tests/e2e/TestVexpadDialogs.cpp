@@ -1,7 +1,7 @@
 // The keyboard's dialogs as the desktop stacks them (openbox, real pointer clicks and key presses):
 // each one opens above every other window of the keyboard ("erster Start", "Aktionen", the keyboard
-// itself), centred on the screen, with the focus, whether a click in the action window or a client
-// over the automation interface opened it.
+// itself), centred on the screen, with the focus and drawn (while "erster Start" is open too), whether a
+// click in the action window or a client over the automation interface opened it.
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "KeyTargetProcess.h"
@@ -115,11 +115,18 @@ private:
         return QStringLiteral("%1,%2 %3x%4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height());
     }
 
-    // Checks that the dialog is in front of the keyboard's other windows, centred and active.
+    // Checks that the dialog is in front of the keyboard's other windows, centred, active and drawn.
     void checkInFront(XWindow dialog, const QList<XWindow>& others)
     {
         QVERIFY(dialog != 0);
         QVERIFY(settled(dialog).isValid());
+        // Drawn: not one colour all over, as a window is that was mapped and never painted.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool uniform = true;
+                return !x().pixelHash(dialog, &uniform).isEmpty() && !uniform;
+            }(),
+            kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(aboveAll(dialog, others), QString(), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), dialog, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(centring(dialog), QString(), kTimeoutMs);

@@ -7,6 +7,7 @@
 #include "KeyTargetProcess.h"
 #include "LayoutBuilder.h"
 #include "MonitorRecorder.h"
+#include "PlaybackStreams.h"
 #include "Screenshots.h"
 
 #include "layout/OrvexShared.h"
@@ -149,17 +150,57 @@ private slots:
         monitor.mark();
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
         QVERIFY2(monitor.heardWithin(kTimeoutMs), "the click sound did not reach the sink");
-        // Once the tone is over, an internal action key plays nothing.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                monitor.mark();
-                return !monitor.heardWithin(300);
-            },
-            kTimeoutMs));
+        // The tone is over once its stream has closed; every sound after it opens a stream of its own.
+        // (Silence in the recording says nothing on a busy machine: the sound can stall and go on, and
+        // the recording reach the test late.)
+        QTRY_COMPARE_WITH_TIMEOUT(playback::openStreams(), QString(), kTimeoutMs);
+        playback::StreamWatch streams;
+        QVERIFY(streams.start());
+        // An internal action, then a character key: only the character key's sound comes.
         QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("top")));
+        QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+        QTRY_COMPARE_WITH_TIMEOUT(characterPresses(m_session->target()).size(), 2, kTimeoutMs);
         QVERIFY(m_session->waitUntilKeyboardIdle());
-        QVERIFY2(!monitor.heardWithin(1500), "an internal action made a sound");
+        // The character key's sound has come and gone.
+        QTRY_VERIFY_WITH_TIMEOUT(streams.opened() > 0 && playback::openStreams().isEmpty(), kTimeoutMs);
+        QVERIFY(streams.sync());
+        QVERIFY2(streams.opened() == 1, "an internal action made a sound");
         QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    // With the sound on, a name that is empty or names no file plays the click the keyboard ships; a
+    // named file that is missing is said once on standard error, however often it is clicked.
+    void missingSoundPlaysTheShippedClick_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no name") << QString() << QString();
+        QTest::newRow("empty name") << QStringLiteral("SoundOnClickName=") << QString();
+        QTest::newRow("missing file") << QStringLiteral("SoundOnClickName=/nowhere/gone.wav")
+                                      << QStringLiteral("Klangdatei \"/nowhere/gone.wav\" nicht gefunden.");
+    }
+
+    void missingSoundPlaysTheShippedClick()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        MonitorRecorder monitor;
+        QVERIFY(monitor.start());
+        QStringList options{QStringLiteral("SoundOnClick=1")};
+        if (!name.isEmpty())
+            options << name;
+        QVERIFY(start(options));
+        for (int click = 0; click < 2; ++click) {
+            monitor.mark();
+            QVERIFY(m_session->clickKey(m_layout.model(), m_layout.key("a")));
+            QVERIFY2(monitor.heardWithin(kTimeoutMs), "no click sound reached the sink");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(characterPresses(m_session->target()).size(), 2, kTimeoutMs);
+        const QString errors = m_session->vexpad().standardError();
+        if (said.isEmpty())
+            QVERIFY2(!errors.contains(QStringLiteral("Klangdatei")), qPrintable(errors));
+        else
+            QCOMPARE(errors.count(said), 1);
     }
 
     void voiceSpeaksTheClick()

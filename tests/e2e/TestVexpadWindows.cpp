@@ -3,7 +3,7 @@
 // when it hides, goes small or ends; the placement a layout's alignment and aspect ratio give; small
 // mode from the middle side button and at start-up; the transparency of every keyboard window; sizes
 // that would leave the screen or take more than half of it docked, and the move actions keeping the
-// dock.
+// dock; two keyboards at one place keeping their order.
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "LayoutBuilder.h"
@@ -306,6 +306,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(smallest), kTimeoutMs);
         QVERIFY(m_session->focusProblem().isEmpty());
+    }
+
+    // Two keyboards at the same place, each with one key that fills it: the one on top stays on top
+    // while their focus timers tick, so every click reaches the same one and types its letter. Neither
+    // raises itself over the other, which is kept on top too.
+    void twoKeyboardsAtOnePlaceKeepTheirOrder()
+    {
+        QString files[2];
+        for (int i = 0; i < 2; ++i) {
+            LayoutBuilder layout;
+            const char* letter = i == 0 ? "a" : "b";
+            layout.add(layout.addLine(), letter, ltSimpleKey, letter);
+            files[i] = m_dir.filePath(QStringLiteral("one-key-%1.vxl").arg(i));
+            QVERIFY(layout.save(files[i]));
+        }
+        // A tick every 20 ms, many between two clicks.
+        QVERIFY(start({"FocusIntervall=20"}, {files[0]}));
+        VexpadProcess second(kVexpad);
+        QVERIFY2(second.start({files[1]}), qPrintable(second.errorString()));
+        const XWindow first = m_session->vexpad().window();
+        QCOMPARE(x().geometry(second.window()), x().geometry(first));
+        const auto order = [&] {
+            const QList<XWindow> all = x().stackingOrder();
+            return all.indexOf(first) < all.indexOf(second.window()) ? QStringLiteral("a below b")
+                                                                     : QStringLiteral("b below a");
+        };
+        const QString before = order();
+        const QPoint key = m_session->vexpad().panelArea().center();
+        for (int click = 1; click <= 12; ++click) {
+            QVERIFY(x().waitUntilPointerFree());
+            x().click(key);
+            QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text().size(), click, kTimeoutMs);
+            QCOMPARE(order(), before);
+        }
+        const QString typed = m_session->target().text();
+        QCOMPARE(typed, QString(12, typed.front()));
+        QVERIFY(second.isRunning());
     }
 
     void startSmallNeverShowsTheKeyboard()

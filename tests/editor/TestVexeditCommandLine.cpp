@@ -52,9 +52,9 @@ private slots:
         QCOMPARE(line.unknownOption(), unknownOption);
     }
 
-    // --help and --version answer before anything needs a display: with the X11 platform and no
-    // DISPLAY, a program that set up Qt's GUI would abort instead. An unknown option is refused once Qt
-    // has taken its own options; the editor never opens with it.
+    // --help, --version and an unknown option answer before anything needs a display: with the X11
+    // platform and no DISPLAY, a program that set up Qt's GUI would abort instead. Qt's own options are
+    // no unknown ones; the editor never opens with an unknown one.
     void program_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("version")         << QStringList{"--version"}           << 0 << "vexedit \\(Orvex\\) \\d+\\.\\d+\\.\\d+\\n" << "";
         QTest::newRow("unknown option")  << QStringList{"--bogus"}             << 2 << ""
                                          << "vexedit: unbekannte Option \"--bogus\" (vexedit --help zeigt den Aufruf)\n";
+        QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "--frobnicate"} << 2 << ""
+                                         << "vexedit: unbekannte Option \"--frobnicate\" (vexedit --help zeigt den Aufruf)\n";
         // clang-format on
     }
 
@@ -78,7 +80,7 @@ private slots:
         QFETCH(QString, err);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
-        environment.insert("QT_QPA_PLATFORM", exitCode == 0 ? "xcb" : "offscreen");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
         const ProgramRun run = runProgram(kVexedit, arguments, environment, 30000);
         QVERIFY2(run.finished, "vexedit did not end by itself");
         QCOMPARE(run.err, err);

@@ -217,6 +217,8 @@ private slots:
         QVERIFY(f.sound);
         QCOMPARE(f.sound->played(), QStringList{played});
         QVERIFY2(QDir::isAbsolutePath(played), qPrintable(played));
+        // What plays for an empty or missing name: the click among the data files.
+        QCOMPARE(f.sound->defaultSound(), ShippedFiles::dataPath("klick.wav"));
     }
 
     void moduleRouting_data()

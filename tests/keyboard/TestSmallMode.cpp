@@ -79,6 +79,53 @@ private slots:
         QTEST(form.SpeedButton2()->geometry(), "centre");
     }
 
+    // Each button's arrow or square is drawn whole inside its own button, clear of its edges: in a flat
+    // window (the default 160 x 32) too, where a third is 10 pixels high.
+    void captionsInsideTheirButtons_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("default 160 x 32") << QSize(160, 32);
+        QTest::newRow("design size 149 x 123") << QSize(149, 123);
+        QTest::newRow("wide 400 x 40") << QSize(400, 40);
+        QTest::newRow("narrow 60 x 150") << QSize(60, 150);
+    }
+
+    void captionsInsideTheirButtons()
+    {
+        QFETCH(QSize, client);
+        TSmallForm form;
+        form.resize(client);
+        form.ArrangeButtons();
+        const QImage picture = form.grab().toImage();
+        const QRgb face = picture.pixel(0, 0);
+        for (const TKwSpeedButton* button : {form.SpeedButton1(),
+                                             form.SpeedButton2(),
+                                             form.SpeedButton3(),
+                                             form.SpeedButton4(),
+                                             form.SpeedButton5()}) {
+            const QRect bounds = button->geometry();
+            QRect ink;
+            for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+                for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                    if (picture.pixel(x, y) != face)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            const QString where = button->objectName()
+                                  + QStringLiteral(" drawn at %1,%2 %3x%4 in %5,%6 %7x%8")
+                                        .arg(ink.x())
+                                        .arg(ink.y())
+                                        .arg(ink.width())
+                                        .arg(ink.height())
+                                        .arg(bounds.x())
+                                        .arg(bounds.y())
+                                        .arg(bounds.width())
+                                        .arg(bounds.height());
+            QVERIFY2(!ink.isEmpty(), qPrintable(where));
+            QVERIFY2(bounds.adjusted(1, 1, -1, -1).contains(ink), qPrintable(where));
+        }
+    }
+
     void entry_data()
     {
         QTest::addColumn<QString>("how");         // stored, at, caption

@@ -13,6 +13,10 @@
 
 namespace {
 
+// A timer that a click in a test always beats, on a machine as busy as may be. Where a test then wants
+// the timer's end, it calls what the timer calls.
+constexpr int kLongerThanAClickMs = 600000;
+
 TBitmap picture(int w, int h, QColor colour)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -103,7 +107,8 @@ private slots:
         TStartPicture splash;
         EventLog log;
         log.attach(splash);
-        splash.TimerInterval = 50;
+        // Far longer than a click takes on any machine: the click, not the timer, hides the picture.
+        splash.TimerInterval = kLongerThanAClickMs;
         splash.SetPicture(picture(64, 64, Qt::white));
         splash.Loaded();
         splash.Show();
@@ -111,6 +116,9 @@ private slots:
         QCOMPARE(clicks, 1);
         QTRY_VERIFY(!splash.Form()->isVisible());
         QCOMPARE(log.events, QStringList{"OnShow hidden"});
+        // The close events wait for the timer; its end (timerClosesTheWindow) is called here.
+        QVERIFY(splash.Timer()->isActive());
+        splash.Close();
         QTRY_COMPARE(log.events, (QStringList{"OnShow hidden", "OnClose hidden", "OnAfterClose hidden"}));
     }
 
@@ -138,7 +146,7 @@ private slots:
         TStartPicture splash;
         EventLog log;
         log.attach(splash);
-        splash.TimerInterval = 50;
+        splash.TimerInterval = kLongerThanAClickMs;
         splash.SetPicture(picture(64, 64, Qt::white));
         splash.Loaded();
         splash.Show();
@@ -146,6 +154,7 @@ private slots:
         QVERIFY(!splash.Form()->isVisible());
         QCOMPARE(log.events, QStringList{"OnShow hidden"});
         QVERIFY(splash.Timer()->isActive());
+        splash.Close();
         QTRY_COMPARE(log.events, (QStringList{"OnShow hidden", "OnClose hidden", "OnAfterClose hidden"}));
     }
 

@@ -1,6 +1,8 @@
 // The real sound player with files it cannot play: silent, and one log line per file name however
-// often it is asked, so that a wrong option does not flood the log with every click. The player is the
-// one the media module of the build makes.
+// often it is asked, so that a wrong option does not flood the log with every click. With a file it
+// plays, clicked fast: once the last sound is over, its stream on the test's own audio server is
+// closed. The player is the one the media module of the build makes.
+#include "PlaybackStreams.h"
 #include "platform/SoundPlayer.h"
 #include "platform/media/MediaModule.h"
 
@@ -19,11 +21,11 @@ std::unique_ptr<SoundPlayer> makePlayer()
     return module.makeSoundPlayer();
 }
 
-// A short WAV file with that format tag (1 integer PCM, 3 float, 0xFFFE extensible) and sample size.
-bool writeWav(const QString& fileName, quint16 formatTag, quint16 bits)
+// A WAV file of silence with that format tag (1 integer PCM, 3 float, 0xFFFE extensible) and sample size.
+bool writeWav(const QString& fileName, quint16 formatTag, quint16 bits, int milliseconds = 200)
 {
     constexpr quint32 rate = 8000;
-    const QByteArray data(int(rate / 5 * bits / 8), '\0');
+    const QByteArray data(int(rate * milliseconds / 1000 * bits / 8), '\0');
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -81,6 +83,37 @@ private slots:
         }
     }
 
+    // With a default sound: an empty name plays it quietly, a missing file plays it and is logged once.
+    void defaultSoundStandsInForAMissingFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("empty name") << QString() << QString();
+        QTest::newRow("missing file") << QStringLiteral("/nowhere/gone.wav")
+                                      << QStringLiteral("Klangdatei \"/nowhere/gone.wav\" nicht gefunden.");
+    }
+
+    void defaultSoundStandsInForAMissingFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, logged);
+        QVERIFY(qEnvironmentVariableIsSet("PULSE_SERVER"));
+        QTemporaryDir dir;
+        const QString click = dir.filePath(QStringLiteral("klick.wav"));
+        QVERIFY(writeWav(click, 1, 16));
+        const std::unique_ptr<SoundPlayer> player = makePlayer();
+        QVERIFY(player);
+        player->setDefaultSound(click);
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        playback::StreamWatch streams;
+        QVERIFY(streams.start());
+        player->play(name);
+        player->play(name);
+        QTRY_VERIFY_WITH_TIMEOUT(streams.opened() > 0, 10000);
+    }
+
     void folderIsNoSoundFile()
     {
         QTemporaryDir dir;
@@ -90,6 +123,26 @@ private slots:
             QtWarningMsg,
             QRegularExpression(QRegularExpression::escape(dir.path()) + QStringLiteral("\" nicht gefunden")));
         player->play(dir.path());
+    }
+
+    // A click played again before its sound has ended, many times: once the last one is over, the
+    // stream goes, and with it the audio thread's wakeups of an idle keyboard.
+    void streamClosesAfterTheLastSoundOfQuickClicks()
+    {
+        QVERIFY(qEnvironmentVariableIsSet("PULSE_SERVER"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("klick.wav"));
+        // Long enough to be seen playing, however slow the test's looks are.
+        QVERIFY(writeWav(file, 1, 16, 3000));
+        const std::unique_ptr<SoundPlayer> player = makePlayer();
+        QVERIFY(player);
+        QCOMPARE(playback::openStreams(), QString());
+        player->play(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!playback::openStreams().isEmpty(), 10000);
+        // Each before the last sound has ended.
+        for (int i = 0; i < 10; ++i)
+            player->play(file);
+        QTRY_COMPARE_WITH_TIMEOUT(playback::openStreams(), QString(), 20000);
     }
 
     // A WAV file the player cannot decode is reported with the kinds of WAV file that play.

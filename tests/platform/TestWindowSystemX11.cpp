@@ -3,6 +3,7 @@
 #include "KeyTargetProcess.h"
 
 #include <QTest>
+#include <QWindow>
 
 // Runs under openbox, where activation goes through the window manager (EWMH), and without a window
 // manager, where the core input focus is used.
@@ -17,6 +18,8 @@ private slots:
     void windowInfo();
     void goneWindow();
     void noWindow();
+    void coveredByOrdinaryWindow_data();
+    void coveredByOrdinaryWindow();
 
 private:
     WindowSystem& windows()
@@ -90,6 +93,47 @@ void TestWindowSystemX11::noWindow()
     QVERIFY(!windows().isWindow(0));
     QCOMPARE(windows().activateWindow(0).status, PlatformResult::Status::Failed);
     QVERIFY(windows().windowInfo(0).title.isEmpty());
+}
+
+// A window shown after another lies above it; whether it covers the other as keeping on top sees it.
+void TestWindowSystemX11::coveredByOrdinaryWindow_data()
+{
+    QTest::addColumn<bool>("keptOnTop"); // the window above
+    QTest::addColumn<QRect>("above");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("covered");
+    const QRect below(100, 100, 300, 200);
+    // clang-format off
+    QTest::newRow("ordinary window over it")   << false << below.translated(50, 50)   << true  << true;
+    QTest::newRow("stay-on-top window over it") << true << below.translated(50, 50)   << true  << false;
+    QTest::newRow("ordinary window beside it") << false << below.translated(400, 0)   << true  << false;
+    QTest::newRow("ordinary window hidden")    << false << below.translated(50, 50)   << false << false;
+    // clang-format on
+}
+
+void TestWindowSystemX11::coveredByOrdinaryWindow()
+{
+    QFETCH(bool, keptOnTop);
+    QFETCH(QRect, above);
+    QFETCH(bool, shown);
+    QFETCH(bool, covered);
+    QWindow below;
+    below.setGeometry(100, 100, 300, 200);
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    const WindowHandle belowId = below.winId();
+    QVERIFY(!windows().coveredByOrdinaryWindow(belowId));
+
+    QWindow other;
+    other.setFlags(keptOnTop ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
+    other.setGeometry(above);
+    if (shown) {
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+    } else {
+        other.create();
+    }
+    QTRY_COMPARE(windows().coveredByOrdinaryWindow(belowId), covered);
 }
 
 QTEST_MAIN(TestWindowSystemX11)

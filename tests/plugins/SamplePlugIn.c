@@ -18,6 +18,9 @@
  * $ORVEX_SAMPLE_KEEP_<tag>=<hook>: the service keeps that hook's ILetterModel without AddRef; every
  * later key hook logs "kept hook=<id> caption=<what the kept model answers>".
  * $ORVEX_SAMPLE_SEND_<tag>=<hook>: at that hook the service sends an "A" (0x41) down through the host.
+ * $ORVEX_SAMPLE_THREAD_SEND_<tag>=<hook>: at that hook the service asks the always-running service's
+ * thread to send a "B" (0x42, down and up) through the host, and goes on without waiting for it; the
+ * thread logs "thread sent B" once the host has taken both.
  */
 #include "plugins/orvex_plugin.h"
 
@@ -89,6 +92,13 @@ static OrvexChar16 g_outputTexts[SERVICE_TOTAL][kMaxOutputs][kTextMax];
 static OrvexChar16* g_layoutText;
 static pthread_t g_thread;
 static int g_threadRunning;
+/* What the hooks ask of the thread, under g_requestMutex. */
+static pthread_mutex_t g_requestMutex = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t g_requestCondition = PTHREAD_COND_INITIALIZER;
+static int g_sendRequests;
+static int g_stopThread;
+
+static int hookFromEnvironment(const char* what);
 
 /* ---- small helpers ---- */
 
@@ -397,6 +407,22 @@ static void* askHostFromThread(void* argument)
     IOrvexHost* host = (IOrvexHost*)argument;
     logLine("thread SimulateKind %d AutoActivate %d", host->lpVtbl->GetSimulateKind(host),
             host->lpVtbl->GetAutoActivate(host));
+    if (!hookFromEnvironment("THREAD_SEND"))
+        return NULL;
+    pthread_mutex_lock(&g_requestMutex);
+    for (;;) {
+        while (!g_sendRequests && !g_stopThread)
+            pthread_cond_wait(&g_requestCondition, &g_requestMutex);
+        if (g_stopThread)
+            break;
+        --g_sendRequests;
+        pthread_mutex_unlock(&g_requestMutex);
+        host->lpVtbl->KeyEvent(host, 0x42, 0, 0, 0);
+        host->lpVtbl->KeyEvent(host, 0x42, 0, 2, 0);
+        logLine("thread sent B");
+        pthread_mutex_lock(&g_requestMutex);
+    }
+    pthread_mutex_unlock(&g_requestMutex);
     return NULL;
 }
 
@@ -491,6 +517,12 @@ static void useTheKey(int32_t id, const intptr_t* in, IOrvexHost* host)
     }
     if (host && hookFromEnvironment("SEND") == id)
         host->lpVtbl->KeyEvent(host, 0x41, 0, 0, 0);
+    if (hookFromEnvironment("THREAD_SEND") == id) {
+        pthread_mutex_lock(&g_requestMutex);
+        ++g_sendRequests;
+        pthread_cond_signal(&g_requestCondition);
+        pthread_mutex_unlock(&g_requestMutex);
+    }
 }
 
 ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
@@ -597,8 +629,14 @@ ORVEX_PLUGIN_EXPORT void EXTP_DoneService(int32_t service)
     logLine("Done %d", (int)service);
     if (valid(service) && kServices[service].kind == PISK_Background && g_threadRunning) {
         /* The host lets a thread that waits for it go while its services stop. */
+        pthread_mutex_lock(&g_requestMutex);
+        g_stopThread = 1;
+        pthread_cond_signal(&g_requestCondition);
+        pthread_mutex_unlock(&g_requestMutex);
         pthread_join(g_thread, NULL);
         g_threadRunning = 0;
+        g_stopThread = 0;
+        g_sendRequests = 0;
         logLine("thread joined");
     }
 }

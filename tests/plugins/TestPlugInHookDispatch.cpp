@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,10 +33,14 @@ public:
     {
         return 3;
     }
-    void PressModifiers(std::uint8_t) override
-    {}
+    void PressModifiers(std::uint8_t state) override
+    {
+        record(QStringLiteral("PressModifiers %1").arg(state));
+    }
     void ReleaseModifiers() override
-    {}
+    {
+        record(QStringLiteral("ReleaseModifiers"));
+    }
     void ArrangeSideButtons() override
     {}
     void RefreshToggleStates() override
@@ -99,9 +105,22 @@ public:
     }
     void SetStupidEdit(bool) override
     {}
+    void RunInTurn(std::function<void()> step, std::function<void()> ended) override
+    {
+        record(QStringLiteral("RunInTurn"));
+        if (holdTurns) {
+            held.push_back({std::move(step), std::move(ended)});
+            return;
+        }
+        step();
+        ended();
+    }
 
     QStringList calls;
     QList<QThread*> threads;
+    // Steps wait here, as behind clicks being delivered, until the test lets them have their turn.
+    bool holdTurns = false;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
     std::function<std::uint8_t(std::uint8_t)> filter;
     // What a layout load does to the keys of the layout before it.
     std::function<void()> onLoadLayout;
@@ -143,6 +162,8 @@ private slots:
     void alwaysRunningServicesStartAndStopWithTheLists();
     void aNewPlugInListStopsTheOldServicesFirstAndRebuildsTheLists();
     void hostCallsFromAnotherThreadRunOnTheGuiThread();
+    void keyEventsFromAnotherThreadWaitForTheirTurn_data();
+    void keyEventsFromAnotherThreadWaitForTheirTurn();
     void aKeySentFromInsideAHookPassesThatHookBy_data();
     void aKeySentFromInsideAHookPassesThatHookBy();
     void aKeptKeyModelAnswersLikeAKeylessOne();
@@ -503,6 +524,63 @@ void TestPlugInHookDispatch::hostCallsFromAnotherThreadRunOnTheGuiThread()
     void* object = nullptr;
     QCOMPARE(host->lpVtbl->QueryInterface(host, &IID_IOrvexHost, &object), ORVEX_S_OK);
     QCOMPARE(host->lpVtbl->Release(host), 1u);
+}
+
+// Key events and modifier changes from a plug-in's thread wait for their turn behind the clicks being
+// delivered, and so does the thread; on the GUI thread (a service at a hook) they run at once.
+void TestPlugInHookDispatch::keyEventsFromAnotherThreadWaitForTheirTurn_data()
+{
+    QTest::addColumn<QString>("end"); // how the turn ends: "run", "dropped" (the keyboard closes) or "closed"
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("its turn comes")
+        << "run"
+        << QStringList{"RunInTurn", "KeyEvent 65 0", "RunInTurn", "PressModifiers 6", "RunInTurn", "ReleaseModifiers"};
+    QTest::newRow("dropped with the clicks") << "dropped" << QStringList{"RunInTurn", "RunInTurn", "RunInTurn"};
+    // The services are being stopped: the thread is let go, and what it asked for never comes; its
+    // later calls return at once.
+    QTest::newRow("host closed meanwhile") << "closed" << QStringList{"RunInTurn"};
+}
+
+void TestPlugInHookDispatch::keyEventsFromAnotherThreadWaitForTheirTurn()
+{
+    QFETCH(QString, end);
+    QFETCH(QStringList, calls);
+    IOrvexHost* host = m_host->Interface();
+    m_actions->holdTurns = true;
+    std::unique_ptr<QThread> thread(QThread::create([host] {
+        host->lpVtbl->KeyEvent(host, 0x41, 0, 0, 0);
+        host->lpVtbl->PressModifiers(host, 6);
+        host->lpVtbl->ReleaseModifiers(host);
+    }));
+    thread->start();
+    for (int turn = 0; turn < 3; ++turn) {
+        QTRY_COMPARE(m_actions->held.size(), size_t(1));
+        // The thread waits while its call waits.
+        QVERIFY(!thread->isFinished());
+        const auto [run, ended] = m_actions->held.front();
+        m_actions->held.clear();
+        if (end == QLatin1String("closed")) {
+            m_host->Calls().Close();
+            QVERIFY(thread->wait(10000));
+            run();
+            ended();
+            break;
+        }
+        if (end == QLatin1String("run"))
+            run();
+        ended();
+    }
+    QVERIFY(thread->wait(10000));
+    QCOMPARE(m_actions->calls, calls);
+    QVERIFY(std::all_of(m_actions->threads.begin(), m_actions->threads.end(), [](QThread* t) {
+        return t == QThread::currentThread();
+    }));
+
+    // On the GUI thread a key event goes out at once, without waiting for a turn.
+    m_host->Calls().Open();
+    m_actions->calls.clear();
+    host->lpVtbl->KeyEvent(host, 0x42, 0, 0, 0);
+    QCOMPARE(m_actions->calls, QStringList{"KeyEvent 66 0"});
 }
 
 void TestPlugInHookDispatch::aKeySentFromInsideAHookPassesThatHookBy_data()

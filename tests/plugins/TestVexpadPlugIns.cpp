@@ -48,6 +48,9 @@ public:
         add(kinds, "Shift", ltShift);
         add(kinds, "plug", ltInternalAction, "", "sampleaction");
         add(kinds, "act", ltAction);
+        // Capitals typed with Shift held and a wait after each.
+        const int shifted = addLine();
+        add(shifted, "AAA", ltUniCodeKey, "AAAAAAAAAAAAAAAAAAAA");
     }
 };
 
@@ -93,6 +96,7 @@ private slots:
     void hookOrderOfEachKeyKind();
     void theKeyModelAtEachHookIsTheKeyItself_data();
     void theKeyModelAtEachHookIsTheKeyItself();
+    void keyEventsFromAPlugInsThreadWaitForTheClickBeingDelivered();
 
 private:
     bool start(const QStringList& options = {});
@@ -378,6 +382,25 @@ void TestVexpadPlugIns::theKeyModelAtEachHookIsTheKeyItself()
     QTRY_VERIFY_WITH_TIMEOUT(!sample::filtered(sample::readLog(), {"Execute"}).isEmpty(), kTimeoutMs);
     const QString first = sample::filtered(sample::readLog(), {"Execute"}).first();
     QVERIFY2(first.contains(QStringLiteral("caption=%1!").arg(caption)), qPrintable(first));
+}
+
+// A plug-in's thread sends a key through the host while the keyboard types a key whose characters need
+// Shift, held through the wait after each: the plug-in's key comes after the clicked key, without the
+// Shift it was typed with.
+void TestVexpadPlugIns::keyEventsFromAPlugInsThreadWaitForTheClickBeingDelivered()
+{
+    // At hook 22, before the key's characters are typed, the service asks its thread for a "B".
+    qputenv("ORVEX_SAMPLE_THREAD_SEND_full", "22");
+    const auto unset = qScopeGuard([] {
+        qunsetenv("ORVEX_SAMPLE_THREAD_SEND_full");
+    });
+    QVERIFY(start());
+    QTRY_VERIFY_WITH_TIMEOUT(sample::readLog().contains("full thread SimulateKind 5 AutoActivate 0"), kTimeoutMs);
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    QVERIFY(click("AAA"));
+    QTRY_VERIFY_WITH_TIMEOUT(sample::readLog().contains(QStringLiteral("full thread sent B")), kTimeoutMs);
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), QStringLiteral("AAAAAAAAAAAAAAAAAAAAb"), kTimeoutMs);
 }
 
 QTEST_MAIN(TestVexpadPlugIns)

@@ -61,9 +61,9 @@ private slots:
         QCOMPARE(line.unknownOption(), unknownOption);
     }
 
-    // --help and --version answer before anything needs a display: with the X11 platform and no
-    // DISPLAY, a program that set up Qt's GUI would abort instead. An unknown option is refused once Qt
-    // has taken its own options; the keyboard never starts with it.
+    // --help, --version and an unknown option answer before anything needs a display: with the X11
+    // platform and no DISPLAY, a program that set up Qt's GUI would abort instead. Qt's own options are
+    // no unknown ones; the keyboard never starts with an unknown one.
     void program_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -78,6 +78,8 @@ private slots:
                                          << "vexpad: unbekannte Option \"--bogus\" (vexpad --help zeigt den Aufruf)\n";
         QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "--bogus"} << 2 << ""
                                          << "vexpad: unbekannte Option \"--bogus\" (vexpad --help zeigt den Aufruf)\n";
+        QTest::newRow("two dashes, Qt's") << QStringList{"--platform", "xcb", "--frobnicate"} << 2 << ""
+                                         << "vexpad: unbekannte Option \"--frobnicate\" (vexpad --help zeigt den Aufruf)\n";
         // clang-format on
     }
 
@@ -89,7 +91,7 @@ private slots:
         QFETCH(QString, err);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
-        environment.insert("QT_QPA_PLATFORM", exitCode == 0 ? "xcb" : "offscreen");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
         const ProgramRun run = runProgram(kVexpad, arguments, environment, 30000);
         QVERIFY2(run.finished, "vexpad did not end by itself");
         QCOMPARE(run.err, err);
