@@ -1,24 +1,31 @@
 #!/usr/bin/env python3
 """Checks that the README lists every test label there is, and no other.
 
-The labels are what `ctest --print-labels` lists for the build; the README lists them as the rows of the
-table under "Build and run all tests", one label in backticks at the start of each row.
-Usage: check_test_labels.py <ctest> <build folder> <README.md>
+The labels are those the build gives its tests (the LABELS of every CTestTestfile.cmake under the build
+folder; asking ctest itself would overwrite the log of the run this check is part of); the README lists
+them as the rows of the table under "Build and run all tests", one label in backticks at the start of
+each row.
+Usage: check_test_labels.py <build folder> <README.md>
 """
 
+import pathlib
 import re
-import subprocess
 import sys
 
 ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|")
 
 
-def labels_of_build(ctest, build):
-    out = subprocess.run([ctest, "--test-dir", build, "--print-labels"], check=True, capture_output=True,
-                         text=True).stdout
-    lines = out.splitlines()
-    start = next(i for i, line in enumerate(lines) if line.strip() == "All Labels:")
-    return {line.strip() for line in lines[start + 1:] if line.strip()}
+LABELS = re.compile(r'\bLABELS "([^"]*)"')
+
+
+def labels_of_build(build):
+    labels = set()
+    for testfile in pathlib.Path(build).rglob("CTestTestfile.cmake"):
+        for m in LABELS.finditer(testfile.read_text(encoding="utf-8")):
+            labels.update(label for label in m.group(1).split(";") if label)
+    if not labels:
+        sys.exit(f"{build}: no test with a label (is it a configured build folder?)")
+    return labels
 
 
 def labels_of_readme(path):
@@ -30,8 +37,8 @@ def labels_of_readme(path):
     return {m.group(1) for line in section.group(1).splitlines() if (m := ROW.match(line))}
 
 
-def main(ctest, build, readme):
-    built = labels_of_build(ctest, build)
+def main(build, readme):
+    built = labels_of_build(build)
     listed = labels_of_readme(readme)
     for label in sorted(built - listed):
         print(f"{readme}: the label {label} is not listed under \"Build and run all tests\"")
@@ -41,6 +48,6 @@ def main(ctest, build, readme):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
     sys.exit(main(*sys.argv[1:]))
