@@ -253,6 +253,38 @@ QList<QByteArray> ReparentWatch::reparentedRoles()
     return m_roles;
 }
 
+KeymapChangeWatch::KeymapChangeWatch()
+{
+    m_display = XOpenDisplay(nullptr);
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (m_display && XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor)) {
+        XkbSelectEvents(m_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+        XSync(m_display, False);
+    } else {
+        m_xkbEvent = -1;
+    }
+}
+
+KeymapChangeWatch::~KeymapChangeWatch()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+int KeymapChangeWatch::count()
+{
+    if (!isOpen())
+        return m_count;
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == m_xkbEvent)
+            ++m_count;
+    }
+    return m_count;
+}
+
 XWindow XConnection::topLevelAt(QPoint screenPos) const
 {
     if (!m_display)
@@ -636,6 +668,45 @@ unsigned long XConnection::keysymOfKeycode(int keycode) const
     return sym;
 }
 
+QList<int> XConnection::occupyFreeKeycodes(int leave) const
+{
+    QList<int> occupied;
+    if (!m_display)
+        return occupied;
+    int minKeycode = 0, maxKeycode = 0;
+    XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
+    QList<int> free;
+    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(m_display, static_cast<KeyCode>(keycode), 1, &perKeycode);
+        const bool empty = !syms || std::all_of(syms, syms + perKeycode, [](KeySym s) {
+            return s == NoSymbol;
+        });
+        XFree(syms);
+        if (empty)
+            free << keycode;
+    }
+    // The lowest stay free; each of the others gets a private-use character of its own.
+    for (int i = std::max(leave, 0); i < free.size(); ++i) {
+        KeySym sym = 0x100E000 + static_cast<KeySym>(i);
+        XChangeKeyboardMapping(m_display, free[i], 1, &sym, 1);
+        occupied << free[i];
+    }
+    XSync(m_display, False);
+    return occupied;
+}
+
+void XConnection::clearKeycodes(const QList<int>& keycodes) const
+{
+    if (!m_display)
+        return;
+    for (int keycode : keycodes) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(m_display, keycode, 1, &none, 1);
+    }
+    XSync(m_display, False);
+}
+
 QStringList XConnection::keyboardMapping() const
 {
     QStringList lines;
@@ -960,7 +1031,7 @@ bool KeyboardSession::start(const QStringList& vexpadArguments, const QString& k
         m_error = QStringLiteral("cannot open the X display");
         return false;
     }
-    if (!setKeyboardLayout(keymap)) {
+    if (!keymap.isEmpty() && !setKeyboardLayout(keymap)) {
         m_error = QStringLiteral("setxkbmap %1 failed").arg(keymap);
         return false;
     }
