@@ -102,6 +102,7 @@ private:
         std::string name;
         bool empty = true; // no symbol in any group: usable as a spare
     };
+
     void reload();
     // Puts the layout's characters that the keymap has no key for on spare keycodes.
     void applyReservation(bool byLayout);

@@ -69,6 +69,7 @@ private slots:
     void aLayoutBeyondTheFreeKeycodes();
     void automationTextOnAKeymapOfAnotherScript();
     void aKeymapWithoutFreeKeycodes();
+    void twoKeyboardsLogTheirShortageOnce();
 
 private:
     // Sets the keymap and leaves only `free` keycodes without a symbol (all of the keymap's own for -1).
@@ -213,6 +214,45 @@ void TestVexpadSpareKeys::aKeymapWithoutFreeKeycodes()
     QVERIFY2(log.contains(QStringLiteral("ж")), qPrintable(log));
     QVERIFY2(!log.contains(QLatin1String("keycode")), qPrintable(log));
     QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+}
+
+// Two keyboards with a layout beyond the free keycodes: each says once, when it loads the layout, which
+// characters take turns; the keymap changes that follow (each keyboard follows every change) add nothing.
+void TestVexpadSpareKeys::twoKeyboardsLogTheirShortageOnce()
+{
+    UnicodeLayout layout(kCyrillic);
+    const QString layoutFile = m_dir.filePath(QStringLiteral("cyrillic.vxl"));
+    QVERIFY(layout.save(layoutFile));
+    QVERIFY(prepareKeymap(QStringLiteral("us"), 8));
+    m_session = std::make_unique<KeyboardSession>(kVexpad);
+    QVERIFY2(m_session->start({layoutFile}, QString()), qPrintable(m_session->errorString()));
+    // The second one beside the first, not over it.
+    const QRect first = m_session->vexpad().geometry();
+    const int top = first.top() >= m_x.screenSize().height() / 2 ? 0 : m_x.screenSize().height() / 2;
+    QVERIFY(writeKeyboardOptions({QStringLiteral("Left=0"), QStringLiteral("Top=%1").arg(top)}));
+    VexpadProcess second(kVexpad);
+    QVERIFY2(second.start({layoutFile}), qPrintable(second.errorString()));
+    QVERIFY2(!second.geometry().intersects(first),
+             qPrintable(QStringLiteral("%1 %2").arg(top).arg(second.geometry().top())));
+    const QString shortage = QStringLiteral("Die Tastaturbelegung hat freie Tastencodes für");
+    QTRY_COMPARE_WITH_TIMEOUT(second.standardError().count(shortage), 1, kTextTimeoutMs);
+
+    // Keymap changes of another program: one keycode taken and given back, five times.
+    KeymapChangeWatch changes;
+    for (int i = 0; i < 5; ++i) {
+        const QList<int> taken = m_x.occupyFreeKeycodes(0);
+        m_x.clearKeycodes(taken);
+    }
+    QTRY_VERIFY(changes.count() >= 10);
+    // Both have read the changes once they answer.
+    QVERIFY(m_session->waitUntilKeyboardIdle());
+    QVERIFY(m_x.ping(second.window()) && m_x.ping(second.window()));
+    QVERIFY(second.terminate());
+    QVERIFY(m_session->vexpad().terminate());
+    for (const QString& log : {m_session->vexpad().standardError(), second.standardError()}) {
+        QVERIFY2(log.count(shortage) == 1, qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("keycode")), qPrintable(log));
+    }
 }
 
 QTEST_MAIN(TestVexpadSpareKeys)
