@@ -668,6 +668,42 @@ unsigned long XConnection::keysymOfKeycode(int keycode) const
     return sym;
 }
 
+namespace {
+
+// Gives each keycode its symbol on one level (NoSymbol: none at all), all in one XKB request: clients,
+// the window manager among them, get one change notice and read the keymap once.
+void setKeycodeSymbols(Display* display, const QList<QPair<int, KeySym>>& symbols)
+{
+    if (symbols.isEmpty())
+        return;
+    XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (!xkb)
+        return;
+    XkbMapChangesRec changes{};
+    int first = 255, last = 0;
+    for (const auto& [keycode, sym] : symbols) {
+        first = std::min(first, keycode);
+        last = std::max(last, keycode);
+        if (sym == NoSymbol) {
+            XkbChangeTypesOfKey(xkb, keycode, 0, XkbGroup1Mask, nullptr, &changes);
+            continue;
+        }
+        int types[XkbNumKbdGroups] = {XkbOneLevelIndex};
+        XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, types, &changes);
+        if (KeySym* syms = XkbResizeKeySyms(xkb, keycode, 1))
+            syms[0] = sym;
+    }
+    // The keys between the first and the last go back as the server has them.
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(first);
+    changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+    XkbChangeMap(display, xkb, &changes);
+    XkbFreeKeyboard(xkb, 0, True);
+    XSync(display, False);
+}
+
+} // namespace
+
 QList<int> XConnection::occupyFreeKeycodes(int leave) const
 {
     QList<int> occupied;
@@ -687,12 +723,12 @@ QList<int> XConnection::occupyFreeKeycodes(int leave) const
             free << keycode;
     }
     // The lowest stay free; each of the others gets a private-use character of its own.
+    QList<QPair<int, KeySym>> symbols;
     for (int i = std::max(leave, 0); i < free.size(); ++i) {
-        KeySym sym = 0x100E000 + static_cast<KeySym>(i);
-        XChangeKeyboardMapping(m_display, free[i], 1, &sym, 1);
+        symbols.append({free[i], 0x100E000 + static_cast<KeySym>(i)});
         occupied << free[i];
     }
-    XSync(m_display, False);
+    setKeycodeSymbols(m_display, symbols);
     return occupied;
 }
 
@@ -700,11 +736,10 @@ void XConnection::clearKeycodes(const QList<int>& keycodes) const
 {
     if (!m_display)
         return;
-    for (int keycode : keycodes) {
-        KeySym none = NoSymbol;
-        XChangeKeyboardMapping(m_display, keycode, 1, &none, 1);
-    }
-    XSync(m_display, False);
+    QList<QPair<int, KeySym>> symbols;
+    for (int keycode : keycodes)
+        symbols.append({keycode, NoSymbol});
+    setKeycodeSymbols(m_display, symbols);
 }
 
 QStringList XConnection::keyboardMapping() const

@@ -103,7 +103,10 @@ bool TestVexpadSpareKeys::prepareKeymap(const QString& keymap, int free)
         return false;
     if (free >= 0)
         m_occupied = m_x.occupyFreeKeycodes(free);
-    return true;
+    // The window manager grabs its keys again for every keymap change, the last case's among them (on a
+    // busy machine that takes it seconds, and it maps no window meanwhile): the case starts once it is
+    // done.
+    return m_x.waitUntilWindowManagerIdle(60000);
 }
 
 // Clicked at 50 ms, as a quick hand does; every character arrives, in click order, whether its keycode
