@@ -263,7 +263,7 @@ void KeyDelivery::ReserveCharactersOf(const TLetterLineModel& layout)
     }
     std::u32string characters;
     std::unordered_set<char32_t> seen;
-    for (std::size_t level = 0; level < std::tuple_size_v<decltype(CharacterValuesOfKey(*keys.front()))>; ++level) {
+    for (std::size_t level = 0; level < CharacterValueCount; ++level) {
         for (const TLetterModel* key : keys) {
             for (char32_t c : CharactersOfKeyValue(*key, *CharacterValuesOfKey(*key)[level])) {
                 if (seen.insert(c).second)

@@ -180,7 +180,7 @@ std::u32string CharactersOfKeyValue(const TLetterModel& key, const AnsiString& v
     return characters;
 }
 
-std::array<const AnsiString*, 5> CharacterValuesOfKey(const TLetterModel& key)
+std::array<const AnsiString*, CharacterValueCount> CharacterValuesOfKey(const TLetterModel& key)
 {
     return {&key.LetterValue, &key.ShiftValue, &key.ControlValue, &key.AltLValue, &key.AltRValue};
 }

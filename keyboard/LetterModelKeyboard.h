@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,4 +58,5 @@ std::vector<QString> MultipleUnicodeItems(const AnsiString& value);
 std::u32string CharactersOfKeyValue(const TLetterModel& key, const AnsiString& value);
 // The values of a key that type characters, in the order of their use: plain, Shift, Control, left Alt,
 // right Alt.
-std::array<const AnsiString*, 5> CharacterValuesOfKey(const TLetterModel& key);
+inline constexpr std::size_t CharacterValueCount = 5;
+std::array<const AnsiString*, CharacterValueCount> CharacterValuesOfKey(const TLetterModel& key);
