@@ -10,6 +10,7 @@
 #include "BenchUsage.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
+#include "LogTail.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
@@ -95,9 +96,13 @@ int main(int argc, char** argv)
         text += QChar(u'a' + i % 26);
     std::vector<qint64> callTimes;
     std::vector<qint64> arrivalTimes;
-    QString expected;
+    // Read as it grows: reading the whole log again at each look would take the target's and the
+    // keyboard's time on a busy machine.
+    bench::LogTail tail(session.target().logPath());
+    tail.newPresses();
+    tail.takeTyped();
     for (int i = 0; i < simulates; ++i) {
-        expected += text;
+        QString arrived;
         clock.start();
         const QDBusMessage reply = client.call(QStringLiteral("Simulate"), {text});
         callTimes.push_back(clock.nsecsElapsed());
@@ -105,14 +110,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_automation: %s\n", qPrintable(reply.errorMessage()));
             return 1;
         }
-        QDeadlineTimer arrived(30000);
-        while (session.target().pressedText() != expected && !arrived.hasExpired())
+        const QDeadlineTimer deadline(30000);
+        for (;;) {
+            tail.newPresses();
+            arrived += tail.takeTyped();
+            if (arrived.size() >= text.size() || deadline.hasExpired())
+                break;
             QThread::usleep(200);
-        if (arrived.hasExpired()) {
-            std::fprintf(stderr, "bench_automation: the target did not receive the text\n");
-            return 1;
         }
         arrivalTimes.push_back(clock.nsecsElapsed());
+        if (arrived != text) {
+            std::fprintf(
+                stderr, "bench_automation: the target received \"%s\" in place of the text\n", qPrintable(arrived));
+            return 1;
+        }
     }
     report("Simulate, 100 characters: reply", callTimes);
     report("Simulate, 100 characters: all at the target", arrivalTimes);

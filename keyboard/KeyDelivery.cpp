@@ -252,14 +252,21 @@ void KeyDelivery::WhenIdle(std::function<void()> then)
 
 void KeyDelivery::ReserveCharactersOf(const TLetterLineModel& layout)
 {
-    std::u32string characters;
-    std::unordered_set<char32_t> seen;
+    // Most needed first, for a keymap with fewer free keycodes than the layout has characters it lacks:
+    // what the keys type without a modifier, then with Shift, then with the rarer modifiers; in each, the
+    // keys in the layout's order.
+    std::vector<const TLetterModel*> keys;
     for (int row = 0; row < layout.LineCount(); ++row) {
         for (int index = 0; index < layout.LetterCount(row); ++index) {
-            const TLetterModel* key = layout.GetLetter(row, index);
-            if (!key)
-                continue;
-            for (char32_t c : CharactersOfKey(*key)) {
+            if (const TLetterModel* key = layout.GetLetter(row, index))
+                keys.push_back(key);
+        }
+    }
+    std::u32string characters;
+    std::unordered_set<char32_t> seen;
+    for (std::size_t level = 0; level < CharacterValueCount; ++level) {
+        for (const TLetterModel* key : keys) {
+            for (char32_t c : CharactersOfKeyValue(*key, *CharacterValuesOfKey(*key)[level])) {
                 if (seen.insert(c).second)
                     characters.push_back(c);
             }

@@ -152,33 +152,35 @@ std::vector<QString> MultipleUnicodeItems(const AnsiString& value)
     return items;
 }
 
-std::u32string CharactersOfKey(const TLetterModel& key)
+std::u32string CharactersOfKeyValue(const TLetterModel& key, const AnsiString& value)
 {
     std::u32string characters;
     const auto addText = [&characters](const QString& text) {
         for (uint c : text.toUcs4())
             characters.push_back(static_cast<char32_t>(c));
     };
-    for (const AnsiString* value :
-         {&key.LetterValue, &key.ShiftValue, &key.ControlValue, &key.AltLValue, &key.AltRValue}) {
-        switch (key.LetterType) {
-        case ltSimpleKey:
-            if (!value->empty())
-                characters.push_back(windows1252ToUnicode(static_cast<unsigned char>((*value)[0])));
-            break;
-        case ltMultipleSimpleKeys:
-            addText(ansiToUnicode(*value));
-            break;
-        case ltUniCodeKey:
-            addText(UnicodeKeyText(*value));
-            break;
-        case ltMultipleUniCodeKeys:
-            for (const QString& item : MultipleUnicodeItems(*value))
-                addText(item);
-            break;
-        default:
-            return characters;
-        }
+    switch (key.LetterType) {
+    case ltSimpleKey:
+        if (!value.empty())
+            characters.push_back(windows1252ToUnicode(static_cast<unsigned char>(value[0])));
+        break;
+    case ltMultipleSimpleKeys:
+        addText(ansiToUnicode(value));
+        break;
+    case ltUniCodeKey:
+        addText(UnicodeKeyText(value));
+        break;
+    case ltMultipleUniCodeKeys:
+        for (const QString& item : MultipleUnicodeItems(value))
+            addText(item);
+        break;
+    default:
+        break;
     }
     return characters;
+}
+
+std::array<const AnsiString*, CharacterValueCount> CharacterValuesOfKey(const TLetterModel& key)
+{
+    return {&key.LetterValue, &key.ShiftValue, &key.ControlValue, &key.AltLValue, &key.AltRValue};
 }

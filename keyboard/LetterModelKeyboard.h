@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +52,11 @@ QString UnicodeKeyText(const AnsiString& value);
 // its character (an item that is no valid notation is typed as written). A character outside the
 // basic plane, written as two items (one per surrogate), is one item here.
 std::vector<QString> MultipleUnicodeItems(const AnsiString& value);
-// Every character a key may type, whatever the modes: the first character of each value of a simple
-// key, every character of the values of the other character and Unicode keys; none for other types.
-std::u32string CharactersOfKey(const TLetterModel& key);
+// Every character a key may type with one of its values (LetterValue, ShiftValue, ...): the first
+// character of a simple key's value, every character of the value of the other character and Unicode
+// keys; none for other types.
+std::u32string CharactersOfKeyValue(const TLetterModel& key, const AnsiString& value);
+// The values of a key that type characters, in the order of their use: plain, Shift, Control, left Alt,
+// right Alt.
+inline constexpr std::size_t CharacterValueCount = 5;
+std::array<const AnsiString*, CharacterValueCount> CharacterValuesOfKey(const TLetterModel& key);

@@ -14,6 +14,10 @@ namespace {
 
 // Characters sent between two returns to the event loop: a few milliseconds of work.
 constexpr int kCharactersPerStep = 16;
+// How often a character asks for its spare key again while the keyboard's spares are all too recently
+// used to be given to it, or its key is settling: each wait is as long as the sender says, so this
+// bounds only a keymap that keeps changing under it.
+constexpr int kSpareKeyTries = 50;
 
 } // namespace
 
@@ -31,10 +35,14 @@ MessageDelivery::MessageDelivery(KeyMessageSender& messages,
 
 DeliveryTask MessageDelivery::postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState)
 {
+    // A message has no queue to wait in: it goes out once the spare key is ready.
     if (shiftState == ShiftState::NoKey) {
-        const int settle = m_messages.prepareCharacter(character);
-        if (settle > 0)
-            co_await m_queue.pause(settle);
+        for (int tries = 0; tries < kSpareKeyTries; ++tries) {
+            const int wait = m_messages.prepareCharacter(character);
+            if (wait <= 0)
+                break;
+            co_await m_queue.pause(wait);
+        }
     }
     m_messages.postCharacter(target, character, shiftState);
 }

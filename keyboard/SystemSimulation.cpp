@@ -4,12 +4,12 @@
 #include "keyboard/KeyEvents.h"
 #include "keyboard/LetterModelKeyboard.h"
 #include "keyboard/ModifierKeys.h"
-#include "plugins/PlugInHookPoints.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
 #include "platform/KeyInjector.h"
 #include "platform/ShiftState.h"
 #include "platform/VirtualKeys.h"
+#include "plugins/PlugInHookPoints.h"
 
 #include <algorithm>
 
@@ -19,6 +19,8 @@ namespace {
 constexpr std::uint8_t kReleasingFlag = 2;
 // Between a Unicode key's character and the release of its modifiers.
 constexpr int kUnicodeWaitMs = 20;
+// Characters of a text typed between two returns to the event loop: a few milliseconds of work.
+constexpr int kCharactersPerStep = 16;
 
 } // namespace
 
@@ -64,7 +66,8 @@ DeliveryTask SystemSimulation::typeOnKey(char32_t character, CharacterKey key, b
 DeliveryTask SystemSimulation::typeOnSpareKey(char32_t character, Context context)
 {
     // The spare key is mapped first and typed once the clients have loaded its mapping, so that the
-    // modifiers change only around the keystroke itself.
+    // modifiers change only around the keystroke itself. Should it still not be ready (every spare used
+    // too recently to be given to this character), the injector holds it and what follows back, in order.
     const int settle = m_events.injector().prepareCharacter(character);
     if (settle > 0)
         co_await m_queue.pause(settle);
@@ -100,9 +103,18 @@ void SystemSimulation::sendKeyCodes(const std::vector<std::uint8_t>& codes)
 
 DeliveryTask SystemSimulation::typeText(QString text, ModifierModes modes, bool realControls)
 {
+    // No Unicode key's wait: a character the keymap has goes out at once, one on a spare key waits for
+    // its key as it must. A long text goes out in steps through the event loop, so that the keyboard
+    // answers clicks and its clients meanwhile.
     const Context context{modes, realControls};
-    for (uint character : text.toUcs4())
-        co_await typeCharacter(character, true, context);
+    int sinceStep = 0;
+    for (uint character : text.toUcs4()) {
+        if (++sinceStep > kCharactersPerStep) {
+            sinceStep = 1;
+            co_await m_queue.pause(0);
+        }
+        co_await typeCharacter(character, false, context);
+    }
 }
 
 DeliveryTask SystemSimulation::simulate(TLetterModel& key,

@@ -36,23 +36,26 @@ public:
     // Makes typeCharacter(character) ready without waiting: for a character the keymap has no key for,
     // the X11 implementation maps it temporarily onto a spare key (both shift levels, so a held Shift does
     // not change it) and restores the key later. Answers the milliseconds the caller should wait before
-    // typeCharacter, while clients load the new mapping (0 when the keymap has a key for the character,
-    // nothing had to be mapped or the mapping has settled).
+    // typeCharacter, while clients load the new mapping or every spare key was used too recently to be
+    // given to this character (0 when the keymap has a key for the character, its spare key is ready, or
+    // no keycode can take it).
     virtual int prepareCharacter(char32_t character) = 0;
 
     // Types one character. A character the keymap has a key for is typed on that key with the modifiers
     // held now: the caller holds those its level needs (KeyMap::keyForCharacter); left Alt goes down
     // around it as around any key. Any other character is typed on the spare key prepared for it
-    // (prepared now when it was not), whatever modifiers are held. Never waits: when a spare key has not
-    // settled yet, this and every later event are held back in order until it has. Fails for 0,
-    // surrogates and code points above U+10FFFF.
+    // (prepared now when it was not), whatever modifiers are held. Never waits: when its spare key is not
+    // ready yet, this and every later event are held back in order until it is. Fails for 0, surrogates,
+    // code points above U+10FFFF, and a character without a key when the keymap has no free keycode at
+    // all (which the log is told once).
     virtual PlatformResult typeCharacter(char32_t character) = 0;
 
     // Keeps the characters of the list that the keymap has no key for ready to type from now on, in
     // place of the previous list: the characters of the loaded layout. The X11 implementation maps them
     // on spare keys at once, together, and keeps them mapped (following keymap changes) until the next
-    // call or its end, so that typing them changes no keymap; characters beyond the free keycodes are
-    // mapped when they are typed. Never waits.
+    // call or its end, so that typing them changes no keymap. The list is in the order of need: when the
+    // keymap has fewer free keycodes than the list has characters, the first are mapped, the others when
+    // they are typed, on a free keycode or on the spare key used least recently. Never waits.
     virtual void reserveCharacters(const std::u32string& characters) = 0;
 
     // The virtual keys held down at the moment, in the order they were pressed.

@@ -21,12 +21,14 @@ public:
 
     // One typed character (press and release). The key and its modifiers come from the keymap, because
     // the receiver derives the character from them; shiftState is passed for the record only. Control
-    // characters 8, 9, 13 and 27 become BackSpace, Tab, Return and Escape; a character without a key is
-    // sent on a temporarily mapped spare key (see prepareCharacter).
+    // characters 8, 9, 13 and 27 become BackSpace, Tab, Return and Escape. A character without a key is
+    // sent on the spare key prepareCharacter() made ready; it fails, sending nothing, while that key is
+    // not ready (the receiver would read the key as it was before).
     virtual PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) = 0;
 
     // Maps the spare key for a character without a key, without waiting. Answers the milliseconds the
-    // caller should wait before postCharacter, while the receiver loads the new mapping (0 when the
-    // character has a key or its spare key has settled).
+    // caller should wait before asking again, while the receiver loads the new mapping or every spare key
+    // was used too recently to be given to this character (0 when the character has a key, its spare key
+    // is ready, or no keycode can take it).
     virtual int prepareCharacter(char32_t character) = 0;
 };

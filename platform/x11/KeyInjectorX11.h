@@ -30,7 +30,6 @@ private:
     void perform(const std::vector<RealKeyAction>& actions);
     // Performs held-back actions until one waits for a spare key to settle. Caller holds the mutex.
     void performHeldBack();
-    PlatformResult typeOnSpareKey(char32_t character);
     // Every real key event goes through these, so that the keyboard's record of pressed keys (read by
     // its watcher after a crash) always names every key the server may have down because of us.
     void press(std::uint32_t keycode);

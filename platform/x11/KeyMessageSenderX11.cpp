@@ -35,31 +35,31 @@ PlatformResult KeyMessageSenderX11::postCharacter(WindowHandle target, char32_t 
 {
     std::lock_guard lock(m_keyboard->session().mutex());
     m_keyboard->update();
-    std::uint32_t keycode = 0;
-    unsigned state = 0;
     if (const std::optional<X11Keyboard::CharacterKeycode> key = m_keyboard->keyForCharacter(character)) {
-        keycode = key->keycode;
-        state = key->modifierMask;
-    } else {
-        keycode = m_keyboard->spareKeyFor(character);
-        state = m_keyboard->modifierMaskForShiftState(0);
+        const PlatformResult down = postKey(target, key->keycode, key->modifierMask, true);
+        if (!down.ok())
+            return down;
+        return postKey(target, key->keycode, key->modifierMask, false);
     }
-    if (keycode == 0)
-        return PlatformResult::failed(QStringLiteral("no key for U+%1").arg(static_cast<quint32>(character), 4, 16));
-    const PlatformResult down = postKey(target, keycode, state, true);
-    if (!down.ok())
-        return down;
-    return postKey(target, keycode, state, false);
+    // On the spare key prepareCharacter() made ready; one that is not ready would reach the receiver as
+    // the key it was before.
+    const X11SpareKeys::SpareKey spare = m_keyboard->spareKeyFor(character);
+    if (spare.keycode == 0 || spare.waitMs > 0)
+        return PlatformResult::failed(
+            QStringLiteral("no spare key ready for U+%1").arg(static_cast<quint32>(character), 4, 16));
+    const unsigned state = m_keyboard->modifierMaskForShiftState(0);
+    PlatformResult posted = postKey(target, spare.keycode, state, true);
+    if (posted.ok())
+        posted = postKey(target, spare.keycode, state, false);
+    // Posting synced the connection: the server has the events.
+    m_keyboard->spareKeyTyped(spare.keycode);
+    return posted;
 }
 
 int KeyMessageSenderX11::prepareCharacter(char32_t character)
 {
     std::lock_guard lock(m_keyboard->session().mutex());
-    m_keyboard->update();
-    if (m_keyboard->keyForCharacter(character))
-        return 0;
-    const std::uint32_t keycode = m_keyboard->spareKeyFor(character);
-    return keycode == 0 ? 0 : m_keyboard->spareSettleRemaining(keycode);
+    return m_keyboard->prepareCharacter(character);
 }
 
 PlatformResult KeyMessageSenderX11::postKey(WindowHandle target, std::uint32_t keycode, unsigned state, bool press)

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -26,16 +25,6 @@
 
 namespace {
 
-// Clients load a changed keymap when they read the change notice; a key typed on a freshly mapped spare
-// keycode before they did is read with the old mapping (an empty key or the previous character).
-constexpr auto kSpareSettle = std::chrono::milliseconds(25);
-// A spare key keeps its character this long after its last use, so that a client still reading its
-// input queue looks the key up with the right mapping.
-constexpr int kSpareRestoreMs = 1500;
-// Loose spare keys: characters typed that the loaded layout did not name (a plug-in's text, the
-// automation interface's text, Alt + keypad codes).
-constexpr std::size_t kMaxLooseSpares = 4;
-
 using KeyboardPtr = std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)>;
 
 void freeKeyboard(XkbDescPtr xkb)
@@ -47,20 +36,14 @@ void freeKeyboard(XkbDescPtr xkb)
 
 X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
     : m_session(std::move(session))
-    , m_restoreTimer(std::make_unique<QTimer>())
 {
-    m_restoreTimer->setSingleShot(true);
-    m_restoreTimer->setInterval(kSpareRestoreMs);
-    QObject::connect(m_restoreTimer.get(), &QTimer::timeout, m_restoreTimer.get(), [this] {
-        std::lock_guard lock(m_session->mutex());
-        restoreLooseSpareKeys();
-    });
     m_pressedKeys = PressedKeyRecord::create();
     if (!m_pressedKeys)
         qCWarning(lcPlatform) << "no shared memory for the record of pressed keys:" << strerror(errno);
     std::lock_guard lock(m_session->mutex());
     m_spareRecord = std::make_unique<X11SpareKeyRecord>(*m_session);
     m_spareRecord->clearLeftovers();
+    m_spareKeys = std::make_unique<X11SpareKeys>(*m_session, *m_spareRecord);
     m_session->takeKeyboardChange();
     reload();
     if (QCoreApplication::instance()) {
@@ -101,8 +84,8 @@ void X11Keyboard::update()
         return;
     reload();
     // A new keymap drops our spare keys (or gives keys to characters that had none).
-    if (!m_reserved.empty())
-        applyReservation();
+    if (!m_layoutCharacters.empty())
+        applyReservation(false);
 }
 
 void X11Keyboard::reload()
@@ -115,7 +98,8 @@ void X11Keyboard::reload()
     m_characters.clear();
     m_keycodeForVk.fill(0);
     if (!xkb) {
-        qCWarning(lcPlatform) << "cannot read the XKB keymap; no key can be typed";
+        qCWarning(lcPlatform).noquote() << QStringLiteral(
+            "Die Tastaturbelegung lässt sich nicht lesen (XKB); es kann keine Taste getippt werden.");
         return;
     }
     XkbGetNames(display, XkbKeyNamesMask, xkb.get());
@@ -220,21 +204,19 @@ void X11Keyboard::reload()
         key.vk = vk;
     }
 
-    // Drop spare keys that a new keymap took over.
-    const std::size_t spares = m_spares.size();
-    m_spares.erase(std::remove_if(m_spares.begin(),
-                                  m_spares.end(),
-                                  [this](const Spare& s) {
-                                      return s.keycode >= m_keys.size() || m_keys[s.keycode].levels.empty()
-                                             || m_keys[s.keycode].levels[0].keysym != xkb_utf32_to_keysym(s.character);
-                                  }),
-                   m_spares.end());
-    if (m_spares.size() != spares)
-        publishSpares();
+    // Spare keys that a new keymap took over are forgotten.
+    std::vector<std::uint32_t> emptyKeycodes;
+    for (int kc = maxKey; kc >= std::max(minKey, 8); --kc) {
+        if (m_keys[static_cast<std::size_t>(kc)].empty)
+            emptyKeycodes.push_back(static_cast<std::uint32_t>(kc));
+    }
+    m_spareKeys->keymapRead(std::move(emptyKeycodes), [this](std::uint32_t keycode, std::uint32_t keysym) {
+        return keycode < m_keys.size() && !m_keys[keycode].levels.empty() && m_keys[keycode].levels[0].keysym == keysym;
+    });
 
     for (int kc = maxKey; kc >= minKey; --kc) {
         const Key& key = m_keys[static_cast<std::size_t>(kc)];
-        if (key.vk != 0 && !isSpareInUse(static_cast<std::uint32_t>(kc)))
+        if (key.vk != 0 && !m_spareKeys->isSpare(static_cast<std::uint32_t>(kc)))
             m_keycodeForVk[key.vk] = static_cast<std::uint32_t>(kc);
     }
     // Modifiers name physical keys; see KeyboardLookup.
@@ -281,13 +263,6 @@ void X11Keyboard::reload()
                                                              level.modifierMask};
         }
     }
-}
-
-bool X11Keyboard::isSpareInUse(std::uint32_t keycode) const
-{
-    return std::any_of(m_spares.begin(), m_spares.end(), [keycode](const Spare& s) {
-        return s.keycode == keycode;
-    });
 }
 
 std::uint32_t X11Keyboard::keycodeForVirtualKey(std::uint8_t vk) const
@@ -340,268 +315,48 @@ unsigned X11Keyboard::modifierMaskForShiftState(std::uint8_t shiftState) const
     return mask;
 }
 
-std::uint32_t X11Keyboard::spareKeyFor(char32_t character)
+X11SpareKeys::SpareKey X11Keyboard::spareKeyFor(char32_t character)
 {
-    const KeySym sym = xkb_utf32_to_keysym(character);
-    if (sym == NoSymbol)
-        return 0;
-    for (Spare& s : m_spares) {
-        if (s.character == character) {
-            s.lastUse = ++m_useCounter;
-            if (!s.reserved)
-                scheduleRestore();
-            return s.keycode;
-        }
-    }
-    Display* display = m_session->display();
-    // Another keyboard may have mapped a keycode that our copy of the keymap still shows empty: the
-    // check on the server, the record and the mapping happen in one grab.
-    XGrabServer(display);
-    Spare* slot = nullptr;
-    const auto loose = static_cast<std::size_t>(std::count_if(m_spares.begin(), m_spares.end(), [](const Spare& s) {
-        return !s.reserved;
-    }));
-    if (loose < kMaxLooseSpares) {
-        if (const std::vector<std::uint32_t> free = freeKeycodes(1); !free.empty()) {
-            m_spares.push_back({free.front(), 0, 0});
-            slot = &m_spares.back();
-        }
-    }
-    if (!slot) {
-        for (Spare& s : m_spares) {
-            if (!s.reserved && (!slot || s.lastUse < slot->lastUse))
-                slot = &s;
-        }
-    }
-    if (!slot) {
-        XUngrabServer(display);
-        XFlush(display);
-        qCWarning(lcPlatform) << "the keymap has no free keycode to type" << Qt::hex << static_cast<quint32>(character);
-        return 0;
-    }
-    // Recorded before it is mapped, so that a keyboard killed in between leaves nothing unrecorded;
-    // the previous character of a reused key stays recorded until the new one is mapped.
-    const char32_t previous = slot->character;
-    slot->character = character;
-    if (previous != 0)
-        publishSpares({{slot->keycode, previous}});
-    else
-        publishSpares();
-    changeMapping({{slot->keycode, character}});
-    XUngrabServer(display);
-    if (previous != 0)
-        publishSpares();
-    XSync(display, False);
-    slot->lastUse = ++m_useCounter;
-    slot->settled = QDeadlineTimer(kSpareSettle);
-    scheduleRestore();
-    return slot->keycode;
+    return m_spareKeys->spareKeyFor(character);
 }
 
-std::vector<std::uint32_t> X11Keyboard::freeKeycodes(std::size_t count)
+int X11Keyboard::prepareCharacter(char32_t character)
 {
-    std::vector<std::uint32_t> free;
-    for (std::size_t kc = m_keys.size(); kc-- > 8 && free.size() < count;) {
-        const auto keycode = static_cast<std::uint32_t>(kc);
-        if (m_keys[kc].empty && !isSpareInUse(keycode) && m_spareRecord->isEmptyOnServer(keycode))
-            free.push_back(keycode);
-    }
-    return free;
+    update();
+    if (keyForCharacter(character))
+        return 0;
+    return m_spareKeys->spareKeyFor(character).waitMs;
 }
 
-void X11Keyboard::changeMapping(std::vector<Mapping> changes)
+void X11Keyboard::spareKeyTyped(std::uint32_t keycode)
 {
-    if (changes.empty())
-        return;
-    std::sort(changes.begin(), changes.end());
-    Display* display = m_session->display();
-    // Through XKB, all keys in one request: clients get one notice and reload the keymap once, however
-    // many keys change (every notice makes window managers grab their keys again). The keys between
-    // ours in the request's range go back as the server has them.
-    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeKeyboard);
-    bool prepared = xkb != nullptr;
-    XkbMapChangesRec mapChanges{};
-    for (std::size_t i = 0; prepared && i < changes.size(); ++i) {
-        const auto keycode = static_cast<int>(changes[i].first);
-        if (changes[i].second == 0) {
-            prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 0, XkbGroup1Mask, nullptr, &mapChanges) == Success;
-            continue;
-        }
-        // Two levels with the same symbol: a held Shift does not change the character.
-        int types[XkbNumKbdGroups] = {XkbTwoLevelIndex};
-        prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 1, XkbGroup1Mask, types, &mapChanges) == Success;
-        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, 2) : nullptr;
-        prepared = syms != nullptr;
-        if (prepared)
-            syms[0] = syms[1] = xkb_utf32_to_keysym(changes[i].second);
-    }
-    if (prepared) {
-        mapChanges.changed = XkbKeySymsMask;
-        mapChanges.first_key_sym = static_cast<KeyCode>(changes.front().first);
-        mapChanges.num_key_syms = static_cast<unsigned char>(changes.back().first - changes.front().first + 1);
-        if (XkbChangeMap(display, xkb.get(), &mapChanges))
-            return;
-    }
-    // Without XKB: the core request, one for each run of consecutive keycodes.
-    for (std::size_t first = 0; first < changes.size();) {
-        std::size_t end = first + 1;
-        while (end < changes.size() && changes[end].first == changes[end - 1].first + 1)
-            ++end;
-        std::vector<KeySym> syms;
-        for (std::size_t i = first; i < end; ++i) {
-            const KeySym sym = changes[i].second != 0 ? xkb_utf32_to_keysym(changes[i].second) : NoSymbol;
-            syms.push_back(sym);
-            syms.push_back(sym);
-        }
-        XChangeKeyboardMapping(
-            display, static_cast<int>(changes[first].first), 2, syms.data(), static_cast<int>(end - first));
-        first = end;
-    }
+    m_spareKeys->typed(keycode);
 }
 
 void X11Keyboard::reserveCharacters(const std::u32string& characters)
 {
-    m_reserved = characters;
-    applyReservation();
+    m_layoutCharacters = characters;
+    applyReservation(true);
 }
 
-void X11Keyboard::applyReservation()
+void X11Keyboard::applyReservation(bool byLayout)
 {
-    // The characters that need a spare key now, each once, in the order given.
-    std::vector<char32_t> wanted;
-    for (char32_t c : m_reserved) {
-        if (m_characters.count(c) == 0 && xkb_utf32_to_keysym(c) != NoSymbol
-            && std::find(wanted.begin(), wanted.end(), c) == wanted.end())
+    // The characters that need a spare key on this keymap, in the order given.
+    std::u32string wanted;
+    for (char32_t c : m_layoutCharacters) {
+        if (m_characters.count(c) == 0 && xkb_utf32_to_keysym(c) != NoSymbol)
             wanted.push_back(c);
     }
-    const auto isWanted = [&wanted](char32_t c) {
-        return std::find(wanted.begin(), wanted.end(), c) != wanted.end();
-    };
-    // A loose key that already carries a wanted character becomes reserved; a reserved one no longer
-    // wanted is given back.
-    std::vector<Mapping> released;
-    for (const Spare& s : m_spares) {
-        if (s.reserved && !isWanted(s.character))
-            released.emplace_back(s.keycode, s.character);
-    }
-    m_spares.erase(std::remove_if(m_spares.begin(),
-                                  m_spares.end(),
-                                  [&isWanted](const Spare& s) {
-                                      return s.reserved && !isWanted(s.character);
-                                  }),
-                   m_spares.end());
-    std::vector<char32_t> missing;
-    for (char32_t c : wanted) {
-        const auto spare = std::find_if(m_spares.begin(), m_spares.end(), [c](const Spare& s) {
-            return s.character == c;
-        });
-        if (spare != m_spares.end())
-            spare->reserved = true;
-        else
-            missing.push_back(c);
-    }
-    if (missing.empty() && released.empty())
-        return;
-
-    Display* display = m_session->display();
-    XGrabServer(display);
-    std::vector<std::uint32_t> keycodes;
-    for (const Mapping& r : released)
-        keycodes.push_back(r.first);
-    if (missing.size() > keycodes.size()) {
-        // Room stays for the loose keys of single characters.
-        const auto loose = static_cast<std::size_t>(std::count_if(m_spares.begin(), m_spares.end(), [](const Spare& s) {
-            return !s.reserved;
-        }));
-        const std::size_t keep = kMaxLooseSpares > loose ? kMaxLooseSpares - loose : 0;
-        std::vector<std::uint32_t> free = freeKeycodes(missing.size() - keycodes.size() + keep);
-        free.resize(free.size() > keep ? free.size() - keep : 0);
-        keycodes.insert(keycodes.end(), free.begin(), free.end());
-    }
-    if (missing.size() > keycodes.size()) {
-        qCWarning(lcPlatform) << "the keymap has free keycodes for" << keycodes.size() << "of the" << missing.size()
-                              << "characters of the layout that it has no key for;"
-                              << "the others are mapped when they are typed";
-        missing.resize(keycodes.size());
-    }
-    std::vector<Mapping> changes;
-    for (std::size_t i = 0; i < keycodes.size(); ++i) {
-        const char32_t character = i < missing.size() ? missing[i] : 0;
-        changes.emplace_back(keycodes[i], character);
-        if (character != 0)
-            m_spares.push_back({keycodes[i], character, 0, QDeadlineTimer(kSpareSettle), true});
-    }
-    // Recorded before they are mapped; the characters given back stay recorded until they are gone.
-    publishSpares(released);
-    changeMapping(changes);
-    XUngrabServer(display);
-    publishSpares();
-    XSync(display, False);
-    // Clients load the new mapping from now on.
-    for (Spare& s : m_spares) {
-        if (std::find(missing.begin(), missing.end(), s.character) != missing.end())
-            s.settled = QDeadlineTimer(kSpareSettle);
-    }
-}
-
-void X11Keyboard::publishSpares(const std::vector<Mapping>& changing)
-{
-    std::vector<X11SpareKeyRecord::Entry> entries;
-    for (const Spare& s : m_spares) {
-        if (s.character != 0)
-            entries.emplace_back(s.keycode, static_cast<std::uint32_t>(xkb_utf32_to_keysym(s.character)));
-    }
-    for (const Mapping& m : changing) {
-        if (m.second != 0)
-            entries.emplace_back(m.first, static_cast<std::uint32_t>(xkb_utf32_to_keysym(m.second)));
-    }
-    m_spareRecord->publish(entries);
-}
-
-int X11Keyboard::spareSettleRemaining(std::uint32_t keycode) const
-{
-    for (const Spare& s : m_spares) {
-        if (s.keycode == keycode)
-            return static_cast<int>(std::max<qint64>(0, s.settled.remainingTime()));
-    }
-    return 0;
-}
-
-void X11Keyboard::restoreSpares(bool reservedToo)
-{
-    std::vector<Mapping> changes;
-    for (const Spare& s : m_spares) {
-        if (reservedToo || !s.reserved)
-            changes.emplace_back(s.keycode, 0);
-    }
-    if (changes.empty())
-        return;
-    changeMapping(changes);
-    m_spares.erase(std::remove_if(m_spares.begin(),
-                                  m_spares.end(),
-                                  [reservedToo](const Spare& s) {
-                                      return reservedToo || !s.reserved;
-                                  }),
-                   m_spares.end());
-    publishSpares();
-    XSync(m_session->display(), False);
+    m_spareKeys->reserve(wanted, byLayout);
 }
 
 void X11Keyboard::restoreLooseSpareKeys()
 {
-    restoreSpares(false);
+    m_spareKeys->restoreLoose();
 }
 
 void X11Keyboard::restoreSpareKeys()
 {
-    m_reserved.clear();
-    restoreSpares(true);
-}
-
-void X11Keyboard::scheduleRestore()
-{
-    QTimer* timer = m_restoreTimer.get();
-    QMetaObject::invokeMethod(timer, [timer] {
-        timer->start();
-    });
+    m_layoutCharacters.clear();
+    m_spareKeys->restoreAll();
 }

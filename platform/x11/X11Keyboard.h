@@ -2,8 +2,8 @@
 
 #include "platform/KeyEventPlanner.h"
 #include "platform/ShiftState.h"
+#include "platform/x11/X11SpareKeys.h"
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -19,21 +19,14 @@
 class KeyboardWatcherProcess;
 class PressedKeyRecord;
 class QSocketNotifier;
-class QTimer;
 class X11Session;
 class X11SpareKeyRecord;
 
 // The live keyboard mapping of the display, read through XKB and reloaded whenever the server says it
 // changed (setxkbmap, a layout switch, a group change). Shared by the X11 key map, the injector and the
-// key message sender. Also manages the spare keycodes on which characters without a key are typed, and
-// on start restores those that a keyboard killed before it could restore them left behind.
-//
-// Spare keys are of two sorts. Reserved ones carry the characters of the loaded layout that the keymap
-// lacks: mapped together, before they are typed, and kept while the layout is loaded, so that typing
-// changes no keymap (every change makes window managers grab their keys again, and some hold the
-// pointer meanwhile). Loose ones carry any other character, mapped when it is typed, at most four,
-// reused least recently used first and restored some time after their last use. Every spare keycode
-// is listed in the spare-key record on the server while it holds one of our symbols.
+// key message sender. Holds the keyboard's spare keycodes (X11SpareKeys), on which characters without a
+// key are typed, follows them through keymap changes, and on start restores those that a keyboard killed
+// before it could restore them left behind.
 // Callers hold the session's mutex and call update() before a series of queries.
 class X11Keyboard : public KeyboardLookup
 {
@@ -65,21 +58,22 @@ public:
     // The X modifier state for a shift-state byte (ShiftState), including the current keyboard group.
     unsigned modifierMaskForShiftState(std::uint8_t shiftState) const;
 
-    // A spare keycode that types the character on both of its levels; 0 when the keymap has no free
-    // keycode. Never waits: a newly mapped key must not be typed before spareSettleRemaining() says the
-    // clients had time to load the new mapping. A loose key is restored some time after its last use
-    // (or by restoreLooseSpareKeys()).
-    std::uint32_t spareKeyFor(char32_t character);
-    // Milliseconds until clients have loaded the mapping of that spare key; 0 for any other keycode.
-    int spareSettleRemaining(std::uint32_t keycode) const;
-    // Keeps the characters of the list that the keymap has no key for on reserved spare keys from now on,
-    // in place of the previous list: what is missing is mapped at once, in one batch, and what is no
-    // longer wanted restored. Follows keymap changes: a character that gains a key gives its spare key
-    // back, one that loses its key gets one. Leaves at least four free keycodes for loose spares; a
-    // character beyond that is mapped when it is typed, as a loose one.
+    // The spare keycode to type a character without a key on (X11SpareKeys::spareKeyFor): mapped now
+    // when it was on none; never waits, the caller waits waitMs and asks again.
+    X11SpareKeys::SpareKey spareKeyFor(char32_t character);
+    // Makes a character ready to type: nothing for one the keymap has a key for; otherwise its spare
+    // keycode, mapped now when it was on none. The milliseconds to wait before typing it (0: at once,
+    // or it has a key, or no keycode can take it).
+    int prepareCharacter(char32_t character);
+    // A keystroke on a spare keycode has reached the server.
+    void spareKeyTyped(std::uint32_t keycode);
+    // Keeps the characters of the list (most needed first) that the keymap has no key for on spare
+    // keycodes from now on, in place of the previous list (X11SpareKeys::reserve). Follows keymap changes:
+    // a character that gains a key gives its spare back, one that loses its key gets one.
     void reserveCharacters(const std::u32string& characters);
+    // The spares of characters no layout wants.
     void restoreLooseSpareKeys();
-    // Every spare key, reserved ones included; the reservation ends.
+    // Every spare key; the reservation ends.
     void restoreSpareKeys();
 
     // Where the injector records the keycodes it holds down, for the watcher; nullptr when the system
@@ -108,29 +102,10 @@ private:
         std::string name;
         bool empty = true; // no symbol in any group: usable as a spare
     };
-    struct Spare
-    {
-        std::uint32_t keycode = 0;
-        char32_t character = 0;
-        std::uint64_t lastUse = 0;
-        QDeadlineTimer settled;
-        bool reserved = false;
-    };
-    using Mapping = std::pair<std::uint32_t, char32_t>; // keycode and its character, 0 for none
 
     void reload();
-    bool isSpareInUse(std::uint32_t keycode) const;
-    // Empty keycodes, highest first (the least likely to be bound to anything later), checked on the
-    // server; at most count of them. Call within a server grab.
-    std::vector<std::uint32_t> freeKeycodes(std::size_t count);
-    // Maps each keycode to its character on both levels, or back to no symbol, in one request.
-    void changeMapping(std::vector<Mapping> changes);
-    // Maps the reserved characters that are missing and restores reserved keys no longer wanted.
-    void applyReservation();
-    void restoreSpares(bool reservedToo);
-    void scheduleRestore();
-    // Publishes the spare keys, plus keycodes and symbols that a change under way may leave behind.
-    void publishSpares(const std::vector<Mapping>& changing = {});
+    // Puts the layout's characters that the keymap has no key for on spare keycodes.
+    void applyReservation(bool byLayout);
 
     std::shared_ptr<X11Session> m_session;
     std::unique_ptr<X11SpareKeyRecord> m_spareRecord;
@@ -142,10 +117,9 @@ private:
     unsigned m_level3Mask = 0;
     unsigned m_altMask = 0;
     unsigned m_groupState = 0;
-    std::vector<Spare> m_spares;
-    std::u32string m_reserved;
-    std::uint64_t m_useCounter = 0;
-    std::unique_ptr<QTimer> m_restoreTimer;
+    // The characters of the loaded layout, most needed first.
+    std::u32string m_layoutCharacters;
+    std::unique_ptr<X11SpareKeys> m_spareKeys; // uses the record: goes before it
     // Reads the connection's events as they come, so that a keymap change is followed at once (the
     // reserved characters mapped again) rather than at the next key.
     std::unique_ptr<QSocketNotifier> m_changeWatch;

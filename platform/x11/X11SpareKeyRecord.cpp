@@ -40,7 +40,8 @@ int X11SpareKeyRecord::clearLeftovers()
 {
     const int restored = SpareKeyLeftovers::restore(m_session.display(), m_name, 0);
     if (restored > 0)
-        qCInfo(lcPlatform) << "restored" << restored << "spare keycodes a keyboard that ended left mapped";
+        qCInfo(lcPlatform).noquote()
+            << QStringLiteral("%1 Ersatztaste(n) einer beendeten Tastatur zurückgesetzt.").arg(restored);
     return restored;
 }
 

@@ -253,6 +253,38 @@ QList<QByteArray> ReparentWatch::reparentedRoles()
     return m_roles;
 }
 
+KeymapChangeWatch::KeymapChangeWatch()
+{
+    m_display = XOpenDisplay(nullptr);
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (m_display && XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor)) {
+        XkbSelectEvents(m_display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+        XSync(m_display, False);
+    } else {
+        m_xkbEvent = -1;
+    }
+}
+
+KeymapChangeWatch::~KeymapChangeWatch()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+int KeymapChangeWatch::count()
+{
+    if (!isOpen())
+        return m_count;
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == m_xkbEvent)
+            ++m_count;
+    }
+    return m_count;
+}
+
 XWindow XConnection::topLevelAt(QPoint screenPos) const
 {
     if (!m_display)
@@ -669,6 +701,80 @@ unsigned long XConnection::keysymOfKeycode(int keycode) const
     return sym;
 }
 
+namespace {
+
+// Gives each keycode its symbol on one level (NoSymbol: none at all), all in one XKB request: clients,
+// the window manager among them, get one change notice and read the keymap once.
+void setKeycodeSymbols(Display* display, const QList<QPair<int, KeySym>>& symbols)
+{
+    if (symbols.isEmpty())
+        return;
+    XkbDescPtr xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    if (!xkb)
+        return;
+    XkbMapChangesRec changes{};
+    int first = 255, last = 0;
+    for (const auto& [keycode, sym] : symbols) {
+        first = std::min(first, keycode);
+        last = std::max(last, keycode);
+        if (sym == NoSymbol) {
+            XkbChangeTypesOfKey(xkb, keycode, 0, XkbGroup1Mask, nullptr, &changes);
+            continue;
+        }
+        int types[XkbNumKbdGroups] = {XkbOneLevelIndex};
+        XkbChangeTypesOfKey(xkb, keycode, 1, XkbGroup1Mask, types, &changes);
+        if (KeySym* syms = XkbResizeKeySyms(xkb, keycode, 1))
+            syms[0] = sym;
+    }
+    // The keys between the first and the last go back as the server has them.
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(first);
+    changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+    XkbChangeMap(display, xkb, &changes);
+    XkbFreeKeyboard(xkb, 0, True);
+    XSync(display, False);
+}
+
+} // namespace
+
+QList<int> XConnection::occupyFreeKeycodes(int leave) const
+{
+    QList<int> occupied;
+    if (!m_display)
+        return occupied;
+    int minKeycode = 0, maxKeycode = 0;
+    XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
+    QList<int> free;
+    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(m_display, static_cast<KeyCode>(keycode), 1, &perKeycode);
+        const bool empty = !syms || std::all_of(syms, syms + perKeycode, [](KeySym s) {
+            return s == NoSymbol;
+        });
+        XFree(syms);
+        if (empty)
+            free << keycode;
+    }
+    // The lowest stay free; each of the others gets a private-use character of its own.
+    QList<QPair<int, KeySym>> symbols;
+    for (int i = std::max(leave, 0); i < free.size(); ++i) {
+        symbols.append({free[i], 0x100E000 + static_cast<KeySym>(i)});
+        occupied << free[i];
+    }
+    setKeycodeSymbols(m_display, symbols);
+    return occupied;
+}
+
+void XConnection::clearKeycodes(const QList<int>& keycodes) const
+{
+    if (!m_display)
+        return;
+    QList<QPair<int, KeySym>> symbols;
+    for (int keycode : keycodes)
+        symbols.append({keycode, NoSymbol});
+    setKeycodeSymbols(m_display, symbols);
+}
+
 QStringList XConnection::keyboardMapping() const
 {
     QStringList lines;
@@ -997,7 +1103,7 @@ bool KeyboardSession::start(const QStringList& vexpadArguments, const QString& k
         m_error = QStringLiteral("cannot open the X display");
         return false;
     }
-    if (!setKeyboardLayout(keymap)) {
+    if (!keymap.isEmpty() && !setKeyboardLayout(keymap)) {
         m_error = QStringLiteral("setxkbmap %1 failed").arg(keymap);
         return false;
     }

@@ -135,6 +135,11 @@ public:
     QStringList keyNames(const QList<int>& keycodes) const;
     // The keysym on the first level of a keycode, read fresh from the server (0: NoSymbol).
     unsigned long keysymOfKeycode(int keycode) const;
+    // Gives every keycode without a symbol a private-use character of its own but the `leave` lowest, as
+    // on a keymap with few free keycodes; returns the keycodes it took, for clearKeycodes().
+    QList<int> occupyFreeKeycodes(int leave) const;
+    // Takes the symbols of those keycodes away again.
+    void clearKeycodes(const QList<int>& keycodes) const;
     // The server's whole keyboard mapping, read fresh: one line per keycode that has a symbol, "keycode:"
     // and the names of its symbols (trailing NoSymbols left out), for comparing two moments.
     QStringList keyboardMapping() const;
@@ -161,6 +166,28 @@ public:
 private:
     _XDisplay* m_display = nullptr;
     QList<QByteArray> m_roles;
+};
+
+// Counts, from the moment it is made, the keymap changes the X server announces (XKB map notices).
+class KeymapChangeWatch
+{
+public:
+    KeymapChangeWatch();
+    ~KeymapChangeWatch();
+    KeymapChangeWatch(const KeymapChangeWatch&) = delete;
+    KeymapChangeWatch& operator=(const KeymapChangeWatch&) = delete;
+
+    bool isOpen() const
+    {
+        return m_display && m_xkbEvent >= 0;
+    }
+    // The notices that have arrived so far.
+    int count();
+
+private:
+    _XDisplay* m_display = nullptr;
+    int m_xkbEvent = -1;
+    int m_count = 0;
 };
 
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
@@ -288,7 +315,8 @@ public:
     explicit KeyboardSession(const QString& vexpadProgram);
     ~KeyboardSession();
 
-    // keymap: an XKB layout name ("us", "de"); options: lines for KwOrvex.ini [Options].
+    // keymap: an XKB layout name ("us", "de"), empty to leave the keymap as it is; options: lines for
+    // KwOrvex.ini [Options].
     bool start(const QStringList& vexpadArguments,
                const QString& keymap = QStringLiteral("us"),
                const QStringList& options = {});

@@ -346,15 +346,21 @@ void TestVexpadTyping::quickBurstsOfCharactersWithoutKeys()
     // click it lets through in its own time (its first click on the keyboard is its slowest).
     QVERIFY(m_session->x().waitUntilWindowManagerIdle());
     QVERIFY(click({QStringLiteral("a")}));
+    KeymapChangeWatch keymapChanges;
+    QVERIFY(keymapChanges.isOpen());
 
     const TLetterLineModel& model = m_layout.model();
     const QPoint fiveKey =
         keyRect(model, m_layout.key(QStringLiteral("łŧ€æđ")), m_session->vexpad().panelArea()).center();
     const QPoint aKey = keyRect(model, m_layout.key(QStringLiteral("a")), m_session->vexpad().panelArea()).center();
-    // As a hand clicks: the pointer arrives on the key and vexpad sees it there, then the button goes
-    // down and up; the hand does not wait for the window manager to let the click through. The clicks'
-    // pace is what this test is about: real time between real pointer clicks.
+    // As a quick hand clicks, and as the pointer moves on the screen: the pointer moves on only once the
+    // window manager has let the previous click through. openbox holds every press on a client window in
+    // its click-to-focus grab until it has handled it, on a busy machine well beyond 40 ms; a motion and
+    // a click sent meanwhile came out at the previous key, or the press there and the release here (no
+    // click at all). Then the pointer arrives on the key and vexpad sees it there, then the button goes
+    // down and up. The clicks' pace is what this test is about: real time between real pointer clicks.
     const auto clickAt = [this](QPoint at) {
+        QVERIFY(m_session->x().waitUntilPointerFree());
         m_session->x().movePointer(at);
         QVERIFY(m_session->waitUntilKeyboardIdle());
         m_session->x().button(1, true);
@@ -370,6 +376,9 @@ void TestVexpadTyping::quickBurstsOfCharactersWithoutKeys()
     }
     QVERIFY(m_session->waitUntilKeyboardIdle());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), expected, kTextTimeoutMs);
+    // Typed on the keys mapped at the load, without a keymap change.
+    QCOMPARE(keymapChanges.count(), 0);
+    QCOMPARE(spareKeys(), mappedAtLoad);
 
     QTRY_VERIFY2(keysLeftDown().isEmpty(), qPrintable(keysLeftDown()));
     const QString focus = m_session->focusProblem();

@@ -542,19 +542,12 @@ private slots:
         QCOMPARE(f.messages.log(),
                  (QStringList{"char U+0061 shift=0", "char U+00E4 shift=255", "char U+0042 shift=1"}));
 
-        // Without a key (text delivery of the automation interface) kind 5 types the text as a Unicode
-        // key types its characters, and no plug-in hook sees a key.
+        // Without a key (text delivery of the automation interface) kind 5 types the text's characters
+        // with the modifiers their keys need, without a Unicode key's wait, and no plug-in hook sees a key.
         f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
         f.log.clear();
         f.delivery.SimulateLetter(nullptr, false);
-        QCOMPARE(f.log,
-                 (QStringList{"char U+0061",
-                              "wait 20",
-                              "char U+00E4",
-                              "16 down scan=42",
-                              "char U+0042",
-                              "wait 20",
-                              "16 up scan=42"}));
+        QCOMPARE(f.log, (QStringList{"char U+0061", "char U+00E4", "16 down scan=42", "char U+0042", "16 up scan=42"}));
     }
 
     void activationAndActions()
@@ -602,6 +595,35 @@ private slots:
         f.delivery.CurrentFocusHandle = 101;
         f.delivery.MirrorTargetText();
         QCOMPARE(f.mirror.text(), QString("kept"));
+    }
+
+    // An automation text by kind 5: the characters the keymap has go out without a Unicode key's wait,
+    // one on a spare key waits for its key, all in order; a long text goes out in steps through the
+    // event loop, so that the keyboard answers meanwhile.
+    void simulatedTextWaitsOnlyForSpareKeys()
+    {
+        Fixture f;
+        f.injector.setSettleMilliseconds(25);
+        f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        const QString text = QString(20, QLatin1Char('a')) + QString::fromUtf8("€") + QString(20, QLatin1Char('b'));
+        bool delivered = false;
+        f.delivery.SimulateText(text, [&delivered](bool ok) {
+            delivered = ok;
+        });
+        QVERIFY(delivered);
+        QString typed;
+        QStringList waits;
+        for (const QString& entry : f.log) {
+            if (entry.startsWith(QLatin1String("char U+")))
+                typed +=
+                    QString::fromUcs4(std::array<char32_t, 1>{char32_t(entry.mid(7).toUInt(nullptr, 16))}.data(), 1);
+            else if (entry.startsWith(QLatin1String("wait ")))
+                waits << entry;
+        }
+        QCOMPARE(typed, text);
+        QVERIFY2(!waits.contains(QStringLiteral("wait 20")), qPrintable(f.log.join(QLatin1String(", "))));
+        QCOMPARE(f.log.at(f.log.indexOf(QString::fromUtf8("char U+20AC")) - 1), QStringLiteral("wait 25"));
+        QVERIFY2(waits.contains(QStringLiteral("wait 0")), qPrintable(f.log.join(QLatin1String(", "))));
     }
 
     // A click while a slow key waits is delivered after it, whole, with the modes it was clicked with;
@@ -795,7 +817,8 @@ private slots:
     }
 
     // Every character the layout's keys may type goes to the injector to be kept ready, each once, once
-    // the layout changes of one turn of the event loop are over.
+    // the layout changes of one turn of the event loop are over; most needed first: what the keys type
+    // without a modifier, in the layout's order, then with Shift, then with the other modifiers.
     void reservesTheCharactersOfTheLayout()
     {
         Fixture f;
@@ -820,7 +843,7 @@ private slots:
             return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
         };
         QVERIFY(reserved().isEmpty());
-        QTRY_COMPARE(reserved(), QString::fromUtf8("aA€xyłŧæđ"));
+        QTRY_COMPARE(reserved(), QString::fromUtf8("axyłŧæđA€"));
     }
 
     void keyboardKeyFields()

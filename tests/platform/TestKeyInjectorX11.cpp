@@ -400,7 +400,7 @@ void TestKeyInjectorX11::charactersWithoutKey()
 }
 
 // The characters of a loaded layout that the keymap lacks are mapped together, all of them (more than the
-// four spare keys kept for single characters), and stay mapped: typing them, and releasing every key as
+// four keycodes left free for other characters), and stay mapped: typing them, and releasing every key as
 // a hidden keyboard does, changes no keymap. They follow the keymap, and go when the list does.
 void TestKeyInjectorX11::layoutCharactersStayMapped()
 {

@@ -78,10 +78,13 @@ void TestKeyMessageSenderX11::reachesAWindowWithoutFocus()
     QCOMPARE(other.text(), QString());
 }
 
+// Sent on a spare key once prepareCharacter says the receiver has its mapping.
 void TestKeyMessageSenderX11::charactersWithoutKey()
 {
-    QVERIFY(m_services.keyMessageSender->postCharacter(m_target->window(), U'€', 255).ok());
-    QVERIFY(m_services.keyMessageSender->postCharacter(m_target->window(), U'ŧ', 255).ok());
+    for (char32_t c : {U'€', U'ŧ'}) {
+        QTRY_COMPARE(m_services.keyMessageSender->prepareCharacter(c), 0);
+        QVERIFY(m_services.keyMessageSender->postCharacter(m_target->window(), c, 255).ok());
+    }
     QTRY_COMPARE(m_target->text(), QStringLiteral("€ŧ"));
 }
 

@@ -70,10 +70,15 @@ void KeyTargetProcess::stop()
     m_pid = 0;
 }
 
+QString KeyTargetProcess::logPath() const
+{
+    return m_dir.filePath(QStringLiteral("keys.jsonl"));
+}
+
 QList<QJsonObject> KeyTargetProcess::events() const
 {
     QList<QJsonObject> result;
-    QFile file(m_dir.filePath(QStringLiteral("keys.jsonl")));
+    QFile file(logPath());
     if (!file.open(QIODevice::ReadOnly))
         return result;
     const QList<QByteArray> lines = file.readAll().split('\n');

@@ -43,6 +43,8 @@ public:
     bool isActive() const;
     // The edit's current text (from the text file).
     QString text() const;
+    // The log file the program appends to, one JSON object per line.
+    QString logPath() const;
 
     static QString programPath();
 

@@ -5,8 +5,9 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 #include <xcb/xcb.h>
 
@@ -113,11 +114,18 @@ void KeyTargetWindow::saveText()
 {
     if (m_textPath.isEmpty())
         return;
-    QSaveFile file(m_textPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("orvex-keytarget: cannot write the text file %s", qPrintable(m_textPath));
+    // Whole for a reader (written beside, then renamed over the old one), but not synced to the disk:
+    // a sync per key would make this program slower than what it stands for, a program being typed
+    // into, and the time a test sees its text arrive would be the disk's.
+    const QString newPath = m_textPath + QStringLiteral(".new");
+    QFile file(newPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning("orvex-keytarget: cannot write the text file %s", qPrintable(newPath));
         return;
     }
-    file.write(m_edit->toPlainText().toUtf8());
-    file.commit();
+    const QByteArray text = m_edit->toPlainText().toUtf8();
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(m_textPath).constData()) != 0)
+        qWarning("orvex-keytarget: cannot write the text file %s", qPrintable(m_textPath));
 }
