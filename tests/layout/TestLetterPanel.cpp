@@ -285,11 +285,11 @@ private slots:
         panel.show();
         QVERIFY(panel.LetterButtonsOutOfDate());
         QTest::mouseClick(&panel, button, {}, position);
-        QCOMPARE(panel.CurrentText, AnsiString(typed.toStdString()));
+        QCOMPARE(panel.CurrentText(), AnsiString(typed.toStdString()));
         QCOMPARE(log.events.count(QStringLiteral("OnLetterClick")), 1);
         QCoreApplication::processEvents();
         QCOMPARE(panel.LetterButtons().size(), std::size_t(3));
-        QCOMPARE(panel.CurrentText, AnsiString(typed.toStdString()));
+        QCOMPARE(panel.CurrentText(), AnsiString(typed.toStdString()));
     }
 
     void clickButtonsAreHonoured()
@@ -300,12 +300,12 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTest::mouseClick(panel.LetterButtons()[0], Qt::RightButton);
-        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(panel.CurrentText(), AnsiString());
 
         panel.SetClickButtons(Qt::LeftButton | Qt::RightButton);
         panel.RebuildLetterButtons();
         QTest::mouseClick(panel.LetterButtons()[0], Qt::RightButton);
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
     }
 
     void modesAndCaptions()
@@ -334,7 +334,7 @@ private slots:
         altGr->click();
         QCOMPARE(key->caption(), QString("@")); // AltR wins over Shift for captions
         key->click();
-        QCOMPARE(panel.CurrentText, AnsiString("Q@")); // but every mode on adds its value
+        QCOMPARE(panel.CurrentText(), AnsiString("Q@")); // but every mode on adds its value
         shift1->click();                               // turns Shift off and releases both Shift keys
         QVERIFY(!panel.Shift() && !shift1->Active() && !shift2->Active());
 
@@ -455,26 +455,26 @@ private slots:
         setRows(panel, {{{"a"}, {"b"}, {"c"}, {"<-", ltBackSpace}, {"mu", ltMultipleSimpleKeys}}});
         for (int i : {0, 1, 2})
             buttonAt(panel, i)->click();
-        QCOMPARE(panel.CurrentText, AnsiString("abc"));
+        QCOMPARE(panel.CurrentText(), AnsiString("abc"));
         QCOMPARE(edit.text(), QString("abc"));
         edit.setCursorPosition(2);
         buttonAt(panel, 3)->click();
         QCOMPARE(edit.text(), QString("ac"));
-        QCOMPARE(panel.CurrentText, AnsiString("ab"));
+        QCOMPARE(panel.CurrentText(), AnsiString("ab"));
         edit.setText("abc");
         edit.setSelection(1, 2);
         buttonAt(panel, 3)->click();
         QCOMPARE(edit.text(), QString("a"));
         buttonAt(panel, 4)->click(); // not a character key: nothing collected
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
 
-        panel.CurrentText.clear();
+        panel.SetCurrentText({});
         int backspaces = 0;
         panel.OnBackSpaceClick = [&](QObject*) {
             ++backspaces;
         };
         buttonAt(panel, 3)->click();
-        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(panel.CurrentText(), AnsiString());
         QCOMPARE(backspaces, 1);
     }
 
@@ -526,7 +526,7 @@ private slots:
         };
         buttonAt(panel, 0)->click();
         QCOMPARE(events, (QStringList{"a", "OnLetterClick"}));
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
         QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -580,7 +580,7 @@ private slots:
         QCOMPARE(x->LetterModel(), nullptr);
         panel.RefreshCaptions();
         x->click(); // a control without key does nothing
-        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(panel.CurrentText(), AnsiString());
     }
 
     void hugeWidthsStayInRange()
@@ -759,7 +759,7 @@ private slots:
         else
             panel.RebuildLetterButtons();
         QTest::mouseRelease(a, Qt::LeftButton, {}, inside);
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
         QCOMPARE(log.events.count(QStringLiteral("OnLetterClickEx(False)")), 1);
     }
 
