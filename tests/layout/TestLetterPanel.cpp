@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(key->caption(), QString("@")); // AltR wins over Shift for captions
         key->click();
         QCOMPARE(panel.CurrentText(), AnsiString("Q@")); // but every mode on adds its value
-        shift1->click();                               // turns Shift off and releases both Shift keys
+        shift1->click();                                 // turns Shift off and releases both Shift keys
         QVERIFY(!panel.Shift() && !shift1->Active() && !shift2->Active());
 
         panel.SetAltL(true);
