@@ -18,29 +18,27 @@ PanelEditing::PanelEditing(const QWidget& panel,
 
 void PanelEditing::MoveLetterBefore(TLetterModel* letter, TLetterModel* target)
 {
+    moveLetter(letter, target, 0);
+}
+
+void PanelEditing::MoveLetterAfter(TLetterModel* letter, TLetterModel* target)
+{
+    moveLetter(letter, target, 1);
+}
+
+void PanelEditing::moveLetter(TLetterModel* letter, TLetterModel* target, int afterTarget)
+{
     if (!letter || !target)
         return;
+    // Both places are taken before the key is taken out: a key moved before a later key of its own
+    // row lands behind it.
     int letterIndex, letterRow, targetIndex, targetRow;
     m_model.FindLetter(letter, letterIndex, letterRow);
     m_model.FindLetter(target, targetIndex, targetRow);
     // A target outside the layout has no place to take the key: moving there would lose it.
     if (!m_model.GetLetter(letterRow, letterIndex) || targetRow < 0)
         return;
-    auto moved = m_model.TakeLetterAt(letterRow, letterIndex);
-    m_model.InsertLetter(targetRow, targetIndex, std::move(moved));
-    m_controls.Rebuild();
-}
-
-void PanelEditing::MoveLetterAfter(TLetterModel* letter, TLetterModel* target)
-{
-    if (!letter || !target)
-        return;
-    int letterIndex, letterRow, targetIndex, targetRow;
-    m_model.FindLetter(letter, letterIndex, letterRow);
-    m_model.FindLetter(target, targetIndex, targetRow);
-    if (!m_model.GetLetter(letterRow, letterIndex) || targetRow < 0)
-        return;
-    const int destination = targetIndex + 1;
+    const int destination = targetIndex + afterTarget;
     auto moved = m_model.TakeLetterAt(letterRow, letterIndex);
     if (destination < m_model.LetterCount(targetRow))
         m_model.InsertLetter(targetRow, destination, std::move(moved));

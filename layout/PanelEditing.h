@@ -49,6 +49,9 @@ public:
     void ApplyFontToLetters(const QFont* font);
 
 private:
+    // Moves the key to the target's index (plus afterTarget) in the target's row, both indices taken
+    // before the move; past the row's end it is appended.
+    void moveLetter(TLetterModel* letter, TLetterModel* target, int afterTarget);
     // After keys or rows left the layout: their controls go, the others' stay.
     void rebuildAfterRemoval();
 
