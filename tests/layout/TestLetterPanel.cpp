@@ -1,5 +1,6 @@
 // The keyboard panel: key layout geometry, modifier modes and captions, click events and their order.
 #include "layout/LetterPanel.h"
+#include "layout/PanelKeyControls.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
 
@@ -781,6 +782,45 @@ private slots:
         const QImage img = cell->grab().toImage();
         QCOMPARE(img.pixelColor(1, 1), blue);
         QVERIFY(img.pixelColor(img.width() / 2, img.height() / 2) != blue);
+    }
+
+    // The editor marks its selected key, a button or a cell, on the control that shows it: found by the
+    // key it shows also while the controls do not match the layout yet; a key without a control is
+    // marked nowhere.
+    void markingAKey()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 60);
+        setRows(panel, {{{"a"}, {"b"}}, {{"gap", ltNone}}});
+        TLetterLineModel& m = *panel.LetterLineModel();
+        const auto marked = [&] {
+            QStringList captions;
+            for (QWidget* control : panel.LetterButtons()) {
+                if (KeyControl::of(control)->Active())
+                    captions << QString::fromLatin1(KeyControl::of(control)->LetterModel()->Caption.c_str());
+            }
+            return captions;
+        };
+        PanelKeyControls& controls = panel.KeyControls();
+        controls.MarkLetter(m.GetLetter(1, 0), true);
+        QCOMPARE(marked(), QStringList{"gap"});
+        controls.MarkLetter(m.GetLetter(1, 0), false);
+        controls.MarkLetter(m.GetLetter(0, 1), true);
+        QCOMPARE(marked(), QStringList{"b"});
+
+        m.ExchangeLetters(0, 0, 0, 1); // no rebuild: "b" is still shown by the second control
+        controls.MarkLetter(m.GetLetter(0, 0), false);
+        QCOMPARE(marked(), QStringList());
+        controls.MarkLetter(m.GetLetter(0, 1), true);
+        QCOMPARE(marked(), QStringList{"a"});
+
+        const TLetterModel stranger;
+        controls.MarkLetter(&stranger, true);
+        controls.MarkLetter(nullptr, true);
+        QCOMPARE(marked(), QStringList{"a"});
+        // A rebuild shows every key as a new control would: unmarked.
+        panel.RebuildLetterButtons();
+        QCOMPARE(marked(), QStringList());
     }
 };
 
