@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -157,7 +158,8 @@ int main(int argc, char** argv)
             openMs.push_back(timed(panel, [&] {
                 form.Actions().OpenDocumentAction->trigger();
             }));
-            if (form.MainStatusText() != QStringLiteral("\"%1\" geladen.").arg(QFileInfo(fileName).fileName())) {
+            if (form.findChild<QLabel*>(QStringLiteral("MainStatusLabel"))->text()
+                != QStringLiteral("\"%1\" geladen.").arg(QFileInfo(fileName).fileName())) {
                 std::fprintf(stderr, "bench_editor: the layout did not load\n");
                 return 1;
             }

@@ -1,23 +1,7 @@
 #include "editor/EditingCommands.h"
 
-#include "layout/TLetterControl.h"
+#include "layout/PanelKeyControls.h"
 #include "layout/TLetterPanel.h"
-#include "layout/TLetterSpeedButton.h"
-
-namespace {
-
-void setControlActive(QWidget* control, bool active)
-{
-    if (auto* button = qobject_cast<TLetterSpeedButton*>(control)) {
-        button->SetActive(active);
-        button->update();
-    } else if (auto* cell = qobject_cast<TLetterControl*>(control)) {
-        cell->SetActive(active);
-        cell->update();
-    }
-}
-
-} // namespace
 
 EditingCommands::EditingCommands(TLetterPanel& panel)
     : m_panel(panel)
@@ -36,8 +20,7 @@ EditingCommands::~EditingCommands()
 
 void EditingCommands::markActive(bool active)
 {
-    if (m_activeLetter)
-        setControlActive(m_panel.FindLetterButton(m_activeLetter), active);
+    m_panel.KeyControls().MarkLetter(m_activeLetter, active);
 }
 
 void EditingCommands::SetActiveLetter(TLetterModel* key)

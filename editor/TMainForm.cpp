@@ -172,7 +172,7 @@ void TMainForm::createComponents()
 {
     m_editing = std::make_unique<EditingCommands>(*m_letterPanel);
     m_editing->onModified = [this] {
-        MarkModified();
+        markModified();
     };
     m_editing->onActiveLetterChanged = [this](TLetterModel* key) {
         UpdateLetterViews(key);
@@ -180,7 +180,7 @@ void TMainForm::createComponents()
 
     m_appearance = std::make_unique<KeyAppearanceCommands>(*m_letterPanel, *m_editing, m_dialogs, this);
     m_appearance->onModified = [this] {
-        MarkModified();
+        markModified();
     };
 
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
@@ -330,7 +330,7 @@ void TMainForm::connectActions()
     });
     connect(a.UseUniCodeAction, &QAction::triggered, this, [this](bool on) {
         applyUniCode(on);
-        MarkModified();
+        markModified();
     });
     connect(a.SaveSettingsAction, &QAction::triggered, this, &TMainForm::SaveSettings);
     connect(a.AboutAction, &QAction::triggered, this, [this] {
@@ -357,13 +357,13 @@ void TMainForm::createToolWindows()
 
     connect(m_keyInspectorForm, &TKeyInspectorForm::edited, this, [this] {
         clearRefusal();
-        MarkModified();
+        markModified();
     });
     connect(m_keyInspectorForm, &TKeyInspectorForm::inputRefused, this, [this](const QString& message) {
         m_mainStatusLabel->setText(message);
         m_shownRefusal = message;
     });
-    connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, &TMainForm::MarkModified);
+    connect(m_layoutOptionsPage, &TLayoutOptionsPage::layoutOptionsApplied, this, &TMainForm::markModified);
     connectKeyStructure();
     // Every change of the layout, whoever made it, shows at once in the three views of it.
     connect(m_document.get(), &DocumentCycle::changed, m_keyInspectorForm, &TKeyInspectorForm::RefreshValues);
@@ -403,7 +403,7 @@ void TMainForm::connectKeyStructure()
         // The panel marked the active key's new button already; its row may have moved.
         if (TLetterModel* key = GetActiveLetter())
             SetActiveLine(key->Line());
-        MarkModified();
+        markModified();
     });
 }
 
@@ -484,7 +484,7 @@ void TMainForm::setKeyType()
     if (!key || !selectKeyType || !selectKeyType(*key))
         return;
     RebuildLetterPanel();
-    MarkModified();
+    markModified();
 }
 
 void TMainForm::setInternalPicture()
@@ -496,7 +496,7 @@ void TMainForm::setInternalPicture()
         return;
     TSelectInternalPictureForm::ApplyChoice(*key, index, size);
     RebuildLetterPanel();
-    MarkModified();
+    markModified();
 }
 
 void TMainForm::getUniCodeKey()
@@ -504,7 +504,7 @@ void TMainForm::getUniCodeKey()
     TLetterModel* key = GetActiveLetter();
     if (!key || !selectUniCodeKey || !selectUniCodeKey(*key))
         return;
-    MarkModified();
+    markModified();
 }
 
 void TMainForm::applyUniCode(bool on)
@@ -593,11 +593,6 @@ void TMainForm::SetActiveLine(int row)
     m_editing->SetActiveLine(row);
 }
 
-int TMainForm::GetActiveLine() const
-{
-    return m_editing->ActiveLine();
-}
-
 // The inspector shows a key or the layout; the tree marks the key (or nothing).
 void TMainForm::UpdateLetterViews(TObject* object)
 {
@@ -626,17 +621,7 @@ void TMainForm::RebuildKeyStructure()
     m_keyStructureForm->SelectLetter(GetActiveLetter());
 }
 
-void TMainForm::AddFastInputChar(char c)
-{
-    m_fastInput->AddFastInputChar(c);
-}
-
-bool TMainForm::IsFastInputChar(char c) const
-{
-    return m_fastInput->IsFastInputChar(c);
-}
-
-void TMainForm::FastKeyPress(const QString& text)
+void TMainForm::fastKeyPress(const QString& text)
 {
     TLetterModel* key = GetActiveLetter();
     if (!m_actions->AllowFastKeyInputAction->isChecked() || !key || text.size() != 1)
@@ -647,7 +632,7 @@ void TMainForm::FastKeyPress(const QString& text)
     if (!m_fastInput->Apply(*key, static_cast<char>(byte)))
         return;
     RedrawLetterPanel();
-    MarkModified();
+    markModified();
 }
 
 void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
@@ -655,39 +640,9 @@ void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
     m_editing->ApplyInternalLayout(style);
 }
 
-void TMainForm::SetDocumentFileName(const QString& fileName)
-{
-    m_document->SetDocumentFileName(fileName);
-}
-
-QString TMainForm::DocumentFileName() const
-{
-    return m_document->DocumentFileName();
-}
-
-bool TMainForm::Modified() const
-{
-    return m_document->Modified();
-}
-
-void TMainForm::MarkModified()
+void TMainForm::markModified()
 {
     m_document->ContentChanged();
-}
-
-QString TMainForm::MainStatusText() const
-{
-    return m_mainStatusLabel->text();
-}
-
-QString TMainForm::FileStatusText() const
-{
-    return m_fileStatusLabel->text();
-}
-
-QString TMainForm::FileStatusHint() const
-{
-    return m_fileStatusBar->toolTip();
 }
 
 void TMainForm::pageChanged(int)
@@ -747,7 +702,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
         QMainWindow::keyPressEvent(event);
         return;
     }
-    FastKeyPress(event->text());
+    fastKeyPress(event->text());
     QMainWindow::keyPressEvent(event);
 }
 

@@ -40,8 +40,10 @@ class TryLayoutInKeyboard;
 //
 // The window is wiring: the document lives in DocumentCycle, the active key and the key and row
 // commands in EditingCommands, colours, fonts and pictures in KeyAppearanceCommands, fast key input in
-// FastKeyInput, the panel's pop-up in PanelPopup, the settings in EditorSettings. The methods below
-// keep the names the tool windows and dialogs call them by.
+// FastKeyInput, the panel's pop-up in PanelPopup, the settings in EditorSettings. Its own operations
+// below are the steps its commands and views take together (the active key shown in every view, the
+// panel redrawn or rebuilt, the settings); the work of each command is in the part that does it, which
+// the accessors hand out.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -64,24 +66,12 @@ public:
     void SetActiveLetter(TLetterModel* key);
     TLetterModel* GetActiveLetter() const;
     void SetActiveLine(int row);
-    int GetActiveLine() const;
     void UpdateLetterViews(TObject* object);
     void RedrawLetterPanel();
     void RebuildLetterPanel();
     void ShowLayoutOptions();
     void RebuildKeyStructure();
-    void AddFastInputChar(char c);
-    bool IsFastInputChar(char c) const;
-    // Fast key input for one typed character (the key-press handlers of the window and the panel).
-    void FastKeyPress(const QString& text);
     void ApplyInternalLayout(TLetterPanelStyle style);
-
-    // Document
-    void SetDocumentFileName(const QString& fileName);
-    QString DocumentFileName() const;
-    bool Modified() const;
-    // Every edit, here or in a tool window, marks the document changed, and the views show it.
-    void MarkModified();
 
     // Components
     EditorActions& Actions() const
@@ -104,17 +94,10 @@ public:
     {
         return *m_editing;
     }
-    KeyAppearanceCommands& Appearance() const
-    {
-        return *m_appearance;
-    }
     PanelPopup& Popup() const
     {
         return *m_popup;
     }
-    QString MainStatusText() const;
-    QString FileStatusText() const;
-    QString FileStatusHint() const;
     TKeyInspectorForm* KeyInspectorForm() const
     {
         return m_keyInspectorForm;
@@ -126,15 +109,6 @@ public:
     TLayoutOptionsPage* LayoutOptionsPage() const
     {
         return m_layoutOptionsPage;
-    }
-    // Made by the first "Im Orvex testen"; nil before.
-    TryLayoutInKeyboard* TryLayout() const
-    {
-        return m_tryLayout;
-    }
-    TStartPicture* StartPicture() const
-    {
-        return m_startPicture.get();
     }
 
     // Plug-in points of the dialogs and the automation client that are built elsewhere; createDialogs()
@@ -176,6 +150,11 @@ private:
     void setKeyType();
     void setInternalPicture();
     void getUniCodeKey();
+    // Fast key input for one typed character (the key-press handler of the window, which the panel's
+    // key presses reach too).
+    void fastKeyPress(const QString& text);
+    // Every edit, here or in a tool window, marks the document changed, and the views show it.
+    void markModified();
     void firstShow();
 
     EditorDialogs& m_dialogs;

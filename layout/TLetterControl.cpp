@@ -7,28 +7,10 @@
 
 TLetterControl::TLetterControl(QWidget* parent)
     : QWidget(parent)
-    , m_activeColor(clBlue)
+    , KeyControl(*static_cast<QWidget*>(this))
 {
     // Like every key, a cell never takes the keyboard focus from the program being typed into.
     setFocusPolicy(Qt::NoFocus);
-}
-
-void TLetterControl::SetLetterModel(TLetterModel* model)
-{
-    m_letterModel = model;
-    update();
-}
-
-void TLetterControl::SetActive(bool active)
-{
-    m_active = active;
-    update();
-}
-
-void TLetterControl::SetActiveColor(TColor color)
-{
-    m_activeColor = color;
-    update();
 }
 
 void TLetterControl::SetColor(TColor color)
@@ -52,8 +34,8 @@ void TLetterControl::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QColor face = colorFromTColor(m_color, palette());
     p.fillRect(rect(), face);
-    if (m_active) {
-        p.setPen(QPen(colorFromTColor(m_activeColor, palette()), 5));
+    if (Active()) {
+        p.setPen(QPen(colorFromTColor(ActiveColor(), palette()), 5));
         p.setBrush(face);
         p.drawRect(QRect(0, 0, width() - 1, height() - 1));
     }

@@ -1,35 +1,21 @@
 #pragma once
 
+#include "layout/KeyControl.h"
 #include "persistence/StandardTypes.h"
 
 #include <QWidget>
 
 class TLetterModel;
 
-// The plain cell of an ltNone key: a gap in the layout that shows only the key's colour (and the
-// active frame when the editor selects it). Its caption is kept but never drawn.
-class TLetterControl : public QWidget
+// The plain cell of an ltNone key, a key control (KeyControl): a gap in the layout that shows only the
+// key's colour (and the active frame when the editor selects it). Its caption is kept but never drawn.
+class TLetterControl : public QWidget, public KeyControl
 {
     Q_OBJECT
 
 public:
     explicit TLetterControl(QWidget* parent = nullptr);
 
-    TLetterModel* LetterModel() const
-    {
-        return m_letterModel;
-    }
-    void SetLetterModel(TLetterModel* model);
-    bool Active() const
-    {
-        return m_active;
-    }
-    void SetActive(bool active);
-    TColor ActiveColor() const
-    {
-        return m_activeColor;
-    }
-    void SetActiveColor(TColor color);
     TColor Color() const
     {
         return m_color;
@@ -58,10 +44,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    TLetterModel* m_letterModel = nullptr;
-    bool m_active = false;
     bool m_pressed = false;
-    TColor m_activeColor;
     TColor m_color = clWindow;
     TColor m_fontColor = clWindowText;
     QString m_caption;

@@ -1,46 +1,27 @@
 #include "layout/TLetterSpeedButton.h"
 
 #include "layout/ColorConversion.h"
+#include "layout/LetterPanelOptions.h"
 #include "layout/TImageList.h"
 #include "layout/TLetterModel.h"
-#include "layout/TLetterPanel.h"
 #include "persistence/Windows1252.h"
 
 #include <QPainter>
 
 TLetterSpeedButton::TLetterSpeedButton(QWidget* parent)
     : TKwSpeedButton(parent)
-    , m_activeColor(clBlue)
+    , KeyControl(*static_cast<QWidget*>(this))
 {}
-
-void TLetterSpeedButton::SetLetterModel(TLetterModel* model)
-{
-    m_letterModel = model;
-    update();
-}
-
-void TLetterSpeedButton::SetActive(bool active)
-{
-    m_active = active;
-    update();
-}
-
-void TLetterSpeedButton::SetActiveColor(TColor color)
-{
-    m_activeColor = color;
-    update();
-}
 
 void TLetterSpeedButton::click()
 {
-    if (m_letterModel) {
-        switch (m_letterModel->LetterType) {
+    if (LetterModel()) {
+        switch (LetterModel()->LetterType) {
         case ltShift:
         case ltAltL:
         case ltAltR:
         case ltControl:
-            m_active = !m_active;
-            update();
+            SetActive(!Active());
             break;
         default:
             break;
@@ -52,10 +33,10 @@ void TLetterSpeedButton::click()
 void TLetterSpeedButton::paintEvent(QPaintEvent* event)
 {
     TKwSpeedButton::paintEvent(event);
-    if (!m_active)
+    if (!Active())
         return;
     QPainter p(this);
-    p.setPen(QPen(colorFromTColor(m_activeColor, palette()), 5));
+    p.setPen(QPen(colorFromTColor(ActiveColor(), palette()), 5));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(0, 0, width() - 1, height() - 1));
 }
@@ -94,16 +75,16 @@ bool RenderBuiltinPicture(TLetterModel& key, const TImageList* list16, const TIm
 
 void TLetterSpeedButton::ApplyModelLook()
 {
-    if (!m_letterModel)
+    if (!LetterModel())
         return;
-    TLetterModel& key = *m_letterModel;
+    TLetterModel& key = *LetterModel();
     setFont(letterFont(key, font()));
     setColor(key.Color);
     setFontColor(key.LetterColor);
-    // The panel the button lies on (on a child of it that holds the keys).
-    TLetterPanel* panel = nullptr;
+    // The options of the panel the button lies on (on a child of it that holds the keys).
+    const LetterPanelOptions* panel = nullptr;
     for (QWidget* w = parentWidget(); w && !panel; w = w->parentWidget())
-        panel = qobject_cast<TLetterPanel*>(w);
+        panel = dynamic_cast<const LetterPanelOptions*>(w);
     if (!panel)
         return;
     if (key.InternalGlyphIndex >= 0) {

@@ -1,36 +1,21 @@
 #pragma once
 
+#include "layout/KeyControl.h"
 #include "layout/TKwSpeedButton.h"
 #include "persistence/StandardTypes.h"
 
 class TImageList;
 class TLetterModel;
 
-// The button of one key on the keyboard panel. It refers to its key (never owns it) and can show an
-// active frame: a pressed modifier, a toggle that is on, or the editor's selected key.
-class TLetterSpeedButton : public TKwSpeedButton
+// The button of one key on the keyboard panel, a key control (KeyControl): it refers to its key (never
+// owns it) and can show an active frame: a pressed modifier, a toggle that is on, or the editor's
+// selected key.
+class TLetterSpeedButton : public TKwSpeedButton, public KeyControl
 {
     Q_OBJECT
 
 public:
     explicit TLetterSpeedButton(QWidget* parent = nullptr);
-
-    TLetterModel* LetterModel() const
-    {
-        return m_letterModel;
-    }
-    void SetLetterModel(TLetterModel* model);
-    bool Active() const
-    {
-        return m_active;
-    }
-    // Stores and repaints, also when the value does not change.
-    void SetActive(bool active);
-    TColor ActiveColor() const
-    {
-        return m_activeColor;
-    }
-    void SetActiveColor(TColor color);
 
     // Brings the button's font, colours and picture up to date with its key (after plug-ins changed
     // the key); caption, active state and size stay as they are.
@@ -42,11 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    TLetterModel* m_letterModel = nullptr;
-    bool m_active = false;
-    TColor m_activeColor;
 };
 
 // Renders a key's built-in picture (InternalGlyphIndex of the list for its InternalGlyphSize) into a new

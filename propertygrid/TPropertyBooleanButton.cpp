@@ -3,17 +3,13 @@
 #include "layout/ColorConversion.h"
 #include "persistence/Kwobjecttools.h"
 #include "propertygrid/TKwProperty.h"
-#include "propertygrid/TPropertyRefreshEvent.h"
 
 TPropertyBooleanButton::TPropertyBooleanButton(QWidget* parent)
-    : QToolButton(parent)
+    : TwoStateGlyphButton(parent)
     , CheckColor(clGreen)
     , UncheckColor(clGreen)
 {
-    setAutoRaise(true);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SetChecked(false);
-    connect(this, &QToolButton::clicked, this, &TPropertyBooleanButton::clickedByUser);
 }
 
 void TPropertyBooleanButton::Bind(TKwProperty* property)
@@ -49,14 +45,7 @@ void TPropertyBooleanButton::Apply()
 
 void TPropertyBooleanButton::UpdateGlyph()
 {
-    const QPixmap& glyph = m_checked ? CheckBitmap : UncheckBitmap;
-    if (!glyph.isNull()) {
-        setIcon(QIcon(glyph));
-        QPalette p = palette();
-        p.setColor(QPalette::ButtonText, colorFromTColor(m_checked ? CheckColor : UncheckColor, p));
-        setPalette(p);
-    }
-    update();
+    showStateGlyph(m_checked ? CheckBitmap : UncheckBitmap, m_checked ? CheckColor : UncheckColor);
 }
 
 void TPropertyBooleanButton::SetCheckBitmap(const QPixmap& bitmap)
@@ -69,15 +58,6 @@ void TPropertyBooleanButton::SetUncheckBitmap(const QPixmap& bitmap)
 {
     UncheckBitmap = bitmap;
     UpdateGlyph();
-}
-
-bool TPropertyBooleanButton::event(QEvent* event)
-{
-    if (event->type() == TPropertyRefreshEvent::type()) {
-        UpdatePropertyValue();
-        return true;
-    }
-    return QToolButton::event(event);
 }
 
 void TPropertyBooleanButton::clickedByUser()

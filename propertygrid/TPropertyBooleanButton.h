@@ -1,14 +1,13 @@
 #pragma once
 
 #include "persistence/StandardTypes.h"
-#include "propertygrid/TPropertyEditorControl.h"
+#include "propertygrid/TwoStateGlyphButton.h"
 
 #include <QPixmap>
-#include <QToolButton>
 
 // Shows a Boolean as "Ja" or "Nein" (with a glyph when it has one) and writes the flipped value on
 // every click.
-class TPropertyBooleanButton : public QToolButton, public TPropertyEditorControl
+class TPropertyBooleanButton : public TwoStateGlyphButton
 {
     Q_OBJECT
 
@@ -38,10 +37,8 @@ public:
     TColor UncheckColor;
 
 protected:
-    bool event(QEvent* event) override;
+    void clickedByUser() override;
 
 private:
-    void clickedByUser();
-
     bool m_checked = false;
 };

@@ -1,16 +1,13 @@
 #include "propertygrid/TPropertyDetailButton.h"
 
 #include "layout/ColorConversion.h"
-#include "propertygrid/TPropertyRefreshEvent.h"
+
+#include <QEvent>
 
 TPropertyDetailButton::TPropertyDetailButton(QWidget* parent)
-    : QToolButton(parent)
+    : TwoStateGlyphButton(parent)
     , CloseColor(clGreen)
-{
-    setAutoRaise(true);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(this, &QToolButton::clicked, this, &TPropertyDetailButton::clickedByUser);
-}
+{}
 
 void TPropertyDetailButton::Bind(TKwProperty* property)
 {
@@ -38,14 +35,7 @@ void TPropertyDetailButton::SetOpened(bool value)
 
 void TPropertyDetailButton::UpdateGlyph()
 {
-    const QPixmap& glyph = m_opened ? OpenBitmap : CloseBitmap;
-    if (!glyph.isNull()) {
-        setIcon(QIcon(glyph));
-        QPalette p = palette();
-        p.setColor(QPalette::ButtonText, colorFromTColor(m_opened ? OpenColor : CloseColor, p));
-        setPalette(p);
-    }
-    update();
+    showStateGlyph(m_opened ? OpenBitmap : CloseBitmap, m_opened ? OpenColor : CloseColor);
 }
 
 void TPropertyDetailButton::SetOpenBitmap(const QPixmap& bitmap)
@@ -62,13 +52,9 @@ void TPropertyDetailButton::SetCloseBitmap(const QPixmap& bitmap)
 
 bool TPropertyDetailButton::event(QEvent* event)
 {
-    if (event->type() == TPropertyRefreshEvent::type()) {
-        UpdatePropertyValue();
-        return true;
-    }
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
         UpdateGlyph();
-    return QToolButton::event(event);
+    return TwoStateGlyphButton::event(event);
 }
 
 void TPropertyDetailButton::clickedByUser()

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "persistence/StandardTypes.h"
-#include "propertygrid/TPropertyEditorControl.h"
+#include "propertygrid/TwoStateGlyphButton.h"
 
 #include <QPixmap>
-#include <QToolButton>
 
 #include <functional>
 
@@ -13,7 +12,7 @@ using TPropertyBooleanChange = std::function<void(TPropertyDetailButton* sender,
 
 // Opens and closes the sub-object of a set or object property; reports each change of Opened. It
 // never reads or writes the property itself.
-class TPropertyDetailButton : public QToolButton, public TPropertyEditorControl
+class TPropertyDetailButton : public TwoStateGlyphButton
 {
     Q_OBJECT
 
@@ -41,9 +40,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void clickedByUser() override;
 
 private:
-    void clickedByUser();
-
     bool m_opened = false;
 };

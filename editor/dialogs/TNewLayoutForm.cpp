@@ -3,6 +3,7 @@
 #include "editor/dialogs/BusyCursor.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
+#include "layout/PanelEditing.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TLetterPanelStyleInfo.h"
@@ -323,7 +324,7 @@ void TNewLayoutForm::previewTemplate()
     const QString path = selectedTemplatePath();
     m_templateMessage->hide();
     if (path.isEmpty()) {
-        m_preview->ClearLayout();
+        m_preview->Editing().ClearLayout();
         return;
     }
     if (LoadLayoutFile(path, m_previewOptions, *m_preview)) {
@@ -331,7 +332,7 @@ void TNewLayoutForm::previewTemplate()
         return;
     }
     // The preview never shows another template than the highlighted one.
-    m_preview->ClearLayout();
+    m_preview->Editing().ClearLayout();
     m_templateMessage->setText(unreadableTemplateText(path));
     m_templateMessage->show();
 }
@@ -389,7 +390,7 @@ bool TNewLayoutForm::GenerateLayout(TLetterPanel& panel)
     const TLetterType type =
         index >= 0 && index < int(std::size(generatedTypes)) ? generatedTypes[index].type : ltSimpleKey;
     TLetterLineModel* model = panel.LetterLineModel();
-    panel.ClearLayout();
+    panel.Editing().ClearLayout();
     const int rows = m_rowsSpin->value();
     const int keysPerRow = m_columnsSpin->value();
     for (int r = 0; r < rows; ++r) {

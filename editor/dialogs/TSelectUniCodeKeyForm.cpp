@@ -6,6 +6,7 @@
 #include "layout/TUnicodeLabel.h"
 #include "persistence/UniCodeTools.h"
 #include "persistence/Windows1252.h"
+#include "platform/posix/ProcessStarterPosix.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,10 +19,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,6 +50,7 @@ QLabel* heading(QWidget* parent, const QString& text)
 
 TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
     : QDialog(parent)
+    , m_processStarter(new ProcessStarterPosix(this))
 {
     setWindowTitle(QStringLiteral("Unicode ID wählen"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -365,9 +365,10 @@ void TSelectUniCodeKeyForm::pasteInto(QLineEdit* edit)
 
 void TSelectUniCodeKeyForm::startCharacterMap()
 {
+    // Found as the starter finds every program: in PATH's absolute folders, never the current one.
     QString program;
     for (const char* name : characterMaps) {
-        program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        program = ProcessStarterPosix::resolveProgram(QString::fromLatin1(name), QString());
         if (!program.isEmpty())
             break;
     }
@@ -376,7 +377,7 @@ void TSelectUniCodeKeyForm::startCharacterMap()
             this, windowTitle(), QStringLiteral("Die Zeichentabelle ist auf diesem System nicht installiert."));
         return;
     }
-    if (!QProcess::startDetached(program, {}))
+    if (!m_processStarter->start(program, {}, QString()).result.ok())
         QMessageBox::information(
             this, windowTitle(), QStringLiteral("Die Zeichentabelle konnte nicht gestartet werden."));
 }

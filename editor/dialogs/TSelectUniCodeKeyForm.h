@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+class ProcessStarter;
 class QLineEdit;
 class QStackedWidget;
 class TKwSpeedButton;
@@ -77,6 +78,8 @@ private:
     void startCharacterMap();
     AnsiString& stored(Row row, bool value);
 
+    // Starts the character map; the map runs on when the editor ends.
+    ProcessStarter* m_processStarter;
     QStackedWidget* m_pages = nullptr;
     QLineEdit* m_idEdit = nullptr;
     QLineEdit* m_captionEdit = nullptr;

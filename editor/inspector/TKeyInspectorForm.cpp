@@ -3,6 +3,7 @@
 #include "layout/BuiltinPictures.h"
 #include "layout/ColorConversion.h"
 #include "layout/LetterPanel.h"
+#include "layout/PanelKeyControls.h"
 #include "layout/TImageList.h"
 #include "persistence/Kwobjecttools.h"
 #include "persistence/UniCodeTools.h"
@@ -286,19 +287,8 @@ void TKeyInspectorForm::checkNotation(const TLetterModel& key, const QString& pr
 
 void TKeyInspectorForm::markActiveLetter()
 {
-    const TLetterModel* active = ActiveLetter();
-    if (!active || !m_panel)
-        return;
-    // Compares pointers only: the key may already have left the layout.
-    for (QWidget* control : m_panel->LetterButtons()) {
-        if (auto* button = qobject_cast<TLetterSpeedButton*>(control)) {
-            if (button->LetterModel() == active)
-                button->SetActive(true);
-        } else if (auto* cell = qobject_cast<TLetterControl*>(control)) {
-            if (cell->LetterModel() == active)
-                cell->SetActive(true);
-        }
-    }
+    if (m_panel)
+        m_panel->KeyControls().MarkLetter(ActiveLetter(), true);
 }
 
 void TKeyInspectorForm::report(const QString& message)

@@ -3,6 +3,8 @@
 // Helpers the editor's tests share: a main window on fake dialogs with its settings in a temporary
 // folder, and a layout written and read as text ("a b|c": rows split by "|", keys by blanks, each key
 // by its caption).
+#include "editor/DocumentCycle.h"
+#include "editor/EditingCommands.h"
 #include "editor/EditorDialogsFake.h"
 #include "editor/TMainForm.h"
 #include "editor/dialogs/TKeyStructureForm.h"
@@ -13,11 +15,14 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTabWidget>
+#include <QStatusBar>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -43,6 +48,27 @@ struct EditorUnderTest
         return dir.filePath(name);
     }
 };
+
+// What the window's two status bars show: the outcome of the last command, and the document's name
+// with its hint.
+inline QString mainStatusText(const TMainForm& form)
+{
+    return form.findChild<QLabel*>(QStringLiteral("MainStatusLabel"))->text();
+}
+inline QString fileStatusText(const TMainForm& form)
+{
+    return form.findChild<QLabel*>(QStringLiteral("FileStatusLabel"))->text();
+}
+inline QString fileStatusHint(const TMainForm& form)
+{
+    return form.findChild<QStatusBar*>(QStringLiteral("FileStatusBar"))->toolTip();
+}
+
+// A character typed on the window, as the keyboard hands it over (any character, not only ASCII).
+inline void typeInto(TMainForm& form, const QString& text)
+{
+    QTest::sendKeyEvent(QTest::Click, &form, Qt::Key_unknown, text, Qt::NoModifier);
+}
 
 inline QString describeLayout(const TLetterLineModel& lines)
 {

@@ -145,7 +145,7 @@ private slots:
             return relative.isEmpty() ? QString() : editor.path(relative);
         };
         if (!startName.isEmpty())
-            form.SetDocumentFileName(absolute(startName));
+            form.Document().SetDocumentFileName(absolute(startName));
         for (const QString& a : openAnswers)
             editor.dialogs.openAnswers.push_back(absolute(a));
         for (const QString& a : saveAnswers)
@@ -162,8 +162,8 @@ private slots:
 
         QCOMPARE(editor.dialogs.unexpectedCalls, 0);
         QVERIFY(editor.dialogs.questionAnswers.empty());
-        QCOMPARE(form.DocumentFileName(), absolute(name));
-        QCOMPARE(form.MainStatusText(), status);
+        QCOMPARE(form.Document().DocumentFileName(), absolute(name));
+        QCOMPARE(mainStatusText(form), status);
         QCOMPARE(describeLayout(editor.lines()), layout);
         QCOMPARE(layoutFiles(editor.dir.path()), files);
         TLetterLineModel onDisk;
@@ -171,8 +171,8 @@ private slots:
         QVERIFY(LoadLayoutFile(editor.path("old.vxl"), options, onDisk));
         QCOMPARE(describeLayout(onDisk), oldFile);
         if (!name.isEmpty() || !startName.isEmpty()) {
-            QCOMPARE(form.FileStatusText(), absolute(name) + "     ");
-            QCOMPARE(form.FileStatusHint(), absolute(name));
+            QCOMPARE(fileStatusText(form), absolute(name) + "     ");
+            QCOMPARE(fileStatusHint(form), absolute(name));
         }
     }
 
@@ -218,7 +218,7 @@ private slots:
          : command == "saveas" ? a.SaveDocumentAsAction
                                : a.SaveAsTemplateAction)
             ->trigger();
-        QCOMPARE(editor.form->MainStatusText(), status);
+        QCOMPARE(mainStatusText(*editor.form), status);
         QCOMPARE(editor.dialogs.kinds().last(), QStringLiteral("message"));
         const QString text = editor.dialogs.calls.last().text;
         QVERIFY2(text.contains(message), qPrintable(text));
@@ -236,11 +236,11 @@ private slots:
         prepareFolder(editor);
         const QByteArray old = readAll(editor.path("old.vxl"));
         TMainForm& form = *editor.form;
-        form.SetDocumentFileName(editor.path("old.vxl"));
+        form.Document().SetDocumentFileName(editor.path("old.vxl"));
         setLayout(*form.LetterPanel1(), "a b c d e f g h i j k l m n o p q r s t u v w x y z");
         const int outcome = runUnderFileSizeLimit(1024, [&] {
             form.Actions().SaveDocumentAction->trigger();
-            return form.MainStatusText() == QLatin1String("FEHLER beim Speichern...")
+            return mainStatusText(form) == QLatin1String("FEHLER beim Speichern...")
                    && editor.dialogs.kinds() == QStringList{"message"}
                    && editor.dialogs.calls.last().text.contains("größer, als das System erlaubt");
         });
@@ -279,15 +279,15 @@ private slots:
     {
         EditorUnderTest editor;
         QDir(TemplateDirectory()).removeRecursively();
-        editor.form->SetDocumentFileName(editor.path("doc.vxl"));
-        editor.form->MarkModified();
+        editor.form->Document().SetDocumentFileName(editor.path("doc.vxl"));
+        editor.form->Document().ContentChanged();
         editor.dialogs.saveAnswers.push_back(TemplateDirectory() + "abc.vxt");
         editor.form->Actions().SaveAsTemplateAction->trigger();
-        QCOMPARE(editor.form->MainStatusText(), QStringLiteral("Template \"abc.vxt\" wurde gespeichert."));
+        QCOMPARE(mainStatusText(*editor.form), QStringLiteral("Template \"abc.vxt\" wurde gespeichert."));
         QVERIFY(QFileInfo::exists(TemplateDirectory() + "abc.vxt"));
-        QCOMPARE(editor.form->DocumentFileName(), editor.path("doc.vxl"));
-        QCOMPARE(editor.form->FileStatusText(), editor.path("doc.vxl") + "     ");
-        QVERIFY(editor.form->Modified());
+        QCOMPARE(editor.form->Document().DocumentFileName(), editor.path("doc.vxl"));
+        QCOMPARE(fileStatusText(*editor.form), editor.path("doc.vxl") + "     ");
+        QVERIFY(editor.form->Document().Modified());
     }
 
     void unsavedChanges_data()
@@ -338,11 +338,11 @@ private slots:
         TMainForm& form = *editor.form;
         setLayout(*form.LetterPanel1(), "k");
         if (named)
-            form.SetDocumentFileName(editor.path("doc.vxl"));
+            form.Document().SetDocumentFileName(editor.path("doc.vxl"));
         // An edit marks the document changed.
         if (modified) {
             form.Actions().AppendLineAction->trigger();
-            QVERIFY(form.Modified());
+            QVERIFY(form.Document().Modified());
         }
         if (!answer.isEmpty())
             editor.dialogs.questionAnswers.push_back(answerOf(answer.at(0)));
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(wentOn, goesOn);
         QCOMPARE(QFileInfo::exists(editor.path("doc.vxl")), written);
         if (written)
-            QVERIFY(!form.Modified());
+            QVERIFY(!form.Document().Modified());
     }
 
     // The command-line file: loaded with its options, no name; the settings' Unicode mark does not
@@ -385,8 +385,8 @@ private slots:
         QSettings(editor.form->SettingsFile, QSettings::IniFormat).setValue("MainApplication/UseUniCode", "0");
         editor.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
-        QCOMPARE(editor.form->DocumentFileName(), QString());
-        QCOMPARE(editor.form->MainStatusText(), QString());
+        QCOMPARE(editor.form->Document().DocumentFileName(), QString());
+        QCOMPARE(mainStatusText(*editor.form), QString());
         QVERIFY(!editor.form->Actions().UseUniCodeAction->isChecked());
         QVERIFY(editor.form->LetterPanel1()->UniCode); // the file's own option
         QCOMPARE(editor.lines().GetLetter(0, 0)->Caption, AnsiString("Ende"));
@@ -404,7 +404,7 @@ private slots:
         EditorUnderTest editor({dir.filePath("bad.vxl")});
         editor.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
-        QCOMPARE(editor.form->MainStatusText(), QStringLiteral("FEHLER beim Laden..."));
+        QCOMPARE(mainStatusText(*editor.form), QStringLiteral("FEHLER beim Laden..."));
         QTRY_COMPARE(editor.dialogs.kinds(), QStringList{"message"});
         QVERIFY2(editor.dialogs.calls.last().text.startsWith("Die Datei \"bad.vxl\" konnte nicht geladen werden:\n"),
                  qPrintable(editor.dialogs.calls.last().text));
@@ -414,7 +414,7 @@ private slots:
         EditorUnderTest missing({dir.filePath("nicht-da.vxl")});
         missing.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(missing.form.get()));
-        QCOMPARE(missing.form->MainStatusText(), QString());
+        QCOMPARE(mainStatusText(*missing.form), QString());
         QVERIFY(missing.lines().LineCount() > 3);
     }
 
@@ -442,9 +442,9 @@ private slots:
         };
         typeIntoDialog(dir.filePath("saved"));
         form.Actions().SaveDocumentAsAction->trigger();
-        QCOMPARE(form.DocumentFileName(), dir.filePath("saved.vxl"));
+        QCOMPARE(form.Document().DocumentFileName(), dir.filePath("saved.vxl"));
         QVERIFY(QFileInfo::exists(dir.filePath("saved.vxl")));
-        QCOMPARE(form.MainStatusText(), QStringLiteral("\"saved.vxl\" gespeichert."));
+        QCOMPARE(mainStatusText(form), QStringLiteral("\"saved.vxl\" gespeichert."));
 
         setLayout(*form.LetterPanel1(), "z");
         typeIntoDialog(dir.filePath("saved.vxl"));

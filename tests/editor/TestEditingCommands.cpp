@@ -90,8 +90,8 @@ private slots:
         QCOMPARE(describeLayout(editor.lines()), after);
         TLetterModel* key = form.GetActiveLetter();
         QCOMPARE(key ? QString::fromLatin1(key->Caption.c_str()) : QString(), activeAfter);
-        QCOMPARE(form.GetActiveLine(), lineAfter);
-        QCOMPARE(form.Modified(), before != after);
+        QCOMPARE(form.Editing().ActiveLine(), lineAfter);
+        QCOMPARE(form.Document().Modified(), before != after);
         // The active key is marked on its (new) button, and no other button is.
         for (QWidget* control : form.LetterPanel1()->LetterButtons()) {
             auto* button = qobject_cast<TLetterSpeedButton*>(control);
@@ -135,30 +135,25 @@ private slots:
         QCOMPARE(describeLayout(editor.lines()), QStringLiteral("a|b"));
     }
 
+    // What a key typed on the window does; which characters count and what they write is FastKeyInput's
+    // (TestFastKeyInput). The window hands over the typed character in the layout's code page.
     void fastInput_data()
     {
         QTest::addColumn<bool>("allowed");
-        QTest::addColumn<bool>("simpleKey");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("captions"); // Windows-1252: Caption/LetterValue/ShiftCaption/ShiftValue/AltRValue
         // clang-format off
-        QTest::newRow("q")                 << true  << true  << "q"  << QByteArray("Q/q/Q/Q/");
-        QTest::newRow("Q upper case")      << true  << true  << "Q"  << QByteArray("Q/q/Q/Q/");
-        QTest::newRow("digit")             << true  << true  << "1"  << QByteArray("1/1/1/1/");
-        QTest::newRow("ä")                 << true  << true  << "ä"  << QByteArray("\xe4/\xe4/\xe4/\xe4/");
-        QTest::newRow("euro sign")         << true  << true  << "€"  << QByteArray("\x80/\x80/\x80/\x80/");
-        QTest::newRow("Ä is not mapped")   << true  << true  << "Ä"  << QByteArray("k/k/K/K/@");
-        QTest::newRow("blank")             << true  << true  << " "  << QByteArray("k/k/K/K/@");
-        QTest::newRow("tab")               << true  << true  << "\t" << QByteArray("k/k/K/K/@");
-        QTest::newRow("not allowed")       << false << true  << "q"  << QByteArray("k/k/K/K/@");
-        QTest::newRow("not a character key") << true << false << "q" << QByteArray("k/k/K/K/@");
+        QTest::newRow("q")                     << true  << "q"  << QByteArray("Q/q/Q/Q/");
+        QTest::newRow("euro sign")             << true  << "€"  << QByteArray("\x80/\x80/\x80/\x80/");
+        QTest::newRow("no Windows-1252 byte")  << true  << "Ω"  << QByteArray("k/k/K/K/@");
+        QTest::newRow("two characters")        << true  << "qq" << QByteArray("k/k/K/K/@");
+        QTest::newRow("not allowed")           << false << "q"  << QByteArray("k/k/K/K/@");
         // clang-format on
     }
 
     void fastInput()
     {
         QFETCH(bool, allowed);
-        QFETCH(bool, simpleKey);
         QFETCH(QString, typed);
         QFETCH(QByteArray, captions);
         EditorUnderTest editor;
@@ -167,18 +162,16 @@ private slots:
         TLetterModel* key = findKey(editor.lines(), "k");
         key->ShiftCaption = key->ShiftValue = "K";
         key->AltRValue = "@";
-        if (!simpleKey)
-            key->LetterType = ltKeyCodeOnly;
         form.Actions().AllowFastKeyInputAction->setChecked(allowed);
         // Without an active key nothing happens.
-        form.FastKeyPress(typed);
+        typeInto(form, typed);
         QCOMPARE(key->Caption, AnsiString("k"));
         form.SetActiveLetter(key);
-        form.FastKeyPress(typed);
+        typeInto(form, typed);
         const AnsiString got = key->Caption + "/" + key->LetterValue + "/" + key->ShiftCaption + "/" + key->ShiftValue
                                + "/" + key->AltRValue;
         QCOMPARE(QByteArray(got.c_str()), captions);
-        QCOMPARE(form.Modified(), !captions.startsWith('k'));
+        QCOMPARE(form.Document().Modified(), !captions.startsWith('k'));
     }
 
     // The key press of the window reaches fast input.
@@ -239,7 +232,7 @@ private slots:
             QCOMPARE(findKey(editor.lines(), caption)->LetterFontStyle, fontStyleBit(fsBold));
         }
         QCOMPARE(editor.dialogs.unexpectedCalls, 0);
-        QVERIFY(form.Modified());
+        QVERIFY(form.Document().Modified());
     }
 
     void pictures()
@@ -303,13 +296,13 @@ private slots:
         EditorUnderTest editor;
         TMainForm& form = *editor.form;
         setLayout(*form.LetterPanel1(), "a");
-        form.SetDocumentFileName(editor.path("doc.vxl"));
+        form.Document().SetDocumentFileName(editor.path("doc.vxl"));
         form.SetActiveLetter(findKey(editor.lines(), "a"));
         form.ApplyInternalLayout(lpsSimple);
         QVERIFY(!form.GetActiveLetter());
         QCOMPARE(form.LetterPanel1()->Style(), lpsSimple);
         QVERIFY(describeLayout(editor.lines()).startsWith("a b c"));
-        QCOMPARE(form.DocumentFileName(), editor.path("doc.vxl"));
+        QCOMPARE(form.Document().DocumentFileName(), editor.path("doc.vxl"));
     }
 
     // Right-click on the active key: "löschen", which deletes it; on another key the built-in layouts
@@ -370,7 +363,7 @@ private slots:
         TLetterModel* c = findKey(editor.lines(), "c");
         QTest::mouseClick(buttonOf(form, c), Qt::LeftButton);
         QCOMPARE(form.GetActiveLetter(), c);
-        QCOMPARE(form.GetActiveLine(), 1);
+        QCOMPARE(form.Editing().ActiveLine(), 1);
         QVERIFY(buttonOf(form, c)->Active());
         // Another page deselects.
         form.findChild<QTabWidget*>(QStringLiteral("MainPageControl"))->setCurrentIndex(1);

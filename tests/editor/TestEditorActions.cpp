@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(findKey(editor.lines(), "b")->InternalGlyphIndex, 7);
         QCOMPARE(findKey(editor.lines(), "b")->InternalGlyphSize, TKwLPIT_32);
-        QVERIFY(form.Modified());
+        QVERIFY(form.Document().Modified());
     }
 };
 

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(form.KeyInspectorForm()->size(), QSize(222, 333));
         QVERIFY(form.LetterPanel1()->UniCode);
         QVERIFY(editor.lines().UniCode);
-        QVERIFY(!form.Modified());
+        QVERIFY(!form.Document().Modified());
 
         // The menu toggles the tool window; closing the window takes the mark off.
         form.Actions().ShowKeyInspectorAction->trigger();

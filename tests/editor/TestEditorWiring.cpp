@@ -69,7 +69,7 @@ private slots:
             });
             probe.start(10);
             command->trigger();
-            QVERIFY(!form.Modified());
+            QVERIFY(!form.Document().Modified());
         } else {
             command->setChecked(false);
             const auto visibleWindow = [&] {
@@ -106,9 +106,9 @@ private slots:
         QCOMPARE(pages->currentWidget()->findChild<TLayoutOptionsPage*>(), form.LayoutOptionsPage());
         QCOMPARE(form.GetActiveLetter(), nullptr);
         QCOMPARE(form.KeyInspectorForm()->ActiveLetter(), nullptr);
-        QVERIFY(!form.Modified());
+        QVERIFY(!form.Document().Modified());
         form.LayoutOptionsPage()->ApplyLayoutOptions();
-        QVERIFY(form.Modified());
+        QVERIFY(form.Document().Modified());
 
         // A key deleted from the tree's side goes through the main window's command.
         pages->setCurrentIndex(0);
@@ -136,9 +136,9 @@ private slots:
             QTest::keyClick(caption, Qt::Key_Return);
         };
         type(QStringLiteral("Pfeil→Ω"));
-        QVERIFY2(form.MainStatusText().contains(QStringLiteral("→Ω")), qPrintable(form.MainStatusText()));
+        QVERIFY2(mainStatusText(form).contains(QStringLiteral("→Ω")), qPrintable(mainStatusText(form)));
         type(QStringLiteral("a2"));
-        QCOMPARE(form.MainStatusText(), QString());
+        QCOMPARE(mainStatusText(form), QString());
         QCOMPARE(findKey(editor.lines(), "a2"), form.GetActiveLetter());
     }
 
@@ -155,7 +155,7 @@ private slots:
         }
         editor.dialogs.openAnswers.push_back(file);
         form.Actions().OpenDocumentAction->trigger();
-        QCOMPARE(form.MainStatusText(), QStringLiteral("\"small.vxl\" geladen."));
+        QCOMPARE(mainStatusText(form), QStringLiteral("\"small.vxl\" geladen."));
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
@@ -206,9 +206,9 @@ private slots:
             }
             editor.dialogs.openAnswers.push_back(file);
             form.Actions().OpenDocumentAction->trigger();
-            QVERIFY(form.MainStatusText().contains(longName));
+            QVERIFY(mainStatusText(form).contains(longName));
         } else {
-            form.SetDocumentFileName(editor.path(longName + QStringLiteral(".vxl")));
+            form.Document().SetDocumentFileName(editor.path(longName + QStringLiteral(".vxl")));
         }
         settle();
         QCOMPARE(form.size(), before);

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(key->InternalGlyphIndex, 4);
         QCOMPARE(key->LetterValue, AnsiString("a"));
         QCOMPARE(key->LetterType, ltSimpleKey);
-        QVERIFY(!form.Modified());
+        QVERIFY(!form.Document().Modified());
     }
 
     // Just within the limit the picture is taken.
@@ -126,7 +126,7 @@ private slots:
         form.Actions().OpenExternalPictureAction->trigger();
         QCOMPARE(editor.dialogs.kinds(), QStringList({"open"}));
         QVERIFY(key->LetterGlyph());
-        QVERIFY(form.Modified());
+        QVERIFY(form.Document().Modified());
     }
 };
 

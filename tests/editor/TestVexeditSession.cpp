@@ -49,7 +49,7 @@ private slots:
         editor.dialogs.questionAnswers.push_back(EditorDialogs::Answer::Yes);
         press(Qt::Key_F2);
         QCOMPARE(editor.dialogs.kinds(), QStringList({"save", "question"}));
-        QCOMPARE(editor.form->MainStatusText(), QStringLiteral("\"standard.vxl\" gespeichert."));
+        QCOMPARE(mainStatusText(*editor.form), QStringLiteral("\"standard.vxl\" gespeichert."));
         QCOMPARE(readAll(copy), original);
     }
 
@@ -95,12 +95,12 @@ private slots:
         saveArtifact(screenshot(form), QStringLiteral("vexedit-session.png"));
         editor.dialogs.saveAnswers.push_back(editor.path("edited"));
         press(Qt::Key_F2);
-        QCOMPARE(form.DocumentFileName(), editor.path("edited"));
+        QCOMPARE(form.Document().DocumentFileName(), editor.path("edited"));
         TLetterLineModel onDisk;
         TOXLayoutOptionContainer options;
         QVERIFY(LoadLayoutFile(editor.path("edited"), options, onDisk));
         QCOMPARE(describeLayout(onDisk), QStringLiteral("<?>"));
-        QVERIFY(!form.Modified());
+        QVERIFY(!form.Document().Modified());
     }
 
     void closingAChangedDocumentAsks()

@@ -202,14 +202,14 @@ private slots:
         };
         if (command == QLatin1String("fast key input")) {
             form.Actions().AllowFastKeyInputAction->setChecked(true);
-            form.FastKeyPress(QStringLiteral("z"));
+            typeInto(form, QStringLiteral("z"));
         } else {
             auto* action = form.findChild<QAction*>(command);
             QVERIFY(action);
             action->trigger();
         }
         QCOMPARE(editor.dialogs.unexpectedCalls, 0);
-        QVERIFY(form.Modified());
+        QVERIFY(form.Document().Modified());
         QCOMPARE(form.GetActiveLetter(), key);
         QCOMPARE(inspectorRow(inspector, row), shown);
         compareWithFreshViews(form);
@@ -286,7 +286,7 @@ private slots:
         } else {
             form.Actions().UseUniCodeAction->trigger();
         }
-        QVERIFY(form.Modified());
+        QVERIFY(form.Document().Modified());
         // An edit in the inspector's own grid is shown again once that edit is over, from the event loop.
         QTRY_COMPARE(inspectorRow(inspector, row), shown);
         QCOMPARE(controlText(shownControl), controlShows);

@@ -6,10 +6,14 @@
 #include "layout/TUnicodeLabel.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace DialogDriver;
@@ -48,6 +52,45 @@ const char* const labelNames[] = {"StandardCaptionLabel",
                                   "AltGrCaptionLabel",
                                   "AltGrValueLabel"};
 
+// A stand-in for a character map program: it leaves a file named after itself in marks.
+void writeCharacterMap(const QString& path, const QString& marks)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Its PATH is the test's: only the shell's own commands are at hand.
+    file.write(QStringLiteral("#!/bin/sh\n: > '%1/%2'\n").arg(marks, QFileInfo(path).fileName()).toLocal8Bit());
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+}
+
+// PATH and the current folder for one test, put back afterwards.
+struct ProgramSearch
+{
+    ProgramSearch(const QByteArray& path, const QString& currentFolder)
+        : m_path(qgetenv("PATH"))
+        , m_currentFolder(QDir::currentPath())
+    {
+        qputenv("PATH", path);
+        QDir::setCurrent(currentFolder);
+    }
+    ~ProgramSearch()
+    {
+        qputenv("PATH", m_path);
+        QDir::setCurrent(m_currentFolder);
+    }
+    QByteArray m_path;
+    QString m_currentFolder;
+};
+
+QPushButton* characterMapButton(const TSelectUniCodeKeyForm& dialog)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String("Zeichentabelle starten"))
+            return button;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestSelectUniCodeKeyForm : public QObject
@@ -55,6 +98,40 @@ class TestSelectUniCodeKeyForm : public QObject
     Q_OBJECT
 
 private slots:
+    // "Zeichentabelle starten" starts the first character map installed, found as every program the
+    // editor or the keyboard starts: in the absolute folders of PATH.
+    void characterMapStartsTheFirstInstalled()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+        writeCharacterMap(dir.filePath(QStringLiteral("bin/kcharselect")), dir.path());
+        writeCharacterMap(dir.filePath(QStringLiteral("bin/charmap")), dir.path());
+        const ProgramSearch search(QFile::encodeName(dir.filePath(QStringLiteral("bin"))), dir.path());
+        TSelectUniCodeKeyForm dialog;
+        QString message;
+        answerNextMessageBox(&dialog, QMessageBox::Ok, &message);
+        characterMapButton(dialog)->click();
+        QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("kcharselect"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("charmap"))));
+        QCOMPARE(message, QString());
+    }
+
+    // A program in a relative folder of PATH (here "bin" of the current folder) is never started: the
+    // user is told that there is no character map.
+    void characterMapNeverFromTheCurrentFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+        writeCharacterMap(dir.filePath(QStringLiteral("bin/gucharmap")), dir.path());
+        const ProgramSearch search("bin", dir.path());
+        TSelectUniCodeKeyForm dialog;
+        QString message;
+        answerNextMessageBox(&dialog, QMessageBox::Ok, &message);
+        characterMapButton(dialog)->click();
+        QCOMPARE(message, QStringLiteral("Die Zeichentabelle ist auf diesem System nicht installiert."));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gucharmap"))));
+    }
+
     // Each string is shown decoded in the valid colour, or raw in the invalid one; nothing crashes.
     void showsDecoded_data()
     {

@@ -570,7 +570,7 @@ private slots:
         // The old controls still refer to live keys: clicking one is safe.
         QCOMPARE(first->LetterModel()->Caption, AnsiString("1"));
         first->click();
-        QCOMPARE(panel.CurrentText, AnsiString("1"));
+        QCOMPARE(panel.CurrentText(), AnsiString("1"));
     }
 
     void styleSwitchKeepsShownKeysAlive()
@@ -583,7 +583,7 @@ private slots:
         panel.SetStyle(lpsStandardFrench); // the model changes, the controls stay until a rebuild
         QCOMPARE(first->LetterModel()->Caption, AnsiString("1"));
         first->click();
-        QCOMPARE(panel.CurrentText, AnsiString("1"));
+        QCOMPARE(panel.CurrentText(), AnsiString("1"));
         panel.RebuildLetterButtons();
         QCOMPARE(panel.LetterButtons().size(), std::size_t(80));
     }

@@ -1,5 +1,6 @@
 // The keyboard panel: key layout geometry, modifier modes and captions, click events and their order.
 #include "layout/LetterPanel.h"
+#include "layout/PanelKeyControls.h"
 #include "persistence/TClassSaveString.h"
 #include "persistence/UniCodeTools.h"
 
@@ -285,11 +286,11 @@ private slots:
         panel.show();
         QVERIFY(panel.LetterButtonsOutOfDate());
         QTest::mouseClick(&panel, button, {}, position);
-        QCOMPARE(panel.CurrentText, AnsiString(typed.toStdString()));
+        QCOMPARE(panel.CurrentText(), AnsiString(typed.toStdString()));
         QCOMPARE(log.events.count(QStringLiteral("OnLetterClick")), 1);
         QCoreApplication::processEvents();
         QCOMPARE(panel.LetterButtons().size(), std::size_t(3));
-        QCOMPARE(panel.CurrentText, AnsiString(typed.toStdString()));
+        QCOMPARE(panel.CurrentText(), AnsiString(typed.toStdString()));
     }
 
     void clickButtonsAreHonoured()
@@ -300,12 +301,12 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTest::mouseClick(panel.LetterButtons()[0], Qt::RightButton);
-        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(panel.CurrentText(), AnsiString());
 
         panel.SetClickButtons(Qt::LeftButton | Qt::RightButton);
         panel.RebuildLetterButtons();
         QTest::mouseClick(panel.LetterButtons()[0], Qt::RightButton);
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
     }
 
     void modesAndCaptions()
@@ -334,8 +335,8 @@ private slots:
         altGr->click();
         QCOMPARE(key->caption(), QString("@")); // AltR wins over Shift for captions
         key->click();
-        QCOMPARE(panel.CurrentText, AnsiString("Q@")); // but every mode on adds its value
-        shift1->click();                               // turns Shift off and releases both Shift keys
+        QCOMPARE(panel.CurrentText(), AnsiString("Q@")); // but every mode on adds its value
+        shift1->click();                                 // turns Shift off and releases both Shift keys
         QVERIFY(!panel.Shift() && !shift1->Active() && !shift2->Active());
 
         panel.SetAltL(true);
@@ -455,26 +456,26 @@ private slots:
         setRows(panel, {{{"a"}, {"b"}, {"c"}, {"<-", ltBackSpace}, {"mu", ltMultipleSimpleKeys}}});
         for (int i : {0, 1, 2})
             buttonAt(panel, i)->click();
-        QCOMPARE(panel.CurrentText, AnsiString("abc"));
+        QCOMPARE(panel.CurrentText(), AnsiString("abc"));
         QCOMPARE(edit.text(), QString("abc"));
         edit.setCursorPosition(2);
         buttonAt(panel, 3)->click();
         QCOMPARE(edit.text(), QString("ac"));
-        QCOMPARE(panel.CurrentText, AnsiString("ab"));
+        QCOMPARE(panel.CurrentText(), AnsiString("ab"));
         edit.setText("abc");
         edit.setSelection(1, 2);
         buttonAt(panel, 3)->click();
         QCOMPARE(edit.text(), QString("a"));
         buttonAt(panel, 4)->click(); // not a character key: nothing collected
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
 
-        panel.CurrentText.clear();
+        panel.SetCurrentText({});
         int backspaces = 0;
         panel.OnBackSpaceClick = [&](QObject*) {
             ++backspaces;
         };
         buttonAt(panel, 3)->click();
-        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(panel.CurrentText(), AnsiString());
         QCOMPARE(backspaces, 1);
     }
 
@@ -526,7 +527,7 @@ private slots:
         };
         buttonAt(panel, 0)->click();
         QCOMPARE(events, (QStringList{"a", "OnLetterClick"}));
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
         QCOMPARE(panel.LetterLineModel()->LineCount(), 4);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -580,7 +581,7 @@ private slots:
         QCOMPARE(x->LetterModel(), nullptr);
         panel.RefreshCaptions();
         x->click(); // a control without key does nothing
-        QCOMPARE(panel.CurrentText, AnsiString());
+        QCOMPARE(panel.CurrentText(), AnsiString());
     }
 
     void hugeWidthsStayInRange()
@@ -759,7 +760,7 @@ private slots:
         else
             panel.RebuildLetterButtons();
         QTest::mouseRelease(a, Qt::LeftButton, {}, inside);
-        QCOMPARE(panel.CurrentText, AnsiString("a"));
+        QCOMPARE(panel.CurrentText(), AnsiString("a"));
         QCOMPARE(log.events.count(QStringLiteral("OnLetterClickEx(False)")), 1);
     }
 
@@ -781,6 +782,45 @@ private slots:
         const QImage img = cell->grab().toImage();
         QCOMPARE(img.pixelColor(1, 1), blue);
         QVERIFY(img.pixelColor(img.width() / 2, img.height() / 2) != blue);
+    }
+
+    // The editor marks its selected key, a button or a cell, on the control that shows it: found by the
+    // key it shows also while the controls do not match the layout yet; a key without a control is
+    // marked nowhere.
+    void markingAKey()
+    {
+        TLetterPanel panel;
+        showAt(panel, 300, 60);
+        setRows(panel, {{{"a"}, {"b"}}, {{"gap", ltNone}}});
+        TLetterLineModel& m = *panel.LetterLineModel();
+        const auto marked = [&] {
+            QStringList captions;
+            for (QWidget* control : panel.LetterButtons()) {
+                if (KeyControl::of(control)->Active())
+                    captions << QString::fromLatin1(KeyControl::of(control)->LetterModel()->Caption.c_str());
+            }
+            return captions;
+        };
+        PanelKeyControls& controls = panel.KeyControls();
+        controls.MarkLetter(m.GetLetter(1, 0), true);
+        QCOMPARE(marked(), QStringList{"gap"});
+        controls.MarkLetter(m.GetLetter(1, 0), false);
+        controls.MarkLetter(m.GetLetter(0, 1), true);
+        QCOMPARE(marked(), QStringList{"b"});
+
+        m.ExchangeLetters(0, 0, 0, 1); // no rebuild: "b" is still shown by the second control
+        controls.MarkLetter(m.GetLetter(0, 0), false);
+        QCOMPARE(marked(), QStringList());
+        controls.MarkLetter(m.GetLetter(0, 1), true);
+        QCOMPARE(marked(), QStringList{"a"});
+
+        const TLetterModel stranger;
+        controls.MarkLetter(&stranger, true);
+        controls.MarkLetter(nullptr, true);
+        QCOMPARE(marked(), QStringList{"a"});
+        // A rebuild shows every key as a new control would: unmarked.
+        panel.RebuildLetterButtons();
+        QCOMPARE(marked(), QStringList());
     }
 };
 

@@ -21,7 +21,8 @@ from collections import defaultdict
 # own, never one of its own layer or above. Programs (vexpad, vexedit), tests, benchmarks and tools stand
 # above them all.
 LAYERS = [
-    ["orvex_persistence", "orvex_keymap", "orvex_plugin_api", "orvex_virtualkeytable", "orvex_keyrestore"],
+    ["orvex_persistence", "orvex_keymap", "orvex_plugin_api", "orvex_virtualkeytable", "orvex_keyrestore",
+     "orvex_processstarter"],
     ["orvex_layoutmodel", "orvex_propertywork", "orvex_platform", "orvexolestr", "orvex_media"],
     ["orvex_layout"],
     ["orvex_propertygrid", "orvex_plugins", "orvex_editor_dialogs"],

@@ -1,80 +1,96 @@
-// TLetterPanel: modifier modes, captions and what a click on a key control does.
+#include "layout/PanelClicks.h"
+
+#include "layout/LetterPanelEvents.h"
+#include "layout/LetterPanelOptions.h"
+#include "layout/PanelKeyControls.h"
 #include "layout/TLetterControl.h"
-#include "layout/TLetterPanel.h"
+#include "layout/TLetterModel.h"
 #include "layout/TLetterSpeedButton.h"
 #include "persistence/UniCodeTools.h"
 #include "persistence/Windows1252.h"
 
 #include <QLineEdit>
 
-void TLetterPanel::releaseButtonsOfType(TLetterType type)
+PanelClicks::PanelClicks(QObject& panel,
+                         PanelKeyControls& controls,
+                         const LetterPanelOptions& options,
+                         const LetterPanelEvents& events)
+    : m_panel(panel)
+    , m_controls(controls)
+    , m_options(options)
+    , m_events(events)
+{}
+
+void PanelClicks::releaseButtonsOfType(TLetterType type)
 {
-    for (QWidget* control : m_letterButtons) {
+    for (QWidget* control : m_controls.Built()) {
         auto* b = qobject_cast<TLetterSpeedButton*>(control);
         if (b && b->LetterModel() && b->LetterModel()->LetterType == type)
             b->SetActive(false);
     }
 }
 
-void TLetterPanel::ReleaseShiftButtons()
+void PanelClicks::ReleaseShiftButtons()
 {
     releaseButtonsOfType(ltShift);
 }
 
-void TLetterPanel::ReleaseControlButtons()
+void PanelClicks::ReleaseControlButtons()
 {
     releaseButtonsOfType(ltControl);
 }
 
-void TLetterPanel::ReleaseAltLButtons()
+void PanelClicks::ReleaseAltLButtons()
 {
     releaseButtonsOfType(ltAltL);
 }
 
-void TLetterPanel::ReleaseAltRButtons()
+void PanelClicks::ReleaseAltRButtons()
 {
     releaseButtonsOfType(ltAltR);
 }
 
-void TLetterPanel::ReleaseToggleButtons()
+void PanelClicks::ReleaseToggleButtons()
 {
     releaseButtonsOfType(ltToggle);
 }
 
-void TLetterPanel::SetShift(bool on)
+void PanelClicks::modeChanged()
+{
+    if (m_events.OnModeChanged)
+        m_events.OnModeChanged(&m_panel);
+}
+
+void PanelClicks::SetShift(bool on)
 {
     if (!on)
         ReleaseShiftButtons();
     m_shift = on;
-    if (OnModeChanged)
-        OnModeChanged(this);
+    modeChanged();
 }
 
-void TLetterPanel::SetControl(bool on)
+void PanelClicks::SetControl(bool on)
 {
     if (!on)
         ReleaseControlButtons();
     m_control = on;
-    if (OnModeChanged)
-        OnModeChanged(this);
+    modeChanged();
 }
 
-void TLetterPanel::SetAltL(bool on)
+void PanelClicks::SetAltL(bool on)
 {
     if (!on)
         ReleaseAltLButtons();
     m_altL = on;
-    if (OnModeChanged)
-        OnModeChanged(this);
+    modeChanged();
 }
 
-void TLetterPanel::SetAltR(bool on)
+void PanelClicks::SetAltR(bool on)
 {
     if (!on)
         ReleaseAltRButtons();
     m_altR = on;
-    if (OnModeChanged)
-        OnModeChanged(this);
+    modeChanged();
 }
 
 namespace {
@@ -101,9 +117,9 @@ void showCaption(TLetterSpeedButton& button, const AnsiString& text, bool notati
 
 } // namespace
 
-void TLetterPanel::RefreshCaptions()
+void PanelClicks::RefreshCaptions()
 {
-    for (QWidget* control : m_letterButtons) {
+    for (QWidget* control : m_controls.Built()) {
         auto* b = qobject_cast<TLetterSpeedButton*>(control);
         if (!b || !b->LetterModel())
             continue;
@@ -126,45 +142,45 @@ void TLetterPanel::RefreshCaptions()
             break;
         }
         default:
-            showCaption(*b, k.Caption, UniCode);
+            showCaption(*b, k.Caption, m_options.UniCode);
             break;
         }
     }
 }
 
-void TLetterPanel::buttonClicked(TLetterSpeedButton* button, ClickHandler handler)
+void PanelClicks::ButtonClicked(TLetterSpeedButton* button, KeyClickHandler handler)
 {
     switch (handler) {
-    case ClickHandler::Simple:
+    case KeyClickHandler::Simple:
         simpleKeyClick(button);
         break;
-    case ClickHandler::Control:
+    case KeyClickHandler::Control:
         controlKeyClick(button);
         break;
-    case ClickHandler::Toggle:
+    case KeyClickHandler::Toggle:
         toggleClick(button);
         break;
-    case ClickHandler::ToggleAction:
+    case KeyClickHandler::ToggleAction:
         toggleActionClick(button);
         break;
-    case ClickHandler::Action:
+    case KeyClickHandler::Action:
         actionClick(button);
         break;
     }
 }
 
-void TLetterPanel::addValue(const AnsiString& value)
+void PanelClicks::addValue(const AnsiString& value)
 {
     CurrentText += value;
     if (m_simpleEdit)
         m_simpleEdit->insert(ansiToUnicode(value));
 }
 
-void TLetterPanel::simpleKeyClick(TLetterSpeedButton* button)
+void PanelClicks::simpleKeyClick(TLetterSpeedButton* button)
 {
     if (TLetterModel* k = button->LetterModel()) {
-        if (OnBeforeLetterClickEx)
-            OnBeforeLetterClickEx(this, k, false);
+        if (m_events.OnBeforeLetterClickEx)
+            m_events.OnBeforeLetterClickEx(&m_panel, k, false);
         if (m_shift || m_altL || m_altR || m_control) {
             if (m_shift)
                 addValue(k->ShiftValue);
@@ -177,28 +193,28 @@ void TLetterPanel::simpleKeyClick(TLetterSpeedButton* button)
         } else {
             addValue(k->LetterValue);
         }
-        if (OnLetterClickEx)
-            OnLetterClickEx(this, k, false);
+        if (m_events.OnLetterClickEx)
+            m_events.OnLetterClickEx(&m_panel, k, false);
     }
-    if (OnLetterClick)
-        OnLetterClick(this);
+    if (m_events.OnLetterClick)
+        m_events.OnLetterClick(&m_panel);
 }
 
-void TLetterPanel::noneCellClick(TLetterControl* cell)
+void PanelClicks::CellClicked(TLetterControl* cell)
 {
     if (TLetterModel* k = cell->LetterModel()) {
-        if (OnLetterNoneClick)
-            OnLetterNoneClick(this, k, false);
+        if (m_events.OnLetterNoneClick)
+            m_events.OnLetterNoneClick(&m_panel, k, false);
     }
-    if (OnLetterClick)
-        OnLetterClick(this);
+    if (m_events.OnLetterClick)
+        m_events.OnLetterClick(&m_panel);
 }
 
-void TLetterPanel::controlKeyClick(TLetterSpeedButton* button)
+void PanelClicks::controlKeyClick(TLetterSpeedButton* button)
 {
     if (TLetterModel* k = button->LetterModel()) {
-        if (OnBeforeLetterClickEx)
-            OnBeforeLetterClickEx(this, k, true);
+        if (m_events.OnBeforeLetterClickEx)
+            m_events.OnBeforeLetterClickEx(&m_panel, k, true);
         switch (k->LetterType) {
         case ltShift:
             SetShift(button->Active());
@@ -217,12 +233,12 @@ void TLetterPanel::controlKeyClick(TLetterSpeedButton* button)
             RefreshCaptions();
             break;
         case ltTab:
-            if (OnTabClick)
-                OnTabClick(this);
+            if (m_events.OnTabClick)
+                m_events.OnTabClick(&m_panel);
             break;
         case ltEnter:
-            if (OnEnterClick)
-                OnEnterClick(this);
+            if (m_events.OnEnterClick)
+                m_events.OnEnterClick(&m_panel);
             break;
         case ltBackSpace:
             if (!CurrentText.empty())
@@ -233,45 +249,45 @@ void TLetterPanel::controlKeyClick(TLetterSpeedButton* button)
                 else
                     m_simpleEdit->backspace();
             }
-            if (OnBackSpaceClick)
-                OnBackSpaceClick(this);
+            if (m_events.OnBackSpaceClick)
+                m_events.OnBackSpaceClick(&m_panel);
             break;
         default:
             break;
         }
-        if (OnLetterClickEx)
-            OnLetterClickEx(this, k, true);
+        if (m_events.OnLetterClickEx)
+            m_events.OnLetterClickEx(&m_panel, k, true);
     }
-    if (OnLetterClick)
-        OnLetterClick(this);
+    if (m_events.OnLetterClick)
+        m_events.OnLetterClick(&m_panel);
 }
 
-void TLetterPanel::toggleClick(TLetterSpeedButton* button)
+void PanelClicks::toggleClick(TLetterSpeedButton* button)
 {
     const bool wasActive = button->Active();
     ReleaseToggleButtons();
     if (!wasActive)
         button->SetActive(true);
     RefreshCaptions();
-    if (OnToggleClick)
-        OnToggleClick(button, button->LetterModel(), button->Active());
+    if (m_events.OnToggleClick)
+        m_events.OnToggleClick(button, button->LetterModel(), button->Active());
 }
 
-void TLetterPanel::toggleActionClick(TLetterSpeedButton* button)
+void PanelClicks::toggleActionClick(TLetterSpeedButton* button)
 {
     button->SetActive(!button->Active());
-    if (OnToggleActionClick)
-        OnToggleActionClick(button, button->LetterModel(), button->Active());
+    if (m_events.OnToggleActionClick)
+        m_events.OnToggleActionClick(button, button->LetterModel(), button->Active());
 }
 
-void TLetterPanel::actionClick(TLetterSpeedButton* button)
+void PanelClicks::actionClick(TLetterSpeedButton* button)
 {
-    if (OnActionButtonClick)
-        OnActionButtonClick(this, button->LetterModel(), button);
+    if (m_events.OnActionButtonClick)
+        m_events.OnActionButtonClick(&m_panel, button->LetterModel(), button);
 }
 
-void TLetterPanel::doubleClick(TLetterModel* key)
+void PanelClicks::DoubleClicked(TLetterModel* key)
 {
-    if (OnLetterDoubleClickEx)
-        OnLetterDoubleClickEx(this, key, false);
+    if (m_events.OnLetterDoubleClickEx)
+        m_events.OnLetterDoubleClickEx(&m_panel, key, false);
 }
