@@ -201,12 +201,17 @@ void X11SpareKeys::tellShortage(const std::u32string& wanted, const SpareKeyPool
         m_toldNoKeycode = true;
         return;
     }
-    qCInfo(lcPlatform).noquote()
-        << QStringLiteral("Die Tastaturbelegung hat freie Tastencodes für %1 der %2 Zeichen des Layouts, die sie "
-                          "nicht hat; die übrigen (%3) kommen beim Tippen im Wechsel auf dieselben Tastencodes.")
-               .arg(reservation.onSpares)
-               .arg(reservation.wanted)
-               .arg(listed(left));
+    const QString shortage =
+        QStringLiteral("Die Tastaturbelegung hat freie Tastencodes für %1 der %2 Zeichen des Layouts, die sie "
+                       "nicht hat; die übrigen (%3) kommen beim Tippen im Wechsel auf dieselben Tastencodes.")
+            .arg(reservation.onSpares)
+            .arg(reservation.wanted)
+            .arg(listed(left));
+    // The same layout loaded again, or the same style chosen again, has nothing new to tell.
+    if (shortage == m_toldShortage)
+        return;
+    qCInfo(lcPlatform).noquote() << shortage;
+    m_toldShortage = shortage;
 }
 
 std::vector<std::uint32_t> X11SpareKeys::freeKeycodes(std::size_t count)

@@ -2,6 +2,8 @@
 
 #include "platform/SpareKeyPool.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,4 +86,5 @@ private:
     std::unique_ptr<QTimer> m_restoreTimer;
     // The log was told that no keycode is free; told again only after a spare was found since.
     bool m_toldNoKeycode = false;
+    QString m_toldShortage;
 };

@@ -220,7 +220,8 @@ void TestVexpadSpareKeys::aKeymapWithoutFreeKeycodes()
 }
 
 // Two keyboards with a layout beyond the free keycodes: each says once, when it loads the layout, which
-// characters take turns; the keymap changes that follow (each keyboard follows every change) add nothing.
+// characters take turns; the keymap changes that follow (each keyboard follows every change) and the same
+// layout loaded again add nothing.
 void TestVexpadSpareKeys::twoKeyboardsLogTheirShortageOnce()
 {
     UnicodeLayout layout(kCyrillic);
@@ -247,6 +248,11 @@ void TestVexpadSpareKeys::twoKeyboardsLogTheirShortageOnce()
         m_x.clearKeycodes(taken);
     }
     QTRY_VERIFY(changes.count() >= 10);
+    // The same layout loaded again has nothing new to tell.
+    QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
+    AutomationTestClient client(QStringLiteral("again"));
+    QCOMPARE(AutomationTestClient::outcome(client.call(QStringLiteral("LoadKeyboardLayout"), {layoutFile})),
+             QStringLiteral("ok"));
     // Both have read the changes once they answer.
     QVERIFY(m_session->waitUntilKeyboardIdle());
     QVERIFY(m_x.ping(second.window()) && m_x.ping(second.window()));
