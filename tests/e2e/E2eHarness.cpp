@@ -542,6 +542,11 @@ bool XConnection::waitUntilPointerFree(int timeoutMs) const
     return false;
 }
 
+bool XConnection::hasWindowManager() const
+{
+    return firstCardinal(m_display, DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != 0;
+}
+
 bool XConnection::waitUntilWindowManagerIdle(int timeoutMs) const
 {
     // The window manager answers a frame-extents request for a window of ours by setting a property on
@@ -926,6 +931,11 @@ void VexpadProcess::setEnvironment(const QProcessEnvironment& environment)
 
 bool VexpadProcess::start(const QStringList& arguments, int timeoutMs)
 {
+    return launch(arguments, timeoutMs) && waitUntilReady(timeoutMs);
+}
+
+bool VexpadProcess::launch(const QStringList& arguments, int timeoutMs)
+{
     if (!m_x.isOpen()) {
         m_error = QStringLiteral("cannot open the X display");
         return false;
@@ -948,15 +958,13 @@ bool VexpadProcess::start(const QStringList& arguments, int timeoutMs)
         return false;
     }
     m_pid = m_process->processId();
-    return waitUntilReady(timeoutMs);
+    return true;
 }
 
 bool VexpadProcess::waitUntilReady(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QRect lastGeometry;
-    QByteArray lastHash;
-    int stablePolls = 0;
+    QString unsettled; // why the window did not count as settled at the last look
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents();
         if (m_process->state() == QProcess::NotRunning) {
@@ -976,21 +984,39 @@ bool VexpadProcess::waitUntilReady(int timeoutMs)
             if (!hash.isEmpty() && !uniform) {
                 if (m_paintedNs < 0)
                     m_paintedNs = m_clock.nsecsElapsed();
-                stablePolls = geometry == lastGeometry && hash == lastHash ? stablePolls + 1 : 0;
-                if (stablePolls >= 3) {
-                    m_geometry = geometry;
-                    return true;
+                // Settled once the keyboard has handled everything up to now (its first layout comes by
+                // a posted command and may move the window), the window manager has carried out what it
+                // asked, and nothing changed meanwhile.
+                const int left = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+                if (!m_x.ping(m_window, left) || !m_x.ping(m_window, left)) {
+                    unsettled = QStringLiteral("no answer to a ping");
+                    continue;
                 }
+                if (m_x.hasWindowManager() && !m_x.waitUntilWindowManagerIdle(left)) {
+                    unsettled = QStringLiteral("the window manager did not answer");
+                    continue;
+                }
+                const QRect now = m_x.geometry(m_window);
+                if (now != geometry) {
+                    unsettled =
+                        QStringLiteral("moved from %1 to %2").arg(QDebug::toString(geometry), QDebug::toString(now));
+                    continue;
+                }
+                if (m_x.pixelHash(m_window) != hash) {
+                    unsettled = QStringLiteral("drawn anew");
+                    continue;
+                }
+                m_geometry = geometry;
+                return true;
             }
-            lastGeometry = geometry;
-            lastHash = hash;
         }
-        // Another process's window: X sends us nothing to wait on, so poll briefly.
-        QThread::msleep(m_paintedNs < 0 ? 2 : 15);
+        // Another process's window before it is mapped and drawn: X sends us nothing to wait on, so poll
+        // briefly.
+        QThread::msleep(2);
     }
-    m_error = QStringLiteral("the keyboard window of vexpad did not become ready (window 0x%1); stderr:\n%2")
+    m_error = QStringLiteral("the keyboard window of vexpad did not become ready (window 0x%1; %2); stderr:\n%3")
                   .arg(m_window, 0, 16)
-                  .arg(standardError());
+                  .arg(unsettled.isEmpty() ? QStringLiteral("not mapped and drawn") : unsettled, standardError());
     return false;
 }
 

@@ -108,6 +108,8 @@ public:
     // among them, for which it grabs its keys again): it answers a request for frame extents (openbox
     // does; false after the timeout or without such a window manager).
     bool waitUntilWindowManagerIdle(int timeoutMs = 10000) const;
+    // Whether a window manager runs on the display (it names its check window on the root window).
+    bool hasWindowManager() const;
 
     // Real pointer input through XTEST: move to the screen position, then press and release.
     void click(QPoint screenPos, int button = 1) const;
@@ -223,10 +225,15 @@ public:
     explicit VexpadProcess(QString program);
     ~VexpadProcess();
 
-    // Starts vexpad and waits (up to timeoutMs) until its keyboard window is mapped, drawn, and has
-    // kept its place and pixels for three polls 15 ms apart (the first layout comes by a posted
-    // command and may move the window). False with errorString() set otherwise.
+    // Starts vexpad and waits (up to timeoutMs) until its keyboard window is mapped and drawn, and keeps
+    // its place and pixels while vexpad answers two pings and the window manager handles what it was
+    // asked (the first layout comes by a posted command and may move the window). False with
+    // errorString() set otherwise.
     bool start(const QStringList& arguments, int timeoutMs = 20000);
+    // Starts vexpad without waiting for its window (for a window manager held meanwhile); waitUntilReady
+    // then waits as start does.
+    bool launch(const QStringList& arguments, int timeoutMs = 20000);
+    bool waitUntilReady(int timeoutMs = 20000);
     // Before start: the environment vexpad starts with (the test's own unless set).
     void setEnvironment(const QProcessEnvironment& environment);
     // SIGTERM (or SIGINT) and wait for the exit; true when it ended by itself with exit code 0.
@@ -273,8 +280,6 @@ public:
     static constexpr int SideBarWidth = 41;
 
 private:
-    bool waitUntilReady(int timeoutMs);
-
     QString m_program;
     std::unique_ptr<QProcess> m_process;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();

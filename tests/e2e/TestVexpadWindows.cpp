@@ -232,6 +232,28 @@ private slots:
                                  kTimeoutMs);
     }
 
+    // A client that sets the size before the window manager has framed the new window (a loaded
+    // machine's): once framed, the window has the size asked last, not the one it was first shown with.
+    void clientSizeBeforeTheFrame()
+    {
+        QVERIFY(writeKeyboardOptions({}));
+        XConnection x;
+        QVERIFY(x.isOpen());
+        VexpadProcess vexpad(kVexpad);
+        {
+            WindowManagerHold late;
+            QVERIFY(late.isHeld());
+            QVERIFY2(vexpad.launch({}), qPrintable(vexpad.errorString()));
+            QVERIFY(WindowManagerHold::waitForWindowOf(vexpad.processId()));
+            QVERIFY(waitUntilAutomationServer(vexpad.processId()));
+            // Answered once the keyboard has carried it out, as far as it can without the frame.
+            QVERIFY(setOverDBus(QStringLiteral("Width"), 400));
+        }
+        QVERIFY2(vexpad.waitUntilReady(), qPrintable(vexpad.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(x.geometry(vexpad.window()).width(), 400, kTimeoutMs);
+        QVERIFY(vexpad.terminate());
+    }
+
     // A window manager that carries out the keyboard's moves late (a loaded machine's): the keyboard
     // does not take the place the window has not left yet for where it is, which would undo the move.
     void dockedMoveCarriedOutLate()
