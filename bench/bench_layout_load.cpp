@@ -1,8 +1,16 @@
 // Whole-file layout load and key-panel rebuild on a large layout (~2,000 keys): builds the layout
-// with the layout library, saves it as a layout file, then times
-//   - LoadLayoutFile (read the file, replace the panel's layout, rebuild every key control), and
-//   - TLetterPanel::RebuildLetterButtons alone on the loaded layout,
+// with the layout library, saves it as a layout file, then times on a shown panel
+//   - LoadLayoutFile (read the file, replace the panel's layout, make a control for every new key, and
+//     delete the controls of the keys it replaced), and
+//   - TLetterPanel::RebuildLetterButtons after ClearLetterButtons: every key gets a new control, as the
+//     keys of a new layout do (the load without reading the file), and
+//   - TLetterPanel::RebuildLetterButtons after a panel option every control takes from the panel
+//     (Transparent) changed: the same controls, each made up again and placed,
 // and prints milliseconds per run and microseconds per key. Runs on Qt's offscreen platform.
+//
+// The panel must be shown: a hidden panel only marks its controls out of date and builds them when it
+// is shown, and a rebuild with nothing changed keeps every control as it is, so neither would measure
+// a build.
 //
 //   build/bin/bench_layout_load [--rows N] [--keys N] [--repeat R]
 #include "layout/LayoutTranslators.h"
@@ -14,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -72,8 +81,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: bench_layout_load [--rows N] [--keys N] [--repeat R]\n"
-    "Whole-file load and panel rebuild of a layout of N rows (default 40) of N keys (default 50), R times\n"
-    "(default 5); prints milliseconds per run and microseconds per key. Runs offscreen.\n";
+    "Whole-file load of a layout of N rows (default 40) of N keys (default 50) into a shown panel, a rebuild\n"
+    "of its key controls from none, and one after a panel option changed (every control made up again), R\n"
+    "times each (default 5); prints milliseconds per run and microseconds per key. Runs offscreen.\n";
 
 } // namespace
 
@@ -105,8 +115,15 @@ int main(int argc, char** argv)
 
     TLetterPanel panel;
     panel.resize(1280, 1024);
+    panel.show();
+    // Showing posts the first build; it runs before the timed loads.
+    QCoreApplication::processEvents();
+    // Controls a load or rebuild discards are deleted from the event loop; a run ends when they are gone.
+    const auto deleteDiscarded = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     TOXLayoutOptionContainer options;
-    std::vector<double> loadMs, rebuildMs;
+    std::vector<double> loadMs, newControlsMs, optionChangedMs;
     for (int i = 0; i < repeat; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -114,15 +131,28 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_layout_load: the layout did not load\n");
             return 1;
         }
+        if (panel.LetterButtonsOutOfDate()) {
+            std::fprintf(stderr, "bench_layout_load: the panel did not build its key controls\n");
+            return 1;
+        }
+        deleteDiscarded();
         loadMs.push_back(msSince(timer));
+
+        panel.ClearLetterButtons();
+        deleteDiscarded();
         timer.start();
         panel.RebuildLetterButtons();
-        rebuildMs.push_back(msSince(timer));
+        newControlsMs.push_back(msSince(timer));
+
+        panel.Transparent = !panel.Transparent;
+        timer.start();
+        panel.RebuildLetterButtons();
+        optionChangedMs.push_back(msSince(timer));
     }
     if (static_cast<int>(panel.LetterButtons().size()) != keys)
         std::printf("note: %zu key controls built for %d keys\n", panel.LetterButtons().size(), keys);
     const auto report = [&](const char* what, const std::vector<double>& ms) {
-        std::printf("%-38s median %8.1f ms  min %8.1f ms  max %8.1f ms  %7.1f us/key\n",
+        std::printf("%-40s median %8.1f ms  min %8.1f ms  max %8.1f ms  %7.1f us/key\n",
                     what,
                     median(ms),
                     *std::min_element(ms.begin(), ms.end()),
@@ -130,8 +160,9 @@ int main(int argc, char** argv)
                     median(ms) * 1000.0 / keys);
     };
     std::printf("%d runs:\n", repeat);
-    report("LoadLayoutFile (read + rebuild)", loadMs);
-    report("RebuildLetterButtons", rebuildMs);
+    report("LoadLayoutFile (read + new controls)", loadMs);
+    report("RebuildLetterButtons, every control new", newControlsMs);
+    report("RebuildLetterButtons, option changed", optionChangedMs);
     UnRegisterLayoutPropertyTranslators();
     return 0;
 }
