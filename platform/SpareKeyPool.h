@@ -33,8 +33,9 @@ public:
     // A client reads a key event with the keymap it has when it reads the event, and many fetch the
     // whole keymap afresh when they read a change notice: a keycode remapped before a client has read the
     // keystrokes typed on it may be read as its next character. The server has every keystroke before we
-    // are told of it (the connection is synced after the release); clients get this long to read it.
-    static constexpr Millis ReuseAfter = 100;
+    // are told of it (the connection is synced after the release); clients get this long to read it, a
+    // client on a busy machine a good deal longer than it takes one on an idle machine.
+    static constexpr Millis ReuseAfter = 500;
     // A spare with a character no layout wants is kept this long after its last use, so that a character
     // typed again soon changes no keymap.
     static constexpr Millis RestoreAfter = 1500;

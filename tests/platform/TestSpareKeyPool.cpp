@@ -222,11 +222,11 @@ void TestSpareKeyPool::typing_data()
     QTest::newRow("fewer keycodes than the layout's characters")
         << three << "привет" << 50 << "привет"
         << QStringList{"255=п", "254=р"} << "2/6"
-        << QStringList{"п@255", "р@254", "и@253+~25", "в@255<п~25", "е@254<р~25", "т@253<и~25"};
+        << QStringList{"п@255", "р@254", "и@253+~25", "в@255<п~350", "е@254<р~25", "т@253<и~25"};
     QTest::newRow("a character typed again after its spare went to another")
         << three << "привет" << 50 << "приви"
         << QStringList{"255=п", "254=р"} << "2/6"
-        << QStringList{"п@255", "р@254", "и@253+~25", "в@255<п~25", "и@253"};
+        << QStringList{"п@255", "р@254", "и@253+~25", "в@255<п~350", "и@253"};
     // Never typed, the reserved ones are the least recently used, the less needed first.
     QTest::newRow("other characters take the reserved spares too")
         << three << "привет" << 50 << "€→п"
@@ -236,15 +236,15 @@ void TestSpareKeyPool::typing_data()
     QTest::newRow("a single free keycode, clicked at 50 ms")
         << QList<int>{255} << "" << 50 << "абаб"
         << QStringList{} << "0/0"
-        << QStringList{"а@255+~25", "б@255<а~75", "а@255<б~75", "б@255<а~75"};
+        << QStringList{"а@255+~25", "б@255<а~475", "а@255<б~475", "б@255<а~475"};
     QTest::newRow("a single free keycode, clicked slowly")
         << QList<int>{255} << "" << 200 << "абб"
         << QStringList{} << "0/0"
-        << QStringList{"а@255+~25", "б@255<а~25", "б@255"};
+        << QStringList{"а@255+~25", "б@255<а~325", "б@255"};
     QTest::newRow("a single free keycode and a layout")
         << QList<int>{255} << "аб" << 200 << "баб"
         << QStringList{"255=а"} << "1/2"
-        << QStringList{"б@255<а~25", "а@255<б~25", "б@255<а~25"};
+        << QStringList{"б@255<а~25", "а@255<б~325", "б@255<а~325"};
     QTest::newRow("no free keycode at all")
         << QList<int>{} << "аб" << 50 << "аб"
         << QStringList{} << "0/2"
