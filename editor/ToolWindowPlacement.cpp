@@ -1,6 +1,6 @@
 #include "editor/ToolWindowPlacement.h"
 
-#include "layout/FramedPlacement.h"
+#include "common/FramedPlacement.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/ProgramCommandLine.h"
+#include "common/ProgramCommandLine.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "editor/WindowGeometry.h"
 
-#include "layout/FramedPlacement.h"
-#include "layout/WindowFrame.h"
+#include "common/FramedPlacement.h"
+#include "common/WindowFrame.h"
 
 #include <QEvent>
 #include <QWidget>

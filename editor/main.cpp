@@ -1,9 +1,9 @@
 // vexedit: the layout editor.
+#include "common/ProgramLocale.h"
 #include "editor/EditorDialogsQt.h"
 #include "editor/TMainForm.h"
 #include "editor/VexeditCommandLine.h"
 #include "layout/LayoutTranslators.h"
-#include "layout/ProgramLocale.h"
 #include "persistence/FileSizeLimitSignal.h"
 
 #include <QApplication>

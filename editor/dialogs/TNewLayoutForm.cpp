@@ -1,5 +1,6 @@
 #include "editor/dialogs/TNewLayoutForm.h"
 
+#include "common/WheelNeedsFocus.h"
 #include "editor/dialogs/BusyCursor.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
@@ -7,7 +8,6 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TLetterPanelStyleInfo.h"
-#include "layout/WheelNeedsFocus.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,13 +2,13 @@
 // action keys is in TSelectKeyTypeFormActions.cpp.
 #include "editor/dialogs/TSelectKeyTypeForm.h"
 
+#include "common/WheelNeedsFocus.h"
 #include "editor/dialogs/DialogText.h"
 #include "editor/dialogs/TKeyCodeEdit.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/TImageList.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
-#include "layout/WheelNeedsFocus.h"
 #include "persistence/Windows1252.h"
 
 #include <QCheckBox>

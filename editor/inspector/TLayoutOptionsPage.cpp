@@ -1,11 +1,11 @@
 #include "editor/inspector/TLayoutOptionsPage.h"
 
+#include "common/WheelNeedsFocus.h"
 #include "editor/inspector/LayoutOptionsMapping.h"
 #include "editor/inspector/TColorBox.h"
 #include "layout/ColorConversion.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TOXLayoutOptionContainer.h"
-#include "layout/WheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
