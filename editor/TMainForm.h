@@ -8,6 +8,19 @@
 #include <functional>
 #include <memory>
 
+class QGroupBox;
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+class TKwAboutDialog;
+class TLetterModel;
+class TLetterPanel;
+class TObject;
+class TOXLayoutOptionContainer;
+class TStartPicture;
+
+namespace vexedit {
+
 class DocumentCycle;
 class EditingCommands;
 class EditorActions;
@@ -15,24 +28,14 @@ class EditorDialogs;
 class FastKeyInput;
 class KeyAppearanceCommands;
 class PanelPopup;
-class QGroupBox;
-class QLabel;
-class QStatusBar;
-class QTabWidget;
 class TKeyInspectorForm;
 class TKeyStructureForm;
-class TKwAboutDialog;
 class TLayoutOptionsPage;
-class TLetterModel;
-class TLetterPanel;
 class TNewLayoutForm;
-class TObject;
 class TOrvexAutomationClient;
-class TOXLayoutOptionContainer;
 class TSelectInternalPictureForm;
 class TSelectKeyTypeForm;
 class TSelectUniCodeKeyForm;
-class TStartPicture;
 class TryLayoutInKeyboard;
 
 // The main window of vexedit: the layout being edited in a keyboard panel, the layout options page,
@@ -195,3 +198,5 @@ private:
     TOrvexAutomationClient* m_automation = nullptr;
     TryLayoutInKeyboard* m_tryLayout = nullptr;
 };
+
+} // namespace vexedit

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace vexedit {
+
 namespace {
 
 // The narrowest a tool window is made to stand beside the main window: the key inspector's first design.
@@ -55,3 +57,5 @@ FirstToolWindowPlace(const QMainWindow& main, const QRect& mainSaved, const QRec
             wanted, frame, client.marginsAdded(mainFrame), client.top() + menuHeight - 1, screen);
     };
 }
+
+} // namespace vexedit

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace vexedit {
+
 QRect WindowGeometry::Saved(const QWidget& window)
 {
     const WindowGeometry* geometry = of(window);
@@ -105,3 +107,5 @@ void WindowGeometry::place(const QMargins& frame)
     // setGeometry places the client area: the frame's corner is worked out here, from the frame.
     m_window.setGeometry(Fitted(m_wanted(frame), frame, m_screen));
 }
+
+} // namespace vexedit

@@ -10,6 +10,10 @@
 
 #include <cstdio>
 
+using vexedit::EditorDialogsQt;
+using vexedit::TMainForm;
+using vexedit::VexeditCommandLine;
+
 int main(int argc, char** argv)
 {
     // A save past the file-size limit is a failed save the user is told of, not the end of the editor.

@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace vexedit {
+
 namespace {
 
 struct GeneratedType
@@ -426,3 +428,5 @@ void TNewLayoutForm::DeleteSelectedTemplate()
     m_templateList->setCurrentRow(-1);
     m_templateList->clearSelection();
 }
+
+} // namespace vexedit

@@ -26,6 +26,8 @@
 
 #include <vector>
 
+namespace vexedit {
+
 namespace {
 
 // The sheets of the simple kinds' properties.
@@ -539,3 +541,5 @@ bool TSelectKeyTypeForm::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace vexedit

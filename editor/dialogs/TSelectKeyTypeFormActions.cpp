@@ -37,6 +37,8 @@
 
 #include <climits>
 
+namespace vexedit {
+
 namespace {
 
 // The sheets of the action parameters, in their order.
@@ -522,3 +524,5 @@ bool TSelectKeyTypeForm::WriteInternalActionKey(TLetterModel& key)
     }
     return true;
 }
+
+} // namespace vexedit

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace vexedit {
+
 namespace {
 
 constexpr int kMaxMargin = 10000;
@@ -298,3 +300,5 @@ void TLayoutOptionsPage::paintColorBox(const QColor& color)
     p.setColor(QPalette::Base, color);
     m_colorBox->setPalette(p);
 }
+
+} // namespace vexedit

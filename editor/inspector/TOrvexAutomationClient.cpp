@@ -17,6 +17,8 @@
 #include <csignal>
 #include <sys/types.h>
 
+namespace vexedit {
+
 namespace {
 
 // The bus's own errors come with English texts: the user reads German ones. Their names stay in the
@@ -326,3 +328,5 @@ void TOrvexAutomationClient::send(const QDBusMessage& call, ReplyHandler handler
             handler(reply, QString());
     });
 }
+
+} // namespace vexedit

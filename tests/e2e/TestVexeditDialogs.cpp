@@ -51,6 +51,8 @@
 
 #include <functional>
 
+using namespace vexedit;
+
 using namespace e2e;
 
 namespace {

@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 using KeyFields::Fields;
 

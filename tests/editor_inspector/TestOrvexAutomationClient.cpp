@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vexedit;
+
 namespace {
 
 const QString kClassIdEnd = QStringLiteral(", ClassID: {FDF76600-C372-45DE-9C96-BCAA6710061A}");
