@@ -11,6 +11,7 @@
 #include "persistence/NamedFile.h"
 #include "persistence/TClassSaveStream.h"
 #include "persistence/Windows1252.h"
+#include "platform/posix/ProgramSearchPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -81,7 +81,7 @@ QString exampleProgram()
                              "gnome-text-editor",
                              "x-terminal-emulator",
                              "xterm"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        const QString path = FindProgramOnPath(QString::fromLatin1(name));
         if (!path.isEmpty())
             return path;
     }
