@@ -35,6 +35,8 @@
 #include <functional>
 #include <vector>
 
+using namespace vexedit;
+
 namespace {
 
 class PaintWatch : public QObject

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+namespace vexedit {
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcDocument, "orvex.editor.document")
@@ -240,3 +242,5 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
     layoutReplaced();
     m_modified = false;
 }
+
+} // namespace vexedit

@@ -5,10 +5,13 @@
 
 #include <functional>
 
-class EditorDialogs;
 class QWidget;
 class TLetterPanel;
 class TOXLayoutOptionContainer;
+
+namespace vexedit {
+
+class EditorDialogs;
 
 // The editor's document: the panel's layout with its option block, its file name and whether it was
 // changed since it was last opened or saved. Begins, opens, saves, saves under a new name and saves as
@@ -103,3 +106,5 @@ private:
     QString m_documentFileName;
     bool m_modified = false;
 };
+
+} // namespace vexedit

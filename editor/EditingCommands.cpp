@@ -3,6 +3,8 @@
 #include "layout/PanelKeyControls.h"
 #include "layout/TLetterPanel.h"
 
+namespace vexedit {
+
 EditingCommands::EditingCommands(TLetterPanel& panel)
     : m_panel(panel)
 {
@@ -161,3 +163,5 @@ void EditingCommands::ApplyInternalLayout(TLetterPanelStyle style)
     m_panel.RebuildLetterButtons();
     modified();
 }
+
+} // namespace vexedit

@@ -11,6 +11,8 @@ class TLetterModel;
 class TLetterPanel;
 class TObject;
 
+namespace vexedit {
+
 // The active key and row of the editor and the commands on keys and rows of the panel's layout. A
 // command whose need (an active key, an active row) is not met does nothing.
 //
@@ -69,3 +71,5 @@ private:
     TLetterModel* m_activeLetter = nullptr;
     int m_activeLine = -1;
 };
+
+} // namespace vexedit

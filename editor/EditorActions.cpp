@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+namespace vexedit {
+
 namespace {
 
 QAction* makeAction(QMainWindow& window, const char* name, const QString& text, const QKeySequence& shortcut = {})
@@ -73,13 +75,10 @@ EditorActions::EditorActions(QMainWindow& window)
     StopTestLayoutAction = makeAction(window, "StopTestLayoutAction", QStringLiteral("Orvex sto&ppen"));
     AppendLetterAction =
         makeAction(window, "AppendLetterAction", QStringLiteral("Taste &hinzufügen"), K(Qt::Key_Insert));
-    InsertLetterBeforeAction =
-        makeAction(window, "InsertLetterBeforeAction", QStringLiteral("Taste &davor einfügen"));
+    InsertLetterBeforeAction = makeAction(window, "InsertLetterBeforeAction", QStringLiteral("Taste &davor einfügen"));
     InsertLetterAfterAction = makeAction(window, "InsertLetterAfterAction", QStringLiteral("Taste da&nach einfügen"));
-    DeleteActiveLetterAction = makeAction(window,
-                                          "DeleteActiveLetterAction",
-                                          QStringLiteral("Aktuelle Taste &löschen"),
-                                          K(Qt::CTRL | Qt::Key_Delete));
+    DeleteActiveLetterAction = makeAction(
+        window, "DeleteActiveLetterAction", QStringLiteral("Aktuelle Taste &löschen"), K(Qt::CTRL | Qt::Key_Delete));
     SetStandardColorsAction = makeAction(window, "SetStandardColorsAction", QStringLiteral("Farb&standard"));
     SelectColorAction = makeAction(window, "SelectColorAction", QStringLiteral("&Farbe wählen..."), K(Qt::Key_F4));
     SelectLetterColorAction =
@@ -183,8 +182,11 @@ void EditorActions::createMenus(QMainWindow& window)
 void EditorActions::createToolBars(QMainWindow& window)
 {
     ActionToolBar1 = makeToolBar(window, "ActionToolBar1", QStringLiteral("Zeilen und Tasten"));
-    ActionToolBar1->addActions(
-        {AppendLineAction, DeleteActiveLineAction, AppendLetterAction, InsertLetterBeforeAction, DeleteActiveLetterAction});
+    ActionToolBar1->addActions({AppendLineAction,
+                                DeleteActiveLineAction,
+                                AppendLetterAction,
+                                InsertLetterBeforeAction,
+                                DeleteActiveLetterAction});
     // One row each: the captions are long, and a bar cut short would hide commands behind its "»".
     window.addToolBarBreak();
     ActionToolBar2 = makeToolBar(window, "ActionToolBar2", QStringLiteral("Orvex"));
@@ -194,3 +196,5 @@ void EditorActions::createToolBars(QMainWindow& window)
     ActionToolBar3->addActions(
         {SetKeyTypeAction, SelectColorAction, SelectLetterColorAction, SetInternalPictureAction, ClearPictureAction});
 }
+
+} // namespace vexedit

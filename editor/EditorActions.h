@@ -7,6 +7,8 @@ class QMainWindow;
 class QMenu;
 class QToolBar;
 
+namespace vexedit {
+
 // Every command of the editor's main window as one action, and the menus and tool bars that show
 // them. Each action is created once, parented to the window, and menus and tool bars only refer to it.
 //
@@ -68,3 +70,5 @@ private:
     void createMenus(QMainWindow& window);
     void createToolBars(QMainWindow& window);
 };
+
+} // namespace vexedit

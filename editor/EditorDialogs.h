@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace vexedit {
+
 // What a file dialog of the editor asks for: filters in Qt form ("OX-Layout Dateien (*.vxl)"), the
 // suffix appended to a name typed without one, and the folder it opens in (empty: the current one).
 struct FileDialogRequest
@@ -53,3 +55,5 @@ public:
         return QStringLiteral("Formwright für Kw Orvex");
     }
 };
+
+} // namespace vexedit

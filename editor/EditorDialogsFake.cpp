@@ -1,5 +1,7 @@
 #include "editor/EditorDialogsFake.h"
 
+namespace vexedit {
+
 namespace {
 
 template <class T>
@@ -60,3 +62,5 @@ std::optional<QFont> EditorDialogsFake::chooseFont(QWidget*, const QFont& initia
     fontInitials << initial;
     return take(fontAnswers, std::optional<QFont>(), unexpectedCalls);
 }
+
+} // namespace vexedit

@@ -6,6 +6,8 @@
 
 #include <deque>
 
+namespace vexedit {
+
 // The editor's dialogs answered from queues set up in advance; each call takes the next answer and is
 // recorded. A call whose queue is empty answers as if cancelled, and counts as unexpected.
 class EditorDialogsFake : public EditorDialogs
@@ -39,3 +41,5 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
 };
+
+} // namespace vexedit

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace vexedit {
+
 namespace {
 
 QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
@@ -80,3 +82,5 @@ std::optional<QFont> EditorDialogsQt::chooseFont(QWidget* parent, const QFont& i
         return std::nullopt;
     return font;
 }
+
+} // namespace vexedit

@@ -2,6 +2,8 @@
 
 #include "editor/EditorDialogs.h"
 
+namespace vexedit {
+
 // The editor's dialogs as Qt's own widgets. File dialogs are Qt's widget-based ones (same look and
 // behaviour on every desktop, and the default suffix is honoured); the button texts of the message
 // boxes are set in German here, whatever translation Qt found.
@@ -15,3 +17,5 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
 };
+
+} // namespace vexedit

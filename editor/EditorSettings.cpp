@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vexedit {
+
 namespace {
 
 // Reads the values of one section; a value that is missing or no decimal number gives the fallback.
@@ -139,3 +141,5 @@ bool EditorSettings::write(const QString& fileName, QString* error) const
     write(structure, "KeyStructureFormHeight", KeyStructure.height());
     return settings.save(fileName, error);
 }
+
+} // namespace vexedit

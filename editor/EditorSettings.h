@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+namespace vexedit {
+
 // The editor's settings: the settings key "KwOrvexFormwright" (KwOrvexFormwright.ini in the user's
 // config folder) with the sections MainApplication, KeyInspector and KeyStructure. Every value is
 // written as text, flags as "1" or "0"; a value that is missing or no decimal number reads as its
@@ -37,3 +39,5 @@ struct EditorSettings
     // The user's settings file.
     static QString userFile();
 };
+
+} // namespace vexedit

@@ -2,6 +2,8 @@
 
 #include "layout/TLetterModel.h"
 
+namespace vexedit {
+
 namespace {
 
 char asciiLower(char c)
@@ -63,3 +65,5 @@ bool FastKeyInput::Apply(TLetterModel& key, char c) const
     key.ControlValue.clear();
     return true;
 }
+
+} // namespace vexedit

@@ -4,6 +4,8 @@
 
 class TLetterModel;
 
+namespace vexedit {
+
 // Fast key input: typing a character on the active character key makes it that character's key.
 // Characters are Windows-1252 bytes; only A-Z and a-z are ever case-mapped, so Ä is not accepted
 // while ä is.
@@ -28,3 +30,5 @@ public:
 private:
     std::string m_chars;
 };
+
+} // namespace vexedit

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+namespace vexedit {
+
 namespace {
 
 // Why the layout cannot take what was chosen: with it, its file would be longer than any reader takes.
@@ -195,3 +197,5 @@ void KeyAppearanceCommands::GetBuiltInLayoutKey()
     key->ShiftValue = "builtin";
     changed();
 }
+
+} // namespace vexedit

@@ -8,11 +8,14 @@
 
 #include <functional>
 
-class EditingCommands;
-class EditorDialogs;
 class QWidget;
 class TLetterModel;
 class TLetterPanel;
+
+namespace vexedit {
+
+class EditingCommands;
+class EditorDialogs;
 
 // The commands that change the active key's look and contents through a dialog: colours, fonts, a
 // bitmap picture, and the built-in layout key made from a layout file. Each dialog starts with what it
@@ -55,3 +58,5 @@ private:
     QFont m_lastLetterFont;
     QFont m_lastAllLettersFont;
 };
+
+} // namespace vexedit

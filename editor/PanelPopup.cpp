@@ -6,6 +6,8 @@
 
 #include <QMenu>
 
+namespace vexedit {
+
 PanelPopup::PanelPopup(TLetterPanel& panel, EditingCommands& editing, QAction* uniCodeKeyAction)
     : QObject(&panel)
     , m_panel(panel)
@@ -77,3 +79,5 @@ void PanelPopup::fillForOtherKey()
     m_menu->addSeparator();
     m_menu->addAction(m_uniCodeKeyAction);
 }
+
+} // namespace vexedit

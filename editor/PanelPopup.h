@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QPoint>
 
-
-class EditingCommands;
 class QAction;
 class QMenu;
 class TLetterPanel;
+
+namespace vexedit {
+
+class EditingCommands;
 
 // The panel's pop-up menu (MainPopup). Each time it opens it is filled anew for the control under the
 // mouse: over the active key one entry "löschen" (deletes the active key); over any other key the
@@ -38,3 +40,5 @@ private:
     QAction* m_uniCodeKeyAction;
     QMenu* m_menu;
 };
+
+} // namespace vexedit

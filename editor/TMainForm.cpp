@@ -42,6 +42,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace vexedit {
+
 TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* parent)
     : QMainWindow(parent)
     , m_dialogs(dialogs)
@@ -720,3 +722,5 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+} // namespace vexedit

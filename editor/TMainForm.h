@@ -8,6 +8,19 @@
 #include <functional>
 #include <memory>
 
+class QGroupBox;
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+class TKwAboutDialog;
+class TLetterModel;
+class TLetterPanel;
+class TObject;
+class TOXLayoutOptionContainer;
+class TStartPicture;
+
+namespace vexedit {
+
 class DocumentCycle;
 class EditingCommands;
 class EditorActions;
@@ -15,24 +28,14 @@ class EditorDialogs;
 class FastKeyInput;
 class KeyAppearanceCommands;
 class PanelPopup;
-class QGroupBox;
-class QLabel;
-class QStatusBar;
-class QTabWidget;
 class TKeyInspectorForm;
 class TKeyStructureForm;
-class TKwAboutDialog;
 class TLayoutOptionsPage;
-class TLetterModel;
-class TLetterPanel;
 class TNewLayoutForm;
-class TObject;
 class TOrvexAutomationClient;
-class TOXLayoutOptionContainer;
 class TSelectInternalPictureForm;
 class TSelectKeyTypeForm;
 class TSelectUniCodeKeyForm;
-class TStartPicture;
 class TryLayoutInKeyboard;
 
 // The main window of vexedit: the layout being edited in a keyboard panel, the layout options page,
@@ -41,9 +44,11 @@ class TryLayoutInKeyboard;
 // The window is wiring: the document lives in DocumentCycle, the active key and the key and row
 // commands in EditingCommands, colours, fonts and pictures in KeyAppearanceCommands, fast key input in
 // FastKeyInput, the panel's pop-up in PanelPopup, the settings in EditorSettings. Its own operations
-// below are the steps its commands and views take together (the active key shown in every view, the
-// panel redrawn or rebuilt, the settings); the work of each command is in the part that does it, which
-// the accessors hand out.
+// below are steps it runs itself, in the hooks and connections it makes: a clicked key, a key activated
+// in the structure tree, a layout loaded (the active key shown in every view, the panel redrawn or
+// rebuilt, the settings). No tool window or dialog knows the window: they raise signals, and the commands
+// are handed the dialogs through hooks. The work of each command is in the part that does it, which the
+// accessors hand out to tests.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -195,3 +200,5 @@ private:
     TOrvexAutomationClient* m_automation = nullptr;
     TryLayoutInKeyboard* m_tryLayout = nullptr;
 };
+
+} // namespace vexedit

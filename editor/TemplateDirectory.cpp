@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+namespace vexedit {
+
 QString TemplateDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -13,3 +15,5 @@ bool EnsureTemplateDirectory()
 {
     return QDir().mkpath(TemplateDirectory());
 }
+
+} // namespace vexedit

@@ -1,10 +1,12 @@
 #include "editor/ToolWindowPlacement.h"
 
-#include "layout/FramedPlacement.h"
+#include "common/FramedPlacement.h"
 
 #include <QMainWindow>
 
 #include <algorithm>
+
+namespace vexedit {
 
 namespace {
 
@@ -55,3 +57,5 @@ FirstToolWindowPlace(const QMainWindow& main, const QRect& mainSaved, const QRec
             wanted, frame, client.marginsAdded(mainFrame), client.top() + menuHeight - 1, screen);
     };
 }
+
+} // namespace vexedit

@@ -7,6 +7,8 @@
 
 class QMainWindow;
 
+namespace vexedit {
+
 // Where a tool window goes the first time, when the settings give it no place of its own: where its
 // defaults put it, unless that covers the main window's title bar or menu bar (an always-on-top tool
 // window would hide the menus); then beside the main window, left of it or else right of it, where the
@@ -23,3 +25,5 @@ QRect FirstToolWindowBounds(
 // long as it has not, the tool window's own (a window manager frames both alike).
 WindowGeometry::Wanted
 FirstToolWindowPlace(const QMainWindow& main, const QRect& mainSaved, const QRect& wanted, const QRect& screen);
+
+} // namespace vexedit

@@ -1,5 +1,7 @@
 #include "editor/VexeditCommandLine.h"
 
+namespace vexedit {
+
 VexeditCommandLine VexeditCommandLine::Parse(const QStringList& arguments)
 {
     VexeditCommandLine line;
@@ -31,3 +33,5 @@ QString VexeditCommandLine::UnknownOptionText() const
 {
     return ProgramCommandLine::UnknownOptionText(QStringLiteral("vexedit"));
 }
+
+} // namespace vexedit

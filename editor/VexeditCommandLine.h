@@ -1,8 +1,10 @@
 #pragma once
 
-#include "layout/ProgramCommandLine.h"
+#include "common/ProgramCommandLine.h"
 
 #include <QString>
+
+namespace vexedit {
 
 // vexedit's command line: the options --help and --version, and a layout file to open (the first other
 // argument; the rest are ignored). An option the editor does not know is refused.
@@ -18,3 +20,5 @@ public:
     // The message for an unknown option (for standard error).
     QString UnknownOptionText() const;
 };
+
+} // namespace vexedit

@@ -1,12 +1,14 @@
 #include "editor/WindowGeometry.h"
 
-#include "layout/FramedPlacement.h"
-#include "layout/WindowFrame.h"
+#include "common/FramedPlacement.h"
+#include "common/WindowFrame.h"
 
 #include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace vexedit {
 
 QRect WindowGeometry::Saved(const QWidget& window)
 {
@@ -105,3 +107,5 @@ void WindowGeometry::place(const QMargins& frame)
     // setGeometry places the client area: the frame's corner is worked out here, from the frame.
     m_window.setGeometry(Fitted(m_wanted(frame), frame, m_screen));
 }
+
+} // namespace vexedit

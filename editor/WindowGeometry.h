@@ -9,6 +9,8 @@
 class FramedPlacement;
 class QWidget;
 
+namespace vexedit {
+
 // Where the editor's windows go from the bounds in its settings, and what it saves of them: the outer
 // corner of the window's frame (the title bar's top left, where the window manager draws one) and the
 // size of its client area. A window restored so lies on the screen whole, title bar included: it is
@@ -56,3 +58,5 @@ private:
     // Restored, and not yet placed with the frame the window manager told.
     bool m_pending = false;
 };
+
+} // namespace vexedit

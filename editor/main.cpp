@@ -1,14 +1,18 @@
 // vexedit: the layout editor.
+#include "common/ProgramLocale.h"
 #include "editor/EditorDialogsQt.h"
 #include "editor/TMainForm.h"
 #include "editor/VexeditCommandLine.h"
 #include "layout/LayoutTranslators.h"
-#include "layout/ProgramLocale.h"
 #include "persistence/FileSizeLimitSignal.h"
 
 #include <QApplication>
 
 #include <cstdio>
+
+using vexedit::EditorDialogsQt;
+using vexedit::TMainForm;
+using vexedit::VexeditCommandLine;
 
 int main(int argc, char** argv)
 {

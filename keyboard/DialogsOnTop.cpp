@@ -1,7 +1,7 @@
 #include "keyboard/DialogsOnTop.h"
 
+#include "common/FramedPlacement.h"
 #include "keyboard/KeyboardLog.h"
-#include "layout/FramedPlacement.h"
 #include "platform/WindowSystem.h"
 
 #include <QApplication>

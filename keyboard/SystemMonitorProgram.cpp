@@ -1,7 +1,6 @@
 #include "keyboard/SystemMonitorProgram.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/posix/ProgramSearchPath.h"
 
 QStringList KnownSystemMonitors()
 {
@@ -25,12 +24,5 @@ QString SystemMonitorProgram(const QString& configured, const std::function<bool
 
 bool IsOnPath(const QString& program)
 {
-    QStringList folders;
-    const QStringList entries =
-        QString::fromLocal8Bit(qgetenv("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    for (const QString& entry : entries) {
-        if (QDir::isAbsolutePath(entry))
-            folders.append(entry);
-    }
-    return !folders.isEmpty() && !QStandardPaths::findExecutable(program, folders).isEmpty();
+    return !FindProgramOnPath(program).isEmpty();
 }

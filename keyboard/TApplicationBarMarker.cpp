@@ -1,8 +1,8 @@
 #include "keyboard/TApplicationBarMarker.h"
 
+#include "common/WindowFrame.h"
 #include "keyboard/KeyboardLog.h"
 #include "layout/TOXLayoutOptionContainer.h"
-#include "layout/WindowFrame.h"
 #include "platform/ApplicationBar.h"
 
 #include <QEvent>

@@ -1,14 +1,14 @@
 #include "keyboard/WindowPlacement.h"
 
+#include "common/FramedPlacement.h"
+#include "common/WindowFrame.h"
 #include "keyboard/FitOnScreen.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/SideButtonBar.h"
 #include "keyboard/TApplicationBarMarker.h"
 #include "keyboard/UsableBounds.h"
-#include "layout/FramedPlacement.h"
 #include "layout/TOXLayoutOptionContainer.h"
-#include "layout/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>

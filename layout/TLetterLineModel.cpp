@@ -2,7 +2,7 @@
 
 #include "persistence/ClassInfoBuilder.h"
 #include "persistence/Exceptions.h"
-#include "platform/fake/KeyMapFake.h"
+#include "platform/FixedUsKeyMap.h"
 
 #include <string>
 

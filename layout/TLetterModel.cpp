@@ -7,7 +7,7 @@
 #include "persistence/TClassSaveStream.h"
 #include "persistence/Windows1252.h"
 #include "platform/KeyMap.h"
-#include "platform/fake/KeyMapFake.h"
+#include "platform/FixedUsKeyMap.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/FixedUsKeyMap.h"
 #include "platform/KeyMap.h"
 #include "platform/PlatformLog.h"
 #include "platform/dbus/ControlTextAtspi.h"
@@ -7,7 +8,6 @@
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/DocumentOpenerFake.h"
 #include "platform/fake/KeyInjectorFake.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/PointerButtonsFake.h"
 #include "platform/fake/ProcessStarterFake.h"
@@ -37,7 +37,7 @@ namespace {
 PlatformServices createFakes()
 {
     PlatformServices services;
-    services.keyMap = std::make_unique<KeyMapFake>();
+    services.keyMap = std::make_unique<FixedUsKeyMap>();
     services.keyInjector = std::make_unique<KeyInjectorFake>();
     services.windowSystem = std::make_unique<WindowSystemFake>();
     services.keyMessageSender = std::make_unique<KeyMessageSenderFake>();

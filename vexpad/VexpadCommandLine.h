@@ -1,7 +1,7 @@
 #pragma once
 
 #include "automation/AutomationSwitches.h"
-#include "layout/ProgramCommandLine.h"
+#include "common/ProgramCommandLine.h"
 
 #include <QString>
 

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QTimer>
 
+namespace vexedit {
+
 namespace {
 
 bool busy = false;
@@ -33,3 +35,5 @@ bool BusyCursor::shown()
 {
     return busy;
 }
+
+} // namespace vexedit

@@ -1,3 +1,7 @@
+
+
+namespace vexedit {
+
 #pragma once
 
 // The busy cursor over the editor's windows while work on a large layout holds up the event loop
@@ -12,3 +16,5 @@ public:
     // Whether the editor shows the busy cursor now.
     static bool shown();
 };
+
+} // namespace vexedit

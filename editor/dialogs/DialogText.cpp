@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+namespace vexedit {
+
 AnsiString UpperCaseAZ(const AnsiString& text)
 {
     AnsiString result = text;
@@ -48,3 +50,5 @@ bool AcceptAnsiField(QWidget* parent, const QString& fieldLabel, const QString& 
                              .arg(fieldLabel, outside));
     return false;
 }
+
+} // namespace vexedit

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace vexedit {
+
 // Text rules the editor's dialogs share where they turn what the user typed into a key's 8-bit fields.
 
 // Letters A to Z upper-cased, every other byte as it is (keys keep accented letters as typed).
@@ -18,3 +20,5 @@ QString CharactersOutsideWindows1252(const QString& text);
 // characters (a message box over parent) and answers false, so that the dialog stays open and nothing
 // is written.
 bool AcceptAnsiField(QWidget* parent, const QString& fieldLabel, const QString& text);
+
+} // namespace vexedit

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+namespace vexedit {
+
 namespace {
 
 std::uint8_t virtualKeyOfQtKey(int key)
@@ -131,3 +133,5 @@ void TKeyCodeEdit::keyReleaseEvent(QKeyEvent* event)
     else
         setText(text() + KeyCodeToHex(code));
 }
+
+} // namespace vexedit

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vexedit {
+
 // A read-only edit that records the keys pressed in it as Windows virtual-key codes: each key release
 // writes the key's code, either replacing the text by the code in decimal or appending it as two
 // hexadecimal digits. Every key is recorded, Tab, Enter and Escape included: they neither move the focus
@@ -35,3 +37,5 @@ protected:
 private:
     Mode m_mode;
 };
+
+} // namespace vexedit

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace vexedit {
+
 namespace {
 
 QIcon activeMarker()
@@ -340,3 +342,5 @@ void TKeyStructureForm::DeleteSelected()
         emit deleteLineRequested(info.line);
     }
 }
+
+} // namespace vexedit

@@ -10,6 +10,9 @@
 class QTreeWidgetItem;
 class TKwSpeedButton;
 class TLetterPanel;
+
+namespace vexedit {
+
 class TLetterTreeWidget;
 
 // "Tasten-Struktur": the layout of the editor's panel as a tree of rows ("Zeile0") and keys
@@ -100,3 +103,5 @@ private:
     TKwSpeedButton* m_collapseButton = nullptr;
     QPointer<TLetterPanel> m_panel;
 };
+
+} // namespace vexedit

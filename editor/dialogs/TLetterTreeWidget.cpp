@@ -2,6 +2,8 @@
 
 #include <QDropEvent>
 
+namespace vexedit {
+
 TLetterTreeWidget::TLetterTreeWidget(QWidget* parent)
     : QTreeWidget(parent)
 {
@@ -57,3 +59,5 @@ void TLetterTreeWidget::keyReleaseEvent(QKeyEvent* event)
     QTreeWidget::keyReleaseEvent(event);
     emit keyReleased();
 }
+
+} // namespace vexedit

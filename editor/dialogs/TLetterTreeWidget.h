@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+namespace vexedit {
+
 // The tree of the key structure window. Nodes are dragged within the tree only, and a drop changes
 // nothing in the tree itself: it reports the node under the mouse, and the window rearranges the layout
 // and rebuilds the tree from it.
@@ -24,3 +26,5 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 };
+
+} // namespace vexedit

@@ -1,5 +1,6 @@
 #include "editor/dialogs/TNewLayoutForm.h"
 
+#include "common/WheelNeedsFocus.h"
 #include "editor/dialogs/BusyCursor.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
@@ -7,7 +8,6 @@
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TLetterPanelStyleInfo.h"
-#include "layout/WheelNeedsFocus.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace vexedit {
 
 namespace {
 
@@ -426,3 +428,5 @@ void TNewLayoutForm::DeleteSelectedTemplate()
     m_templateList->setCurrentRow(-1);
     m_templateList->clearSelection();
 }
+
+} // namespace vexedit

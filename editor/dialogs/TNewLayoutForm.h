@@ -13,6 +13,8 @@ class QSpinBox;
 class QTabWidget;
 class TLetterPanel;
 
+namespace vexedit {
+
 // "Neues Tastaturlayout erstellen": a new layout from a built-in style, from a template file of the
 // templates folder or from a generated grid of equal keys, with a preview. Created once and reused: the
 // page, the preview and the generator's numbers stay from the last opening.
@@ -26,7 +28,7 @@ public:
 
     // templateDirectory: the folder of the "*.vxt" templates, by default the one the editor saves
     // templates into.
-    explicit TNewLayoutForm(const QString& templateDirectory = ::TemplateDirectory(), QWidget* parent = nullptr);
+    explicit TNewLayoutForm(const QString& templateDirectory = vexedit::TemplateDirectory(), QWidget* parent = nullptr);
     ~TNewLayoutForm() override;
 
     // Shows the dialog modally; after "Übernehmen" puts the choice into options and panel. True when
@@ -86,3 +88,5 @@ private:
     int m_styleRow = 1; // lpsTypewriter until another style is clicked
     bool m_accepted = false;
 };
+
+} // namespace vexedit

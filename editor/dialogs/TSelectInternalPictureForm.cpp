@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+namespace vexedit {
+
 namespace {
 
 TKwSpeedButton* makeButton(QWidget* parent, const QString& caption, const QString& name, int group)
@@ -194,3 +196,5 @@ void TSelectInternalPictureForm::showEvent(QShowEvent* event)
     updatePreview();
     m_list->setEnabled(true);
 }
+
+} // namespace vexedit

@@ -8,6 +8,8 @@ class TImageList;
 class TKwSpeedButton;
 class TLetterModel;
 
+namespace vexedit {
+
 // "Internes Bild wählen": picks a built-in key picture (a size and an entry of the list of that size)
 // with a preview. Created once and reused; the key and both picture lists are given on each opening and
 // belong to the caller. The dialog never writes the key: the caller applies the choice (ApplyChoice).
@@ -49,3 +51,5 @@ private:
     const TImageList* m_bigImages = nullptr;
     bool m_accepted = false;
 };
+
+} // namespace vexedit

@@ -2,13 +2,13 @@
 // action keys is in TSelectKeyTypeFormActions.cpp.
 #include "editor/dialogs/TSelectKeyTypeForm.h"
 
+#include "common/WheelNeedsFocus.h"
 #include "editor/dialogs/DialogText.h"
 #include "editor/dialogs/TKeyCodeEdit.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/TImageList.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
-#include "layout/WheelNeedsFocus.h"
 #include "persistence/Windows1252.h"
 
 #include <QCheckBox>
@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <vector>
+
+namespace vexedit {
 
 namespace {
 
@@ -539,3 +541,5 @@ bool TSelectKeyTypeForm::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace vexedit

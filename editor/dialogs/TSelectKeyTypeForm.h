@@ -14,9 +14,12 @@ class QListWidget;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class TKeyCodeEdit;
 class TKwSpeedButton;
 class TLetterModel;
+
+namespace vexedit {
+
+class TKeyCodeEdit;
 
 // "Tastentyp wählen": sets a key's kind. The page "Einfache Tasten" offers the 14 simple kinds with their
 // properties; the page "Aktionstasten" the internal actions of the keyboard with their parameters and
@@ -150,3 +153,5 @@ private:
     QLineEdit* m_workingFolderEdit = nullptr;
     QLineEdit* m_shellVerbEdit = nullptr;
 };
+
+} // namespace vexedit

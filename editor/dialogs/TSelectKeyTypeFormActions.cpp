@@ -11,6 +11,7 @@
 #include "persistence/NamedFile.h"
 #include "persistence/TClassSaveStream.h"
 #include "persistence/Windows1252.h"
+#include "platform/posix/ProgramSearchPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,13 +30,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include <climits>
+
+namespace vexedit {
 
 namespace {
 
@@ -79,7 +81,7 @@ QString exampleProgram()
                              "gnome-text-editor",
                              "x-terminal-emulator",
                              "xterm"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        const QString path = FindProgramOnPath(QString::fromLatin1(name));
         if (!path.isEmpty())
             return path;
     }
@@ -522,3 +524,5 @@ bool TSelectKeyTypeForm::WriteInternalActionKey(TLetterModel& key)
     }
     return true;
 }
+
+} // namespace vexedit

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 
+namespace vexedit {
+
 namespace {
 
 constexpr TColor validColor = 0xF0CAA6;   // clSkyBlue
@@ -434,3 +436,5 @@ bool TSelectUniCodeKeyForm::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace vexedit

@@ -15,6 +15,8 @@ class TLetterModel;
 class TLetterPanel;
 class TUnicodeLabel;
 
+namespace vexedit {
+
 // "Unicode ID wählen": the ten caption and value strings of a Unicode key, in the Unicode character
 // notation ("$20AC;$0041"), each shown decoded. A click on a string edits its row in two edits; Enter
 // keeps the row, Escape drops the edit (neither closes the dialog). Created once and reused: it shows
@@ -91,3 +93,5 @@ private:
     Row m_editedRow = NoRow;
     bool m_applied = false;
 };
+
+} // namespace vexedit

@@ -4,6 +4,8 @@
 
 class TLetterModel;
 
+namespace vexedit {
+
 // What a node of the key structure tree stands for: a row (key nil) or a key of a row.
 struct TTreeNodeLetterInfo
 {
@@ -12,4 +14,6 @@ struct TTreeNodeLetterInfo
     int index = 0; // the key's index in its row; 0 for a row
 };
 
-Q_DECLARE_METATYPE(TTreeNodeLetterInfo)
+} // namespace vexedit
+
+Q_DECLARE_METATYPE(vexedit::TTreeNodeLetterInfo)

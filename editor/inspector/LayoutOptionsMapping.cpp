@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vexedit {
+
 int ScreenAlignmentIndex(TAlign align)
 {
     switch (align) {
@@ -61,3 +63,5 @@ std::optional<float> ParseAspectRatio(const QString& text)
         return std::nullopt;
     return static_cast<float>(value);
 }
+
+} // namespace vexedit

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace vexedit {
+
 // How the options page shows the keyboard-window options of a layout: the screen position list and
 // the aspect ratio as text.
 
@@ -20,3 +22,5 @@ QString FormatAspectRatio(double ratio);
 // A number typed by the user: either decimal separator, no grouping, surrounding blanks allowed; nothing
 // for text that is no number, does not fit a Single or is below 0.
 std::optional<float> ParseAspectRatio(const QString& text);
+
+} // namespace vexedit

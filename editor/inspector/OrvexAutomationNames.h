@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace vexedit {
+
 // The keyboard's automation service on the session bus, as both programs know it.
 namespace OrvexAutomationNames {
 
@@ -14,3 +16,5 @@ inline const QString ServerInterface = QStringLiteral("vexpad.OrvexAutomation.Se
 inline const QString ClassId = QStringLiteral("{FDF76600-C372-45DE-9C96-BCAA6710061A}");
 
 } // namespace OrvexAutomationNames
+
+} // namespace vexedit

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace vexedit {
+
 namespace {
 
 constexpr int kCustomRole = Qt::UserRole + 1;
@@ -92,3 +94,5 @@ bool TColorBox::hasCustomEntry() const
 {
     return count() > 0 && itemData(0, kCustomRole).toBool();
 }
+
+} // namespace vexedit

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 
+namespace vexedit {
+
 // The colour list of the options page: the standard, extended and system colours by name, each with
 // a swatch. A colour none of them is (one from the colour dialog or from a file) gets an entry of its own
 // at the top, so the list always holds the layout's exact colour.
@@ -29,3 +31,5 @@ private:
 
     bool m_setting = false;
 };
+
+} // namespace vexedit

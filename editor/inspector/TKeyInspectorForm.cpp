@@ -20,6 +20,8 @@
 
 #include <exception>
 
+namespace vexedit {
+
 namespace {
 
 // The grid's four glyphs, in the order it takes them: open and close of a detail button, checked and
@@ -297,3 +299,5 @@ void TKeyInspectorForm::report(const QString& message)
     m_messageLabel->show();
     emit inputRefused(message);
 }
+
+} // namespace vexedit

@@ -12,6 +12,8 @@ class TLetterPanel;
 class TObject;
 class TPropertyGrid;
 
+namespace vexedit {
+
 // The editor's tool window "Tasten-Inspektor": one property grid showing the active key of the layout
 // panel, or the layout's line model, or nothing. Edits go straight into the model; the window then keeps
 // the panel in step itself: properties a key control takes when it is built rebuild the panel's key
@@ -89,3 +91,5 @@ private:
     // True while an edit of the grid is being carried out.
     bool m_inEdit = false;
 };
+
+} // namespace vexedit

@@ -1,11 +1,11 @@
 #include "editor/inspector/TLayoutOptionsPage.h"
 
+#include "common/WheelNeedsFocus.h"
 #include "editor/inspector/LayoutOptionsMapping.h"
 #include "editor/inspector/TColorBox.h"
 #include "layout/ColorConversion.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TOXLayoutOptionContainer.h"
-#include "layout/WheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace vexedit {
 
 namespace {
 
@@ -298,3 +300,5 @@ void TLayoutOptionsPage::paintColorBox(const QColor& color)
     p.setColor(QPalette::Base, color);
     m_colorBox->setPalette(p);
 }
+
+} // namespace vexedit

@@ -14,9 +14,12 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QToolButton;
-class TColorBox;
 class TLetterPanel;
 class TOXLayoutOptionContainer;
+
+namespace vexedit {
+
+class TColorBox;
 
 // The page "Layout-Eigenschaften" of the editor's main window: the options of the whole layout, those of
 // the line model (background colour, margins, switches) and those of the document's option block for
@@ -94,3 +97,5 @@ private:
     QCheckBox* m_transparentCheck = nullptr;
     QCheckBox* m_appBarCheck = nullptr;
 };
+
+} // namespace vexedit

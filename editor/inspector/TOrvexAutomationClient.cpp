@@ -1,6 +1,7 @@
 #include "editor/inspector/TOrvexAutomationClient.h"
 
 #include "editor/inspector/OrvexAutomationNames.h"
+#include "platform/posix/ProgramSearchPath.h"
 
 #include <QCoreApplication>
 #include <QDBusError>
@@ -11,11 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
 #include <sys/types.h>
+
+namespace vexedit {
 
 namespace {
 
@@ -223,7 +225,7 @@ QString TOrvexAutomationClient::keyboardProgram() const
     const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vexpad")));
     if (beside.isFile() && beside.isExecutable())
         return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(QStringLiteral("vexpad"));
+    return FindProgramOnPath(QStringLiteral("vexpad"));
 }
 
 void TOrvexAutomationClient::Disconnect()
@@ -326,3 +328,5 @@ void TOrvexAutomationClient::send(const QDBusMessage& call, ReplyHandler handler
             handler(reply, QString());
     });
 }
+
+} // namespace vexedit

@@ -12,6 +12,8 @@ class QDBusMessage;
 class QDBusServiceWatcher;
 class QTimer;
 
+namespace vexedit {
+
 // The editor's connection to a keyboard program's automation service on the session bus.
 //
 // Connect calls Attach on the well-known name: the bus starts a keyboard when none runs and an
@@ -92,3 +94,5 @@ private:
     QPointer<QTimer> m_startTimer;
     qint64 m_startedPid = 0;
 };
+
+} // namespace vexedit

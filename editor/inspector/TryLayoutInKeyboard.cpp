@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryFile>
 
+namespace vexedit {
+
 TryLayoutInKeyboard::TryLayoutInKeyboard(TOrvexAutomationClient* client, QObject* parent)
     : QObject(parent)
     , m_client(client)
@@ -133,3 +135,5 @@ void TryLayoutInKeyboard::removeFile()
     m_file->remove(); // a file that cannot be removed is left to the system's temp cleaning
     m_file.reset();
 }
+
+} // namespace vexedit

@@ -9,8 +9,11 @@
 
 class QTemporaryFile;
 class TLetterPanel;
-class TOrvexAutomationClient;
 class TOXLayoutOptionContainer;
+
+namespace vexedit {
+
+class TOrvexAutomationClient;
 
 // "Im Orvex testen" and "Orvex stoppen": the layout being edited, with its option block, goes into a
 // temporary file "oxexec…"; a fresh connection to a keyboard (disconnect, connect) lets it leave its
@@ -58,3 +61,5 @@ private:
     // Counts tries; the answers of a stopped one are recognised by an older number.
     quint64 m_tryNumber = 0;
 };
+
+} // namespace vexedit

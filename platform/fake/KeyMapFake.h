@@ -4,14 +4,11 @@
 
 #include <unordered_map>
 
-// A fixed keymap: the US (QWERTY) layout as the Windows US keyboard maps it. It is also what keys of a
-// layout that was given no keymap compute their virtual key with (the editor's keys), so that those do
-// not depend on the machine. Tests may change single characters to model other layouts.
+// The fixed US keymap with single characters changed by the test, to model other layouts (a character
+// on an AltGr level, a character no key types).
 class KeyMapFake : public KeyMap
 {
 public:
-    KeyMapFake();
-
     std::optional<CharacterKey> keyForCharacter(char32_t character) const override;
     std::uint32_t mapVirtualKey(std::uint32_t code, std::uint32_t mapType) const override;
 
@@ -19,8 +16,5 @@ public:
     void setKey(char32_t character, std::optional<CharacterKey> key);
 
 private:
-    std::unordered_map<char32_t, CharacterKey> m_keys;
+    std::unordered_map<char32_t, std::optional<CharacterKey>> m_changed;
 };
-
-// The fixed US keymap, for keys that belong to no program's keymap.
-const KeyMap& fixedUsKeyMap();

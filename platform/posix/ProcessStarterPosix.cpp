@@ -1,11 +1,11 @@
 #include "platform/posix/ProcessStarterPosix.h"
 
 #include "platform/posix/ChildProcess.h"
+#include "platform/posix/ProgramSearchPath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -25,19 +25,6 @@ bool isExecutableFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.isExecutable();
-}
-
-// PATH's absolute folders only: an empty entry or "." would mean the current folder.
-QStringList absoluteSearchFolders()
-{
-    QStringList folders;
-    const QStringList entries =
-        QString::fromLocal8Bit(qgetenv("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    for (const QString& entry : entries) {
-        if (QDir::isAbsolutePath(entry))
-            folders.append(entry);
-    }
-    return folders;
 }
 
 } // namespace
@@ -60,11 +47,8 @@ QString ProcessStarterPosix::resolveProgram(const QString& program, const QStrin
 {
     if (program.isEmpty())
         return {};
-    if (!program.contains(QLatin1Char('/'))) {
-        const QStringList folders = absoluteSearchFolders();
-        // findExecutable with an empty list would search the whole PATH again.
-        return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(program, folders);
-    }
+    if (!program.contains(QLatin1Char('/')))
+        return FindProgramOnPath(program);
     const QString path = QDir(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder).absoluteFilePath(program);
     return isExecutableFile(path) ? QDir::cleanPath(path) : QString();
 }

@@ -5,7 +5,7 @@
 #include "E2eHarness.h"
 #include "FileDialogProbe.h"
 #include "VexeditSession.h"
-#include "layout/ProgramLocale.h"
+#include "common/ProgramLocale.h"
 
 #include <QDateTime>
 #include <QFile>

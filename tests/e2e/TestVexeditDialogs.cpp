@@ -16,6 +16,7 @@
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "VexeditSession.h"
+#include "common/ProgramLocale.h"
 #include "editor/DocumentCycle.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsFake.h"
@@ -26,7 +27,6 @@
 #include "editor/inspector/TKeyInspectorForm.h"
 #include "editor/inspector/TLayoutOptionsPage.h"
 #include "layout/LayoutText.h"
-#include "layout/ProgramLocale.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "layout/TUnicodeLabel.h"
@@ -50,6 +50,8 @@
 #include <QTimer>
 
 #include <functional>
+
+using namespace vexedit;
 
 using namespace e2e;
 

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using namespace vexedit;
+
 struct EditorUnderTest
 {
     QTemporaryDir dir;

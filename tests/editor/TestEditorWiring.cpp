@@ -29,17 +29,17 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<bool>("modal");
         QTest::newRow("F3") << "SetKeyTypeAction"
-                            << "TSelectKeyTypeForm" << true;
+                            << "vexedit::TSelectKeyTypeForm" << true;
         QTest::newRow("F7") << "SetInternalPictureAction"
-                            << "TSelectInternalPictureForm" << true;
+                            << "vexedit::TSelectInternalPictureForm" << true;
         QTest::newRow("UniCode") << "GetUniCodeKeyAction"
-                                 << "TSelectUniCodeKeyForm" << true;
+                                 << "vexedit::TSelectUniCodeKeyForm" << true;
         QTest::newRow("Neu") << "NewLayoutAction"
-                             << "TNewLayoutForm" << true;
+                             << "vexedit::TNewLayoutForm" << true;
         QTest::newRow("F11") << "ShowKeyInspectorAction"
-                             << "TKeyInspectorForm" << false;
+                             << "vexedit::TKeyInspectorForm" << false;
         QTest::newRow("F12") << "ShowKeyStructureAction"
-                             << "TKeyStructureForm" << false;
+                             << "vexedit::TKeyStructureForm" << false;
     }
 
     void commandOpensItsWindow()

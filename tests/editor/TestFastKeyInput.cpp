@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace vexedit;
+
 class TestFastKeyInput : public QObject
 {
     Q_OBJECT

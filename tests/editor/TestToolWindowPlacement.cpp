@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace vexedit;
+
 namespace {
 
 const QRect kScreen(0, 0, 1280, 1024);

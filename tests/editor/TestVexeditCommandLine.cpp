@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace vexedit;
+
 using Request = VexeditCommandLine::Request;
 Q_DECLARE_METATYPE(VexeditCommandLine::Request)
 

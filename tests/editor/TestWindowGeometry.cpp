@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace vexedit;
+
 class TestWindowGeometry : public QObject
 {
     Q_OBJECT

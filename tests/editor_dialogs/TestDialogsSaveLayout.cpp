@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 
 class TestDialogsSaveLayout : public QObject

@@ -15,6 +15,8 @@
 #include <functional>
 #include <thread>
 
+using namespace vexedit;
+
 using namespace PanelRows;
 using e2e::XConnection;
 

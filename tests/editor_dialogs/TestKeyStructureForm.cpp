@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 using namespace PanelRows;
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 using namespace PanelRows;
 

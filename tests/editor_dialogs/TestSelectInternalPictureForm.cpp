@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QTest>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 
 namespace {

@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 using KeyFields::Fields;
 
@@ -524,25 +526,41 @@ private slots:
     }
 
     // "exe" offers a program that is installed here, also on a system without any of the usual text
-    // editors.
+    // editors; never one that merely lies in the current folder, whatever PATH's "." says.
     void exeOffersAnInstalledProgram_data()
     {
         QTest::addColumn<bool>("emptyPath");
-        QTest::newRow("this system's programs") << false;
-        QTest::newRow("nothing on PATH") << true;
+        QTest::addColumn<bool>("editorInCurrentFolder");
+        QTest::newRow("this system's programs") << false << false;
+        QTest::newRow("nothing on PATH") << true << false;
+        QTest::newRow("only the current folder on PATH") << true << true;
     }
 
     void exeOffersAnInstalledProgram()
     {
         QFETCH(bool, emptyPath);
+        QFETCH(bool, editorInCurrentFolder);
         QTemporaryDir empty;
+        QTemporaryDir current;
+        if (editorInCurrentFolder) {
+            QFile editor(current.filePath(QStringLiteral("mousepad")));
+            QVERIFY(editor.open(QIODevice::WriteOnly));
+            QCOMPARE(editor.write("#!/bin/sh\n"), qint64(10));
+            editor.close();
+            QVERIFY(editor.setPermissions(editor.permissions() | QFileDevice::ExeOwner));
+        }
         const QByteArray path = qgetenv("PATH");
+        const QString savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
         if (emptyPath)
-            qputenv("PATH", QFile::encodeName(empty.path()));
+            qputenv("PATH", editorInCurrentFolder ? QByteArray(".") : QFile::encodeName(empty.path()));
         QTest::mouseClick(m_dialog->findChild<QPushButton*>("exeButton"), Qt::LeftButton);
         qputenv("PATH", path);
+        QDir::setCurrent(savedCurrent);
         const QFileInfo program(child<QLineEdit>("externalActionLineEdit")->text());
         QVERIFY2(program.isAbsolute() && program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
+        QVERIFY2(!program.absoluteFilePath().startsWith(current.path() + QLatin1Char('/')),
+                 qPrintable(program.filePath()));
     }
 
     // Each page and sheet shows its texts whole at the dialog's size.

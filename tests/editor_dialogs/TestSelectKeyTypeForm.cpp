@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 using KeyFields::Fields;
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace vexedit;
+
 using namespace DialogDriver;
 
 namespace {

@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 
+using namespace vexedit;
+
 namespace {
 
 TLetterSpeedButton* buttonOf(TLetterPanel& panel, const TLetterModel* key)

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using namespace vexedit;
+
 namespace {
 
 // Every value the page edits, as one comparable text.

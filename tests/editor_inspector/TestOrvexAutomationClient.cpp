@@ -6,9 +6,12 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace vexedit;
 
 namespace {
 
@@ -109,6 +112,36 @@ private slots:
         client.NormalMode(normal.done());
         QTRY_VERIFY(normal.finished);
         QVERIFY(normal.error.endsWith(kClassIdEnd));
+    }
+
+    // With no keyboard beside the editor, "vexpad" is looked up in PATH's absolute folders only: one that
+    // merely lies in the current folder is never started, whatever PATH's "." says.
+    void keyboardNeverTakenFromTheCurrentFolder()
+    {
+        QVERIFY(!nameOwned());
+        const QFileInfo beside(QCoreApplication::applicationDirPath() + "/vexpad");
+        QVERIFY(!beside.isFile() || !beside.isExecutable());
+        QTemporaryDir current;
+        const QString log = current.filePath("standin.log");
+        QFile keyboard(current.filePath("vexpad"));
+        QVERIFY(QFile::copy(QStringLiteral(STANDIN_PROGRAM), keyboard.fileName()));
+        QVERIFY(keyboard.setPermissions(keyboard.permissions() | QFileDevice::ExeOwner));
+        qputenv("ORVEX_STANDIN_LOG", log.toLocal8Bit());
+        const QByteArray path = qgetenv("PATH");
+        const QString savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        qputenv("PATH", ".");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            QDir::setCurrent(savedCurrent);
+        });
+        TOrvexAutomationClient client;
+        Outcome connected;
+        client.Connect(connected.done());
+        QTRY_VERIFY_WITH_TIMEOUT(connected.finished, 15000);
+        QCOMPARE(connected.error, "Klasse nicht registriert" + kClassIdEnd);
+        QVERIFY(!client.Connected());
+        QVERIFY(!QFile::exists(log));
     }
 
     void startedProgramThatNeverAppearsIsEnded()

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+using namespace vexedit;
+
 namespace {
 
 QDBusConnection standInBus()

@@ -1,8 +1,8 @@
+#include "platform/FixedUsKeyMap.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
-#include "platform/fake/KeyMapFake.h"
 #include "platform/fake/KeyMessageSenderFake.h"
 #include "platform/fake/ProcessStarterFake.h"
 #include "platform/fake/WindowSystemFake.h"
@@ -33,7 +33,7 @@ void TestPlatformFakes::factoryGivesFakes()
     QVERIFY(dynamic_cast<KeyMessageSenderFake*>(services.keyMessageSender.get()));
     QVERIFY(dynamic_cast<ControlTextFake*>(services.controlText.get()));
     // The fixed US keymap: what the fakes' virtual keys mean.
-    QVERIFY(dynamic_cast<KeyMapFake*>(services.keyMap.get()));
+    QVERIFY(dynamic_cast<FixedUsKeyMap*>(services.keyMap.get()));
     // No display here: automatic choice falls back to the fakes.
     QVERIFY(!createPlatformServices().realDesktop);
 }

@@ -17,6 +17,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+using vexedit::EditorSettings;
+
 namespace {
 
 struct Writer

@@ -22,7 +22,7 @@ from collections import defaultdict
 # above them all.
 LAYERS = [
     ["orvex_persistence", "orvex_keymap", "orvex_plugin_api", "orvex_virtualkeytable", "orvex_keyrestore",
-     "orvex_processstarter"],
+     "orvex_processstarter", "orvex_common"],
     ["orvex_layoutmodel", "orvex_propertywork", "orvex_platform", "orvexolestr", "orvex_media"],
     ["orvex_layout"],
     ["orvex_propertygrid", "orvex_plugins", "orvex_editor_dialogs"],

@@ -1,6 +1,6 @@
-#include "layout/ProgramLocale.h"
+#include "common/ProgramLocale.h"
 
-#include "layout/FileDialogColumns.h"
+#include "common/FileDialogColumns.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

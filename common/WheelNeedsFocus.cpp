@@ -1,4 +1,4 @@
-#include "layout/WheelNeedsFocus.h"
+#include "common/WheelNeedsFocus.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "layout/ProgramCommandLine.h"
+#include "common/ProgramCommandLine.h"
 
 #include <algorithm>
 #include <array>

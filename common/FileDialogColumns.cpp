@@ -1,4 +1,4 @@
-#include "layout/FileDialogColumns.h"
+#include "common/FileDialogColumns.h"
 
 #include <QCoreApplication>
 #include <QEvent>

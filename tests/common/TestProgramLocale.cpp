@@ -3,7 +3,7 @@
 // types of the file dialog shown in full. The user's variables stay as they were, for the programs
 // started from ours. Each case runs in a child process of this test, started with the user's
 // variables, that does what both programs' main() does first.
-#include "layout/ProgramLocale.h"
+#include "common/ProgramLocale.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // What both programs read before Qt is made: the arguments once Qt's own options are left out, so that
 // an option neither program nor Qt knows is refused without a display, and Qt's own are never taken
 // for the program's.
-#include "layout/ProgramCommandLine.h"
+#include "common/ProgramCommandLine.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "layout/FramedPlacement.h"
+#include "common/FramedPlacement.h"
 
-#include "layout/WindowFrame.h"
+#include "common/WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // A window placed again once the window manager has framed it, against the real openbox: the placement
 // follows the frame the window manager tells, however late it tells it, and again when it changes it;
 // without a window manager the first placement stands.
-#include "layout/FramedPlacement.h"
+#include "common/FramedPlacement.h"
 
 #include "WindowManagerHold.h"
 

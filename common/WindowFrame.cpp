@@ -1,4 +1,4 @@
-#include "layout/WindowFrame.h"
+#include "common/WindowFrame.h"
 
 #include <QWidget>
 #include <QWindow>
