@@ -43,7 +43,7 @@ public:
     }
     FocusTracker& Focus() const
     {
-        return m_form.m_focusTracker;
+        return *m_form.m_focusTracker;
     }
     LayoutCommands& Layouts() const
     {
