@@ -6,6 +6,7 @@
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
+#include "persistence/Kwobjecttools.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMapFake.h"
@@ -215,6 +216,62 @@ class TestKeyDelivery : public QObject
     Q_OBJECT
 
 private slots:
+    // A queued click types from a copy of its key. Every published field of a key (what a layout file
+    // holds) reaches the copy, so that a field added to the key and not to the copy shows here; the
+    // picture alone stays behind.
+    void copyForDeliveryHoldsEveryField()
+    {
+        TLetterLineModel layout;
+        TLetterModel key;
+        key.Lines = &layout;
+        const TKwPropertyList properties = GetPropertyList(&key, TTypeKinds::all());
+        QVERIFY(properties.size() > 20);
+        for (const TKwPropertyInfo& property : properties) {
+            const TPropInfo info = property.propInfo();
+            // Line is the key's row, reckoned from its layout (a copy is in no row).
+            if (IsReadOnlyProperty(info))
+                continue;
+            switch (info.PropType->Kind) {
+            case tkString:
+            case tkLString:
+                SetStrPropValue(&key, info, "value of " + info.Name);
+                break;
+            case tkEnumeration:
+            case tkSet:
+                // Not the default of any of them, and a value each of them has.
+                SetOrdPropValue(&key, info, 1);
+                break;
+            case tkInteger:
+            case tkChar:
+                SetOrdPropValue(&key, info, 2);
+                break;
+            default:
+                break;
+            }
+        }
+        const std::unique_ptr<TLetterModel> copy = CopyKeyForDelivery(key);
+        for (const TKwPropertyInfo& property : properties) {
+            const TPropInfo info = property.propInfo();
+            const QByteArray name = QByteArray::fromStdString(info.Name);
+            if (IsReadOnlyProperty(info))
+                continue;
+            switch (info.PropType->Kind) {
+            case tkString:
+            case tkLString:
+                QVERIFY2(GetStrPropValue(copy.get(), info) == GetStrPropValue(&key, info), name);
+                break;
+            case tkClass:
+                // The picture is the one thing the copy leaves; the layout it names it shares.
+                if (name == "LetterGlyph")
+                    break;
+                [[fallthrough]];
+            default:
+                QVERIFY2(GetOrdPropValue(copy.get(), info) == GetOrdPropValue(&key, info), name);
+                break;
+            }
+        }
+    }
+
     void systemSequences_data()
     {
         QTest::addColumn<TLetterType>("type");
