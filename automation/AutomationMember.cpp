@@ -2,11 +2,29 @@
 
 #include "automation/AutomationError.h"
 #include "automation/TOrvexAutomation.h"
+#include "keyboard/ClickSoundControl.h"
+#include "keyboard/FocusTimerControl.h"
+#include "keyboard/LayoutControl.h"
+#include "keyboard/PlacementControl.h"
+#include "keyboard/SmallModeControl.h"
+#include "plugins/DeliveryControl.h"
 
 namespace {
 
 using Kind = AutomationMember::Kind;
 using A = TOrvexAutomation;
+// The parts, each through the interface it implements: a member that is a part's own operation is bound
+// here, straight to the part.
+using K = KeyboardForAutomation;
+
+// Binds f to the keyboard's parts.
+template <typename R, typename... Args>
+std::function<R(A&, Args...)> part(R (*f)(const K&, Args...))
+{
+    return [f](A& a, Args... args) {
+        return f(a.Keyboard(), args...);
+    };
+}
 
 AutomationMember method(const char* name, std::function<void(A&)> f)
 {
@@ -20,14 +38,14 @@ AutomationMember method(const char* name, std::function<void(A&)> f)
 }
 
 // A method with one text argument and a Boolean result.
-AutomationMember textToBool(const char* name, bool (A::*f)(const QString&))
+AutomationMember textToBool(const char* name, std::function<bool(A&, const QString&)> f)
 {
     AutomationMember m;
     m.name = QString::fromLatin1(name);
     m.in = QStringLiteral("s");
     m.out = QStringLiteral("b");
     m.call = [f](A& a, const QVariantList& args) {
-        return QVariant((a.*f)(args.at(0).toString()));
+        return QVariant(f(a, args.at(0).toString()));
     };
     return m;
 }
@@ -44,18 +62,19 @@ AutomationMember textResult(const char* name, QString (A::*f)() const)
 }
 
 template <typename T>
-AutomationMember property(const char* name, const char* type, T (A::*get)() const, void (A::*set)(T))
+AutomationMember
+property(const char* name, const char* type, std::function<T(A&)> get, std::function<void(A&, T)> set = nullptr)
 {
     AutomationMember m;
     m.name = QString::fromLatin1(name);
     m.kind = Kind::Property;
     m.out = QString::fromLatin1(type);
     m.call = [get](A& a, const QVariantList&) {
-        return QVariant::fromValue((a.*get)());
+        return QVariant::fromValue(get(a));
     };
     if (set) {
         m.set = [set](A& a, const QVariant& v) {
-            (a.*set)(v.value<T>());
+            set(a, v.value<T>());
         };
     } else {
         m.readOnly = true;
@@ -63,17 +82,18 @@ AutomationMember property(const char* name, const char* type, T (A::*get)() cons
     return m;
 }
 
-AutomationMember textProperty(const char* name, QString (A::*get)() const, void (A::*set)(const QString&))
+AutomationMember
+textProperty(const char* name, std::function<QString(A&)> get, std::function<void(A&, const QString&)> set)
 {
     AutomationMember m;
     m.name = QString::fromLatin1(name);
     m.kind = Kind::Property;
     m.out = QStringLiteral("s");
     m.call = [get](A& a, const QVariantList&) {
-        return QVariant((a.*get)());
+        return QVariant(get(a));
     };
     m.set = [set](A& a, const QVariant& v) {
-        (a.*set)(v.toString());
+        set(a, v.toString());
     };
     return m;
 }
@@ -95,10 +115,10 @@ void addGeometry(std::vector<AutomationMember>& members, const char* prefix, A::
         m.kind = Kind::Property;
         m.out = QStringLiteral("i");
         m.call = [window, metric = metric](A& a, const QVariantList&) {
-            return QVariant(a.Get_Metric(window, metric));
+            return QVariant(a.Metrics(window).Metric(metric));
         };
         m.set = [window, metric = metric](A& a, const QVariant& v) {
-            a.Set_Metric(window, metric, v.toInt());
+            a.Metrics(window).SetMetric(metric, v.toInt());
         };
         members.push_back(std::move(m));
     }
@@ -107,11 +127,18 @@ void addGeometry(std::vector<AutomationMember>& members, const char* prefix, A::
 std::vector<AutomationMember> makeMembers()
 {
     std::vector<AutomationMember> m;
-    m.push_back(method("SmallMode", &A::SmallMode));
+    m.push_back(method("SmallMode", part(+[](const K& k) {
+                           k.smallMode.EnterSmallMode();
+                       })));
     m.push_back(method("NormalMode", &A::NormalMode));
     m.push_back(method("Show", &A::Show));
     m.push_back(method("Hide", &A::Hide));
-    m.push_back(property<bool>("SearchEnabled", "b", &A::Get_SearchEnabled, &A::Set_SearchEnabled));
+    m.push_back(property<bool>("SearchEnabled",
+                               "b",
+                               part(+[](const K& k) {
+                                   return k.focus.FocusTimerActive();
+                               }),
+                               &A::Set_SearchEnabled));
     // Answers when the text has gone out, so that a client's next call (SmallMode, Terminate) comes after it.
     AutomationMember simulate = method("Simulate", nullptr);
     simulate.in = QStringLiteral("s");
@@ -131,20 +158,48 @@ std::vector<AutomationMember> makeMembers()
         property<std::int32_t>("CurrentFocusHandle", "i", &A::Get_CurrentFocusHandle, &A::Set_CurrentFocusHandle));
     m.push_back(
         property<std::int32_t>("CurrentWindowHandle", "i", &A::Get_CurrentWindowHandle, &A::Set_CurrentWindowHandle));
-    m.push_back(property<bool>("StupidEdit", "b", &A::Get_StupidEdit, &A::Set_StupidEdit));
-    m.push_back(property<bool>("RepeatedSimulation", "b", &A::Get_RepeatedSimulation, &A::Set_RepeatedSimulation));
+    m.push_back(property<bool>("StupidEdit",
+                               "b",
+                               part(+[](const K& k) {
+                                   return k.delivery.StupidEdit();
+                               }),
+                               part(+[](const K& k, bool v) {
+                                   k.delivery.SetStupidEdit(v);
+                               })));
+    m.push_back(property<bool>("RepeatedSimulation",
+                               "b",
+                               part(+[](const K& k) {
+                                   return k.delivery.RepeatedSimulation();
+                               }),
+                               part(+[](const K& k, bool v) {
+                                   k.delivery.SetRepeatedSimulation(v);
+                               })));
     m.push_back(property<std::int32_t>("SimulateKind", "i", &A::Get_SimulateKind, &A::Set_SimulateKind));
     m.push_back(property<std::int32_t>("LetterStyle", "i", &A::Get_LetterStyle, &A::Set_LetterStyle));
-    m.push_back(method("LoadOptions", &A::LoadOptions));
+    m.push_back(method("LoadOptions", part(+[](const K& k) {
+                           k.window.ReadOptions();
+                       })));
     addGeometry(m, "", A::Window::Keyboard);
     addGeometry(m, "Small", A::Window::Small);
     addGeometry(m, "Smallest", A::Window::Smallest);
-    m.push_back(method("MoveUp", &A::MoveUp));
-    m.push_back(method("MoveDown", &A::MoveDown));
-    m.push_back(method("SmallMoveUp", &A::SmallMoveUp));
-    m.push_back(method("SmallMoveDown", &A::SmallMoveDown));
-    m.push_back(method("SmallMoveLeft", &A::SmallMoveLeft));
-    m.push_back(method("SmallMoveRight", &A::SmallMoveRight));
+    m.push_back(method("MoveUp", part(+[](const K& k) {
+                           k.placement.MoveUp();
+                       })));
+    m.push_back(method("MoveDown", part(+[](const K& k) {
+                           k.placement.MoveDown();
+                       })));
+    m.push_back(method("SmallMoveUp", part(+[](const K& k) {
+                           k.smallMode.SmallMoveUp();
+                       })));
+    m.push_back(method("SmallMoveDown", part(+[](const K& k) {
+                           k.smallMode.SmallMoveDown();
+                       })));
+    m.push_back(method("SmallMoveLeft", part(+[](const K& k) {
+                           k.smallMode.SmallMoveLeft();
+                       })));
+    m.push_back(method("SmallMoveRight", part(+[](const K& k) {
+                           k.smallMode.SmallMoveRight();
+                       })));
     AutomationMember terminate = method("Terminate", [](A&) {});
     terminate.afterReply = [](A& a) {
         a.Terminate();
@@ -160,9 +215,18 @@ std::vector<AutomationMember> makeMembers()
     m.push_back(std::move(about));
     m.push_back(textToBool("LoadKeyboardLayout", &A::LoadKeyboardLayout));
     m.push_back(textToBool("SaveKeyboardLayout", &A::SaveKeyboardLayout));
-    m.push_back(property<bool>("AutoActivate", "b", &A::Get_AutoActivate, &A::Set_AutoActivate));
+    m.push_back(property<bool>("AutoActivate",
+                               "b",
+                               part(+[](const K& k) {
+                                   return k.delivery.AutoActivate();
+                               }),
+                               part(+[](const K& k, bool v) {
+                                   k.delivery.SetAutoActivate(v);
+                               })));
     m.push_back(property<bool>("SystemMenu", "b", &A::Get_SystemMenu, &A::Set_SystemMenu));
-    m.push_back(textToBool("setKeyboardLayoutByUniqueID", &A::setKeyboardLayoutByUniqueID));
+    m.push_back(textToBool("setKeyboardLayoutByUniqueID", part(+[](const K& k, const QString& id) {
+                               return k.layouts.SetLayoutByUniqueId(id);
+                           })));
     m.push_back(textResult("getLoadedKeyboardLayoutName", &A::getLoadedKeyboardLayoutName));
     m.push_back(textResult("getLoadedKeyboardLayoutUniqueID", &A::getLoadedKeyboardLayoutUniqueID));
     AutomationMember plugIn = textToBool("isPlugInInstalled", nullptr);
@@ -170,12 +234,33 @@ std::vector<AutomationMember> makeMembers()
         return QVariant(a.isPlugInInstalled(args.at(0).toString()));
     };
     m.push_back(std::move(plugIn));
-    m.push_back(property<bool>("InSmallMode", "b", &A::Get_InSmallMode, nullptr));
-    m.push_back(property<bool>("InSmallestMode", "b", &A::Get_InSmallestMode, nullptr));
-    m.push_back(textProperty("SmallestModeCaption", &A::Get_SmallestModeCaption, &A::Set_SmallestModeCaption));
+    m.push_back(property<bool>("InSmallMode", "b", part(+[](const K& k) {
+                                   return k.smallMode.InSmallMode();
+                               })));
+    m.push_back(property<bool>("InSmallestMode", "b", part(+[](const K& k) {
+                                   return k.smallMode.InSmallestMode();
+                               })));
+    m.push_back(textProperty("SmallestModeCaption",
+                             part(+[](const K& k) {
+                                 return k.smallMode.SmallestModeCaption();
+                             }),
+                             &A::Set_SmallestModeCaption));
     m.push_back(property<std::int32_t>("ScreenAlign", "i", &A::Get_ScreenAlign, &A::Set_ScreenAlign));
-    m.push_back(property<bool>("ClickSoundActive", "b", &A::Get_ClickSoundActive, &A::Set_ClickSoundActive));
-    m.push_back(textProperty("ClickSoundName", &A::Get_ClickSoundName, &A::Set_ClickSoundName));
+    m.push_back(property<bool>("ClickSoundActive",
+                               "b",
+                               part(+[](const K& k) {
+                                   return k.clickSound.ClickSoundActive();
+                               }),
+                               part(+[](const K& k, bool v) {
+                                   k.clickSound.SetClickSoundActive(v);
+                               })));
+    m.push_back(textProperty("ClickSoundName",
+                             part(+[](const K& k) {
+                                 return k.clickSound.ClickSoundName();
+                             }),
+                             part(+[](const K& k, const QString& v) {
+                                 k.clickSound.SetClickSoundName(v);
+                             })));
     return m;
 }
 

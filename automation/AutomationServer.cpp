@@ -28,7 +28,7 @@ QDBusMessage busCall(const char* method)
 
 } // namespace
 
-AutomationServer::AutomationServer(KeyboardForAutomation& keyboard, bool startedByBus, QDBusConnection bus)
+AutomationServer::AutomationServer(const KeyboardForAutomation& keyboard, bool startedByBus, QDBusConnection bus)
     : m_keyboard(keyboard)
     , m_automation(keyboard)
     , m_startedByBus(startedByBus)
@@ -193,6 +193,6 @@ void AutomationServer::clientGone(const QString& client)
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
         pending->deleteLater();
         emit clientReleased();
-        m_keyboard.KeyboardWindow().close();
+        m_keyboard.window.KeyboardWindow().close();
     });
 }

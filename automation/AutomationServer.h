@@ -11,7 +11,7 @@
 
 class AutomationObject;
 class AutomationPropertyNotifier;
-class KeyboardForAutomation;
+struct KeyboardForAutomation;
 class QDBusServiceWatcher;
 
 // vexpad as the bus's automation server: the automation object at /vexpad/OrvexAutomation and the bus
@@ -31,7 +31,7 @@ class AutomationServer : public QObject
 
 public:
     // keyboard must outlive this object.
-    AutomationServer(KeyboardForAutomation& keyboard, bool startedByBus, QDBusConnection bus);
+    AutomationServer(const KeyboardForAutomation& keyboard, bool startedByBus, QDBusConnection bus);
     ~AutomationServer() override;
 
     // Registers the object and asks for the name. False (with *error) when the bus cannot be used; the
@@ -64,7 +64,7 @@ private:
     void releaseName();
     void clientGone(const QString& client);
 
-    KeyboardForAutomation& m_keyboard;
+    KeyboardForAutomation m_keyboard;
     TOrvexAutomation m_automation;
     bool m_startedByBus;
     QDBusConnection m_bus;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "automation/WindowMetrics.h"
+#include "keyboard/KeyboardForAutomation.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
-class KeyboardForAutomation;
 class QWidget;
+class WindowMetrics;
 
 // VKB_LetterStyle and VKB_ScreenAlign as clients send them; VKB_SimulateKind is the keyboard's own
 // delivery kind (SimulateKindValue). The alignment is numbered unlike the keyboard's own (TAlign), and
@@ -35,15 +35,21 @@ enum VKB_ScreenAlign : std::int32_t
     VKSA_BOTTOM = 4,
 };
 
-// The object behind the automation interface: it keeps no state of its own and turns every member into
-// what it may ask of the keyboard (KeyboardForAutomation). Members raise AutomationError (or any
-// std::exception) when they fail; the D-Bus side turns that into an error reply. Everything runs on the
-// GUI thread, one call at a time.
+// The object behind the automation interface: it keeps no state of its own. A member that is the part's
+// own operation is bound to the part in the member table (AutomationMember.cpp) and calls it through
+// Keyboard(); the members here are those the interface adds something to (a range, a numbering, a
+// conversion, several steps). Members raise AutomationError (or any std::exception) when they fail; the
+// D-Bus side turns that into an error reply. Everything runs on the GUI thread, one call at a time.
 class TOrvexAutomation
 {
 public:
-    // keyboard must outlive this object.
-    explicit TOrvexAutomation(KeyboardForAutomation& keyboard);
+    // The parts keyboard names must outlive this object.
+    explicit TOrvexAutomation(const KeyboardForAutomation& keyboard);
+
+    const KeyboardForAutomation& Keyboard() const
+    {
+        return m_keyboard;
+    }
 
     enum class Window
     {
@@ -53,46 +59,27 @@ public:
     };
 
     // Windows and modes
-    void SmallMode();
     void NormalMode();
     void Show();
     void Hide();
-    bool Get_InSmallMode() const;
-    bool Get_InSmallestMode() const;
-    QString Get_SmallestModeCaption() const;
     void Set_SmallestModeCaption(const QString& value);
     bool Get_SystemMenu() const;
     void Set_SystemMenu(bool value);
-    bool Get_AutoActivate() const;
-    void Set_AutoActivate(bool value);
     // Shows the about box; done runs when the user has closed it (from the event loop, never inside).
     void About(std::function<void()> done);
     // Closes the keyboard once control is back in the event loop, so that the caller gets its reply.
     void Terminate();
 
     // Window geometry: Left, Top, Width, Height, ClientWidth, ClientHeight of each window.
-    int Get_Metric(Window window, WindowMetric metric) const;
-    void Set_Metric(Window window, WindowMetric metric, int value);
-
-    void MoveUp();
-    void MoveDown();
-    void SmallMoveUp();
-    void SmallMoveDown();
-    void SmallMoveLeft();
-    void SmallMoveRight();
+    WindowMetrics& Metrics(Window window) const;
 
     // Key delivery and focus tracking
     std::int32_t Get_SimulateKind() const;
     void Set_SimulateKind(std::int32_t value);
-    bool Get_StupidEdit() const;
-    void Set_StupidEdit(bool value);
-    bool Get_RepeatedSimulation() const;
-    void Set_RepeatedSimulation(bool value);
     std::int32_t Get_CurrentWindowHandle() const;
     void Set_CurrentWindowHandle(std::int32_t value);
     std::int32_t Get_CurrentFocusHandle() const;
     void Set_CurrentFocusHandle(std::int32_t value);
-    bool Get_SearchEnabled() const;
     void Set_SearchEnabled(bool value);
     // Delivers the text as a click does, in its turn after the clicks before it; done(true) once all of
     // it has gone out, done(false) when the delivery was ended first (the keyboard closed).
@@ -105,14 +92,8 @@ public:
     void Set_LetterStyle(std::int32_t value);
     bool LoadKeyboardLayout(const QString& filename);
     bool SaveKeyboardLayout(const QString& filename);
-    bool setKeyboardLayoutByUniqueID(const QString& uniqueID);
     QString getLoadedKeyboardLayoutName() const;
     QString getLoadedKeyboardLayoutUniqueID() const;
-    void LoadOptions();
-    bool Get_ClickSoundActive() const;
-    void Set_ClickSoundActive(bool value);
-    QString Get_ClickSoundName() const;
-    void Set_ClickSoundName(const QString& value);
     std::int32_t Get_ScreenAlign() const;
     void Set_ScreenAlign(std::int32_t value);
     bool isPlugInInstalled(const QString& pluginpathandname) const;
@@ -127,5 +108,5 @@ public:
 private:
     QWidget& window(Window w) const;
 
-    KeyboardForAutomation& m_keyboard;
+    KeyboardForAutomation m_keyboard;
 };

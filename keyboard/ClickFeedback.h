@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard/ClickSoundControl.h"
 #include "keyboard/ModifierModes.h"
 
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ class QWidget;
 // one, at most SpeechRetries times until the keyboard is shown again. The wait lets a speech service
 // that the failed attempt started come up, so that the new engine joins it rather than starting a
 // second one. Texts meanwhile are not spoken.
-class ClickFeedback : public QObject
+class ClickFeedback final : public QObject, public ClickSoundControl
 {
     Q_OBJECT
 
@@ -57,6 +58,24 @@ public:
     bool SpeakOnClick = false;
     int SpeakOnClickModule = 0;
     bool GreeterMode = false;
+
+    // ClickSoundControl: SoundOnClick and SoundOnClickName.
+    bool ClickSoundActive() const override
+    {
+        return SoundOnClick;
+    }
+    void SetClickSoundActive(bool value) override
+    {
+        SoundOnClick = value;
+    }
+    QString ClickSoundName() const override
+    {
+        return SoundOnClickName;
+    }
+    void SetClickSoundName(const QString& fileName) override
+    {
+        SoundOnClickName = fileName;
+    }
 
     // The text spoken for a key: the first character of an ltSimpleKey's value for the modes (a
     // backslash as its name), an ltMultipleSimpleKeys key's whole value; empty for every other key.

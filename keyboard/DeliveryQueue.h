@@ -28,7 +28,6 @@ struct DeliveryClick
     // Not a key: something the keyboard does in its turn among the clicks (an action key).
     std::function<void()> step;
     bool controlButton = false;
-    bool systemOnly = false; // synthesised input only: no activation, no message kinds, no feedback
     ModifierModes modes;
     QString text;
     int selectionStart = 0;

@@ -1,5 +1,7 @@
 #include "keyboard/FocusTracker.h"
 
+#include "plugins/DeliveryControl.h"
+
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -8,10 +10,10 @@
 #include <QWidget>
 #include <QWindow>
 
-FocusTracker::FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, Target target)
+FocusTracker::FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, DeliveryControl& delivery)
     : m_windows(windows)
     , m_keyboardWindow(keyboardWindow)
-    , m_target(std::move(target))
+    , m_delivery(delivery)
 {
     m_timer.setObjectName(QStringLiteral("focusTimer"));
     connect(&m_timer, &QTimer::timeout, this, &FocusTracker::Timer1Timer);
@@ -20,15 +22,17 @@ FocusTracker::FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, Targe
 void FocusTracker::Timer1Timer()
 {
     m_timer.stop();
-    if (m_target.autoActivate()) {
+    if (m_delivery.AutoActivate()) {
         const WindowHandle foreground = m_windows.foregroundWindow();
         if (foreground != 0 && !IsOwnWindow(foreground)) {
-            m_target.setWindow(foreground);
+            m_delivery.SetCurrentWindowHandle(foreground);
             const WindowHandle c = ProbeFocusWindow();
             // A click on the keyboard gives it the input focus a moment before the window manager
             // names it the active window: the keyboard's own windows are never the target's focus.
-            if (c != 0 && !IsOwnWindow(c) && c != m_target.focus())
-                m_target.setFocus(c);
+            if (c != 0 && !IsOwnWindow(c) && c != m_delivery.CurrentFocusHandle()) {
+                m_delivery.SetCurrentFocusHandle(c);
+                emit focusControlChanged();
+            }
         }
     }
     if (m_autoBringToFront)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "keyboard/FocusTimerControl.h"
 #include "platform/WindowHandle.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-
+class DeliveryControl;
 class QWidget;
 class WindowSystem;
 
@@ -15,33 +15,32 @@ class WindowSystem;
 // target can be found again after a click activated the keyboard; each tick also keeps the keyboard
 // windows on top. None of the keyboard program's own windows (keyboard, small windows, dialogs) is ever
 // remembered.
-class FocusTracker : public QObject
+class FocusTracker final : public QObject, public FocusTimerControl
 {
     Q_OBJECT
 
 public:
-    // Where the remembered target lives (the key delivery's fields) and what the tracking reads there.
-    struct Target
-    {
-        std::function<bool()> autoActivate;
-        std::function<WindowHandle()> focus;
-        std::function<void(WindowHandle window)> setWindow;
-        // A new focus control; called only when it differs from focus().
-        std::function<void(WindowHandle focus)> setFocus;
-    };
-
-    FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, Target target);
+    // delivery: where the remembered target lives, and whether to track it (AutoActivate).
+    FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, DeliveryControl& delivery);
 
     // The tick of the focus timer.
     void Timer1Timer();
     // Starts the timer; an interval of 0 leaves it off (it would run without pause).
-    void StartFocusTimer();
+    void StartFocusTimer() override;
+    void StopFocusTimer() override
+    {
+        m_timer.stop();
+    }
+    bool FocusTimerActive() const override
+    {
+        return m_timer.isActive();
+    }
     // The focus control of the foreground window, 0 when none.
     WindowHandle ProbeFocusWindow();
     // Raises the visible keyboard windows (smallest, small, main) above the others, without activating
     // them: above a window that covers them and is not kept on top itself, never above another window
     // kept on top (another keyboard) or a dialog of the keyboard's own that is open.
-    void KeepOnTop();
+    void KeepOnTop() override;
     // The small and smallest windows of small mode.
     void SetCompanionWindows(QWidget* small, QWidget* smallest)
     {
@@ -64,12 +63,16 @@ public:
         return m_autoBringToFront;
     }
 
+signals:
+    // The tick remembered a focus control other than the one before.
+    void focusControlChanged();
+
 private:
     WindowSystem& m_windows;
     QWidget& m_keyboardWindow;
     QWidget* m_small = nullptr;
     QWidget* m_smallest = nullptr;
-    Target m_target;
+    DeliveryControl& m_delivery;
     QTimer m_timer;
     bool m_autoBringToFront = true;
 };

@@ -18,7 +18,6 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
                          WindowSystem& windows,
                          PlugInHookPoints& hooks)
     : m_currentModes(std::move(currentModes))
-    , m_keyMap(keyMap)
     , m_events(injector, keyMap, hooks)
     , m_modifiers(m_events)
     , m_textMirror(controlText, mirror)
@@ -27,20 +26,20 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
               return deliver(click);
           },
           [this](int milliseconds, std::function<void()> then) {
-              wait(milliseconds, std::move(then));
+              m_wait(milliseconds, std::move(then));
           })
     , m_activation(windows, hooks, m_queue)
     , m_system(m_events, m_modifiers, keyMap, hooks, m_queue)
     , m_messageKinds(messages, controlText, m_modifiers, keyMap, m_queue)
 {
-    wait = [this](int milliseconds, std::function<void()> then) {
+    m_wait = [this](int milliseconds, std::function<void()> then) {
         m_queue.waitOnTimer(milliseconds, std::move(then));
     };
     m_queue.onIdle = [this] {
         for (const auto& then : std::exchange(m_whenIdle, {}))
             then();
-        if (onIdle)
-            onIdle();
+        if (m_handlers.idle)
+            m_handlers.idle();
     };
     m_reserveTimer.setSingleShot(true);
     // Once the layout has settled: after a series of changes only the last counts, and at start the
@@ -70,7 +69,7 @@ ModifierModes KeyDelivery::modes() const
     return m_currentModes ? m_currentModes() : ModifierModes{};
 }
 
-DeliveryClick KeyDelivery::clickOf(TLetterModel* key, bool controlButton, bool systemOnly) const
+DeliveryClick KeyDelivery::clickOf(TLetterModel* key, bool controlButton) const
 {
     DeliveryClick click;
     if (key) {
@@ -78,7 +77,6 @@ DeliveryClick KeyDelivery::clickOf(TLetterModel* key, bool controlButton, bool s
         click.original = key->WeakReference();
     }
     click.controlButton = controlButton;
-    click.systemOnly = systemOnly;
     click.modes = m_currentModes ? m_currentModes() : ModifierModes{};
     const TextMirror& mirror = m_textMirror.mirror();
     click.text = mirror.text();
@@ -94,24 +92,19 @@ void KeyDelivery::enqueue(DeliveryClick click)
 
 void KeyDelivery::SimulateLetter(TLetterModel* key, bool controlButton, std::function<void(bool delivered)> finished)
 {
-    DeliveryClick click = clickOf(key, controlButton, false);
+    DeliveryClick click = clickOf(key, controlButton);
     click.finished = std::move(finished);
     enqueue(std::move(click));
 }
 
 void KeyDelivery::SimulateText(const QString& text, std::function<void(bool delivered)> finished)
 {
-    DeliveryClick click = clickOf(nullptr, false, false);
+    DeliveryClick click = clickOf(nullptr, false);
     // The text as given, not as the mirror holds it: the mirror is an edit that may cut a long text.
     click.text = text;
     click.selectionStart = click.selectionEnd = static_cast<int>(text.size());
     click.finished = std::move(finished);
     enqueue(std::move(click));
-}
-
-void KeyDelivery::SystemSimulateLetter(TLetterModel& key)
-{
-    enqueue(clickOf(&key, false, true));
 }
 
 void KeyDelivery::RunInTurn(std::function<void()> step, std::function<void(bool delivered)> finished)
@@ -129,14 +122,9 @@ DeliveryTask KeyDelivery::deliver(DeliveryClick& click)
         click.step();
         co_return;
     }
-    if (click.systemOnly) {
-        if (click.key)
-            co_await m_system.simulate(*click.key, click.original, click.modes, Settings.RealControls);
-        co_return;
-    }
     // The focus hooks are about keys: a text without a key brings the target forward without them.
-    if (Settings.AutoActivate && CurrentWindowHandle != 0)
-        co_await m_activation.activate(CurrentWindowHandle, click.key != nullptr, click.original);
+    if (m_settings.AutoActivate && m_currentWindow != 0)
+        co_await m_activation.activate(m_currentWindow, click.key != nullptr, click.original);
     // What is typed is read from the key now, while it lives, as the plug-ins at the hooks so far may
     // have changed it; the copy made at the click stands in for a key the layout has freed.
     if (click.key) {
@@ -147,35 +135,116 @@ DeliveryTask KeyDelivery::deliver(DeliveryClick& click)
     if (key && key->LetterType == ltAction)
         co_return;
     if (key && key->LetterType == ltInternalAction) {
-        if (onInternalAction)
-            onInternalAction(*key, click.original.lock().get(), click.controlButton);
+        if (m_handlers.internalAction)
+            m_handlers.internalAction(*key, click.original.lock().get(), click.controlButton);
         co_return;
     }
-    if (Settings.SimulateKind <= VKBSK_SETTEXT) {
-        if (Settings.RepeatedSimulation || !key)
+    if (m_settings.SimulateKind <= VKBSK_SETTEXT) {
+        if (m_settings.RepeatedSimulation || !key)
             co_await m_messageKinds.deliverText(click.text,
                                                 click.selectionStart,
                                                 click.selectionEnd,
-                                                Settings.SimulateKind,
-                                                Settings.PostMessageDelay,
-                                                CurrentFocusHandle);
+                                                m_settings.SimulateKind,
+                                                m_settings.PostMessageDelay,
+                                                m_currentFocus);
         else
-            co_await m_messageKinds.deliverKey(
-                *key, click.modes, Settings.SimulateKind, CurrentFocusHandle, click.text);
-    } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
-        co_await m_system.simulate(*key, click.original, click.modes, Settings.RealControls);
-    } else if (Settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
-        co_await m_system.typeText(click.text, click.modes, Settings.RealControls);
+            co_await m_messageKinds.deliverKey(*key, click.modes, m_settings.SimulateKind, m_currentFocus, click.text);
+    } else if (m_settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
+        co_await m_system.simulate(*key, click.original, click.modes, m_settings.RealControls);
+    } else if (m_settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
+        co_await m_system.typeText(click.text, click.modes, m_settings.RealControls);
     }
-    if (onKeyDelivered)
-        onKeyDelivered(key);
+    if (m_handlers.keyDelivered)
+        m_handlers.keyDelivered(key);
+}
+
+void KeyDelivery::SetHandlers(Handlers handlers)
+{
+    m_handlers = std::move(handlers);
+}
+
+void KeyDelivery::SetWait(std::function<void(int milliseconds, std::function<void()> then)> wait)
+{
+    m_wait = std::move(wait);
+}
+
+void KeyDelivery::SetRealControls(bool value)
+{
+    m_settings.RealControls = value;
+}
+
+void KeyDelivery::SetPostMessageDelay(int milliseconds)
+{
+    m_settings.PostMessageDelay = milliseconds;
+}
+
+bool KeyDelivery::AutoActivate() const
+{
+    return m_settings.AutoActivate;
+}
+
+void KeyDelivery::SetAutoActivate(bool value)
+{
+    m_settings.AutoActivate = value;
+    if (m_handlers.autoActivateChanged)
+        m_handlers.autoActivateChanged(value);
+}
+
+std::uint8_t KeyDelivery::SimulateKind() const
+{
+    return m_settings.SimulateKind;
+}
+
+void KeyDelivery::SetSimulateKind(std::uint8_t kind)
+{
+    m_settings.SimulateKind = kind;
+}
+
+bool KeyDelivery::RepeatedSimulation() const
+{
+    return m_settings.RepeatedSimulation;
+}
+
+void KeyDelivery::SetRepeatedSimulation(bool value)
+{
+    m_settings.RepeatedSimulation = value;
+}
+
+bool KeyDelivery::StupidEdit() const
+{
+    return m_settings.StupidEdit;
+}
+
+void KeyDelivery::SetStupidEdit(bool value)
+{
+    m_settings.StupidEdit = value;
+}
+
+WindowHandle KeyDelivery::CurrentWindowHandle() const
+{
+    return m_currentWindow;
+}
+
+void KeyDelivery::SetCurrentWindowHandle(WindowHandle window)
+{
+    m_currentWindow = window;
+}
+
+WindowHandle KeyDelivery::CurrentFocusHandle() const
+{
+    return m_currentFocus;
+}
+
+void KeyDelivery::SetCurrentFocusHandle(WindowHandle focus)
+{
+    m_currentFocus = focus;
 }
 
 void KeyDelivery::MirrorTargetText()
 {
-    if (!Settings.AutoActivate || Settings.StupidEdit || isBusy())
+    if (!m_settings.AutoActivate || m_settings.StupidEdit || isBusy())
         return;
-    m_textMirror.fill(CurrentFocusHandle);
+    m_textMirror.fill(m_currentFocus);
 }
 
 void KeyDelivery::SendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo)
@@ -204,26 +273,6 @@ void KeyDelivery::PressModifiers(std::uint8_t shiftState)
 void KeyDelivery::ReleaseModifiers()
 {
     m_modifiers.release();
-}
-
-void KeyDelivery::AdjustModifiers(std::uint8_t need)
-{
-    m_modifiers.adjust(need, modes());
-}
-
-void KeyDelivery::RestoreModifiers(std::uint8_t need)
-{
-    m_modifiers.restore(need, modes());
-}
-
-bool KeyDelivery::ScanChar(char32_t character, std::uint8_t& vk, std::uint8_t& shiftState) const
-{
-    return ::ScanChar(m_keyMap, character, vk, shiftState);
-}
-
-bool KeyDelivery::GetLetterVirtualKey(const TLetterModel& key, std::uint8_t& vk, std::uint8_t& shiftState) const
-{
-    return ::GetLetterVirtualKey(m_keyMap, key, modes(), vk, shiftState);
 }
 
 void KeyDelivery::ReleaseAllModifiers()

@@ -11,6 +11,7 @@
 #include "keyboard/SystemSimulation.h"
 #include "keyboard/TargetActivation.h"
 #include "platform/WindowHandle.h"
+#include "plugins/DeliveryControl.h"
 
 #include <QTimer>
 
@@ -49,7 +50,7 @@ class WindowSystem;
 // target window coming to the front, the delay between messages) it suspends and `wait` resumes it, so
 // the window keeps painting and taking clicks meanwhile. A click on an idle queue is delivered before
 // SimulateLetter returns, up to its first wait.
-class KeyDelivery
+class KeyDelivery final : public DeliveryControl
 {
 public:
     // currentModes: the panel's modes at this moment; read when a key is clicked, and by the modifier
@@ -62,7 +63,7 @@ public:
                 ControlText& controlText,
                 WindowSystem& windows,
                 PlugInHookPoints& hooks);
-    ~KeyDelivery();
+    ~KeyDelivery() override;
     KeyDelivery(const KeyDelivery&) = delete;
     KeyDelivery& operator=(const KeyDelivery&) = delete;
 
@@ -71,31 +72,60 @@ public:
     // are queued: the mirror already holds what they will type, the target not yet.
     void MirrorTargetText();
     // Queues one key; without a key only the message kinds send the mirrored text. Internal actions go
-    // to onInternalAction, in their turn. finished is told once the click has been delivered (sound
+    // to the internalAction handler, in their turn. finished is told once the click has been delivered (sound
     // and speech asked for), or that it was dropped (the keyboard closes).
     void SimulateLetter(TLetterModel* key, bool controlButton, std::function<void(bool delivered)> finished = {});
-    // Queues a text without a key (the automation interface's Simulate): the message kinds send it as
-    // the mirrored text, system input types it. All of it, whatever the mirror can hold; finished as
-    // above.
-    void SimulateText(const QString& text, std::function<void(bool delivered)> finished);
-    // Queues one key for synthesised input only (no activation, no message kinds, no onKeyDelivered).
-    void SystemSimulateLetter(TLetterModel& key);
-    // Runs step in its turn: at once when no click is queued, else once the clicks before it have been
-    // delivered (not at all when they are dropped). For what a click does besides typing (an action key),
-    // and a plug-in's key events from a thread of its own, so that they follow the keys clicked before
-    // them. finished is told as for a click.
-    void RunInTurn(std::function<void()> step, std::function<void(bool delivered)> finished = {});
-    // One synthesised key event; every event of the delivery passes here (and the plug-in filter).
-    void SendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo);
-    // ShiftState::Shift, plus AltGr for left Alt, or-ed with RightAlt and Control (for plug-ins), of the
-    // modes the delivery works with: the delivered click's, or the panel's between deliveries.
-    std::uint8_t GetModifierState() const;
-    void PressModifiers(std::uint8_t shiftState);
-    void ReleaseModifiers();
-    void AdjustModifiers(std::uint8_t need);
-    void RestoreModifiers(std::uint8_t need);
-    bool GetLetterVirtualKey(const TLetterModel& key, std::uint8_t& vk, std::uint8_t& shiftState) const;
-    bool ScanChar(char32_t character, std::uint8_t& vk, std::uint8_t& shiftState) const;
+    // Internal actions and what follows a delivery, told to the rest of the keyboard. Set once, before
+    // the first click.
+    struct Handlers
+    {
+        // For ltInternalAction keys instead of typing: key holds the key's values, hookKey is the clicked
+        // key itself for the plug-in hooks (nil when the layout has freed it meanwhile).
+        std::function<void(TLetterModel& key, TLetterModel* hookKey, bool controlButton)> internalAction;
+        // After a typed key: click sound and speech.
+        std::function<void(TLetterModel* key)> keyDelivered;
+        // When the last queued click has been delivered.
+        std::function<void()> idle;
+        // After AutoActivate changed: the keyboard window may take the focus, or not.
+        std::function<void(bool autoActivate)> autoActivateChanged;
+    };
+    void SetHandlers(Handlers handlers);
+    // How the delivery waits: calls then once the given milliseconds have passed, from the event loop;
+    // never blocks. The default uses a timer. Tests replace it: calling then at once makes a delivery run
+    // straight through, keeping it lets them look at the queue half-way.
+    void SetWait(std::function<void(int milliseconds, std::function<void()> then)> wait);
+
+    // The settings as the options set them; the rest of them is changed through DeliveryControl.
+    const DeliverySettings& Settings() const
+    {
+        return m_settings;
+    }
+    void SetRealControls(bool value);
+    void SetPostMessageDelay(int milliseconds);
+
+    // DeliveryControl
+    bool AutoActivate() const override;
+    void SetAutoActivate(bool value) override;
+    std::uint8_t SimulateKind() const override;
+    void SetSimulateKind(std::uint8_t kind) override;
+    bool RepeatedSimulation() const override;
+    void SetRepeatedSimulation(bool value) override;
+    bool StupidEdit() const override;
+    void SetStupidEdit(bool value) override;
+    WindowHandle CurrentWindowHandle() const override;
+    void SetCurrentWindowHandle(WindowHandle window) override;
+    WindowHandle CurrentFocusHandle() const override;
+    void SetCurrentFocusHandle(WindowHandle focus) override;
+    // Every event of the delivery passes here too (and the plug-in filter).
+    void SendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
+    std::uint8_t GetModifierState() const override;
+    void PressModifiers(std::uint8_t shiftState) override;
+    void ReleaseModifiers() override;
+    // Also what a click does besides typing (an action key), so that it follows the keys clicked before.
+    void RunInTurn(std::function<void()> step, std::function<void(bool delivered)> finished) override;
+    // All of the text, whatever the mirror can hold.
+    void SimulateText(const QString& text, std::function<void(bool delivered)> finished) override;
+
     // Drops every queued click (and the rest of the one being delivered) and releases every modifier
     // the keyboard may hold, as the keyboard does when it closes.
     void ReleaseAllModifiers();
@@ -112,7 +142,7 @@ public:
     void ReserveCharactersOf(const TLetterLineModel& layout);
 
     // The modifier modes of the click being delivered (the panel's between deliveries); what
-    // onKeyDelivered's key was typed with.
+    // the keyDelivered handler's key was typed with.
     ModifierModes ClickModes() const
     {
         return modes();
@@ -121,30 +151,18 @@ public:
     // True while a click is being delivered or waits for its turn.
     bool isBusy() const;
 
-    DeliverySettings Settings;
-    WindowHandle CurrentWindowHandle = 0;
-    WindowHandle CurrentFocusHandle = 0;
-
-    // Called for ltInternalAction keys instead of typing: key holds the key's values, hookKey is the
-    // clicked key itself for the plug-in hooks (nil when the layout has freed it meanwhile).
-    std::function<void(TLetterModel& key, TLetterModel* hookKey, bool controlButton)> onInternalAction;
-    // Called after a typed key: click sound and speech.
-    std::function<void(TLetterModel* key)> onKeyDelivered;
-    // Called when the last queued click has been delivered.
-    std::function<void()> onIdle;
-    // Calls then once the given milliseconds have passed, from the event loop; never blocks. The
-    // default uses a timer. Tests replace it: calling then at once makes a delivery run straight
-    // through, keeping it lets them look at the queue half-way.
-    std::function<void(int milliseconds, std::function<void()> then)> wait;
-
 private:
     void enqueue(DeliveryClick click);
-    DeliveryClick clickOf(TLetterModel* key, bool controlButton, bool systemOnly) const;
+    DeliveryClick clickOf(TLetterModel* key, bool controlButton) const;
     ModifierModes modes() const;
     DeliveryTask deliver(DeliveryClick& click);
 
     std::function<ModifierModes()> m_currentModes;
-    const KeyMap& m_keyMap;
+    DeliverySettings m_settings;
+    WindowHandle m_currentWindow = 0;
+    WindowHandle m_currentFocus = 0;
+    Handlers m_handlers;
+    std::function<void(int milliseconds, std::function<void()> then)> m_wait;
     KeyEvents m_events;
     ModifierKeys m_modifiers;
     ControlTextMirror m_textMirror;

@@ -263,6 +263,23 @@ const AnsiString& LayoutCommands::RememberedLayoutText() const
     return m_rememberedLayoutText;
 }
 
+LayoutCommands::~LayoutCommands() = default;
+
+TLetterPanelStyle LayoutCommands::LetterStyle() const
+{
+    return m_panel.Style();
+}
+
+void LayoutCommands::SetLetterStyle(TLetterPanelStyle style)
+{
+    m_panel.SetStyle(style);
+}
+
+QString LayoutCommands::KeyboardLayoutFilename() const
+{
+    return m_panel.KeyboardLayoutFilename();
+}
+
 void LayoutCommands::RefreshLayout()
 {
     m_toggleRefreshPending = true;

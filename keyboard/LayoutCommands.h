@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard/LayoutControl.h"
 #include "keyboard/LayoutList.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "persistence/AnsiString.h"
@@ -21,13 +22,14 @@ struct TChangeLayoutFields;
 // layouts, the layout command (posted as a TLayoutCommandEvent to the keyboard window, which hands it
 // back to WMLayoutCommand), loading and saving layouts in the panel, the option block of the last
 // loaded layout, the remembered layout text and which listed layout is shown.
-class LayoutCommands
+class LayoutCommands final : public LayoutControl
 {
     Q_DECLARE_TR_FUNCTIONS(LayoutCommands)
 
 public:
     // commandTarget: the object the layout commands are posted to.
     LayoutCommands(TLetterPanel& panel, PlugInHookPoints& hooks, QObject& commandTarget);
+    ~LayoutCommands() override;
 
     // Called before a layout is read into the panel, and after a read that failed, so that the
     // placement can start from its configured alignment and go back to the old one.
@@ -40,12 +42,12 @@ public:
     // The built-in layouts followed by the layouts plug-ins supply.
     void BuildLayoutList();
     // Posts the selection of a listed layout; an index outside the list does nothing.
-    void PostLayoutSelection(int index);
+    void PostLayoutSelection(int index) override;
     // Posts the selection of the listed layout with exactly this id (case counts); false when there is
     // none or its text is empty.
-    bool SetLayoutByUniqueId(const QString& uniqueId);
+    bool SetLayoutByUniqueId(const QString& uniqueId) override;
     // Posts the command that a "changelayoutaction" key names.
-    void PostChangeLayout(const TChangeLayoutFields& fields);
+    void PostChangeLayout(const TChangeLayoutFields& fields) override;
     // Carries out a posted layout command. Bad commands and failed loads leave the layout shown.
     void WMLayoutCommand(const TLayoutCommandEvent& command);
 
@@ -55,26 +57,29 @@ public:
     // The first layout from the command line: a layout file or the unique id of a listed layout.
     void SelectLayoutFromArgument(const QString& argument);
 
-    void RefreshLayout();
+    TLetterPanelStyle LetterStyle() const override;
+    void SetLetterStyle(TLetterPanelStyle style) override;
+    QString KeyboardLayoutFilename() const override;
+    void RefreshLayout() override;
     // Asks the plug-ins for the state of every toggle key.
-    void RefreshToggleStates();
-    void UpdateSwapMouseToggles(bool active);
+    void RefreshToggleStates() override;
+    void UpdateSwapMouseToggles(bool active) override;
     // Remembers the layout shown now; its text is made when it is first asked for (before the layout
     // changes, at the latest).
     void RememberLayoutText();
-    bool LoadLayoutFile(const QString& fileName);
+    bool LoadLayoutFile(const QString& fileName) override;
     bool LoadLayoutFromStream(TClassSaveStream& stream, bool remember);
-    bool SaveLayoutFile(const QString& fileName);
+    bool SaveLayoutFile(const QString& fileName) override;
 
     // The listed layouts, every text read.
-    const TLayoutList& LayoutList() const;
+    const TLayoutList& LayoutList() const override;
     // How many layouts are listed, without reading their texts.
     int LayoutCount() const
     {
         return static_cast<int>(m_layoutList.size());
     }
     // The listed layout shown now, -1 when the layout came from anywhere else.
-    int CurrentLayoutIndex() const
+    int CurrentLayoutIndex() const override
     {
         return m_currentLayoutIndex;
     }

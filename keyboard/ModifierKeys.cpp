@@ -29,13 +29,8 @@ void ModifierKeys::press(std::uint8_t state)
 
 void ModifierKeys::release()
 {
-    m_events.up(VirtualKey::Shift);
-    m_events.up(VirtualKey::RightAlt);
-    m_events.up(VirtualKey::Control);
-    if (m_leftAltPressed) {
-        m_events.up(VirtualKey::LeftAlt);
-        m_leftAltPressed = false;
-    }
+    apply(ModifierPlan::release(m_leftAltPressed));
+    m_leftAltPressed = false;
 }
 
 void ModifierKeys::adjust(std::uint8_t need, const ModifierModes& modes)
@@ -50,26 +45,12 @@ void ModifierKeys::restore(std::uint8_t need, const ModifierModes& modes)
 
 void ModifierKeys::setToModes(const ModifierModes& modes)
 {
-    const auto set = [this](std::uint8_t vk, bool down) {
-        if (down)
-            m_events.down(vk);
-        else
-            m_events.up(vk);
-    };
-    set(VirtualKey::Shift, modes.Shift);
-    set(VirtualKey::LeftAlt, modes.AltL);
+    apply(ModifierPlan::setToModes(modes));
     m_leftAltPressed = modes.AltL;
-    set(VirtualKey::RightAlt, modes.AltR);
-    set(VirtualKey::Control, modes.Control);
 }
 
 void ModifierKeys::releaseAll()
 {
-    m_events.up(VirtualKey::Shift);
-    m_events.up(VirtualKey::RightAlt);
-    m_events.up(VirtualKey::Control);
-    m_events.up(VirtualKey::RightShift);
-    m_events.up(VirtualKey::Shift);
-    m_events.up(VirtualKey::LeftAlt);
+    apply(ModifierPlan::releaseAll());
     m_leftAltPressed = false;
 }

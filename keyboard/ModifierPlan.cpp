@@ -52,4 +52,38 @@ std::vector<ModifierStep> press(std::uint8_t state)
     return adjust(state, ModifierModes{});
 }
 
+std::vector<ModifierStep> release(bool leftAltPressed)
+{
+    std::vector<ModifierStep> steps{
+        {VirtualKey::Shift, false},
+        {VirtualKey::RightAlt, false},
+        {VirtualKey::Control, false},
+    };
+    if (leftAltPressed)
+        steps.push_back({VirtualKey::LeftAlt, false});
+    return steps;
+}
+
+std::vector<ModifierStep> setToModes(const ModifierModes& modes)
+{
+    return {
+        {VirtualKey::Shift, modes.Shift},
+        {VirtualKey::LeftAlt, modes.AltL},
+        {VirtualKey::RightAlt, modes.AltR},
+        {VirtualKey::Control, modes.Control},
+    };
+}
+
+std::vector<ModifierStep> releaseAll()
+{
+    return {
+        {VirtualKey::Shift, false},
+        {VirtualKey::RightAlt, false},
+        {VirtualKey::Control, false},
+        {VirtualKey::RightShift, false},
+        {VirtualKey::Shift, false},
+        {VirtualKey::LeftAlt, false},
+    };
+}
+
 } // namespace ModifierPlan

@@ -30,5 +30,13 @@ std::vector<ModifierStep> restore(std::uint8_t need, const ModifierModes& modes)
 // The key-downs that give a shift state from no key held: Shift, then right Alt alone for AltGr (6),
 // otherwise right Alt, left Alt and Control by their bits (7 is Shift, left Alt and Control).
 std::vector<ModifierStep> press(std::uint8_t state);
+// The key-ups after press(): Shift, right Alt and Control, then left Alt when the delivery itself
+// pressed it (left Alt held for the AltL mode stays).
+std::vector<ModifierStep> release(bool leftAltPressed);
+// Every modifier key down or up as the modes say: Shift, left Alt, right Alt, Control.
+std::vector<ModifierStep> setToModes(const ModifierModes& modes);
+// The key-ups the keyboard sends when it closes or hides: Shift, right Alt, Control, right Shift, Shift
+// and left Alt. Shift twice: a target may have seen either Shift key go down.
+std::vector<ModifierStep> releaseAll();
 
 } // namespace ModifierPlan

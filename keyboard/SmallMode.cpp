@@ -73,6 +73,28 @@ void SmallMode::SetWindowBounds(bool smallest, const QRect& bounds)
     window.setGeometry(corrected(bounds, smallest));
 }
 
+QString SmallMode::SmallestModeCaption() const
+{
+    return m_smallest_form->Caption();
+}
+
+void SmallMode::SetSmallestModeCaption(const QString& caption)
+{
+    m_smallest_form->SetCaption(caption);
+}
+
+QWidget& SmallMode::Metrics::Window() const
+{
+    if (m_smallest)
+        return m_mode.SmallestForm();
+    return m_mode.SmallForm();
+}
+
+void SmallMode::Metrics::PlaceClientBounds(const QRect& client)
+{
+    m_mode.SetWindowBounds(m_smallest, client);
+}
+
 void SmallMode::ApplyOptions(const KeyboardOptions& o)
 {
     m_smallest = o.Smallest;

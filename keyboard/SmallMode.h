@@ -1,5 +1,8 @@
 #pragma once
 
+#include "keyboard/SmallModeControl.h"
+#include "keyboard/WindowMetrics.h"
+
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -17,7 +20,7 @@ struct KeyboardOptions;
 //
 // Stored bounds come from the options and are never rewritten; what a window is shown with is corrected
 // on the way (CorrectedBounds), so that it can always be seen and clicked.
-class SmallMode : public QObject
+class SmallMode final : public QObject, public SmallModeControl
 {
     Q_OBJECT
 
@@ -33,23 +36,24 @@ public:
     void ApplyOptions(const KeyboardOptions& options);
 
     // Small mode at the stored bounds with the stored caption.
-    void EnterSmallMode();
+    void EnterSmallMode() override;
     // Small mode with the given bounds and the stored caption; the stored bounds stay.
-    void EnterSmallModeAt(bool smallest, int left, int top, int width, int height);
+    void EnterSmallModeAt(bool smallest, int left, int top, int width, int height) override;
     // As EnterSmallModeAt, with the given caption for the smallest window's button.
-    void EnterSmallModeWithCaption(const QString& caption, bool smallest, int left, int top, int width, int height);
+    void
+    EnterSmallModeWithCaption(const QString& caption, bool smallest, int left, int top, int width, int height) override;
     // Hides both small windows and shows the keyboard window.
-    void NormalMode();
+    void NormalMode() override;
 
     // The keyboard window is hidden and the small (smallest) window shown.
-    bool InSmallMode() const;
-    bool InSmallestMode() const;
+    bool InSmallMode() const override;
+    bool InSmallestMode() const override;
 
     // The small window's arrows.
-    void SmallMoveUp();
-    void SmallMoveDown();
-    void SmallMoveLeft();
-    void SmallMoveRight();
+    void SmallMoveUp() override;
+    void SmallMoveDown() override;
+    void SmallMoveLeft() override;
+    void SmallMoveRight() override;
     // Gives the small (smallest) window other bounds, corrected as for showing it; the stored bounds
     // stay.
     void SetWindowBounds(bool smallest, const QRect& bounds);
@@ -62,10 +66,21 @@ public:
     {
         return m_smallBounds;
     }
-    const QRect& StoredSmallestBounds() const
+    const QRect& StoredSmallestBounds() const override
     {
         return m_smallestBounds;
     }
+    QString SmallestModeCaption() const override;
+    void SetSmallestModeCaption(const QString& caption) override;
+    WindowMetrics& SmallWindowMetrics() override
+    {
+        return m_smallMetrics;
+    }
+    WindowMetrics& SmallestWindowMetrics() override
+    {
+        return m_smallestMetrics;
+    }
+    // The stored caption, from the options.
     const QString& SmallestFormCaption() const
     {
         return m_caption;
@@ -92,6 +107,24 @@ signals:
     void endRequested();
 
 private:
+    // One small window's geometry: placed as SetWindowBounds places it.
+    class Metrics final : public WindowMetrics
+    {
+    public:
+        Metrics(SmallMode& mode, bool smallest)
+            : m_mode(mode)
+            , m_smallest(smallest)
+        {}
+        QWidget& Window() const override;
+
+    protected:
+        void PlaceClientBounds(const QRect& client) override;
+
+    private:
+        SmallMode& m_mode;
+        bool m_smallest;
+    };
+
     QRect screen() const;
     // CorrectedBounds for the window, logging what was changed (the same change only once in a row).
     QRect corrected(const QRect& wanted, bool smallest);
@@ -105,4 +138,6 @@ private:
     QRect m_smallestBounds{160, 32, 160, 32};
     QString m_lastCorrection;
     QString m_caption;
+    Metrics m_smallMetrics{*this, false};
+    Metrics m_smallestMetrics{*this, true};
 };

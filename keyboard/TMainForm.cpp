@@ -2,6 +2,7 @@
 
 #include "keyboard/ClickFeedback.h"
 #include "keyboard/DialogsOnTop.h"
+#include "keyboard/FocusTracker.h"
 #include "keyboard/KeyDelivery.h"
 #include "keyboard/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
@@ -43,24 +44,6 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     , m_arguments(std::move(arguments))
     , m_plugIns(std::make_unique<MainFormPlugInHost>(m_services))
     , m_hooks(m_plugIns->Hooks())
-    , m_focusTracker(*platform.windowSystem,
-                     *this,
-                     {[this] {
-                          return m_delivery->Settings.AutoActivate;
-                      },
-                      [this] {
-                          return m_delivery->CurrentFocusHandle;
-                      },
-                      [this](WindowHandle window) {
-                          m_delivery->CurrentWindowHandle = window;
-                      },
-                      [this](WindowHandle focus) {
-                          m_delivery->CurrentFocusHandle = focus;
-                          // The mirror held the old control's text.
-                          if (m_delivery->Settings.StupidEdit)
-                              ensureMirrorEdit().clear();
-                      }})
-    , m_timer1(m_focusTracker.Timer())
 {
     setWindowTitle(tr("Tastatur"));
     setObjectName(QStringLiteral("keyboardWindow"));
@@ -76,16 +59,16 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     m_layouts->BuildLayoutList();
 
     // What the form does when it has been created.
-    m_delivery->CurrentWindowHandle = 0;
-    m_delivery->CurrentFocusHandle = 0;
-    m_delivery->Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
-    m_delivery->Settings.AutoActivate = false;
+    m_delivery->SetCurrentWindowHandle(0);
+    m_delivery->SetCurrentFocusHandle(0);
+    m_delivery->SetSimulateKind(VKBSK_SYSTEMSIMULATION);
+    m_delivery->SetAutoActivate(false);
     setGeometry(m_placement->StoredBounds());
 }
 
 TMainForm::~TMainForm()
 {
-    m_timer1.stop();
+    m_focusTracker->Timer().stop();
     m_appBarMarker->Deactivate();
     m_hooks.ClearServiceHooks();
 }
@@ -142,21 +125,17 @@ void TMainForm::createComponents()
         *m_platform.controlText,
         *m_platform.windowSystem,
         m_hooks);
-    m_delivery->onInternalAction = [this](TLetterModel& key, TLetterModel* hookKey, bool controlButton) {
-        m_actions->ExecuteInternalAction(key, hookKey, controlButton);
-    };
+    m_focusTracker = std::make_unique<FocusTracker>(*m_platform.windowSystem, *this, *m_delivery);
+    connect(m_focusTracker.get(), &FocusTracker::focusControlChanged, this, [this] {
+        // The mirror held the old control's text.
+        if (m_delivery->StupidEdit())
+            ensureMirrorEdit().clear();
+    });
     m_feedback = std::make_unique<ClickFeedback>(
         ClickFeedback::Makers{m_platform.makeSoundPlayer, m_platform.makeSpeechVoice, [] {
                                   return std::make_unique<TKwAgent>();
                               }});
     m_feedback->SetAnchor(this);
-    m_delivery->onKeyDelivered = [this](TLetterModel* key) {
-        if (key)
-            m_feedback->KeyDelivered(*key, m_delivery->ClickModes());
-    };
-    m_delivery->onIdle = [this] {
-        resumeFocusTimer();
-    };
 
     m_layouts = std::make_unique<LayoutCommands>(*m_letterPanel, m_hooks, *this);
     m_placement = std::make_unique<WindowPlacement>(*this, *m_coolBar1, m_layouts->LayoutOptions());
@@ -172,6 +151,21 @@ void TMainForm::createComponents()
     m_placement->onPlaced = [this] {
         m_layouts->RefreshLayout();
     };
+    m_delivery->SetHandlers({
+        [this](TLetterModel& key, TLetterModel* hookKey, bool controlButton) {
+            m_actions->ExecuteInternalAction(key, hookKey, controlButton);
+        },
+        [this](TLetterModel* key) {
+            if (key)
+                m_feedback->KeyDelivered(*key, m_delivery->ClickModes());
+        },
+        [this] {
+            resumeFocusTimer();
+        },
+        [this](bool autoActivate) {
+            m_placement->SetActivatable(autoActivate);
+        },
+    });
 
     m_appBarMarker = std::make_unique<TApplicationBarMarker>(*m_platform.applicationBar, *this);
     m_appBarMarker->setObjectName(QStringLiteral("AppBarMarker"));
@@ -181,7 +175,7 @@ void TMainForm::createComponents()
     m_placement->SetApplicationBar(m_appBarMarker.get());
     m_smallMode = std::make_unique<SmallMode>(*this);
     m_placement->SetCompanionWindows(&m_smallMode->SmallForm(), &m_smallMode->SmallestForm());
-    m_focusTracker.SetCompanionWindows(&m_smallMode->SmallForm(), &m_smallMode->SmallestForm());
+    m_focusTracker->SetCompanionWindows(&m_smallMode->SmallForm(), &m_smallMode->SmallestForm());
     connect(m_smallMode.get(), &SmallMode::endRequested, this, &QWidget::close, Qt::QueuedConnection);
 
     m_letterPanel->OnBeforeLetterClickEx = [this](QObject* s, TLetterModel* k, bool c) {
@@ -196,11 +190,10 @@ void TMainForm::createComponents()
                         *m_letterPanel,
                         *m_coolBar1,
                         *m_delivery,
-                        m_focusTracker,
+                        *m_focusTracker,
                         *m_layouts,
                         *m_placement,
                         *m_smallMode,
-                        *m_feedback,
                         m_plugIns->Manager(),
                         m_options,
                         [this] {
@@ -225,10 +218,12 @@ void TMainForm::createComponents()
     m_letterPanel->OnActionButtonClick = [this](QObject*, TLetterModel* k, TLetterSpeedButton*) {
         // In its turn: a mode key clicked just before holds its modifier only once it has been delivered,
         // and the action lets go of the modifiers before it starts anything.
-        m_delivery->RunInTurn([this, key = k ? k->WeakReference() : std::weak_ptr<TLetterModel>()] {
-            if (const std::shared_ptr<TLetterModel> live = key.lock())
-                m_actions->ExecuteActionKey(live.get());
-        });
+        m_delivery->RunInTurn(
+            [this, key = k ? k->WeakReference() : std::weak_ptr<TLetterModel>()] {
+                if (const std::shared_ptr<TLetterModel> live = key.lock())
+                    m_actions->ExecuteActionKey(live.get());
+            },
+            {});
     };
     m_letterPanel->OnSetInternalLayout = [this](QObject* s, TLetterPanelStyle style) {
         LetterPanelSetInternalLayout(s, style);
@@ -236,6 +231,11 @@ void TMainForm::createComponents()
     m_letterPanel->OnLoadExternalLayout = [this](const QString& fileName) {
         LetterPanelLoadExternalLayout(fileName);
     };
+}
+
+KeyboardForAutomation TMainForm::ForAutomation()
+{
+    return {m_services, *m_delivery, *m_placement, *m_smallMode, *m_focusTracker, *m_layouts, *m_feedback};
 }
 
 bool TMainForm::ShowPlugInsDialog()
@@ -262,8 +262,9 @@ QLineEdit& TMainForm::ensureMirrorEdit()
 
 bool TMainForm::mirrorNeeded() const
 {
-    return m_delivery->Settings.StupidEdit || m_delivery->Settings.AutoActivate
-           || m_delivery->Settings.RepeatedSimulation || m_delivery->Settings.SimulateKind <= VKBSK_SETTEXT;
+    const DeliverySettings& settings = m_delivery->Settings();
+    return settings.StupidEdit || settings.AutoActivate || settings.RepeatedSimulation
+           || settings.SimulateKind <= VKBSK_SETTEXT;
 }
 
 // --- options and command line ---------------------------------------------------------------------
@@ -277,29 +278,29 @@ void TMainForm::ReadOptions()
         qCWarning(lcKeyboard).noquote() << problem;
     const KeyboardOptions& o = m_options;
 
-    m_delivery->Settings.StupidEdit = o.StupidEdit;
-    m_delivery->Settings.RepeatedSimulation = o.RepeatedSimulation;
+    m_delivery->SetStupidEdit(o.StupidEdit);
+    m_delivery->SetRepeatedSimulation(o.RepeatedSimulation);
     m_letterPanel->UniCode = o.UseUniCode;
-    m_delivery->Settings.SimulateKind = static_cast<std::uint8_t>(o.SimulateKind);
-    m_delivery->Settings.PostMessageDelay = o.PostMessageDelay;
-    m_timer1.setInterval(o.FocusIntervall);
-    m_focusTracker.SetAutoBringToFront(o.AutoBringToFront);
+    m_delivery->SetSimulateKind(static_cast<std::uint8_t>(o.SimulateKind));
+    m_delivery->SetPostMessageDelay(o.PostMessageDelay);
+    m_focusTracker->Timer().setInterval(o.FocusIntervall);
+    m_focusTracker->SetAutoBringToFront(o.AutoBringToFront);
     // Before the placement: a window that will dock is sized for docking (at most half the screen).
     m_placement->SetActAsApplicationBar(o.ActAsApplicationBar);
     m_placement->SetAppBarActive(o.ActAsApplicationBar);
     QStringList placementProblems;
-    m_placement->ApplyOptions(o, m_delivery->Settings.AutoActivate, &placementProblems);
+    m_placement->ApplyOptions(o, m_delivery->AutoActivate(), &placementProblems);
     for (const QString& problem : placementProblems)
         qCWarning(lcKeyboard).noquote() << o.Source + QStringLiteral(": ") + problem;
     m_autoUpperCaption = o.AutoUpperCaption;
     m_letterPanel->AutoUpperCaption = m_autoUpperCaption;
 
-    m_services.SetAutoActivate(o.AutoActivate);
-    m_delivery->Settings.RealControls = o.RealControls;
+    m_delivery->SetAutoActivate(o.AutoActivate);
+    m_delivery->SetRealControls(o.RealControls);
     m_smallMode->ApplyOptions(o);
     m_coolBar1->setVisible(o.LeftMoveButtonsVisible);
     m_placement->SetTransparency(o.Transparency);
-    m_services.ApplyNoActivateStyle();
+    m_placement->ApplyNoActivateStyle();
     m_feedback->SpeakOnClick = o.SpeakOnClick;
     m_feedback->SoundOnClick = o.SoundOnClick;
     m_feedback->SoundOnClickName = o.SoundOnClickName;
@@ -343,7 +344,7 @@ void TMainForm::ShowAtStart()
         m_smallMode->EnterSmallMode();
     else
         ShowBeforeChildren(*this);
-    m_focusTracker.StartFocusTimer();
+    m_focusTracker->StartFocusTimer();
 }
 
 void TMainForm::ShowStartUpInfo()
@@ -380,12 +381,12 @@ void TMainForm::LetterPanelBeforeLetterClickEx(QObject*, TLetterModel* key, bool
     if (mirrorNeeded())
         ensureMirrorEdit();
     m_hooks.NotifyBeforeLetterClick(key);
-    if (m_delivery->Settings.AutoActivate && !m_delivery->Settings.StupidEdit) {
-        const bool running = m_timer1.isActive();
-        m_timer1.stop();
+    if (m_delivery->AutoActivate() && !m_delivery->StupidEdit()) {
+        const bool running = m_focusTracker->Timer().isActive();
+        m_focusTracker->Timer().stop();
         m_delivery->MirrorTargetText();
         if (running)
-            m_focusTracker.StartFocusTimer();
+            m_focusTracker->StartFocusTimer();
     }
 }
 
@@ -393,7 +394,7 @@ void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool contr
 {
     // The timer runs again after every click, also when a client had switched it off (SearchEnabled),
     // once the queue has delivered this click and those before it.
-    m_timer1.stop();
+    m_focusTracker->Timer().stop();
     m_focusTimerHeld = true;
     // Hook 11 is the click's last step: after its delivery, whenever that ends, with the key itself.
     m_delivery->SimulateLetter(
@@ -409,7 +410,7 @@ void TMainForm::LetterPanelLetterClickEx(QObject*, TLetterModel* key, bool contr
 void TMainForm::resumeFocusTimer()
 {
     if (!m_delivery->isBusy() && std::exchange(m_focusTimerHeld, false))
-        m_focusTracker.StartFocusTimer();
+        m_focusTracker->StartFocusTimer();
 }
 
 void TMainForm::LetterPanelLoadExternalLayout(const QString&)
@@ -444,7 +445,7 @@ void TMainForm::FormShow()
 {
     if (mirrorNeeded())
         ensureMirrorEdit();
-    m_focusTracker.KeepOnTop();
+    m_focusTracker->KeepOnTop();
     m_hooks.BuildServiceHooks();
     // From the event loop, after the window is on the screen.
     m_feedback->Prepare();
@@ -493,7 +494,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
     // Every modifier the keyboard may hold goes up, so that nothing stays pressed in the target.
     m_delivery->ReleaseAllModifiers();
-    m_timer1.stop();
+    m_focusTracker->Timer().stop();
     m_appBarMarker->Deactivate();
     m_smallMode->SmallForm().hide();
     m_smallMode->SmallestForm().hide();

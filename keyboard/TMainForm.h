@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyboard/FocusTracker.h"
+#include "keyboard/KeyboardForAutomation.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/MainFormServices.h"
 
@@ -12,6 +12,7 @@
 
 class ClickFeedback;
 class DialogsOnTop;
+class FocusTracker;
 class KeyDelivery;
 class KeyboardActions;
 class LayoutCommands;
@@ -71,11 +72,8 @@ public:
     // the greeter mode.
     bool ShowPlugInsDialog();
 
-    // What the automation server may ask of the keyboard.
-    KeyboardForAutomation& ForAutomation()
-    {
-        return m_services;
-    }
+    // The keyboard as the automation server steers it: its parts through their own interfaces.
+    KeyboardForAutomation ForAutomation();
 
 protected:
     bool event(QEvent* event) override;
@@ -117,12 +115,11 @@ private:
     SideButtonBar* m_coolBar1 = nullptr;
     QLineEdit* m_edit = nullptr;
     std::unique_ptr<LineEditTextMirror> m_mirror;
-    FocusTracker m_focusTracker;
-    // The focus tracker's timer, which the click handlers pause while they deliver a key.
-    QTimer& m_timer1;
     // The focus timer waits while clicks are delivered: the target they activate is not yet in front.
     bool m_focusTimerHeld = false;
     std::unique_ptr<KeyDelivery> m_delivery;
+    // Its timer is paused by the click handlers while they deliver a key.
+    std::unique_ptr<FocusTracker> m_focusTracker;
     std::unique_ptr<LayoutCommands> m_layouts;
     std::unique_ptr<WindowPlacement> m_placement;
     std::unique_ptr<SmallMode> m_smallMode;

@@ -65,6 +65,12 @@ void WindowPlacement::SetBounds(const QRect& bounds)
         bounds, m_barWanted && m_appBar ? m_appBar->ScreenEdge() : alNone, QStringLiteral("von außen verlangt")));
 }
 
+void WindowPlacement::PlaceClientBounds(const QRect& client)
+{
+    // The window's own placement knows windows of fixed size; it places the outer corner.
+    SetBounds(client.translated(m_window.pos() - m_window.geometry().topLeft()));
+}
+
 QRect WindowPlacement::usable(const QRect& bounds, int dockEdge, const QString& cause)
 {
     const QSize frame = FrameExtra();
@@ -379,8 +385,19 @@ void WindowPlacement::ApplyBorderStyle(bool moveAble, bool resizeAble, bool acti
         m_window.show();
 }
 
+void WindowPlacement::ApplyBorderStyle(bool moveAble, bool resizeAble)
+{
+    ApplyBorderStyle(moveAble, resizeAble, m_activatable);
+}
+
+void WindowPlacement::ApplyNoActivateStyle()
+{
+    ApplyNoActivateStyle(m_activatable);
+}
+
 void WindowPlacement::SetActivatable(bool activatable)
 {
+    m_activatable = activatable;
     m_window.setAttribute(Qt::WA_X11DoNotAcceptFocus, !activatable);
     // Changing the widget's flags would recreate (and hide) a shown window: a live window gets the
     // flag on its native window.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyboard/PlacementControl.h"
+
 #include <QMargins>
 #include <QRect>
 #include <QStringList>
@@ -21,11 +23,11 @@ class TOXLayoutOptionContainer;
 // after the alignment in ApplyLayoutPlacement and after the side-button moves.
 //
 // Alignments use the TAlign numbering (0 free, 1 top, 2 bottom, 3 left, 4 right, 5 client, 6 custom).
-class WindowPlacement
+class WindowPlacement final : public PlacementControl
 {
 public:
     WindowPlacement(QWidget& window, SideButtonBar& sideButtons, const TOXLayoutOptionContainer& layoutOptions);
-    ~WindowPlacement();
+    ~WindowPlacement() override;
 
     // The screen the window is placed on; by default the geometry of the window's screen.
     std::function<QRect()> screenRect;
@@ -45,7 +47,7 @@ public:
     // The window was hidden: it gives its edge back (and takes it again when shown).
     void WindowHidden();
     // Gives up the bar until the next placement asks for it.
-    void GiveUpApplicationBar();
+    void GiveUpApplicationBar() override;
 
     // Takes the border style, the stored bounds and the alignment from the options and places the
     // window by them. problems (when given) receives a line for each change the free placement makes
@@ -54,15 +56,15 @@ public:
     // Places the window for an alignment and makes it the current one.
     void SetScreenAlign(int align);
     // Applies the alignment and aspect ratio of the loaded layout's options.
-    void ApplyLayoutPlacement();
-    void ArrangeSideButtons();
+    void ApplyLayoutPlacement() override;
+    void ArrangeSideButtons() override;
     // The up and down side buttons: to the top or bottom edge, or to the left or right edge when the
     // window stands along a side.
-    void MoveUp();
-    void MoveDown();
+    void MoveUp() override;
+    void MoveDown() override;
     // Moves the window flush to one screen edge (alTop, alBottom, alLeft, alRight), keeping the other
     // coordinate. A docked window takes its reservation along to an edge of its kind.
-    void MoveToEdge(int edge);
+    void MoveToEdge(int edge) override;
 
     // A layout load starts from the configured alignment; a load that fails goes back to the old one.
     void BeginLayoutLoad();
@@ -71,8 +73,10 @@ public:
     // Border: moveable and resizeable as the options say. A window that may be moved but not resized
     // keeps the size the keyboard gives it.
     void ApplyBorderStyle(bool moveAble, bool resizeAble, bool activatable);
-    // Whether a click may activate the window (the option AutoActivate).
+    // Whether a click may activate the window (the option AutoActivate); the two below follow it.
     void SetActivatable(bool activatable);
+    void ApplyBorderStyle(bool moveAble, bool resizeAble) override;
+    void ApplyNoActivateStyle() override;
     // The no-activate style (unless the window is activatable) and the transparency again.
     void ApplyNoActivateStyle(bool activatable);
     // 255 is opaque.
@@ -83,6 +87,10 @@ public:
     // the screen deep; what had to change is logged. The position is the window's outer corner (its
     // frame's, as Left and Top of the options), the size the client area's.
     void SetBounds(const QRect& bounds);
+    QWidget& Window() const override
+    {
+        return m_window;
+    }
     // What the window manager's frame (WindowFrame) adds to the client area's size.
     QSize FrameExtra() const;
     // Every placement is made with the frame known so far; once the window manager has framed the shown
@@ -133,6 +141,10 @@ public:
         return m_appBarActive;
     }
 
+protected:
+    // The client rectangle from the automation interface, placed as SetBounds places its outer corner.
+    void PlaceClientBounds(const QRect& client) override;
+
 private:
     // Every placement goes through here, so that a window of fixed size takes its new size.
     void place(const QRect& bounds);
@@ -164,6 +176,7 @@ private:
     bool m_appBarActive = false;
     int m_transparency = 255;
     bool m_fixedSize = false;
+    bool m_activatable = false;
     TApplicationBarMarker* m_appBar = nullptr;
     // The last placement docked the window (it docks again when shown after being hidden).
     bool m_barWanted = false;

@@ -1,6 +1,7 @@
 #include "plugins/TOrvexHostInterface.h"
 
 #include "plugins/BStr.h"
+#include "plugins/DeliveryControl.h"
 #include "plugins/OrvexHostActions.h"
 
 #include <QMutexLocker>
@@ -59,7 +60,9 @@ void inTurn(IOrvexHost* self, Operation operation)
             operation(host.Actions());
         },
         [&host](std::function<void()> call, std::function<void()> ended) {
-            host.Actions().RunInTurn(std::move(call), std::move(ended));
+            host.Actions().Delivery().RunInTurn(std::move(call), [ended = std::move(ended)](bool) {
+                ended();
+            });
         });
 }
 
@@ -88,22 +91,22 @@ const IOrvexHostVtbl kVtbl = {
     noCount,
     [](IOrvexHost* self, std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
         inTurn(self, [=](OrvexHostActions& a) {
-            a.KeyEvent(vk, scan, flags, extraInfo);
+            a.Delivery().SendKeyEvent(vk, scan, flags, extraInfo);
         });
     },
     [](IOrvexHost* self) {
         return locked(self, [](OrvexHostActions& a) {
-            return a.GetModifierState();
+            return a.Delivery().GetModifierState();
         });
     },
     [](IOrvexHost* self, std::uint8_t state) {
         inTurn(self, [=](OrvexHostActions& a) {
-            a.PressModifiers(state);
+            a.Delivery().PressModifiers(state);
         });
     },
     [](IOrvexHost* self) {
         inTurn(self, [](OrvexHostActions& a) {
-            a.ReleaseModifiers();
+            a.Delivery().ReleaseModifiers();
         });
     },
     [](IOrvexHost* self) {
@@ -151,62 +154,62 @@ const IOrvexHostVtbl kVtbl = {
     },
     [](IOrvexHost* self) -> std::uint8_t {
         return onGuiThread(self, [](OrvexHostActions& a) {
-            return a.GetAutoActivate();
+            return a.Delivery().AutoActivate();
         });
     },
     [](IOrvexHost* self, std::uint8_t value) {
         onGuiThread(self, [=](OrvexHostActions& a) {
-            a.SetAutoActivate(value != 0);
+            a.Delivery().SetAutoActivate(value != 0);
         });
     },
     [](IOrvexHost* self) {
         return static_cast<std::uint32_t>(onGuiThread(self, [](OrvexHostActions& a) {
-            return a.GetCurrentWindowHandle();
+            return a.Delivery().CurrentWindowHandle();
         }));
     },
     [](IOrvexHost* self, std::uint32_t window) {
         onGuiThread(self, [=](OrvexHostActions& a) {
-            a.SetCurrentWindowHandle(window);
+            a.Delivery().SetCurrentWindowHandle(window);
         });
     },
     [](IOrvexHost* self) {
         return static_cast<std::uint32_t>(onGuiThread(self, [](OrvexHostActions& a) {
-            return a.GetCurrentFocusHandle();
+            return a.Delivery().CurrentFocusHandle();
         }));
     },
     [](IOrvexHost* self, std::uint32_t window) {
         onGuiThread(self, [=](OrvexHostActions& a) {
-            a.SetCurrentFocusHandle(window);
+            a.Delivery().SetCurrentFocusHandle(window);
         });
     },
     [](IOrvexHost* self) {
         return onGuiThread(self, [](OrvexHostActions& a) {
-            return a.GetSimulateKind();
+            return a.Delivery().SimulateKind();
         });
     },
     [](IOrvexHost* self, std::uint8_t kind) {
         onGuiThread(self, [=](OrvexHostActions& a) {
-            a.SetSimulateKind(kind);
+            a.Delivery().SetSimulateKind(kind);
         });
     },
     [](IOrvexHost* self) -> std::uint8_t {
         return onGuiThread(self, [](OrvexHostActions& a) {
-            return a.GetRepeatedSimulation();
+            return a.Delivery().RepeatedSimulation();
         });
     },
     [](IOrvexHost* self, std::uint8_t value) {
         onGuiThread(self, [=](OrvexHostActions& a) {
-            a.SetRepeatedSimulation(value != 0);
+            a.Delivery().SetRepeatedSimulation(value != 0);
         });
     },
     [](IOrvexHost* self) -> std::uint8_t {
         return onGuiThread(self, [](OrvexHostActions& a) {
-            return a.GetStupidEdit();
+            return a.Delivery().StupidEdit();
         });
     },
     [](IOrvexHost* self, std::uint8_t value) {
         onGuiThread(self, [=](OrvexHostActions& a) {
-            a.SetStupidEdit(value != 0);
+            a.Delivery().SetStupidEdit(value != 0);
         });
     },
 };

@@ -10,7 +10,7 @@ class OrvexHostActions;
 // IOrvexHost, the keyboard as plug-in services see it. Every call runs on the GUI thread: a call from a
 // plug-in's own thread is carried over and waited for (GuiThreadCalls); its key events and modifier
 // changes (KeyEvent, PressModifiers, ReleaseModifiers) wait for their turn behind the clicks being
-// delivered (OrvexHostActions::RunInTurn). The twelve acting operations
+// delivered (DeliveryControl::RunInTurn). The twelve acting operations
 // (KeyEvent to SetLayoutByUniqueId) take HostLock, a recursive lock, so a service that is called from a
 // hook they lead to may call them again. AddRef and Release count nothing: the interface lives as long
 // as the keyboard window.

@@ -186,17 +186,17 @@ private slots:
         QTest::addColumn<FormValue>("held");
         // clang-format off
         QTest::newRow("StupidEdit") << "StupidEdit" << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings.StupidEdit); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings().StupidEdit); });
         QTest::newRow("RepeatedSimulation") << "RepeatedSimulation" << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings.RepeatedSimulation); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings().RepeatedSimulation); });
         QTest::newRow("AutoActivate") << "AutoActivate" << QVariant(true)
-            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings.AutoActivate); });
+            << FormValue([](TMainForm& f) { return QVariant(parts(f).Delivery().Settings().AutoActivate); });
         QTest::newRow("SimulateKind char") << "SimulateKind" << QVariant(3)
-            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().Settings.SimulateKind)); });
+            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().Settings().SimulateKind)); });
         QTest::newRow("CurrentFocusHandle") << "CurrentFocusHandle" << QVariant(1234)
-            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentFocusHandle)); });
+            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentFocusHandle())); });
         QTest::newRow("CurrentWindowHandle highest") << "CurrentWindowHandle" << QVariant(2147483647)
-            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentWindowHandle)); });
+            << FormValue([](TMainForm& f) { return QVariant(int(parts(f).Delivery().CurrentWindowHandle())); });
         QTest::newRow("SearchEnabled off") << "SearchEnabled" << QVariant(false)
             << FormValue([](TMainForm& f) { return QVariant(parts(f).Focus().Timer().isActive()); });
         QTest::newRow("SmallestModeCaption") << "SmallestModeCaption" << QVariant(QStringLiteral("Zurück € ä"))
@@ -315,20 +315,20 @@ private slots:
         QTest::newRow("small mode with a caption by a layout key") << KeyboardChange([](TMainForm& f) {
             parts(f).Services().EnterSmallModeWithCaption(QStringLiteral("Zurück"), true, 10, 20, 120, 40); });
         QTest::newRow("delivery kind by a plug-in") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().SetSimulateKind(2); });
+            parts(f).Delivery().SetSimulateKind(2); });
         QTest::newRow("style by the built-in-layouts window") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().SetLetterStyle(lpsStandardUS);
-            parts(f).Services().RefreshLayout(); });
+            parts(f).Layouts().SetLetterStyle(lpsStandardUS);
+            parts(f).Layouts().RefreshLayout(); });
         QTest::newRow("focus timer stopped") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().StopFocusTimer(); });
+            parts(f).Focus().StopFocusTimer(); });
         QTest::newRow("target remembered") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().SetCurrentWindowHandle(4711); });
+            parts(f).Delivery().SetCurrentWindowHandle(4711); });
         QTest::newRow("handle beyond a long: no copy") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().SetCurrentFocusHandle(0x80000000ull); });
+            parts(f).Delivery().SetCurrentFocusHandle(0x80000000ull); });
         QTest::newRow("click sound by an action") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().SetSoundOnClick(true); });
+            parts(f).Feedback().SetClickSoundActive(true); });
         QTest::newRow("caption too long to send: no copy") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().SetSmallestModeCaption(QString(100000, QLatin1Char('x'))); });
+            parts(f).SmallModeWindows().SetSmallestModeCaption(QString(100000, QLatin1Char('x'))); });
         // clang-format on
     }
 
@@ -483,8 +483,8 @@ private slots:
         QCOMPARE(AutomationTestClient::outcome(reply), error);
         QVERIFY(!reply.errorMessage().isEmpty());
         QCOMPARE(m_form->geometry(), bounds);
-        QVERIFY(!parts(*m_form).Delivery().Settings.StupidEdit);
-        QCOMPARE(int(parts(*m_form).Delivery().Settings.SimulateKind), 5);
+        QVERIFY(!parts(*m_form).Delivery().Settings().StupidEdit);
+        QCOMPARE(int(parts(*m_form).Delivery().Settings().SimulateKind), 5);
         QCOMPARE(AutomationTestClient::value(m_client->get("InSmallMode")), QVariant(false));
     }
 
@@ -508,9 +508,9 @@ private slots:
 
         const WindowHandle big = 0x80000000ull;
         if (property == QLatin1String("CurrentFocusHandle"))
-            parts(*m_form).Services().SetCurrentFocusHandle(big);
+            parts(*m_form).Delivery().SetCurrentFocusHandle(big);
         else
-            parts(*m_form).Services().SetCurrentWindowHandle(big);
+            parts(*m_form).Delivery().SetCurrentWindowHandle(big);
         reply = m_client->get(property);
         QCOMPARE(AutomationTestClient::outcome(reply), kErrorUnexpected);
         QCOMPARE(reply.errorMessage(), QStringLiteral("Fehler bei Bereichsprüfung"));
@@ -521,13 +521,13 @@ private slots:
     void enumerationEdges()
     {
         QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", 7)), QStringLiteral("ok"));
-        QCOMPARE(int(parts(*m_form).Delivery().Settings.SimulateKind), 5);
+        QCOMPARE(int(parts(*m_form).Delivery().Settings().SimulateKind), 5);
         QCOMPARE(AutomationTestClient::outcome(m_client->set("SimulateKind", -3)), QStringLiteral("ok"));
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(5));
-        parts(*m_form).Services().SetSimulateKind(9);
+        parts(*m_form).Delivery().SetSimulateKind(9);
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(-1));
         // The low seven bits count.
-        parts(*m_form).Services().SetSimulateKind(0x83);
+        parts(*m_form).Delivery().SetSimulateKind(0x83);
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(3));
 
         QCOMPARE(AutomationTestClient::outcome(m_client->set("LetterStyle", 8)), QStringLiteral("ok"));
@@ -764,7 +764,7 @@ private slots:
                 + "\n");
         f.close();
         QCOMPARE(AutomationTestClient::outcome(m_client->call("LoadOptions")), QStringLiteral("ok"));
-        QVERIFY(parts(*m_form).Delivery().Settings.StupidEdit);
+        QVERIFY(parts(*m_form).Delivery().Settings().StupidEdit);
         QCOMPARE(AutomationTestClient::value(m_client->get("SimulateKind")), QVariant(2));
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(layout));
     }

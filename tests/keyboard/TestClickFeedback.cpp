@@ -169,12 +169,12 @@ private slots:
         TMainForm form(platform, {});
         form.ReadOptions();
         QVERIFY2(!parts(form).Feedback().Sound(), "nothing is made while sound is off");
-        parts(form).Services().SetSoundOnClick(true);
-        parts(form).Services().SetSoundOnClickName(QStringLiteral("/sounds/klick.wav"));
-        QCOMPARE(parts(form).Services().GetSoundOnClickName(), QStringLiteral("/sounds/klick.wav"));
-        parts(form).Delivery().wait = [](int, std::function<void()> then) {
+        parts(form).Feedback().SetClickSoundActive(true);
+        parts(form).Feedback().SetClickSoundName(QStringLiteral("/sounds/klick.wav"));
+        QCOMPARE(parts(form).Feedback().ClickSoundName(), QStringLiteral("/sounds/klick.wav"));
+        parts(form).Delivery().SetWait([](int, std::function<void()> then) {
             then();
-        };
+        });
         auto key = makeKey(type, value.constData());
         parts(form).Delivery().SimulateLetter(key.get(), type != ltSimpleKey);
         QTRY_VERIFY(!parts(form).Delivery().isBusy());

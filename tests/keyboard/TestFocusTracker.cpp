@@ -2,6 +2,7 @@
 // keyboard's own window is never one of them, and when the timer runs again.
 #include "keyboard/FocusTracker.h"
 #include "platform/fake/WindowSystemFake.h"
+#include "plugins/DeliveryControl.h"
 
 #include <QDialog>
 #include <QTest>
@@ -19,12 +20,69 @@ class TestFocusTracker : public QObject
     Q_OBJECT
 
 private:
-    struct Remembered
+    // The delivery's remembered target as the tracker sets it; nothing else of the delivery is asked.
+    struct Remembered final : DeliveryControl
     {
         bool autoActivate = true;
         WindowHandle window = 0;
         WindowHandle focus = 0;
         int focusChanges = 0;
+
+        bool AutoActivate() const override
+        {
+            return autoActivate;
+        }
+        WindowHandle CurrentWindowHandle() const override
+        {
+            return window;
+        }
+        void SetCurrentWindowHandle(WindowHandle w) override
+        {
+            window = w;
+        }
+        WindowHandle CurrentFocusHandle() const override
+        {
+            return focus;
+        }
+        void SetCurrentFocusHandle(WindowHandle f) override
+        {
+            focus = f;
+            ++focusChanges;
+        }
+        void SetAutoActivate(bool) override
+        {}
+        std::uint8_t SimulateKind() const override
+        {
+            return 5;
+        }
+        void SetSimulateKind(std::uint8_t) override
+        {}
+        bool RepeatedSimulation() const override
+        {
+            return false;
+        }
+        void SetRepeatedSimulation(bool) override
+        {}
+        bool StupidEdit() const override
+        {
+            return false;
+        }
+        void SetStupidEdit(bool) override
+        {}
+        void SendKeyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override
+        {}
+        std::uint8_t GetModifierState() const override
+        {
+            return 0;
+        }
+        void PressModifiers(std::uint8_t) override
+        {}
+        void ReleaseModifiers() override
+        {}
+        void RunInTurn(std::function<void()>, std::function<void(bool)>) override
+        {}
+        void SimulateText(const QString&, std::function<void(bool)>) override
+        {}
     };
 
     WindowSystemFake m_windows;
@@ -40,24 +98,12 @@ private:
 private slots:
     void init()
     {
-        m_target = {};
+        m_target.autoActivate = true;
+        m_target.window = m_target.focus = 0;
+        m_target.focusChanges = 0;
         m_windows.setForegroundWindow(0);
         m_windows.setFocusWindow(0);
-        m_tracker = std::make_unique<FocusTracker>(m_windows,
-                                                   m_keyboard,
-                                                   FocusTracker::Target{[this] {
-                                                                            return m_target.autoActivate;
-                                                                        },
-                                                                        [this] {
-                                                                            return m_target.focus;
-                                                                        },
-                                                                        [this](WindowHandle w) {
-                                                                            m_target.window = w;
-                                                                        },
-                                                                        [this](WindowHandle f) {
-                                                                            m_target.focus = f;
-                                                                            ++m_target.focusChanges;
-                                                                        }});
+        m_tracker = std::make_unique<FocusTracker>(m_windows, m_keyboard, m_target);
     }
 
     void tickRemembersTheTarget_data()

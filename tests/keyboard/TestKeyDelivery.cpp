@@ -6,6 +6,7 @@
 #include "keyboard/TextMirror.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
+#include "persistence/Kwobjecttools.h"
 #include "platform/fake/ControlTextFake.h"
 #include "platform/fake/KeyInjectorFake.h"
 #include "platform/fake/KeyMapFake.h"
@@ -143,13 +144,13 @@ struct Fixture
     {
         g_log = &log;
         // Every wait is logged and over at once, unless a test holds the waits to look half-way.
-        delivery.wait = [this](int ms, std::function<void()> then) {
+        delivery.SetWait([this](int ms, std::function<void()> then) {
             log << QStringLiteral("wait %1").arg(ms);
             if (holdWaits)
                 heldWaits.push_back(std::move(then));
             else
                 then();
-        };
+        });
         windows.addWindow(100);
         windows.addWindow(101);
     }
@@ -215,6 +216,62 @@ class TestKeyDelivery : public QObject
     Q_OBJECT
 
 private slots:
+    // A queued click types from a copy of its key. Every published field of a key (what a layout file
+    // holds) reaches the copy, so that a field added to the key and not to the copy shows here; the
+    // picture alone stays behind.
+    void copyForDeliveryHoldsEveryField()
+    {
+        TLetterLineModel layout;
+        TLetterModel key;
+        key.Lines = &layout;
+        const TKwPropertyList properties = GetPropertyList(&key, TTypeKinds::all());
+        QVERIFY(properties.size() > 20);
+        for (const TKwPropertyInfo& property : properties) {
+            const TPropInfo info = property.propInfo();
+            // Line is the key's row, reckoned from its layout (a copy is in no row).
+            if (IsReadOnlyProperty(info))
+                continue;
+            switch (info.PropType->Kind) {
+            case tkString:
+            case tkLString:
+                SetStrPropValue(&key, info, "value of " + info.Name);
+                break;
+            case tkEnumeration:
+            case tkSet:
+                // Not the default of any of them, and a value each of them has.
+                SetOrdPropValue(&key, info, 1);
+                break;
+            case tkInteger:
+            case tkChar:
+                SetOrdPropValue(&key, info, 2);
+                break;
+            default:
+                break;
+            }
+        }
+        const std::unique_ptr<TLetterModel> copy = CopyKeyForDelivery(key);
+        for (const TKwPropertyInfo& property : properties) {
+            const TPropInfo info = property.propInfo();
+            const QByteArray name = QByteArray::fromStdString(info.Name);
+            if (IsReadOnlyProperty(info))
+                continue;
+            switch (info.PropType->Kind) {
+            case tkString:
+            case tkLString:
+                QVERIFY2(GetStrPropValue(copy.get(), info) == GetStrPropValue(&key, info), name);
+                break;
+            case tkClass:
+                // The picture is the one thing the copy leaves; the layout it names it shares.
+                if (name == "LetterGlyph")
+                    break;
+                [[fallthrough]];
+            default:
+                QVERIFY2(GetOrdPropValue(copy.get(), info) == GetOrdPropValue(&key, info), name);
+                break;
+            }
+        }
+    }
+
     void systemSequences_data()
     {
         QTest::addColumn<TLetterType>("type");
@@ -318,7 +375,7 @@ private slots:
         QFETCH(QStringList, expected);
         Fixture f;
         f.modes = modes;
-        f.delivery.Settings.RealControls = realControls;
+        f.delivery.SetRealControls(realControls);
         auto k = f.key(type, value.constData());
         if (type == ltMultipleKeyCodes) {
             k->ActionName = value.isEmpty() ? "1b0D" : value.toStdString();
@@ -347,7 +404,7 @@ private slots:
         f.modes.Control = false;
         QCOMPARE(f.deliver(*ctrl), (QStringList{"hook22 17 2", "17 up scan=29", "hook23 17 2"}));
 
-        f.delivery.Settings.RealControls = false;
+        f.delivery.SetRealControls(false);
         QVERIFY(f.deliver(*shift).isEmpty());
         QVERIFY(f.deliver(*altR).isEmpty());
     }
@@ -358,7 +415,7 @@ private slots:
         auto k = f.key(ltKeyCodeOnly);
         k->SetVirtualKeyCode(112);
         QCOMPARE(f.deliver(*k), (QStringList{"hook22 112 0", "112 down", "hook23 112 0"}));
-        f.delivery.Settings.RealControls = false;
+        f.delivery.SetRealControls(false);
         f.modes.AltL = true;
         QCOMPARE(f.deliver(*k),
                  (QStringList{"hook22 112 0",
@@ -375,7 +432,7 @@ private slots:
         // A plug-in may replace the virtual key of any event.
         f.hooks.replaceFrom = 112;
         f.hooks.replaceTo = 113;
-        f.delivery.Settings.RealControls = true;
+        f.delivery.SetRealControls(true);
         QVERIFY(f.deliver(*k).contains("113 down"));
     }
 
@@ -429,11 +486,12 @@ private slots:
         QFETCH(QStringList, adjust);
         QFETCH(QStringList, restore);
         Fixture f;
-        f.modes = modes;
-        f.delivery.AdjustModifiers(std::uint8_t(need));
+        KeyEvents events(f.injector, f.keyMap, f.hooks);
+        ModifierKeys modifiers(events);
+        modifiers.adjust(std::uint8_t(need), modes);
         QCOMPARE(f.log, adjust);
         f.log.clear();
-        f.delivery.RestoreModifiers(std::uint8_t(need));
+        modifiers.restore(std::uint8_t(need), modes);
         QCOMPARE(f.log, restore);
     }
 
@@ -485,7 +543,7 @@ private slots:
     void messageKinds()
     {
         Fixture f;
-        f.delivery.CurrentFocusHandle = 101;
+        f.delivery.SetCurrentFocusHandle(101);
         f.controlText.setControl(101, "xy");
         auto capital = f.key(ltSimpleKey, "A");
         auto small = f.key(ltSimpleKey, "a");
@@ -494,25 +552,25 @@ private slots:
         auto codes = f.key(ltMultipleKeyCodes);
         codes->ActionName = "1B0D";
 
-        f.delivery.Settings.SimulateKind = VKBSK_KEYDOWN;
+        f.delivery.SetSimulateKind(VKBSK_KEYDOWN);
         QCOMPARE(f.deliver(*capital),
                  (QStringList{"16 down scan=42", "16 up scan=42", "165 up scan=56", "17 up scan=29"}));
         QCOMPARE(f.messages.log(), QStringList{"keydown 65 shift=1"});
         f.messages.clear();
-        f.delivery.Settings.SimulateKind = VKBSK_KEYDOWNUP;
+        f.delivery.SetSimulateKind(VKBSK_KEYDOWNUP);
         f.deliver(*small);
         QCOMPARE(f.messages.log(), (QStringList{"keydown 65 shift=0", "keyup 65 shift=0"}));
         f.messages.clear();
         f.deliver(*missing); // a character without a key is not sent
         f.deliver(*codes);
         QVERIFY(f.messages.log().isEmpty());
-        f.delivery.Settings.SimulateKind = VKBSK_CHAR;
+        f.delivery.SetSimulateKind(VKBSK_CHAR);
         f.deliver(*small);
         f.deliver(*tab);
         f.deliver(*missing);
         QCOMPARE(f.messages.log(),
                  (QStringList{"char U+0061 shift=0", "char U+0009 shift=0", "char U+00E4 shift=255"}));
-        f.delivery.Settings.SimulateKind = VKBSK_SETTEXT;
+        f.delivery.SetSimulateKind(VKBSK_SETTEXT);
         f.mirror.setText(QString::fromUtf8("Grüße"));
         f.deliver(*codes);
         QCOMPARE(f.controlText.log(), QStringList{QString::fromUtf8("settext Grüße")});
@@ -522,10 +580,10 @@ private slots:
     void repeatedDelivery()
     {
         Fixture f;
-        f.delivery.CurrentFocusHandle = 101;
+        f.delivery.SetCurrentFocusHandle(101);
         f.controlText.setControl(101, "old");
-        f.delivery.Settings.RepeatedSimulation = true;
-        f.delivery.Settings.SimulateKind = VKBSK_KEYDOWN;
+        f.delivery.SetRepeatedSimulation(true);
+        f.delivery.SetSimulateKind(VKBSK_KEYDOWN);
         f.mirror.setText(QString::fromUtf8("aäB"));
         f.mirror.setSelection(1, 2);
         auto k = f.key(ltSimpleKey, "B");
@@ -536,7 +594,7 @@ private slots:
 
         f.controlText.clear();
         f.messages.clear();
-        f.delivery.Settings.SimulateKind = VKBSK_CHAR;
+        f.delivery.SetSimulateKind(VKBSK_CHAR);
         f.deliver(*k);
         QCOMPARE(f.controlText.log(), QStringList{"settext "});
         QCOMPARE(f.messages.log(),
@@ -544,7 +602,7 @@ private slots:
 
         // Without a key (text delivery of the automation interface) kind 5 types the text's characters
         // with the modifiers their keys need, without a Unicode key's wait, and no plug-in hook sees a key.
-        f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        f.delivery.SetSimulateKind(VKBSK_SYSTEMSIMULATION);
         f.log.clear();
         f.delivery.SimulateLetter(nullptr, false);
         QCOMPARE(f.log, (QStringList{"char U+0061", "char U+00E4", "16 down scan=42", "char U+0042", "16 up scan=42"}));
@@ -554,22 +612,24 @@ private slots:
     {
         Fixture f;
         f.windows.setForegroundWindow(101);
-        f.delivery.Settings.AutoActivate = true;
-        f.delivery.CurrentWindowHandle = 100;
+        f.delivery.SetAutoActivate(true);
+        f.delivery.SetCurrentWindowHandle(100);
         int delivered = 0, internal = 0;
-        f.delivery.onKeyDelivered = [&](TLetterModel*) {
+        KeyDelivery::Handlers handlers;
+        handlers.keyDelivered = [&](TLetterModel*) {
             ++delivered;
         };
-        f.delivery.onInternalAction = [&](TLetterModel&, TLetterModel*, bool) {
+        handlers.internalAction = [&](TLetterModel&, TLetterModel*, bool) {
             ++internal;
         };
+        f.delivery.SetHandlers(std::move(handlers));
         auto a = f.key(ltSimpleKey, "a");
         QCOMPARE(f.deliver(*a),
                  (QStringList{"hook13", "hook14", "hook20 a", "hook22 65 0", "char U+0061", "hook23 65 0"}));
         QCOMPARE(f.windows.activations(), std::vector<WindowHandle>{100});
         QCOMPARE(delivered, 1);
 
-        f.delivery.Settings.AutoActivate = false;
+        f.delivery.SetAutoActivate(false);
         auto action = f.key(ltInternalAction);
         QVERIFY(f.deliver(*action).isEmpty());
         QCOMPARE(internal, 1);
@@ -579,20 +639,20 @@ private slots:
     void mirrorTargetText()
     {
         Fixture f;
-        f.delivery.Settings.AutoActivate = true;
-        f.delivery.CurrentFocusHandle = 101;
+        f.delivery.SetAutoActivate(true);
+        f.delivery.SetCurrentFocusHandle(101);
         f.controlText.setControl(101, "hello", 1, 3);
         f.delivery.MirrorTargetText();
         QCOMPARE(f.mirror.text(), QString("hello"));
         QCOMPARE(f.mirror.selectionStart(), 1);
         QCOMPARE(f.mirror.selectionEnd(), 3);
-        f.delivery.CurrentFocusHandle = 0;
+        f.delivery.SetCurrentFocusHandle(0);
         f.delivery.MirrorTargetText();
         QCOMPARE(f.mirror.text(), QString());
         QCOMPARE(f.mirror.selectionEnd(), 0);
-        f.delivery.Settings.StupidEdit = true;
+        f.delivery.SetStupidEdit(true);
         f.mirror.setText("kept");
-        f.delivery.CurrentFocusHandle = 101;
+        f.delivery.SetCurrentFocusHandle(101);
         f.delivery.MirrorTargetText();
         QCOMPARE(f.mirror.text(), QString("kept"));
     }
@@ -604,7 +664,7 @@ private slots:
     {
         Fixture f;
         f.injector.setSettleMilliseconds(25);
-        f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        f.delivery.SetSimulateKind(VKBSK_SYSTEMSIMULATION);
         const QString text = QString(20, QLatin1Char('a')) + QString::fromUtf8("€") + QString(20, QLatin1Char('b'));
         bool delivered = false;
         f.delivery.SimulateText(text, [&delivered](bool ok) {
@@ -634,9 +694,11 @@ private slots:
         Fixture f;
         f.holdWaits = true;
         f.injector.setSettleMilliseconds(25);
-        f.delivery.onInternalAction = [&f](TLetterModel&, TLetterModel*, bool) {
+        KeyDelivery::Handlers handlers;
+        handlers.internalAction = [&f](TLetterModel&, TLetterModel*, bool) {
             f.log << QStringLiteral("internal");
         };
+        f.delivery.SetHandlers(std::move(handlers));
         auto slow = f.key(ltUniCodeKey, "$20AC;$0061");
         auto letter = f.key(ltSimpleKey, "b", "B");
         auto action = f.key(ltInternalAction);
@@ -732,10 +794,12 @@ private slots:
         auto letter = f.key(ltSimpleKey, "c");
         f.delivery.SimulateLetter(slow.get(), false, tell("slow"));
         f.delivery.SimulateLetter(letter.get(), false, tell("letter"));
-        f.delivery.RunInTurn([&tells] {
-            tells << QStringLiteral("step");
-        });
-        f.delivery.Settings.SimulateKind = VKBSK_SYSTEMSIMULATION;
+        f.delivery.RunInTurn(
+            [&tells] {
+                tells << QStringLiteral("step");
+            },
+            {});
+        f.delivery.SetSimulateKind(VKBSK_SYSTEMSIMULATION);
         f.delivery.SimulateText(QStringLiteral("xy"), tell("text"));
         f.delivery.WhenIdle([&tells] {
             tells << QStringLiteral("idle");

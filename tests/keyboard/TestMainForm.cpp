@@ -88,8 +88,8 @@ private slots:
         QVERIFY(form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(!form->LogonMode());
         QVERIFY(!parts(*form).Layouts().RememberedLayoutText().empty());
-        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 5);
-        QVERIFY(!parts(*form).Delivery().Settings.AutoActivate);
+        QCOMPARE(int(parts(*form).Delivery().Settings().SimulateKind), 5);
+        QVERIFY(!parts(*form).Delivery().Settings().AutoActivate);
         QCOMPARE(parts(*form).Focus().Timer().interval(), 800);
         QVERIFY(form->Options().Source.isEmpty());
     }
@@ -100,7 +100,7 @@ private slots:
                      "Transparency=254\nUseUniCode=true\nLeftMoveButtonsVisible=0\nKeyboardMoveAble=1\n");
         auto form = start();
         QCOMPARE(form->geometry(), QRect(30, 40, 500, 150));
-        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 3);
+        QCOMPARE(int(parts(*form).Delivery().Settings().SimulateKind), 3);
         QCOMPARE(parts(*form).Focus().Timer().interval(), 0);
         parts(*form).Focus().StartFocusTimer();
         QVERIFY(!parts(*form).Focus().Timer().isActive()); // it would run without pause
@@ -128,8 +128,8 @@ private slots:
     {
         writeOptions("simulatekind=3\nREALCONTROLS=0\nAutoBringToFront=2\nKeyboardLayoutFilename=/a, b/c.vxl\n");
         auto form = start();
-        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 3);
-        QVERIFY(!parts(*form).Delivery().Settings.RealControls);
+        QCOMPARE(int(parts(*form).Delivery().Settings().SimulateKind), 3);
+        QVERIFY(!parts(*form).Delivery().Settings().RealControls);
         QVERIFY(form->Options().AutoBringToFront);
         QCOMPARE(form->Options().KeyboardLayoutFilename, QString("/a, b/c.vxl"));
     }
@@ -138,14 +138,14 @@ private slots:
     {
         writeOptions("AutoActivate=1\n");
         auto form = start();
-        QVERIFY(parts(*form).Delivery().Settings.AutoActivate);
+        QVERIFY(parts(*form).Delivery().Settings().AutoActivate);
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         form->show();
-        parts(*form).Services().SetAutoActivate(true);
-        parts(*form).Services().SetAutoActivate(true);
+        parts(*form).Delivery().SetAutoActivate(true);
+        parts(*form).Delivery().SetAutoActivate(true);
         QVERIFY(form->isVisible());
         QVERIFY(!form->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-        parts(*form).Services().SetAutoActivate(false);
+        parts(*form).Delivery().SetAutoActivate(false);
         QVERIFY(form->isVisible());
         QVERIFY(form->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     }
@@ -161,21 +161,21 @@ private slots:
         windows->setFocusWindow(501);
         parts(*form).Edit()->setText("stale");
         parts(*form).Focus().Timer1Timer();
-        QCOMPARE(parts(*form).Delivery().CurrentWindowHandle, WindowHandle(500));
-        QCOMPARE(parts(*form).Delivery().CurrentFocusHandle, WindowHandle(501));
+        QCOMPARE(parts(*form).Delivery().CurrentWindowHandle(), WindowHandle(500));
+        QCOMPARE(parts(*form).Delivery().CurrentFocusHandle(), WindowHandle(501));
         QCOMPARE(parts(*form).Edit()->text(), QString()); // a new focus control empties the mirror
         // The keyboard's own window is never remembered as the target.
         windows->setForegroundWindow(static_cast<WindowHandle>(form->winId()));
         parts(*form).Focus().Timer1Timer();
-        QCOMPARE(parts(*form).Delivery().CurrentWindowHandle, WindowHandle(500));
+        QCOMPARE(parts(*form).Delivery().CurrentWindowHandle(), WindowHandle(500));
     }
 
     void unreadableValuesKeepTheirDefault()
     {
         writeOptions("SimulateKind=abc\nPostMessageDelay=\nRealControls=maybe\nTransparency=999\n");
         auto form = start();
-        QCOMPARE(int(parts(*form).Delivery().Settings.SimulateKind), 5);
-        QVERIFY(parts(*form).Delivery().Settings.RealControls);
+        QCOMPARE(int(parts(*form).Delivery().Settings().SimulateKind), 5);
+        QVERIFY(parts(*form).Delivery().Settings().RealControls);
         QCOMPARE(form->Options().Transparency, 255);
         QCOMPARE(form->Options().Problems.size(), 4); // three unreadable, one out of range
         QVERIFY(form->Options().Problems.first().contains("SimulateKind"));

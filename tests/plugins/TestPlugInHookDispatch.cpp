@@ -3,6 +3,7 @@
 // always-running services, entries of plug-ins that are gone, and host calls from other threads.
 #include "SampleLog.h"
 #include "layout/TLetterModel.h"
+#include "plugins/DeliveryControl.h"
 #include "plugins/OrvexHostActions.h"
 #include "plugins/PlugInHookDispatch.h"
 #include "plugins/TKwPlugInManager.h"
@@ -19,17 +20,21 @@
 namespace {
 
 // Records the thread each call ran on; answers fixed values.
-class RecordingHostActions : public OrvexHostActions
+class RecordingHostActions : public OrvexHostActions, public DeliveryControl
 {
 public:
-    void KeyEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags, std::uintptr_t) override
+    DeliveryControl& Delivery() override
+    {
+        return *this;
+    }
+    void SendKeyEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags, std::uintptr_t) override
     {
         // As the keyboard does: every key event passes hook 19 first.
         if (filter)
             vk = filter(vk);
         record(QStringLiteral("KeyEvent %1 %2").arg(vk).arg(flags));
     }
-    std::uint8_t GetModifierState() override
+    std::uint8_t GetModifierState() const override
     {
         return 3;
     }
@@ -65,26 +70,26 @@ public:
         record(QStringLiteral("SetLayoutByUniqueId ") + id);
         return true;
     }
-    bool GetAutoActivate() override
+    bool AutoActivate() const override
     {
         record(QStringLiteral("GetAutoActivate"));
         return false;
     }
     void SetAutoActivate(bool) override
     {}
-    WindowHandle GetCurrentWindowHandle() override
+    WindowHandle CurrentWindowHandle() const override
     {
         return 0x1234;
     }
     void SetCurrentWindowHandle(WindowHandle) override
     {}
-    WindowHandle GetCurrentFocusHandle() override
+    WindowHandle CurrentFocusHandle() const override
     {
         return 0x5678;
     }
     void SetCurrentFocusHandle(WindowHandle) override
     {}
-    std::uint8_t GetSimulateKind() override
+    std::uint8_t SimulateKind() const override
     {
         record(QStringLiteral("GetSimulateKind"));
         return m_kind;
@@ -93,19 +98,19 @@ public:
     {
         m_kind = kind;
     }
-    bool GetRepeatedSimulation() override
+    bool RepeatedSimulation() const override
     {
         return false;
     }
     void SetRepeatedSimulation(bool) override
     {}
-    bool GetStupidEdit() override
+    bool StupidEdit() const override
     {
         return false;
     }
     void SetStupidEdit(bool) override
     {}
-    void RunInTurn(std::function<void()> step, std::function<void()> ended) override
+    void RunInTurn(std::function<void()> step, std::function<void(bool)> ended) override
     {
         record(QStringLiteral("RunInTurn"));
         if (holdTurns) {
@@ -113,20 +118,23 @@ public:
             return;
         }
         step();
-        ended();
+        ended(true);
     }
+    void SimulateText(const QString&, std::function<void(bool)>) override
+    {}
 
-    QStringList calls;
-    QList<QThread*> threads;
+    // Getters record too (a plug-in's reads are calls like any other).
+    mutable QStringList calls;
+    mutable QList<QThread*> threads;
     // Steps wait here, as behind clicks being delivered, until the test lets them have their turn.
     bool holdTurns = false;
-    std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+    std::vector<std::pair<std::function<void()>, std::function<void(bool)>>> held;
     std::function<std::uint8_t(std::uint8_t)> filter;
     // What a layout load does to the keys of the layout before it.
     std::function<void()> onLoadLayout;
 
 private:
-    void record(const QString& call)
+    void record(const QString& call) const
     {
         calls << call;
         threads << QThread::currentThread();
@@ -563,12 +571,12 @@ void TestPlugInHookDispatch::keyEventsFromAnotherThreadWaitForTheirTurn()
             m_host->Calls().Close();
             QVERIFY(thread->wait(10000));
             run();
-            ended();
+            ended(true);
             break;
         }
         if (end == QLatin1String("run"))
             run();
-        ended();
+        ended(true);
     }
     QVERIFY(thread->wait(10000));
     QCOMPARE(m_actions->calls, calls);

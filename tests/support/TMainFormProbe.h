@@ -1,7 +1,8 @@
 #pragma once
 
 // The parts the keyboard window wires, for the tests that check the wiring. The program's services never
-// see them: each holds its own narrow interface (MainFormServices answers all three).
+// see the window: they hold the interfaces the parts implement (TMainForm::ForAutomation) and what
+// MainFormServices answers for the window.
 #include "keyboard/ClickFeedback.h"
 #include "keyboard/FocusTracker.h"
 #include "keyboard/KeyDelivery.h"
@@ -43,7 +44,7 @@ public:
     }
     FocusTracker& Focus() const
     {
-        return m_form.m_focusTracker;
+        return *m_form.m_focusTracker;
     }
     LayoutCommands& Layouts() const
     {
@@ -73,7 +74,7 @@ public:
     {
         return m_form.m_plugIns->Manager();
     }
-    // The keyboard as its services ask for it.
+    // What only the window knows, as the actions and the plug-ins ask for it.
     MainFormServices& Services() const
     {
         return m_form.m_services;

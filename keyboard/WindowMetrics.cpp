@@ -1,4 +1,4 @@
-#include "automation/WindowMetrics.h"
+#include "keyboard/WindowMetrics.h"
 
 #include <QWidget>
 
@@ -12,10 +12,9 @@ constexpr int kMaxSize = 32767;
 
 } // namespace
 
-namespace WindowMetrics {
-
-int value(const QWidget& window, WindowMetric metric)
+int WindowMetrics::Metric(WindowMetric metric) const
 {
+    const QWidget& window = Window();
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
     switch (metric) {
@@ -35,8 +34,9 @@ int value(const QWidget& window, WindowMetric metric)
     return 0;
 }
 
-QRect boundsWith(const QWidget& window, WindowMetric metric, int value)
+void WindowMetrics::SetMetric(WindowMetric metric, int value)
 {
+    const QWidget& window = Window();
     const QRect frame = window.frameGeometry();
     QRect client = window.geometry();
     const auto size = [](long long v) {
@@ -65,7 +65,5 @@ QRect boundsWith(const QWidget& window, WindowMetric metric, int value)
         client.setHeight(size(value));
         break;
     }
-    return client;
+    PlaceClientBounds(client);
 }
-
-} // namespace WindowMetrics
