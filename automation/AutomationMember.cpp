@@ -2,11 +2,11 @@
 
 #include "automation/AutomationError.h"
 #include "automation/TOrvexAutomation.h"
-#include "keyboard/ClickSoundControl.h"
+#include "keyboard/feedback/ClickSoundControl.h"
 #include "keyboard/FocusTimerControl.h"
 #include "keyboard/LayoutControl.h"
-#include "keyboard/PlacementControl.h"
-#include "keyboard/SmallModeControl.h"
+#include "keyboard/placement/PlacementControl.h"
+#include "keyboard/windows/SmallModeControl.h"
 #include "plugins/DeliveryControl.h"
 
 namespace {

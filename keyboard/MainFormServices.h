@@ -1,6 +1,6 @@
 #pragma once
 
-#include "keyboard/KeyboardForActions.h"
+#include "keyboard/actions/KeyboardForActions.h"
 #include "keyboard/KeyboardWindowControl.h"
 #include "plugins/OrvexHostActions.h"
 

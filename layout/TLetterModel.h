@@ -68,7 +68,7 @@ public:
     // stays.
     void SetInternalGlyphIndex(std::int32_t index);
 
-    // A new field: vexpad's CopyKeyForDelivery (keyboard/LetterModelKeyboard.cpp) copies a key field by
+    // A new field: vexpad's CopyKeyForDelivery (keyboard/delivery/LetterModelKeyboard.cpp) copies a key field by
     // field for a queued click; add it there too (TestKeyDelivery's copy test fails until then).
     AnsiString Caption;
     AnsiString LetterValue;

@@ -9,9 +9,9 @@
 #include "KeyTargetProcess.h"
 #include "PlacedWindow.h"
 
-#include "keyboard/SideButtonBar.h"
-#include "keyboard/TActionForm.h"
-#include "keyboard/TInternalLayoutsForm.h"
+#include "keyboard/windows/SideButtonBar.h"
+#include "keyboard/windows/TActionForm.h"
+#include "keyboard/windows/TInternalLayoutsForm.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/OrvexShared.h"
 #include "layout/TKwSpeedButton.h"

@@ -3,8 +3,8 @@
 // ended by the user or by the program's end), the clicks dropped meanwhile, and greeter mode.
 #include "ActionHooks.h"
 
-#include "keyboard/ActionKeys.h"
-#include "keyboard/TKwExternalApplication.h"
+#include "keyboard/actions/ActionKeys.h"
+#include "keyboard/actions/TKwExternalApplication.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
 #include "platform/fake/DocumentOpenerFake.h"

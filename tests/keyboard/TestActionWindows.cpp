@@ -4,8 +4,8 @@
 #include "PanelRows.h"
 
 #include "keyboard/LayoutList.h"
-#include "keyboard/TActionForm.h"
-#include "keyboard/TInternalLayoutsForm.h"
+#include "keyboard/windows/TActionForm.h"
+#include "keyboard/windows/TInternalLayoutsForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterControl.h"

@@ -1,6 +1,6 @@
 // The application-bar marker over the recording fake: docking moves the window flush to its edge and
 // reserves it, the reservation follows the window, and giving up (or destroying the marker) releases it.
-#include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/placement/TApplicationBarMarker.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "platform/fake/ApplicationBarFake.h"
 

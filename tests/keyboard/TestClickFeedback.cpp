@@ -2,11 +2,11 @@
 // make a sound, what is spoken for a key, the routing to the character or the voice, preparing and
 // releasing with the window, greeter mode, and a voice that never finishes.
 #include "TMainFormProbe.h"
-#include "keyboard/CharacterWindow.h"
-#include "keyboard/ClickFeedback.h"
-#include "keyboard/KeyDelivery.h"
-#include "keyboard/SpeechQueue.h"
-#include "keyboard/TKwAgent.h"
+#include "keyboard/feedback/CharacterWindow.h"
+#include "keyboard/feedback/ClickFeedback.h"
+#include "keyboard/delivery/KeyDelivery.h"
+#include "keyboard/feedback/SpeechQueue.h"
+#include "keyboard/feedback/TKwAgent.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "layout/TLetterModel.h"

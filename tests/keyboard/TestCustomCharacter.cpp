@@ -1,7 +1,7 @@
 // The character component: loading descriptions good and bad, unloading, assigning, the language
 // and the character files found beside the program.
-#include "keyboard/CharacterWindow.h"
-#include "keyboard/TKwAgent.h"
+#include "keyboard/feedback/CharacterWindow.h"
+#include "keyboard/feedback/TKwAgent.h"
 
 #include <QDir>
 #include <QFile>

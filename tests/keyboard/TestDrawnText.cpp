@@ -1,8 +1,8 @@
 // The bound on texts the keyboard draws or hands to the X server: where a text is cut, and that the
 // keyboard's windows show texts of any length cut while keeping them whole.
 #include "keyboard/LayoutList.h"
-#include "keyboard/TInternalLayoutsForm.h"
-#include "keyboard/TSmallestForm.h"
+#include "keyboard/windows/TInternalLayoutsForm.h"
+#include "keyboard/windows/TSmallestForm.h"
 #include "layout/DrawnText.h"
 
 #include <QApplication>

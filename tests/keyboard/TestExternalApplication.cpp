@@ -1,6 +1,6 @@
 // The program runner over the recording starter: its states, the refusal of a second program, the
 // texts of its failures, start and end events from the event loop, and waits that never block.
-#include "keyboard/TKwExternalApplication.h"
+#include "keyboard/actions/TKwExternalApplication.h"
 #include "platform/fake/ProcessStarterFake.h"
 
 #include <QTest>

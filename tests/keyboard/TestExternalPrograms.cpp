@@ -3,8 +3,8 @@
 // with a blank is one program, a missing program leaves the keyboard working, and no zombie is left.
 #include "ActionHooks.h"
 
-#include "keyboard/ActionKeys.h"
-#include "keyboard/TKwExternalApplication.h"
+#include "keyboard/actions/ActionKeys.h"
+#include "keyboard/actions/TKwExternalApplication.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
 #include "platform/fake/DocumentOpenerFake.h"

@@ -1,5 +1,5 @@
 // Fitting a freely placed keyboard onto the screen: whole, usable, and every change reported.
-#include "keyboard/FitOnScreen.h"
+#include "keyboard/placement/FitOnScreen.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Key delivery: the key-event sequences of every key type, the modifier tables, the message kinds,
 // repeated delivery, the hook points and the click queue, against the recording platform fakes. No
 // widget is involved: the modes are a value and the text mirror a small fake.
-#include "keyboard/KeyDelivery.h"
-#include "keyboard/LetterModelKeyboard.h"
-#include "keyboard/TextMirror.h"
+#include "keyboard/delivery/KeyDelivery.h"
+#include "keyboard/delivery/LetterModelKeyboard.h"
+#include "keyboard/delivery/TextMirror.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Kwobjecttools.h"

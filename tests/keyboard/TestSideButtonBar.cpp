@@ -1,6 +1,6 @@
 // The side buttons: three equal parts of the window height, arrows along the edge the window can
 // move to, and which clicks the bar reports.
-#include "keyboard/SideButtonBar.h"
+#include "keyboard/windows/SideButtonBar.h"
 #include "layout/TKwSpeedButton.h"
 
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 // bounds that could not be seen corrected on the way (the stored ones kept), the arrows, and the way
 // back to the keyboard or out of it.
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/SmallMode.h"
-#include "keyboard/TSmallForm.h"
-#include "keyboard/TSmallestForm.h"
+#include "keyboard/windows/SmallMode.h"
+#include "keyboard/windows/TSmallForm.h"
+#include "keyboard/windows/TSmallestForm.h"
 #include "layout/TKwSpeedButton.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The start-up window: the page or, when it is missing, the message naming the path; the check box;
 // closing notes "ShowStartUpInfo" in the user's options.
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/TStartUpInfoForm.h"
+#include "keyboard/windows/TStartUpInfoForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,17 +3,17 @@
 // The parts the keyboard window wires, for the tests that check the wiring. The program's services never
 // see the window: they hold the interfaces the parts implement (TMainForm::ForAutomation) and what
 // MainFormServices answers for the window.
-#include "keyboard/ClickFeedback.h"
+#include "keyboard/feedback/ClickFeedback.h"
 #include "keyboard/FocusTracker.h"
-#include "keyboard/KeyDelivery.h"
-#include "keyboard/KeyboardActions.h"
+#include "keyboard/delivery/KeyDelivery.h"
+#include "keyboard/actions/KeyboardActions.h"
 #include "keyboard/LayoutCommands.h"
 #include "keyboard/MainFormPlugInHost.h"
-#include "keyboard/SideButtonBar.h"
-#include "keyboard/SmallMode.h"
-#include "keyboard/TApplicationBarMarker.h"
+#include "keyboard/windows/SideButtonBar.h"
+#include "keyboard/windows/SmallMode.h"
+#include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/TMainForm.h"
-#include "keyboard/WindowPlacement.h"
+#include "keyboard/placement/WindowPlacement.h"
 #include "plugins/TKwPlugInManager.h"
 
 #include <QLineEdit>
