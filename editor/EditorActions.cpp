@@ -29,14 +29,26 @@ QAction* makeCheckAction(QMainWindow& window, const char* name, const QString& t
     return action;
 }
 
-QMenu* addMenu(QWidget* parent, QMenuBar* bar, QMenu* into, const char* name, const QString& title)
+QMenu* newMenu(QWidget* parent, const char* name, const QString& title)
 {
     auto* menu = new QMenu(title, parent);
     menu->setObjectName(QLatin1String(name));
-    if (bar)
-        bar->addMenu(menu);
-    else
-        into->addMenu(menu);
+    return menu;
+}
+
+// A menu of the menu bar.
+QMenu* addMenu(QWidget* parent, QMenuBar& bar, const char* name, const QString& title)
+{
+    QMenu* menu = newMenu(parent, name, title);
+    bar.addMenu(menu);
+    return menu;
+}
+
+// A menu in another menu.
+QMenu* addSubMenu(QWidget* parent, QMenu& into, const char* name, const QString& title)
+{
+    QMenu* menu = newMenu(parent, name, title);
+    into.addMenu(menu);
     return menu;
 }
 
@@ -129,7 +141,7 @@ void EditorActions::createMenus(QMainWindow& window)
     QMenuBar* bar = window.menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* file = addMenu(&window, bar, nullptr, "DateiMenu", QStringLiteral("&Datei"));
+    QMenu* file = addMenu(&window, *bar, "DateiMenu", QStringLiteral("&Datei"));
     file->addAction(NewLayoutAction);
     file->addSeparator();
     file->addActions({OpenDocumentAction, SaveDocumentAction, SaveDocumentAsAction});
@@ -138,44 +150,44 @@ void EditorActions::createMenus(QMainWindow& window)
     file->addSeparator();
     file->addAction(CloseApplicationAction);
 
-    QMenu* actions = addMenu(&window, bar, nullptr, "AktionenMenu", QStringLiteral("&Aktionen"));
+    QMenu* actions = addMenu(&window, *bar, "AktionenMenu", QStringLiteral("&Aktionen"));
     actions->addActions({TestLayoutAction, StopTestLayoutAction});
     actions->addSeparator();
-    QMenu* keys = addMenu(&window, nullptr, actions, "TastenMenu", QStringLiteral("T&asten"));
+    QMenu* keys = addSubMenu(&window, *actions, "TastenMenu", QStringLiteral("T&asten"));
     keys->addActions({AppendLetterAction, InsertLetterBeforeAction, InsertLetterAfterAction});
     keys->addSeparator();
     keys->addAction(DeleteActiveLetterAction);
     keys->addSeparator();
-    QMenu* colors = addMenu(&window, nullptr, keys, "TastenfarbenMenu", QStringLiteral("Tasten&farben"));
+    QMenu* colors = addSubMenu(&window, *keys, "TastenfarbenMenu", QStringLiteral("Tasten&farben"));
     colors->addAction(SetStandardColorsAction);
     colors->addSeparator();
     colors->addActions({SelectColorAction, SelectLetterColorAction});
-    QMenu* pictures = addMenu(&window, nullptr, keys, "TastenbilderMenu", QStringLiteral("Tasten&bilder"));
+    QMenu* pictures = addSubMenu(&window, *keys, "TastenbilderMenu", QStringLiteral("Tasten&bilder"));
     pictures->addAction(ClearPictureAction);
     pictures->addSeparator();
     pictures->addActions({OpenExternalPictureAction, SetInternalPictureAction});
-    QMenu* fonts = addMenu(&window, nullptr, keys, "TastenschriftMenu", QStringLiteral("Tasten&schrift"));
+    QMenu* fonts = addSubMenu(&window, *keys, "TastenschriftMenu", QStringLiteral("Tasten&schrift"));
     fonts->addActions({SelectLetterFontAction, SelectAllLetterFontAction});
     keys->addSeparator();
     keys->addActions({GetUniCodeKeyAction, GetBuiltInLayoutKeyAction});
-    QMenu* lines = addMenu(&window, nullptr, actions, "ZeilenMenu", QStringLiteral("&Zeilen"));
+    QMenu* lines = addSubMenu(&window, *actions, "ZeilenMenu", QStringLiteral("&Zeilen"));
     lines->addActions({AppendLineAction, InsertLineBeforeAction, InsertLineAfterAction});
     lines->addSeparator();
     lines->addAction(DeleteActiveLineAction);
 
-    QMenu* windows = addMenu(&window, bar, nullptr, "FensterMenu", QStringLiteral("&Fenster"));
+    QMenu* windows = addMenu(&window, *bar, "FensterMenu", QStringLiteral("&Fenster"));
     windows->addActions({ShowKeyInspectorAction, ShowKeyStructureAction});
     windows->addSeparator();
     windows->addAction(CustomizeAction);
 
-    QMenu* settings = addMenu(&window, bar, nullptr, "EinstellungenMenu", QStringLiteral("&Einstellungen"));
+    QMenu* settings = addMenu(&window, *bar, "EinstellungenMenu", QStringLiteral("&Einstellungen"));
     settings->addActions({AllowFastKeyInputAction, UseUniCodeAction});
     settings->addSeparator();
     settings->addAction(ExecuteOXWithSystemMenuAction);
     settings->addSeparator();
     settings->addAction(SaveSettingsAction);
 
-    QMenu* help = addMenu(&window, bar, nullptr, "HilfeMenu", QStringLiteral("&Hilfe"));
+    QMenu* help = addMenu(&window, *bar, "HilfeMenu", QStringLiteral("&Hilfe"));
     help->addAction(AboutAction);
 }
 
