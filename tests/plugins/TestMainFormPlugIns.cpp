@@ -60,7 +60,7 @@ void TestMainFormPlugIns::providedLayoutIsListed()
     QCOMPARE(parts(*form).Layouts().LayoutList().back().UniqueId, QStringLiteral("sample-layout-id"));
     QVERIFY(!parts(*form).Layouts().LayoutList().back().LayoutText.empty());
     // Selected by its id, as a plug-in's host call would.
-    QVERIFY(parts(*form).Services().SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
+    QVERIFY(parts(*form).HostActions().SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
 }
 
 void TestMainFormPlugIns::alwaysRunningServicesFollowTheWindow()
