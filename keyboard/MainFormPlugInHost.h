@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class OrvexHostActions;
+struct OrvexHostActions;
 class PlugInHookDispatch;
 class PlugInHookPoints;
 class TKwPlugInManager;

@@ -1,12 +1,8 @@
 #include "keyboard/MainFormServices.h"
 
-#include "keyboard/FocusTimerControl.h"
-#include "keyboard/delivery/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/LayoutControl.h"
-#include "keyboard/placement/PlacementControl.h"
+#include "keyboard/delivery/KeyDelivery.h"
 #include "keyboard/windows/SideButtonBar.h"
-#include "keyboard/windows/SmallModeControl.h"
 #include "layout/LetterPanel.h"
 #include "layout/TKwSpeedButton.h"
 #include "plugins/TKwPlugInManager.h"
@@ -90,107 +86,4 @@ int MainFormServices::PlugInCount()
 bool MainFormServices::ShowPlugInsDialog()
 {
     return parts().showPlugInsDialog();
-}
-
-void MainFormServices::LoadOptions()
-{
-    ReadOptions();
-}
-
-// --- the parts, for the actions and the plug-ins --------------------------------------------------
-
-void MainFormServices::EnterSmallMode()
-{
-    parts().smallMode.EnterSmallMode();
-}
-
-void MainFormServices::EnterSmallModeAt(bool smallest, int left, int top, int width, int height)
-{
-    parts().smallMode.EnterSmallModeAt(smallest, left, top, width, height);
-}
-
-void MainFormServices::EnterSmallModeWithCaption(
-    const QString& caption, bool smallest, int left, int top, int width, int height)
-{
-    parts().smallMode.EnterSmallModeWithCaption(caption, smallest, left, top, width, height);
-}
-
-QRect MainFormServices::StoredSmallestBounds()
-{
-    return parts().smallMode.StoredSmallestBounds();
-}
-
-void MainFormServices::SmallMode()
-{
-    parts().smallMode.EnterSmallMode();
-}
-
-void MainFormServices::NormalMode()
-{
-    parts().smallMode.NormalMode();
-}
-
-void MainFormServices::GiveUpApplicationBar()
-{
-    parts().placement.GiveUpApplicationBar();
-}
-
-void MainFormServices::MoveToEdge(int edge)
-{
-    parts().placement.MoveToEdge(edge);
-}
-
-void MainFormServices::ArrangeSideButtons()
-{
-    parts().placement.ArrangeSideButtons();
-}
-
-void MainFormServices::KeepOnTop()
-{
-    parts().focus.KeepOnTop();
-}
-
-const TLayoutList& MainFormServices::LayoutList()
-{
-    return parts().layouts.LayoutList();
-}
-
-void MainFormServices::PostChangeLayout(const TChangeLayoutFields& change)
-{
-    parts().layouts.PostChangeLayout(change);
-}
-
-void MainFormServices::PostLayoutSelection(int index)
-{
-    parts().layouts.PostLayoutSelection(index);
-}
-
-bool MainFormServices::LoadLayoutFile(const QString& fileName)
-{
-    return parts().layouts.LoadLayoutFile(fileName);
-}
-
-bool MainFormServices::SaveLayoutFile(const QString& fileName)
-{
-    return parts().layouts.SaveLayoutFile(fileName);
-}
-
-bool MainFormServices::SetLayoutByUniqueId(const QString& uniqueId)
-{
-    return parts().layouts.SetLayoutByUniqueId(uniqueId);
-}
-
-void MainFormServices::UpdateSwapMouseToggles(bool active)
-{
-    parts().layouts.UpdateSwapMouseToggles(active);
-}
-
-void MainFormServices::RefreshToggleStates()
-{
-    parts().layouts.RefreshToggleStates();
-}
-
-DeliveryControl& MainFormServices::Delivery()
-{
-    return parts().delivery;
 }

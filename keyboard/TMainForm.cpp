@@ -1,25 +1,25 @@
 #include "keyboard/TMainForm.h"
 
-#include "keyboard/feedback/ClickFeedback.h"
-#include "keyboard/windows/DialogsOnTop.h"
 #include "keyboard/FocusTracker.h"
-#include "keyboard/delivery/KeyDelivery.h"
-#include "keyboard/actions/KeyboardActions.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/LayoutCommands.h"
+#include "keyboard/MainFormPlugInHost.h"
+#include "keyboard/TLayoutCommandEvent.h"
+#include "keyboard/actions/KeyboardActions.h"
+#include "keyboard/delivery/KeyDelivery.h"
 #include "keyboard/delivery/LetterModelKeyboard.h"
 #include "keyboard/delivery/LineEditTextMirror.h"
-#include "keyboard/MainFormPlugInHost.h"
+#include "keyboard/feedback/ClickFeedback.h"
+#include "keyboard/feedback/TKwAgent.h"
+#include "keyboard/placement/TApplicationBarMarker.h"
+#include "keyboard/placement/WindowPlacement.h"
+#include "keyboard/windows/DialogsOnTop.h"
 #include "keyboard/windows/ShowBeforeChildren.h"
 #include "keyboard/windows/SideButtonBar.h"
 #include "keyboard/windows/SmallMode.h"
-#include "keyboard/placement/TApplicationBarMarker.h"
-#include "keyboard/feedback/TKwAgent.h"
-#include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/windows/TSmallForm.h"
 #include "keyboard/windows/TSmallestForm.h"
 #include "keyboard/windows/TStartUpInfoForm.h"
-#include "keyboard/placement/WindowPlacement.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/LetterPanel.h"
@@ -42,7 +42,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     : QWidget(parent)
     , m_platform(platform)
     , m_arguments(std::move(arguments))
-    , m_plugIns(std::make_unique<MainFormPlugInHost>(m_services))
+    , m_plugIns(std::make_unique<MainFormPlugInHost>(m_hostActions))
     , m_hooks(m_plugIns->Hooks())
 {
     setWindowTitle(tr("Tastatur"));
@@ -190,10 +190,6 @@ void TMainForm::createComponents()
                         *m_letterPanel,
                         *m_coolBar1,
                         *m_delivery,
-                        *m_focusTracker,
-                        *m_layouts,
-                        *m_placement,
-                        *m_smallMode,
                         m_plugIns->Manager(),
                         m_options,
                         [this] {
@@ -211,7 +207,8 @@ void TMainForm::createComponents()
                         [this]() -> TKwAboutDialog& {
                             return m_actions->AboutDialog();
                         }});
-    m_actions = std::make_unique<KeyboardActions>(m_services, m_hooks, m_platform);
+    bindHostActions();
+    m_actions = std::make_unique<KeyboardActions>(forActions(), m_hooks, m_platform);
     m_letterPanel->OnToggleActionClick = [this](QObject*, TLetterModel* k, bool active) {
         m_actions->ExecuteToggleAction(k, active);
     };
@@ -231,6 +228,48 @@ void TMainForm::createComponents()
     m_letterPanel->OnLoadExternalLayout = [this](const QString& fileName) {
         LetterPanelLoadExternalLayout(fileName);
     };
+}
+
+void TMainForm::bindHostActions()
+{
+    // Each operation straight to the part that does it, through the interface the part implements.
+    PlacementControl* placement = m_placement.get();
+    LayoutControl* layouts = m_layouts.get();
+    FocusTimerControl* focus = m_focusTracker.get();
+    SmallModeControl* smallMode = m_smallMode.get();
+    DeliveryControl* delivery = m_delivery.get();
+    m_hostActions.ArrangeSideButtons = [placement] {
+        placement->ArrangeSideButtons();
+    };
+    m_hostActions.RefreshToggleStates = [layouts] {
+        layouts->RefreshToggleStates();
+    };
+    m_hostActions.KeepOnTop = [focus] {
+        focus->KeepOnTop();
+    };
+    m_hostActions.SmallMode = [smallMode] {
+        smallMode->EnterSmallMode();
+    };
+    m_hostActions.NormalMode = [smallMode] {
+        smallMode->NormalMode();
+    };
+    m_hostActions.LoadOptions = [this] {
+        ReadOptions();
+    };
+    m_hostActions.LoadLayoutFile = [layouts](const QString& fileName) {
+        return layouts->LoadLayoutFile(fileName);
+    };
+    m_hostActions.SetLayoutByUniqueId = [layouts](const QString& uniqueId) {
+        return layouts->SetLayoutByUniqueId(uniqueId);
+    };
+    m_hostActions.Delivery = [delivery]() -> DeliveryControl& {
+        return *delivery;
+    };
+}
+
+KeyboardForActions TMainForm::forActions()
+{
+    return {m_services, *m_smallMode, *m_placement, *m_layouts};
 }
 
 KeyboardForAutomation TMainForm::ForAutomation()

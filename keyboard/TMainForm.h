@@ -3,6 +3,8 @@
 #include "keyboard/KeyboardForAutomation.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/MainFormServices.h"
+#include "keyboard/actions/KeyboardForActions.h"
+#include "plugins/OrvexHostActions.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +43,9 @@ struct PlatformServices;
 // steps. The layouts live in LayoutCommands, where the window sits and how it behaves as a window in
 // WindowPlacement, the focus timer in FocusTracker, the delivery of keys in KeyDelivery, small mode in
 // SmallMode, the keys that do not type in KeyboardActions. Services never reach the window: the
-// automation server holds ForAutomation(), the plug-in host and the actions their own interfaces.
+// automation server holds ForAutomation() and the actions the parts they steer, both with
+// MainFormServices for what only the window knows; the plug-in host holds its operations bound to the
+// parts.
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -87,6 +91,9 @@ private:
     friend class TMainFormProbe;
 
     void createComponents();
+    void bindHostActions();
+    // The keyboard as its actions steer it.
+    KeyboardForActions forActions();
     // The steps of showing and hiding the keyboard window, in their order.
     void FormShow();
     void FormHide();
@@ -104,8 +111,10 @@ private:
 
     PlatformServices& m_platform;
     QStringList m_arguments;
-    // Answers the services from the parts below, which join it once they are made.
+    // Answers what only the window knows, from the parts below, which join it once they are made.
     MainFormServices m_services;
+    // What plug-ins may do, bound to the parts once they are made (bindHostActions).
+    OrvexHostActions m_hostActions;
     // Made before the layout list, which asks the plug-ins' layout providers.
     std::unique_ptr<MainFormPlugInHost> m_plugIns;
     PlugInHookPoints& m_hooks;

@@ -5,7 +5,7 @@
 
 #include <QRecursiveMutex>
 
-class OrvexHostActions;
+struct OrvexHostActions;
 
 // IOrvexHost, the keyboard as plug-in services see it. Every call runs on the GUI thread: a call from a
 // plug-in's own thread is carried over and waited for (GuiThreadCalls); its key events and modifier

@@ -2,14 +2,17 @@
 
 #include "keyboard/delivery/LetterModelKeyboard.h"
 
-#include "keyboard/actions/ActionKeys.h"
-#include "keyboard/actions/KeyboardForActions.h"
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/LayoutControl.h"
+#include "keyboard/actions/ActionKeys.h"
+#include "keyboard/actions/KeyboardWindowForActions.h"
 #include "keyboard/actions/MouseButtonSwap.h"
 #include "keyboard/actions/SystemMonitorProgram.h"
+#include "keyboard/actions/TKwExternalApplication.h"
+#include "keyboard/placement/PlacementControl.h"
+#include "keyboard/windows/SmallModeControl.h"
 #include "keyboard/windows/TActionForm.h"
 #include "keyboard/windows/TInternalLayoutsForm.h"
-#include "keyboard/actions/TKwExternalApplication.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/BuiltinPictures.h"
 #include "layout/TKwAboutDialog.h"
@@ -22,7 +25,9 @@
 #include <QFileDialog>
 #include <QWidget>
 
-KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints& hooks, PlatformServices& platform)
+KeyboardActions::KeyboardActions(const KeyboardForActions& keyboard,
+                                 PlugInHookPoints& hooks,
+                                 PlatformServices& platform)
     : m_keyboard(keyboard)
     , m_hooks(hooks)
     , m_platform(platform)
@@ -33,7 +38,7 @@ KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints&
 {
     isOnPath = IsOnPath;
     runInternalLayouts = [this] {
-        return InternalLayoutsForm().Execute(m_keyboard.LayoutList());
+        return InternalLayoutsForm().Execute(m_keyboard.layouts.LayoutList());
     };
     askLayoutFile = [this] {
         return QFileDialog::getOpenFileName(nullptr,
@@ -50,29 +55,30 @@ KeyboardActions::KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints&
     // A hidden wait leaves the smallest window at its stored place: a click there brings the keyboard
     // back and ends the wait.
     m_actionKeys->hideKeyboard = [this] {
-        const QRect b = m_keyboard.StoredSmallestBounds();
-        m_keyboard.EnterSmallModeAt(true, b.x(), b.y(), b.width(), b.height());
+        const QRect b = m_keyboard.smallMode.StoredSmallestBounds();
+        m_keyboard.smallMode.EnterSmallModeAt(true, b.x(), b.y(), b.width(), b.height());
     };
     m_actionKeys->showKeyboard = [this] {
-        m_keyboard.NormalMode();
+        m_keyboard.smallMode.NormalMode();
     };
     m_actionKeys->releaseModifiers = [this] {
-        m_keyboard.ReleaseHeldKeys();
+        m_keyboard.window.ReleaseHeldKeys();
     };
-    m_actionKeys->SetKeyboardWidgets(&m_keyboard.KeyboardWindow(), &m_keyboard.KeyPanel(), &m_keyboard.SmallButton());
+    m_actionKeys->SetKeyboardWidgets(
+        &m_keyboard.window.KeyboardWindow(), &m_keyboard.window.KeyPanel(), &m_keyboard.window.SmallButton());
 
     m_swap->onApplied = [this](bool swapped) {
-        m_keyboard.UpdateSwapMouseToggles(swapped);
+        m_keyboard.layouts.UpdateSwapMouseToggles(swapped);
     };
     // The toggle keys start with the order the display has.
-    m_keyboard.UpdateSwapMouseToggles(m_swap->IsSwapped());
+    m_keyboard.layouts.UpdateSwapMouseToggles(m_swap->IsSwapped());
 }
 
 KeyboardActions::~KeyboardActions() = default;
 
 bool KeyboardActions::greeterMode() const
 {
-    return m_keyboard.LogonMode();
+    return m_keyboard.window.LogonMode();
 }
 
 void KeyboardActions::ExecuteInternalAction(TLetterModel* key, bool controlButton)
@@ -87,7 +93,7 @@ void KeyboardActions::ExecuteInternalAction(TLetterModel& values, TLetterModel* 
 {
     // The edge is given back even when a plug-in keeps the keyboard open.
     if ((hookKey ? hookKey : &values)->ActionName == InternalAction::CloseKeyboard)
-        m_keyboard.GiveUpApplicationBar();
+        m_keyboard.placement.GiveUpApplicationBar();
     // Read after the hook: a service there may change the key (its change counts) or load another
     // layout through the host, which frees the key; then the values of the click are what it asked for.
     const std::weak_ptr<TLetterModel> handle = hookKey ? hookKey->WeakReference() : std::weak_ptr<TLetterModel>();
@@ -99,27 +105,27 @@ void KeyboardActions::ExecuteInternalAction(TLetterModel& values, TLetterModel* 
 
     if (action == InternalAction::CloseKeyboard) {
         // Posted: the click that asked for it finishes first.
-        QMetaObject::invokeMethod(&m_keyboard.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_keyboard.window.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
     } else if (action == InternalAction::HideKeyboard) {
-        m_keyboard.KeyboardWindow().hide();
+        m_keyboard.window.KeyboardWindow().hide();
     } else if (action == InternalAction::MinimizeKeyboard) {
-        m_keyboard.EnterSmallMode();
+        m_keyboard.smallMode.EnterSmallMode();
     } else if (action == InternalAction::MaximizeKeyboard) {
-        m_keyboard.KeyboardWindow().showMaximized();
+        m_keyboard.window.KeyboardWindow().showMaximized();
     } else if (action == InternalAction::NormalizeKeyboard) {
-        m_keyboard.KeyboardWindow().showNormal();
+        m_keyboard.window.KeyboardWindow().showNormal();
     } else if (action == InternalAction::MoveLeft) {
-        m_keyboard.MoveToEdge(alLeft);
+        m_keyboard.placement.MoveToEdge(alLeft);
     } else if (action == InternalAction::MoveTop) {
-        m_keyboard.MoveToEdge(alTop);
+        m_keyboard.placement.MoveToEdge(alTop);
     } else if (action == InternalAction::MoveRight) {
-        m_keyboard.MoveToEdge(alRight);
+        m_keyboard.placement.MoveToEdge(alRight);
     } else if (action == InternalAction::MoveBottom) {
-        m_keyboard.MoveToEdge(alBottom);
+        m_keyboard.placement.MoveToEdge(alBottom);
     } else if (action == InternalAction::ChangeToSmallMode) {
         changeToSmallMode(*key);
     } else if (action == InternalAction::ChangeLayout) {
-        m_keyboard.PostChangeLayout(ReadChangeLayoutAction(*key));
+        m_keyboard.layouts.PostChangeLayout(ReadChangeLayoutAction(*key));
     } else if (action == InternalAction::ChangeLayoutDialogIntern) {
         changeLayoutDialogIntern();
     } else if (action == InternalAction::ChangeLayoutDialogExtern) {
@@ -158,11 +164,12 @@ void KeyboardActions::changeToSmallMode(const TLetterModel& key)
 {
     const TSmallModeFields f = ReadSmallModeAction(key);
     if (!f.HasBounds)
-        m_keyboard.EnterSmallMode();
+        m_keyboard.smallMode.EnterSmallMode();
     else if (!f.Caption.empty())
-        m_keyboard.EnterSmallModeWithCaption(ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
+        m_keyboard.smallMode.EnterSmallModeWithCaption(
+            ansiToUnicode(f.Caption), f.Smallest, f.Left, f.Top, f.Width, f.Height);
     else
-        m_keyboard.EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
+        m_keyboard.smallMode.EnterSmallModeAt(f.Smallest, f.Left, f.Top, f.Width, f.Height);
 }
 
 void KeyboardActions::changeLayoutDialogIntern()
@@ -175,9 +182,9 @@ void KeyboardActions::changeLayoutDialogIntern()
                 return;
             const TInternalLayoutsForm& dialog = InternalLayoutsForm();
             if (dialog.SelectedLayoutIndex < 0)
-                m_keyboard.PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
+                m_keyboard.layouts.PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
             else
-                m_keyboard.PostLayoutSelection(dialog.SelectedLayoutIndex);
+                m_keyboard.layouts.PostLayoutSelection(dialog.SelectedLayoutIndex);
         },
         Qt::QueuedConnection);
 }
@@ -193,7 +200,7 @@ void KeyboardActions::changeLayoutDialogExtern()
         [this] {
             const QString fileName = askLayoutFile();
             if (!fileName.isEmpty())
-                m_keyboard.PostChangeLayout({TChangeLayoutFields::File, 0, unicodeToAnsi(fileName)});
+                m_keyboard.layouts.PostChangeLayout({TChangeLayoutFields::File, 0, unicodeToAnsi(fileName)});
         },
         Qt::QueuedConnection);
 }
@@ -204,7 +211,7 @@ void KeyboardActions::ctrlAltDel()
         qCInfo(lcKeyboard) << "greeter mode: Ctrl+Alt+Del starts nothing";
         return;
     }
-    const QString program = SystemMonitorProgram(m_keyboard.SystemMonitorProgram(), isOnPath);
+    const QString program = SystemMonitorProgram(m_keyboard.window.SystemMonitorProgram(), isOnPath);
     if (program.isEmpty()) {
         qCInfo(lcKeyboard) << "Ctrl+Alt+Del: no system monitor found";
         return;
@@ -232,23 +239,23 @@ TActionForm& KeyboardActions::ActionForm()
             showAbout();
         };
         f.loadLayoutFile = [this](const QString& fileName) {
-            return m_keyboard.LoadLayoutFile(fileName);
+            return m_keyboard.layouts.LoadLayoutFile(fileName);
         };
         f.saveLayoutFile = [this](const QString& fileName) {
-            return m_keyboard.SaveLayoutFile(fileName);
+            return m_keyboard.layouts.SaveLayoutFile(fileName);
         };
         f.chooseInternalLayout = [this] {
             return chooseFromActionWindow();
         };
         f.closeKeyboard = [this] {
-            QMetaObject::invokeMethod(&m_keyboard.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&m_keyboard.window.KeyboardWindow(), &QWidget::close, Qt::QueuedConnection);
         };
         f.plugInCount = [this] {
-            return m_keyboard.PlugInCount();
+            return m_keyboard.window.PlugInCount();
         };
         f.SetPlugInsAvailable(true);
         connect(&f, &TActionForm::plugInsRequested, this, [this] {
-            m_keyboard.ShowPlugInsDialog();
+            m_keyboard.window.ShowPlugInsDialog();
             if (m_actionForm)
                 m_actionForm->UpdatePlugInCount();
         });
@@ -262,11 +269,11 @@ bool KeyboardActions::chooseFromActionWindow()
     if (!runInternalLayouts())
         return false;
     const TInternalLayoutsForm& dialog = InternalLayoutsForm();
-    const TLayoutList& list = m_keyboard.LayoutList();
+    const TLayoutList& list = m_keyboard.layouts.LayoutList();
     if (dialog.SelectedLayoutIndex < 0)
-        m_keyboard.PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
+        m_keyboard.layouts.PostChangeLayout({TChangeLayoutFields::Style, dialog.SelectedStyle, {}});
     else if (dialog.SelectedLayoutIndex < static_cast<int>(list.size()))
-        m_keyboard.PostChangeLayout(
+        m_keyboard.layouts.PostChangeLayout(
             {TChangeLayoutFields::Builtin, 0, list[static_cast<std::size_t>(dialog.SelectedLayoutIndex)].LayoutText});
     return true;
 }
@@ -289,7 +296,7 @@ void KeyboardActions::showAbout()
 void KeyboardActions::RunActionWindow()
 {
     TActionForm& window = ActionForm();
-    m_keyboard.KeyboardWindow().hide();
+    m_keyboard.window.KeyboardWindow().hide();
     window.exec();
-    m_keyboard.KeyboardWindow().show();
+    m_keyboard.window.KeyboardWindow().show();
 }

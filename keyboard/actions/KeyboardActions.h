@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keyboard/actions/KeyboardForActions.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,7 +9,6 @@
 #include <memory>
 
 class ActionKeys;
-class KeyboardForActions;
 class MouseButtonSwap;
 class PlugInHookPoints;
 class TActionForm;
@@ -30,8 +31,8 @@ class KeyboardActions : public QObject
     Q_OBJECT
 
 public:
-    // keyboard, hooks and platform must outlive this object.
-    KeyboardActions(KeyboardForActions& keyboard, PlugInHookPoints& hooks, PlatformServices& platform);
+    // The window and parts in keyboard, hooks and platform must outlive this object.
+    KeyboardActions(const KeyboardForActions& keyboard, PlugInHookPoints& hooks, PlatformServices& platform);
     ~KeyboardActions() override;
 
     // The plug-in hooks see the key itself.
@@ -80,7 +81,7 @@ private:
     bool chooseFromActionWindow();
     void showAbout();
 
-    KeyboardForActions& m_keyboard;
+    KeyboardForActions m_keyboard;
     PlugInHookPoints& m_hooks;
     PlatformServices& m_platform;
     std::unique_ptr<TKwExternalApplication> m_externalApp;

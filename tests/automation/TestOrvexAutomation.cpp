@@ -8,14 +8,13 @@
 
 #include "automation/AutomationMember.h"
 #include "automation/AutomationServer.h"
-#include "keyboard/delivery/KeyDelivery.h"
 #include "keyboard/KeyboardOptions.h"
 #include "keyboard/LayoutList.h"
-#include "keyboard/MainFormServices.h"
-#include "keyboard/windows/SideButtonBar.h"
-#include "keyboard/windows/SmallMode.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
+#include "keyboard/delivery/KeyDelivery.h"
+#include "keyboard/windows/SideButtonBar.h"
+#include "keyboard/windows/SmallMode.h"
 #include "keyboard/windows/TSmallForm.h"
 #include "keyboard/windows/TSmallestForm.h"
 #include "layout/LetterPanel.h"
@@ -313,7 +312,7 @@ private slots:
         QTest::newRow("moved and resized by the window manager") << KeyboardChange([](TMainForm& f) {
             f.setGeometry(f.geometry().adjusted(13, 7, 40, 20)); });
         QTest::newRow("small mode with a caption by a layout key") << KeyboardChange([](TMainForm& f) {
-            parts(f).Services().EnterSmallModeWithCaption(QStringLiteral("Zurück"), true, 10, 20, 120, 40); });
+            parts(f).SmallModeWindows().EnterSmallModeWithCaption(QStringLiteral("Zurück"), true, 10, 20, 120, 40); });
         QTest::newRow("delivery kind by a plug-in") << KeyboardChange([](TMainForm& f) {
             parts(f).Delivery().SetSimulateKind(2); });
         QTest::newRow("style by the built-in-layouts window") << KeyboardChange([](TMainForm& f) {

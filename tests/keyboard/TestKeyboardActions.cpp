@@ -5,15 +5,15 @@
 #include "ActionHooks.h"
 #include "TMainFormProbe.h"
 
+#include "keyboard/TLayoutCommandEvent.h"
+#include "keyboard/TMainForm.h"
 #include "keyboard/actions/KeyboardActions.h"
 #include "keyboard/actions/MouseButtonSwap.h"
+#include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/windows/SideButtonBar.h"
 #include "keyboard/windows/SmallMode.h"
 #include "keyboard/windows/TActionForm.h"
-#include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/windows/TInternalLayoutsForm.h"
-#include "keyboard/TLayoutCommandEvent.h"
-#include "keyboard/TMainForm.h"
 #include "keyboard/windows/TSmallForm.h"
 #include "keyboard/windows/TSmallestForm.h"
 #include "layout/ActionKeyFields.h"
@@ -84,7 +84,7 @@ struct Fixture
         form->ReadOptions();
         QCoreApplication::sendPostedEvents(form.get(), TLayoutCommandEvent::type());
         form->show();
-        actions = std::make_unique<KeyboardActions>(parts(*form).Services(), hooks, platform);
+        actions = std::make_unique<KeyboardActions>(parts(*form).ForActions(), hooks, platform);
         actions->isOnPath = [](const QString& program) {
             return program == QLatin1String("xfce4-taskmanager") || program == QLatin1String("lxtask");
         };
@@ -273,7 +273,7 @@ private slots:
     void externalLayoutDialog()
     {
         Fixture f;
-        KeyboardActions actions(parts(*f.form).Services(), f.hooks, f.platform);
+        KeyboardActions actions(parts(*f.form).ForActions(), f.hooks, f.platform);
         QString title;
         QStringList filters;
         QTimer poll;

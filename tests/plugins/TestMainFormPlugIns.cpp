@@ -1,14 +1,20 @@
 // The keyboard window with its plug-ins (fake platform, no display): the listed plug-ins loaded before
-// the layout list asks the providers, always-running services with the window's showing and hiding,
-// and the plug-in dialog opened from the window: a confirmed new list takes effect at once.
+// the layout list asks the providers, the host operations bound to the parts that do them, always-running
+// services with the window's showing and hiding, and the plug-in dialog opened from the window: a
+// confirmed new list takes effect at once.
 #include "SampleLog.h"
 #include "TMainFormProbe.h"
+#include "keyboard/KeyboardOptions.h"
+#include "keyboard/LayoutCommands.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
 #include "platform/Platform.h"
 #include "plugins/TEditPlugInsForm.h"
 #include "plugins/TKwPlugInManager.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -21,6 +27,7 @@ class TestMainFormPlugIns : public QObject
 private slots:
     void initTestCase();
     void providedLayoutIsListed();
+    void hostOperationsReachTheParts();
     void alwaysRunningServicesFollowTheWindow();
     void confirmedDialogTakesEffectAtOnce();
     void theGreeterOpensNoPlugInDialog();
@@ -60,7 +67,66 @@ void TestMainFormPlugIns::providedLayoutIsListed()
     QCOMPARE(parts(*form).Layouts().LayoutList().back().UniqueId, QStringLiteral("sample-layout-id"));
     QVERIFY(!parts(*form).Layouts().LayoutList().back().LayoutText.empty());
     // Selected by its id, as a plug-in's host call would.
-    QVERIFY(parts(*form).Services().SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
+    QVERIFY(parts(*form).HostActions().SetLayoutByUniqueId(QStringLiteral("sample-layout-id")));
+}
+
+namespace {
+
+QByteArray contents(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// What a plug-in asks through the host interface is done by the part that owns it: each operation the
+// window binds reaches its part (a missing binding would end the program at the plug-in's call).
+void TestMainFormPlugIns::hostOperationsReachTheParts()
+{
+    auto form = start();
+    form->show();
+    OrvexHostActions& host = parts(*form).HostActions();
+    SmallMode& small = parts(*form).SmallModeWindows();
+
+    QCOMPARE(&host.Delivery(), static_cast<DeliveryControl*>(&parts(*form).Delivery()));
+
+    host.SmallMode();
+    QVERIFY(small.InSmallMode() || small.InSmallestMode());
+    QVERIFY(!form->isVisible());
+    host.NormalMode();
+    QVERIFY(!small.InSmallMode() && !small.InSmallestMode());
+    QVERIFY(form->isVisible());
+
+    // The layout saved, another style shown, the saved one loaded again: the panel holds it as saved.
+    LayoutCommands& layouts = parts(*form).Layouts();
+    const QString saved = m_dir.filePath(QStringLiteral("host layout.vxl"));
+    const QString other = m_dir.filePath(QStringLiteral("other style.vxl"));
+    const QString reloaded = m_dir.filePath(QStringLiteral("reloaded.vxl"));
+    QVERIFY(layouts.SaveLayoutFile(saved));
+    layouts.SetLetterStyle(layouts.LetterStyle() == lpsStandardUS ? lpsStandardGerman : lpsStandardUS);
+    QVERIFY(layouts.SaveLayoutFile(other));
+    QVERIFY(host.LoadLayoutFile(saved));
+    QVERIFY(layouts.SaveLayoutFile(reloaded));
+    QCOMPARE(contents(reloaded), contents(saved));
+    QVERIFY(contents(reloaded) != contents(other));
+    QVERIFY(!host.LoadLayoutFile(m_dir.filePath(QStringLiteral("missing.vxl"))));
+
+    // Read again from the options file, as at start-up.
+    QDir().mkpath(QFileInfo(KeyboardOptions::userFile()).absolutePath());
+    QFile options(KeyboardOptions::userFile());
+    QVERIFY(options.open(QIODevice::WriteOnly));
+    options.write("[Options]\nSimulateKind=2\n");
+    options.close();
+    host.LoadOptions();
+    QCOMPARE(parts(*form).Delivery().SimulateKind(), std::uint8_t(2));
+    QVERIFY(QFile::remove(KeyboardOptions::userFile()));
+
+    // No state to read back; bound, and callable on the shown keyboard.
+    QVERIFY(host.ArrangeSideButtons && host.RefreshToggleStates && host.KeepOnTop);
+    host.ArrangeSideButtons();
+    host.RefreshToggleStates();
+    host.KeepOnTop();
 }
 
 void TestMainFormPlugIns::alwaysRunningServicesFollowTheWindow()

@@ -19,14 +19,35 @@
 
 namespace {
 
-// Records the thread each call ran on; answers fixed values.
-class RecordingHostActions : public OrvexHostActions, public DeliveryControl
+// Records the thread each call ran on; answers fixed values. Its operations are what the host interface
+// is given, bound here as the keyboard binds them to its parts.
+class RecordingHostActions : public DeliveryControl
 {
 public:
-    DeliveryControl& Delivery() override
+    RecordingHostActions()
     {
-        return *this;
+        operations.ArrangeSideButtons = [] {};
+        operations.RefreshToggleStates = [] {};
+        operations.KeepOnTop = [] {};
+        operations.SmallMode = [] {};
+        operations.NormalMode = [] {};
+        operations.LoadOptions = [] {};
+        operations.LoadLayoutFile = [this](const QString& fileName) {
+            record(QStringLiteral("LoadLayoutFile ") + fileName);
+            if (onLoadLayout)
+                onLoadLayout();
+            return false;
+        };
+        operations.SetLayoutByUniqueId = [this](const QString& id) {
+            record(QStringLiteral("SetLayoutByUniqueId ") + id);
+            return true;
+        };
+        operations.Delivery = [this]() -> DeliveryControl& {
+            return *this;
+        };
     }
+
+    OrvexHostActions operations;
     void SendKeyEvent(std::uint8_t vk, std::uint8_t, std::uint32_t flags, std::uintptr_t) override
     {
         // As the keyboard does: every key event passes hook 19 first.
@@ -45,30 +66,6 @@ public:
     void ReleaseModifiers() override
     {
         record(QStringLiteral("ReleaseModifiers"));
-    }
-    void ArrangeSideButtons() override
-    {}
-    void RefreshToggleStates() override
-    {}
-    void KeepOnTop() override
-    {}
-    void SmallMode() override
-    {}
-    void NormalMode() override
-    {}
-    void LoadOptions() override
-    {}
-    bool LoadLayoutFile(const QString& fileName) override
-    {
-        record(QStringLiteral("LoadLayoutFile ") + fileName);
-        if (onLoadLayout)
-            onLoadLayout();
-        return false;
-    }
-    bool SetLayoutByUniqueId(const QString& id) override
-    {
-        record(QStringLiteral("SetLayoutByUniqueId ") + id);
-        return true;
     }
     bool AutoActivate() const override
     {
@@ -198,7 +195,7 @@ void TestPlugInHookDispatch::init()
     m_manager = std::make_unique<TKwPlugInManager>();
     m_manager->ApplicationName = QStringLiteral(ORVEX_HOST_ID);
     m_actions = std::make_unique<RecordingHostActions>();
-    m_host = std::make_unique<TOrvexHostInterface>(*m_actions);
+    m_host = std::make_unique<TOrvexHostInterface>(m_actions->operations);
     m_dispatch = std::make_unique<PlugInHookDispatch>(*m_manager, *m_host);
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 
 // The parts the keyboard window wires, for the tests that check the wiring. The program's services never
-// see the window: they hold the interfaces the parts implement (TMainForm::ForAutomation) and what
-// MainFormServices answers for the window.
-#include "keyboard/feedback/ClickFeedback.h"
+// see the window: they hold the interfaces the parts implement (TMainForm::ForAutomation, the actions'
+// KeyboardForActions, the plug-ins' bound OrvexHostActions) and what MainFormServices answers for the
+// window.
 #include "keyboard/FocusTracker.h"
-#include "keyboard/delivery/KeyDelivery.h"
-#include "keyboard/actions/KeyboardActions.h"
 #include "keyboard/LayoutCommands.h"
 #include "keyboard/MainFormPlugInHost.h"
+#include "keyboard/TMainForm.h"
+#include "keyboard/actions/KeyboardActions.h"
+#include "keyboard/delivery/KeyDelivery.h"
+#include "keyboard/feedback/ClickFeedback.h"
+#include "keyboard/placement/TApplicationBarMarker.h"
+#include "keyboard/placement/WindowPlacement.h"
 #include "keyboard/windows/SideButtonBar.h"
 #include "keyboard/windows/SmallMode.h"
-#include "keyboard/placement/TApplicationBarMarker.h"
-#include "keyboard/TMainForm.h"
-#include "keyboard/placement/WindowPlacement.h"
 #include "plugins/TKwPlugInManager.h"
 
 #include <QLineEdit>
@@ -74,10 +75,20 @@ public:
     {
         return m_form.m_plugIns->Manager();
     }
-    // What only the window knows, as the actions and the plug-ins ask for it.
+    // What only the window knows, as the automation server and the actions ask for it.
     MainFormServices& Services() const
     {
         return m_form.m_services;
+    }
+    // The window and the parts, as the keyboard's own actions are given them.
+    KeyboardForActions ForActions() const
+    {
+        return m_form.forActions();
+    }
+    // What plug-ins may do, as the keyboard bound it for the host interface.
+    OrvexHostActions& HostActions() const
+    {
+        return m_form.m_hostActions;
     }
 
 private:
