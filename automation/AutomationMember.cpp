@@ -2,9 +2,9 @@
 
 #include "automation/AutomationError.h"
 #include "automation/TOrvexAutomation.h"
-#include "keyboard/feedback/ClickSoundControl.h"
 #include "keyboard/FocusTimerControl.h"
 #include "keyboard/LayoutControl.h"
+#include "keyboard/feedback/ClickSoundControl.h"
 #include "keyboard/placement/PlacementControl.h"
 #include "keyboard/windows/SmallModeControl.h"
 #include "plugins/DeliveryControl.h"

@@ -1,10 +1,10 @@
 #include "automation/TOrvexAutomation.h"
 
 #include "automation/AutomationError.h"
-#include "keyboard/feedback/ClickSoundControl.h"
-#include "keyboard/delivery/DeliverySettings.h"
 #include "keyboard/FocusTimerControl.h"
 #include "keyboard/LayoutControl.h"
+#include "keyboard/delivery/DeliverySettings.h"
+#include "keyboard/feedback/ClickSoundControl.h"
 #include "keyboard/placement/PlacementControl.h"
 #include "keyboard/windows/SmallModeControl.h"
 #include "layout/TAboutBox.h"

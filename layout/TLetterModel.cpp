@@ -6,8 +6,8 @@
 #include "persistence/HexText.h"
 #include "persistence/TClassSaveStream.h"
 #include "persistence/Windows1252.h"
-#include "platform/KeyMap.h"
 #include "platform/FixedUsKeyMap.h"
+#include "platform/KeyMap.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "keyboard/actions/ActionKeys.h"
 
 #include "keyboard/KeyboardLog.h"
-#include "keyboard/delivery/LetterModelKeyboard.h"
 #include "keyboard/actions/TKwExternalApplication.h"
+#include "keyboard/delivery/LetterModelKeyboard.h"
 #include "layout/ActionKeyFields.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"

@@ -1,9 +1,9 @@
 #include "keyboard/delivery/KeyEvents.h"
 
-#include "plugins/PlugInHookPoints.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyMap.h"
 #include "platform/VirtualKeys.h"
+#include "plugins/PlugInHookPoints.h"
 
 namespace {
 

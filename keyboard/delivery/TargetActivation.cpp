@@ -1,8 +1,8 @@
 #include "keyboard/delivery/TargetActivation.h"
 
 #include "keyboard/delivery/DeliveryQueue.h"
-#include "plugins/PlugInHookPoints.h"
 #include "platform/WindowSystem.h"
+#include "plugins/PlugInHookPoints.h"
 
 TargetActivation::TargetActivation(WindowSystem& windows, PlugInHookPoints& hooks, DeliveryQueue& queue)
     : m_windows(windows)

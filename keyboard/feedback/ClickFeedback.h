@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keyboard/feedback/ClickSoundControl.h"
 #include "keyboard/delivery/ModifierModes.h"
+#include "keyboard/feedback/ClickSoundControl.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "keyboard/feedback/TCustomCharacter.h"
 
-#include "keyboard/feedback/CharacterWindow.h"
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/feedback/CharacterWindow.h"
 #include "platform/ShippedFiles.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "common/FramedPlacement.h"
 #include "common/WindowFrame.h"
-#include "keyboard/placement/FitOnScreen.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/windows/SideButtonBar.h"
+#include "keyboard/placement/FitOnScreen.h"
 #include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/placement/UsableBounds.h"
+#include "keyboard/windows/SideButtonBar.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "keyboard/windows/SmallMode.h"
 
-#include "keyboard/placement/FitOnScreen.h"
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
+#include "keyboard/placement/FitOnScreen.h"
 #include "keyboard/windows/TSmallForm.h"
 #include "keyboard/windows/TSmallestForm.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keyboard/windows/SmallModeControl.h"
 #include "keyboard/placement/WindowMetrics.h"
+#include "keyboard/windows/SmallModeControl.h"
 
 #include <QObject>
 #include <QRect>

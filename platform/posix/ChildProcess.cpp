@@ -24,7 +24,9 @@ ChildProcess::ChildProcess(pid_t pid, int pidfd, QObject* parent)
     , m_killTimer(this)
 {
     m_killTimer.setSingleShot(true);
-    connect(&m_killTimer, &QTimer::timeout, this, [this] { send(SIGKILL); });
+    connect(&m_killTimer, &QTimer::timeout, this, [this] {
+        send(SIGKILL);
+    });
     if (m_pidfd >= 0) {
         // A pidfd turns readable when the program ends.
         m_notifier = new QSocketNotifier(m_pidfd, QSocketNotifier::Read, this);

@@ -7,11 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -167,29 +167,50 @@ private slots:
             titles << a->text().remove(QLatin1Char('&'));
         QCOMPARE(titles, QStringList({"Datei", "Aktionen", "Fenster", "Einstellungen", "Hilfe"}));
         QCOMPARE(entries(topMenu(bar, "Datei")),
-                 QStringList({"Neu...", "-", "Öffnen...", "Speichern", "Speichern unter...", "-",
-                              "Als Vorlage speichern...", "-", "Ende"}));
+                 QStringList({"Neu...",
+                              "-",
+                              "Öffnen...",
+                              "Speichern",
+                              "Speichern unter...",
+                              "-",
+                              "Als Vorlage speichern...",
+                              "-",
+                              "Ende"}));
         QMenu* actions = topMenu(bar, "Aktionen");
         QCOMPARE(entries(actions), QStringList({"Im Orvex testen", "Orvex stoppen", "-", "Tasten", "Zeilen"}));
         QMenu* keys = subMenu(actions, "Tasten");
         QCOMPARE(entries(keys),
-                 QStringList({"Taste hinzufügen", "Taste davor einfügen", "Taste danach einfügen", "-",
-                              "Aktuelle Taste löschen", "-", "Tastenfarben", "Tastenbilder", "Tastenschrift", "-",
-                              "UniCode-Taste erstellen...", "Built-In-Taste (Layout) erstellen..."}));
+                 QStringList({"Taste hinzufügen",
+                              "Taste davor einfügen",
+                              "Taste danach einfügen",
+                              "-",
+                              "Aktuelle Taste löschen",
+                              "-",
+                              "Tastenfarben",
+                              "Tastenbilder",
+                              "Tastenschrift",
+                              "-",
+                              "UniCode-Taste erstellen...",
+                              "Built-In-Taste (Layout) erstellen..."}));
         QCOMPARE(entries(subMenu(keys, "Tastenfarben")),
                  QStringList({"Farbstandard", "-", "Farbe wählen...", "Schriftfarbe wählen..."}));
         QCOMPARE(entries(subMenu(keys, "Tastenbilder")),
                  QStringList({"Bild löschen", "-", "Bild laden...", "Internes Bild wählen..."}));
         QCOMPARE(entries(subMenu(keys, "Tastenschrift")),
                  QStringList({"Schrift wählen...", "Schrift für Alle wählen..."}));
-        QCOMPARE(entries(subMenu(actions, "Zeilen")),
-                 QStringList({"Zeile hinzufügen", "Zeile davor einfügen", "Zeile danach einfügen", "-",
-                              "Aktuelle Zeile löschen"}));
+        QCOMPARE(
+            entries(subMenu(actions, "Zeilen")),
+            QStringList(
+                {"Zeile hinzufügen", "Zeile davor einfügen", "Zeile danach einfügen", "-", "Aktuelle Zeile löschen"}));
         QCOMPARE(entries(topMenu(bar, "Fenster")),
                  QStringList({"Tasten-Inspektor", "Tasten-Struktur", "-", "Anpassen..."}));
         QCOMPARE(entries(topMenu(bar, "Einstellungen")),
-                 QStringList({"schnelle Tasteneingabe zulassen", "Unterstützung für UniCode aktivieren", "-",
-                              "Orvex mit Systemleiste", "-", "jetzt Einstellungen speichern"}));
+                 QStringList({"schnelle Tasteneingabe zulassen",
+                              "Unterstützung für UniCode aktivieren",
+                              "-",
+                              "Orvex mit Systemleiste",
+                              "-",
+                              "jetzt Einstellungen speichern"}));
         QCOMPARE(entries(topMenu(bar, "Hilfe")), QStringList({"Informationen..."}));
     }
 
@@ -200,13 +221,19 @@ private slots:
             return editor.form->findChild<QToolBar*>(QLatin1String(name));
         };
         QCOMPARE(toolBarCaptions(bar("ActionToolBar1")),
-                 QStringList({"Zeile hinzufügen", "Aktuelle Zeile löschen", "Taste hinzufügen",
-                              "Taste davor einfügen", "Aktuelle Taste löschen"}));
+                 QStringList({"Zeile hinzufügen",
+                              "Aktuelle Zeile löschen",
+                              "Taste hinzufügen",
+                              "Taste davor einfügen",
+                              "Aktuelle Taste löschen"}));
         QCOMPARE(toolBarCaptions(bar("ActionToolBar2")),
                  QStringList({"Im Orvex testen", "Orvex stoppen", "Informationen..."}));
         QCOMPARE(toolBarCaptions(bar("ActionToolBar3")),
-                 QStringList({"Tastentyp wählen...", "Farbe wählen...", "Schriftfarbe wählen...",
-                              "Internes Bild wählen...", "Bild löschen"}));
+                 QStringList({"Tastentyp wählen...",
+                              "Farbe wählen...",
+                              "Schriftfarbe wählen...",
+                              "Internes Bild wählen...",
+                              "Bild löschen"}));
     }
 
     // Every menu and the menu bar give each entry its own mnemonic, and no shortcut is on two actions.
@@ -214,7 +241,7 @@ private slots:
     {
         EditorUnderTest editor;
         std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& list,
-                                                                               const QString& where) {
+                                                                                const QString& where) {
             QSet<QChar> seen;
             for (QAction* a : list) {
                 if (a->isSeparator())
@@ -255,8 +282,8 @@ private slots:
         QCOMPARE(editor.form->LetterPanel1()->Style(), lpsStandardGerman);
         QVERIFY(editor.lines().LineCount() > 0);
         QCOMPARE(editor.lines().GetLetter(0, 0)->LetterFontSize, 12);
-        const QStringList dialogTitles = {"Internes Bild wählen", "Tastentyp wählen", "Unicode ID wählen",
-                                          "Neues Tastaturlayout erstellen"};
+        const QStringList dialogTitles = {
+            "Internes Bild wählen", "Tastentyp wählen", "Unicode ID wählen", "Neues Tastaturlayout erstellen"};
         QStringList found;
         for (auto* dialog : editor.form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
             found << dialog->windowTitle();
@@ -281,8 +308,9 @@ private slots:
         editor.form->Actions().AboutAction->trigger();
         QCOMPARE(product, QStringLiteral("OX Formwright"));
         QVERIFY2(version.contains("3.0"), qPrintable(version));
-        QCOMPARE(comments,
-                 QStringLiteral("Ein Programm zum Erstellen von Tastatur-Layouts für die virtuelle Tastatur \"Kw Orvex\"."));
+        QCOMPARE(
+            comments,
+            QStringLiteral("Ein Programm zum Erstellen von Tastatur-Layouts für die virtuelle Tastatur \"Kw Orvex\"."));
     }
 
     // A set hook enables its command, and the command runs it on the active key.

@@ -2,13 +2,13 @@
 // make a sound, what is spoken for a key, the routing to the character or the voice, preparing and
 // releasing with the window, greeter mode, and a voice that never finishes.
 #include "TMainFormProbe.h"
-#include "keyboard/feedback/CharacterWindow.h"
-#include "keyboard/feedback/ClickFeedback.h"
-#include "keyboard/delivery/KeyDelivery.h"
-#include "keyboard/feedback/SpeechQueue.h"
-#include "keyboard/feedback/TKwAgent.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
+#include "keyboard/delivery/KeyDelivery.h"
+#include "keyboard/feedback/CharacterWindow.h"
+#include "keyboard/feedback/ClickFeedback.h"
+#include "keyboard/feedback/SpeechQueue.h"
+#include "keyboard/feedback/TKwAgent.h"
 #include "layout/TLetterModel.h"
 #include "platform/Platform.h"
 #include "platform/ShippedFiles.h"

@@ -3,10 +3,10 @@
 #include "PanelRows.h"
 #include "TMainFormProbe.h"
 
-#include "keyboard/windows/SmallMode.h"
-#include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
+#include "keyboard/placement/TApplicationBarMarker.h"
+#include "keyboard/windows/SmallMode.h"
 #include "keyboard/windows/TSmallestForm.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"

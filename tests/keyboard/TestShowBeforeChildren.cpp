@@ -1,10 +1,10 @@
 // The keyboard window shown before its children: mapped alone, then the side buttons and the panel
 // shown and the keys built from the event loop, ending exactly as a window shown with its children.
 #include "TMainFormProbe.h"
-#include "keyboard/windows/ShowBeforeChildren.h"
-#include "keyboard/windows/SideButtonBar.h"
 #include "keyboard/TLayoutCommandEvent.h"
 #include "keyboard/TMainForm.h"
+#include "keyboard/windows/ShowBeforeChildren.h"
+#include "keyboard/windows/SideButtonBar.h"
 #include "layout/LetterPanel.h"
 #include "platform/Platform.h"
 

@@ -1,9 +1,9 @@
 // Where the keyboard window goes: the screen alignments, the placement by the loaded layout's options,
 // the side-button and edge moves, the alignment a layout load starts from, and the window style.
 #include "keyboard/KeyboardOptions.h"
-#include "keyboard/windows/SideButtonBar.h"
 #include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/placement/WindowPlacement.h"
+#include "keyboard/windows/SideButtonBar.h"
 #include "layout/TOXLayoutOptionContainer.h"
 #include "platform/fake/ApplicationBarFake.h"
 
