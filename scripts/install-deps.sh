@@ -12,6 +12,8 @@ packages=(
     xvfb xauth x11-utils x11-xkb-utils xkb-data openbox dbus dbus-bin
     fonts-dejavu-core
     clang libclang-rt-14-dev
+    # the format check of the tests (the Debian 12 version: another formats some lines otherwise)
+    clang-format
     libxkbcommon-dev at-spi2-core
     # the automation tests read properties through a GDBus proxy, as GLib programs do
     libglib2.0-dev
