@@ -96,10 +96,12 @@ private slots:
         whenShown(&unicode, [&] {
             for (const char* label : {"StandardCaptionLabel", "StandardValueLabel"}) {
                 QTest::mouseClick(unicode.findChild<TUnicodeLabel*>(label), Qt::LeftButton);
-                QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                if (!edit)
-                    edit = unicode.findChild<QLineEdit*>(QString(label).contains("Value") ? "valueLineEdit"
-                                                                                          : "captionLineEdit");
+                // The dialog's own edit over the label, with the dialog's focus: the application's focus
+                // may still be in the window shown before, until the window manager has activated this one.
+                auto* edit = unicode.findChild<QLineEdit*>(QString(label).contains("Value") ? "valueLineEdit"
+                                                                                            : "captionLineEdit");
+                QVERIFY(edit && edit->isVisible());
+                QCOMPARE(unicode.focusWidget(), edit);
                 edit->selectAll();
                 QTest::keyClicks(edit, "$20AC");
                 QTest::keyClick(edit, Qt::Key_Return);
