@@ -1,6 +1,7 @@
 // The Unicode key dialog: the notation shown decoded, rows edited and committed as valid notation,
 // paste, the copy buttons, and what reaches the key.
 #include "DialogDriver.h"
+#include "FileBytes.h"
 #include "editor/dialogs/TSelectUniCodeKeyForm.h"
 #include "layout/TLetterModel.h"
 #include "layout/TUnicodeLabel.h"
@@ -57,11 +58,10 @@ const char* const labelNames[] = {"StandardCaptionLabel",
 // A stand-in for a character map program: it leaves a file named after itself in marks.
 void writeCharacterMap(const QString& path, const QString& marks)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
     // Its PATH is the test's: only the shell's own commands are at hand.
-    file.write(QStringLiteral("#!/bin/sh\n: > '%1/%2'\n").arg(marks, QFileInfo(path).fileName()).toLocal8Bit());
-    file.close();
+    QVERIFY(writeBytes(
+        path, QStringLiteral("#!/bin/sh\n: > '%1/%2'\n").arg(marks, QFileInfo(path).fileName()).toLocal8Bit()));
+    QFile file(path);
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
 }
 
