@@ -186,9 +186,19 @@ private slots:
         const QListWidget& twinList = *twinLayouts.LayoutsListBox();
         const QPoint fourthLine =
             twinList.viewport()->mapTo(&twinLayouts, twinList.visualItemRect(twinList.item(3)).center());
-        clickIn(layouts, fourthLine);
-        // The window closes on it: nothing left to ping.
-        x().click(x().geometry(layouts).topLeft() + accept);
+        // As with the action window: clicked once the window manager has given the new window the focus,
+        // and again while it stays open (a click it swallowed). The window closes on "Übernehmen": nothing
+        // left to ping.
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), layouts, kTimeoutMs);
+        for (int attempt = 0; attempt < 3 && window("frmInternalLayouts") != 0; ++attempt) {
+            clickIn(layouts, fourthLine);
+            x().click(x().geometry(layouts).topLeft() + accept);
+            (void)QTest::qWaitFor(
+                [this] {
+                    return window("frmInternalLayouts") == 0;
+                },
+                4000);
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(keyboard), kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(window("frmActions") == 0, kTimeoutMs);
