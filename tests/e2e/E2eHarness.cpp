@@ -1043,16 +1043,25 @@ bool VexpadProcess::waitForExit(int timeoutMs)
     return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
 }
 
+QRect VexpadProcess::currentGeometry() const
+{
+    // Where the window is now: a docked keyboard may still move after it counted as ready (the window
+    // manager's answer to its move leads to the reservation of its edge, and that to a move of its own).
+    const QRect now = m_window ? m_x.geometry(m_window) : QRect();
+    return now.isEmpty() ? m_geometry : now;
+}
+
 QRect VexpadProcess::panelArea() const
 {
-    return m_geometry.adjusted(SideBarWidth, 0, 0, 0);
+    return currentGeometry().adjusted(SideBarWidth, 0, 0, 0);
 }
 
 QPoint VexpadProcess::middleSideButton() const
 {
     // Three side buttons share the window's height.
-    const int h = m_geometry.height() / 3;
-    return m_geometry.topLeft() + QPoint((SideBarWidth - 1) / 2, h + h / 2);
+    const QRect geometry = currentGeometry();
+    const int h = geometry.height() / 3;
+    return geometry.topLeft() + QPoint((SideBarWidth - 1) / 2, h + h / 2);
 }
 
 QString VexpadProcess::standardError()

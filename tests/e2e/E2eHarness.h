@@ -255,7 +255,9 @@ public:
     {
         return m_geometry;
     }
-    // The area of the key panel on the screen: the window right of the side bar (41 pixels).
+    // The keyboard window on the screen now (as it was when it became ready if it cannot be read).
+    QRect currentGeometry() const;
+    // The area of the key panel on the screen now: the window right of the side bar (41 pixels).
     QRect panelArea() const;
     // The middle of the three side buttons (small mode; a right click ends the keyboard).
     QPoint middleSideButton() const;
