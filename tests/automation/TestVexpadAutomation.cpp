@@ -448,10 +448,9 @@ private slots:
 
         // The side button where the moved window has it now.
         XConnection x;
-        const QPoint offset = keyboard.middleSideButton() - keyboard.geometry().topLeft();
         QTRY_VERIFY_WITH_TIMEOUT(x.geometry(keyboard.window()).topLeft() != keyboard.geometry().topLeft(), kTimeoutMs);
         QVERIFY(x.waitUntilPointerFree());
-        x.click(x.geometry(keyboard.window()).topLeft() + offset);
+        x.click(keyboard.middleSideButton());
         QTRY_VERIFY_WITH_TIMEOUT(x.findWindowByRole(keyboard.processId(), "frmSmallest") != 0, kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT((cache.pump(), cache.cached("InSmallestMode")), QVariant(true), kTimeoutMs);
         QCOMPARE(AutomationTestClient::value(client.get("InSmallestMode")), QVariant(true));
