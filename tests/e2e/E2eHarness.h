@@ -6,6 +6,8 @@
 // macros clash with Qt.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
@@ -15,6 +17,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -25,6 +28,20 @@ class TLetterModel;
 struct _XDisplay;
 
 namespace e2e {
+
+// True once condition holds; the test's own events go on meanwhile. False after the timeout.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 using XWindow = unsigned long;
 

@@ -8,24 +8,6 @@
 
 namespace e2e {
 
-namespace {
-
-// True once condition holds; the test's own events go on meanwhile. False after the timeout.
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-} // namespace
-
 bool waitUntilPlaced(const XConnection& x, XWindow window, XWindow pinged, int timeoutMs)
 {
     const bool framed = waitFor(

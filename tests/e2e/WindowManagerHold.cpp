@@ -1,5 +1,7 @@
 #include "WindowManagerHold.h"
 
+#include "E2eHarness.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,24 +14,6 @@
 #include <X11/Xlib.h>
 
 namespace e2e {
-
-namespace {
-
-// True once condition holds; the test's own events go on meanwhile. False after the timeout.
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-} // namespace
 
 namespace {
 
