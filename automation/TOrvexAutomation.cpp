@@ -1,6 +1,7 @@
 #include "automation/TOrvexAutomation.h"
 
 #include "automation/AutomationError.h"
+#include "automation/AutomationLog.h"
 #include "keyboard/FocusTimerControl.h"
 #include "keyboard/LayoutControl.h"
 #include "keyboard/delivery/DeliverySettings.h"
@@ -221,8 +222,12 @@ void TOrvexAutomation::Set_LetterStyle(std::int32_t value)
 
 bool TOrvexAutomation::LoadKeyboardLayout(const QString& filename)
 {
-    if (filename.isEmpty())
+    // The answer false says only that nothing was loaded: the reason goes where a failed load's goes.
+    if (filename.isEmpty()) {
+        qCWarning(lcAutomation).noquote() << QStringLiteral(
+            "Das Layout konnte nicht geladen werden: LoadKeyboardLayout wurde ohne Dateinamen aufgerufen.");
         return false;
+    }
     const bool loaded = m_keyboard.layouts.LoadLayoutFile(filename);
     m_keyboard.placement.ApplyLayoutPlacement();
     return loaded;
@@ -230,8 +235,11 @@ bool TOrvexAutomation::LoadKeyboardLayout(const QString& filename)
 
 bool TOrvexAutomation::SaveKeyboardLayout(const QString& filename)
 {
-    if (filename.isEmpty())
+    if (filename.isEmpty()) {
+        qCWarning(lcAutomation).noquote() << QStringLiteral(
+            "Das Layout konnte nicht gespeichert werden: SaveKeyboardLayout wurde ohne Dateinamen aufgerufen.");
         return false;
+    }
     return m_keyboard.layouts.SaveLayoutFile(filename);
 }
 

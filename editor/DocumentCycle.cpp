@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,15 +22,11 @@ QString nameOf(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-// What the user is told of a file that did not load: the reader's first complaints, without the
-// numbers the reader counts them with.
+// What the user is told of a file that did not load: the reader's first complaints, each with its line.
 QString loadFailureText(const QString& fileName, const QStringList& errors)
 {
-    static const QRegularExpression counted(QStringLiteral("^\\d+ :  "));
-    QStringList shown;
-    for (const QString& error : errors.mid(0, 5))
-        shown << QString(error).remove(counted);
-    return QStringLiteral("Die Datei \"%1\" konnte nicht geladen werden:\n%2").arg(nameOf(fileName), shown.join(u'\n'));
+    return QStringLiteral("Die Datei \"%1\" konnte nicht geladen werden:\n%2")
+        .arg(nameOf(fileName), errors.mid(0, 5).join(u'\n'));
 }
 
 FileDialogRequest layoutSaveRequest(const QString& currentFile)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,28 @@ bool holdsOptions(const IniFile& settings)
            || keys.first().compare(QLatin1String(kShowStartUpInfo), Qt::CaseInsensitive) != 0;
 }
 
+// How many single-letter changes (insert, delete, replace; letter case aside) turn a into b.
+int editDistance(const QString& a, const QString& b)
+{
+    std::vector<int> previous(std::size_t(b.size()) + 1);
+    std::vector<int> current(previous.size());
+    for (std::size_t j = 0; j < previous.size(); ++j)
+        previous[j] = int(j);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        current[0] = int(i) + 1;
+        for (qsizetype j = 0; j < b.size(); ++j) {
+            const int replace = previous[std::size_t(j)] + (a.at(i).toLower() == b.at(j).toLower() ? 0 : 1);
+            current[std::size_t(j) + 1] =
+                std::min({previous[std::size_t(j) + 1] + 1, current[std::size_t(j)] + 1, replace});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
 // Reads the values of the [Options] section; section and value names are found in any letter case.
+// Every name it is asked for counts as an option's; a name in the section that none is asked for is
+// reported, since a misspelt name would otherwise leave its option at the default without a word.
 class Reader
 {
 public:
@@ -62,10 +84,49 @@ public:
             value = *text;
     }
 
-private:
-    std::optional<QString> find(const char* name) const
+    // An option that is read only in some cases (the layout choice without a command-line argument):
+    // its name is known all the same.
+    void skip(const char* name)
     {
+        m_known << QLatin1String(name);
+    }
+
+    // One line for each name in the section that is no option's, with the option it most likely meant.
+    void reportUnknownNames()
+    {
+        for (const QString& name : m_settings.keys(QLatin1String(kSection))) {
+            if (m_known.contains(name, Qt::CaseInsensitive))
+                continue;
+            QString text =
+                QStringLiteral("%1: \"%2\" ist keine bekannte Einstellung und wird übergangen").arg(m_fileName, name);
+            const QString meant = nearestKnown(name);
+            if (!meant.isEmpty())
+                text += QStringLiteral("; gemeint ist wohl \"%1\"").arg(meant);
+            m_problems << text + QLatin1Char('.');
+        }
+    }
+
+private:
+    std::optional<QString> find(const char* name)
+    {
+        m_known << QLatin1String(name);
         return m_settings.value(QLatin1String(kSection), QLatin1String(name));
+    }
+
+    // A slip of a letter or two, never a different word: at most 2 changes, and fewer than a third of
+    // the name's letters.
+    QString nearestKnown(const QString& name) const
+    {
+        QString nearest;
+        int best = std::min<int>(2, int(name.size() - 1) / 3);
+        for (const QString& known : m_known) {
+            const int distance = editDistance(name, known);
+            if (distance <= best && (nearest.isEmpty() || distance < best)) {
+                nearest = known;
+                best = distance;
+            }
+        }
+        return nearest;
     }
 
     void complain(const char* name, const QString& text)
@@ -77,6 +138,7 @@ private:
     const IniFile& m_settings;
     const QString& m_fileName;
     QStringList& m_problems;
+    QStringList m_known;
 };
 
 // Brings values the keyboard cannot work with into range, one line in the problems for each.
@@ -224,6 +286,8 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
     r.read("KeyboardMoveAble", o.KeyboardMoveAble);
     if (o.KeyboardMoveAble)
         r.read("KeyboardResizeAble", o.KeyboardResizeAble);
+    else
+        r.skip("KeyboardResizeAble");
     r.read("Left", o.Left);
     r.read("Top", o.Top);
     r.read("Width", o.Width);
@@ -255,7 +319,11 @@ KeyboardOptions KeyboardOptions::read(bool readLayoutChoice, int listedLayouts)
     if (readLayoutChoice) {
         r.read("KeyboardLayoutFilename", o.KeyboardLayoutFilename);
         r.read("LetterStyle", o.LetterStyle);
+    } else {
+        r.skip("KeyboardLayoutFilename");
+        r.skip("LetterStyle");
     }
+    r.reportUnknownNames();
 
     const KeyboardOptions defaults;
     RangeCheck check(o.Source, o.Problems);

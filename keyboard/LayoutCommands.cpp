@@ -224,9 +224,12 @@ bool LayoutCommands::LoadLayoutFile(const QString& fileName)
         TClassSaveStream stream(fileName, fmOpenRead);
         if (LoadLayoutFromStream(stream, true))
             return true;
-        // A file that opens but holds no layout: say so, with the reader's first complaints.
-        why = stream.Errors.isEmpty() ? tr("Die Datei enthält kein gültiges Layout.")
-                                      : stream.Errors.mid(0, 5).join(QStringLiteral("; "));
+        // A file that opens but holds no layout: say where, with the reader's first complaints; a read
+        // that failed without one at least names the line it got to.
+        const QStringList complaints = stream.Complaints();
+        why = complaints.isEmpty()
+                  ? tr("Zeile %1: Das Layout ist bis hierher lesbar, danach nicht.").arg(stream.FurthestLine())
+                  : complaints.mid(0, 5).join(QStringLiteral("; "));
     } catch (const std::exception& e) {
         why = QString::fromUtf8(e.what());
     }

@@ -159,11 +159,12 @@ bool ReadLayoutFile(const QString& fileName,
         TClassSaveStream stream(fileName, fmOpenRead | fmShareDenyWrite);
         const bool ok = read(stream);
         if (!ok && errors) {
-            *errors = stream.Errors;
-            // Some values fail without a complaint of their own (a number that is none): say where.
+            *errors = stream.Complaints();
+            // Some reads fail without a complaint of their own (an entry the key does not have): say
+            // where the reader got to.
             if (errors->isEmpty())
-                errors->append(
-                    QStringLiteral("Das Layout ist bis Zeichen %1 lesbar, danach nicht.").arg(stream.Position()));
+                errors->append(QStringLiteral("Zeile %1: Das Layout ist bis hierher lesbar, danach nicht.")
+                                   .arg(stream.FurthestLine()));
         }
         return ok;
     } catch (const std::exception& e) {

@@ -39,8 +39,8 @@ bool SaveLayoutWithOptions(TClassSaveStream& stream,
                            const TOXLayoutOptionContainer& options,
                            const TLetterLineModel& layout,
                            QString* error = nullptr);
-// errors (when given) receives the reader's complaints when the load fails, error the reason of a
-// failed save with the file's name.
+// errors (when given) receives the reader's complaints when the load fails, each with its line
+// ("Zeile 5: …", TClassSaveStream::Complaints), error the reason of a failed save with the file's name.
 bool LoadLayoutFile(const QString& fileName,
                     TOXLayoutOptionContainer& options,
                     TLetterLineModel& layout,
@@ -57,8 +57,8 @@ bool SaveLayoutFile(const QString& fileName,
 bool LayoutFitsInAFile(const TLetterLineModel& layout, std::int64_t* size = nullptr);
 
 // The file handling shared by every layout file loader and saver. ReadLayoutFile opens the file and
-// hands it to read; when that fails, errors (when given) receives the reader's complaints, or where it
-// could read no further, or why the file did not open. WriteLayoutFile lets write fill an in-memory
+// hands it to read; when that fails, errors (when given) receives the reader's complaints with their
+// lines, or where it could read no further, or why the file did not open. WriteLayoutFile lets write fill an in-memory
 // text (false with a reason when it cannot) and replaces the file by it atomically; on failure error
 // (when given) names the file and the reason; a text longer than the reader takes is not written.
 // Neither raises.

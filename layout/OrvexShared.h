@@ -21,7 +21,7 @@ class TLetterPanel;
 // they were; the options are in place while the panel's load event runs. A failed save leaves an
 // existing file intact and tells why in error (when given).
 bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel);
-// errors (when given) receives the reader's complaints when the load fails.
+// errors (when given) receives the reader's complaints when the load fails, each with its line.
 bool LoadLayoutFile(const QString& fileName,
                     TOXLayoutOptionContainer& options,
                     TLetterPanel& panel,

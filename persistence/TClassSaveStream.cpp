@@ -110,6 +110,8 @@ void TClassSaveStream::InitFormatState()
     IndentLevel = 0;
     SuppressAssign = false;
     Errors.clear();
+    m_errorPositions.clear();
+    m_furthestRead = 0;
     LastLexCode = 0;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 class TClassSaveStream;
 
@@ -67,7 +68,15 @@ public:
     std::int32_t ReadNumber();
     bool ExpectWord(std::string_view word);
     bool ExpectChar(char c);
+    // Appends a complaint to Errors, numbered, and remembers where the reader stood.
     void AddError(const QString& message);
+    // The complaints in Errors as a user reads them: each begins with the line (from 1) the reader had
+    // reached, in place of the number Errors counts it with: "Zeile 5: \")\" erwartet.". A complaint
+    // put into Errors by other means than AddError keeps its text as it stands.
+    QStringList Complaints();
+    // The line (from 1) of the furthest character the reader has read: where a read that failed
+    // without a complaint stopped making sense, whatever position it went back to since.
+    std::int64_t FurthestLine();
 
     // Structure
     bool ReadClassHeader(const TObject& object);
@@ -113,8 +122,12 @@ private:
     bool atEnd();
     void unread(std::int64_t count = 1);
     void addExpected(std::string_view token);
-    // The line (from 1) the reading position is in.
-    std::int64_t lineAtPosition();
+    // The lines (from 1) the positions are in, by one pass over the data.
+    std::vector<std::int64_t> linesAt(const std::vector<std::int64_t>& positions);
     void addValueError(const TPropInfo& info, const QString& what);
     std::int32_t m_nestedReads = 0;
+    // The reading position of each complaint in Errors, by its number. Errors may be cut or cleared
+    // from outside: AddError drops what lies beyond the complaints still there.
+    std::vector<std::int64_t> m_errorPositions;
+    std::int64_t m_furthestRead = 0;
 };

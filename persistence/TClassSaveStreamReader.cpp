@@ -51,10 +51,12 @@ void TClassSaveStream::unread(std::int64_t count)
 
 char TClassSaveStream::ReadChar()
 {
-    if (atEnd())
+    const std::int64_t position = Position();
+    if (position >= GetSize())
         return 0;
     char c = 0;
     ReadBuffer(&c, 1);
+    m_furthestRead = std::max(m_furthestRead, position + 1);
     return c;
 }
 
@@ -153,24 +155,61 @@ std::int32_t TClassSaveStream::ReadNumber()
 
 void TClassSaveStream::AddError(const QString& message)
 {
+    m_errorPositions.resize(static_cast<std::size_t>(Errors.size()));
+    m_errorPositions.push_back(Position());
     Errors.append(QString::number(Errors.size()) + QStringLiteral(" :  ") + message);
 }
 
-std::int64_t TClassSaveStream::lineAtPosition()
+QStringList TClassSaveStream::Complaints()
 {
-    const std::int64_t position = Position();
+    const auto count = std::min(static_cast<std::size_t>(Errors.size()), m_errorPositions.size());
+    const std::vector<std::int64_t> positions(m_errorPositions.begin(), m_errorPositions.begin() + count);
+    const std::vector<std::int64_t> lines = linesAt(positions);
+    QStringList complaints;
+    for (qsizetype i = 0; i < Errors.size(); ++i) {
+        const QString numbered = QString::number(i) + QStringLiteral(" :  ");
+        const QString& error = Errors.at(i);
+        if (static_cast<std::size_t>(i) < count && error.startsWith(numbered))
+            complaints << QStringLiteral("Zeile %1: %2")
+                              .arg(QString::number(lines[std::size_t(i)]), error.mid(numbered.size()));
+        else
+            complaints << error;
+    }
+    return complaints;
+}
+
+std::int64_t TClassSaveStream::FurthestLine()
+{
+    return linesAt({m_furthestRead}).front();
+}
+
+std::vector<std::int64_t> TClassSaveStream::linesAt(const std::vector<std::int64_t>& positions)
+{
+    std::vector<std::size_t> order(positions.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&positions](std::size_t a, std::size_t b) {
+        return positions[a] < positions[b];
+    });
+    std::vector<std::int64_t> lines(positions.size());
+    const std::int64_t kept = Position();
     Seek(0, soBeginning);
+    std::int64_t read = 0;
     std::int64_t line = 1;
     char chunk[65536];
-    for (std::int64_t left = position; left > 0;) {
-        const std::int32_t n = Read(chunk, static_cast<std::int32_t>(std::min<std::int64_t>(left, sizeof chunk)));
-        if (n <= 0)
-            break;
-        line += std::count(chunk, chunk + n, '\n');
-        left -= n;
+    for (const std::size_t i : order) {
+        while (read < positions[i]) {
+            const auto wanted = static_cast<std::int32_t>(std::min<std::int64_t>(positions[i] - read, sizeof chunk));
+            const std::int32_t n = Read(chunk, wanted);
+            if (n <= 0)
+                break;
+            line += std::count(chunk, chunk + n, '\n');
+            read += n;
+        }
+        lines[i] = line;
     }
-    Seek(position, soBeginning);
-    return line;
+    Seek(kept, soBeginning);
+    return lines;
 }
 
 void TClassSaveStream::addValueError(const TPropInfo& info, const QString& what)
@@ -178,7 +217,7 @@ void TClassSaveStream::addValueError(const TPropInfo& info, const QString& what)
     // A nested block whose entries fail is skipped and the reading goes on: no failure to report.
     if (m_nestedReads > 0)
         return;
-    AddError(QStringLiteral("Zeile %1: Wert von %2 %3").arg(lineAtPosition()).arg(quoted(info.Name), what));
+    AddError(QStringLiteral("Wert von %1 %2").arg(quoted(info.Name), what));
 }
 
 void TClassSaveStream::addExpected(std::string_view token)

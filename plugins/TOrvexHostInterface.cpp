@@ -4,8 +4,6 @@
 #include "plugins/DeliveryControl.h"
 #include "plugins/OrvexHostActions.h"
 
-#include <QMutexLocker>
-
 #include <cstring>
 #include <type_traits>
 
@@ -35,16 +33,6 @@ auto onGuiThread(IOrvexHost* self, Operation operation)
     }
 }
 
-// The same under HostLock.
-template <class Operation>
-auto locked(IOrvexHost* self, Operation operation)
-{
-    return onGuiThread(self, [&](OrvexHostActions& actions) {
-        const QMutexLocker lock(&hostOf(self).HostLock);
-        return operation(actions);
-    });
-}
-
 // A key event or a change of the modifier keys. Called on the GUI thread (by a service at a hook, which
 // may be in the middle of a click) it runs at once, as part of what called the hook. From a thread of
 // the plug-in's own it waits for its turn behind the clicks being delivered: a click's character may be
@@ -56,7 +44,6 @@ void inTurn(IOrvexHost* self, Operation operation)
     TOrvexHostInterface& host = hostOf(self);
     host.Calls().RunInTurn(
         [&host, operation] {
-            const QMutexLocker lock(&host.HostLock);
             operation(host.Actions());
         },
         [&host](std::function<void()> call, std::function<void()> ended) {
@@ -95,7 +82,7 @@ const IOrvexHostVtbl kVtbl = {
         });
     },
     [](IOrvexHost* self) {
-        return locked(self, [](OrvexHostActions& a) {
+        return onGuiThread(self, [](OrvexHostActions& a) {
             return a.Delivery().GetModifierState();
         });
     },
@@ -110,45 +97,45 @@ const IOrvexHostVtbl kVtbl = {
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        onGuiThread(self, [](OrvexHostActions& a) {
             a.ArrangeSideButtons();
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        onGuiThread(self, [](OrvexHostActions& a) {
             a.RefreshToggleStates();
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        onGuiThread(self, [](OrvexHostActions& a) {
             a.KeepOnTop();
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        onGuiThread(self, [](OrvexHostActions& a) {
             a.SmallMode();
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        onGuiThread(self, [](OrvexHostActions& a) {
             a.NormalMode();
         });
     },
     [](IOrvexHost* self) {
-        locked(self, [](OrvexHostActions& a) {
+        onGuiThread(self, [](OrvexHostActions& a) {
             a.LoadOptions();
         });
     },
     [](IOrvexHost* self, BSTR fileName) -> std::uint8_t {
         // Copied before the call: the caller keeps its string.
         const QString name = BStrToQString(fileName);
-        return locked(self, [&](OrvexHostActions& a) {
+        return onGuiThread(self, [&](OrvexHostActions& a) {
             return a.LoadLayoutFile(name);
         });
     },
     [](IOrvexHost* self, BSTR uniqueId) -> std::uint8_t {
         const QString id = BStrToQString(uniqueId);
-        return locked(self, [&](OrvexHostActions& a) {
+        return onGuiThread(self, [&](OrvexHostActions& a) {
             return a.SetLayoutByUniqueId(id);
         });
     },

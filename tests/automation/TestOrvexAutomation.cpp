@@ -752,6 +752,28 @@ private slots:
         QCOMPARE(AutomationTestClient::value(m_client->call("getLoadedKeyboardLayoutName")), QVariant(QString()));
     }
 
+    // An empty file name loads or saves nothing and answers false, as a missing file does, and says so
+    // on standard error: the answer alone tells a script nothing of why.
+    void emptyFileNameIsRefusedWithItsReason_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("load") << "LoadKeyboardLayout"
+                              << "Das Layout konnte nicht geladen werden: LoadKeyboardLayout wurde ohne Dateinamen "
+                                 "aufgerufen.";
+        QTest::newRow("save") << "SaveKeyboardLayout"
+                              << "Das Layout konnte nicht gespeichert werden: SaveKeyboardLayout wurde ohne "
+                                 "Dateinamen aufgerufen.";
+    }
+
+    void emptyFileNameIsRefusedWithItsReason()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, reason);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(reason));
+        QCOMPARE(AutomationTestClient::value(m_client->call(method, {QString()})), QVariant(false));
+    }
+
     void loadOptions()
     {
         QDir().mkpath(QFileInfo(KeyboardOptions::userFile()).absolutePath());

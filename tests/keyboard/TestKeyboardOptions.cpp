@@ -137,6 +137,63 @@ private slots:
             QCOMPARE(o.Problems.filter(QString("\"%1\"").arg(QLatin1String(name))).size(), 1);
     }
 
+    // A name in [Options] that is no option's is named, with the option it most likely meant; names
+    // are matched in any letter case, and what the section or other sections hold besides is no slip.
+    void unknownValueNames_data()
+    {
+        QTest::addColumn<QByteArray>("options"); // after "[Options]\n"
+        QTest::addColumn<bool>("readLayoutChoice");
+        QTest::addColumn<QStringList>("problems"); // each after "<file>: "
+        QTest::addColumn<int>("screenAlign");
+        const QByteArray everyOption =
+            "stupidedit=0\nrepeatedsimulation=0\nuseunicode=0\nsimulatekind=5\npostmessagedelay=150\n"
+            "focusintervall=800\nautobringtofront=1\nkeyboardmoveable=1\nkeyboardresizeable=1\nleft=0\ntop=0\n"
+            "width=640\nclientheight=180\nscreenalign=2\nautouppercaption=0\nstartsmall=0\nsmallest=1\n"
+            "smallformclientwidth=160\nsmallformclientheight=32\nsmallformleft=160\nsmallformtop=32\n"
+            "smallestformclientwidth=160\nsmallestformclientheight=32\nsmallestformleft=160\nsmallestformtop=32\n"
+            "smallestformcaption=Tastatur\nautoactivate=0\nrealcontrols=1\nleftmovebuttonsvisible=1\n"
+            "actasapplicationbar=0\nspeakonclick=0\nsoundonclick=0\nsoundonclickname=klick.wav\n"
+            "speakonclickmodule=0\ntransparency=255\nkeyboardlayoutfilename=\nletterstyle=5\n"
+            "systemmonitorprogram=\nshowstartupinfo=0\n";
+        const auto unknown = [](const char* name, const char* meant = nullptr) {
+            QString line =
+                QStringLiteral("\"%1\" ist keine bekannte Einstellung und wird übergangen").arg(QLatin1String(name));
+            if (meant)
+                line += QStringLiteral("; gemeint ist wohl \"%1\"").arg(QLatin1String(meant));
+            return line + QLatin1Char('.');
+        };
+        // clang-format off
+        QTest::newRow("misspelt") << QByteArray("ScreenAllign=2\n") << true << QStringList{unknown("ScreenAllign", "ScreenAlign")} << 0;
+        QTest::newRow("right name in lower case") << QByteArray("screenalign=2\n") << true << QStringList{} << 2;
+        QTest::newRow("right name in upper case") << QByteArray("SCREENALIGN=2\n") << true << QStringList{} << 2;
+        QTest::newRow("slip in other case") << QByteArray("screenallign=2\n") << true << QStringList{unknown("screenallign", "ScreenAlign")} << 0;
+        QTest::newRow("short slip") << QByteArray("Lefft=3\n") << true << QStringList{unknown("Lefft", "Left")} << 0;
+        QTest::newRow("nearest of two") << QByteArray("SmallesFormLeft=3\n") << true << QStringList{unknown("SmallesFormLeft", "SmallestFormLeft")} << 0;
+        QTest::newRow("no option like it") << QByteArray("Farbe=rot\nLft=1\n") << true << QStringList{unknown("Farbe"), unknown("Lft")} << 0;
+        QTest::newRow("twice in two cases, named once") << QByteArray("ScreenAllign=1\nSCREENALLIGN=2\n") << true
+            << QStringList{unknown("ScreenAllign", "ScreenAlign")} << 0;
+        QTest::newRow("every option in lower case") << everyOption << true << QStringList{} << 2;
+        QTest::newRow("layout choice unread with an argument") << QByteArray("LetterStyle=3\nKeyboardLayoutFilename=/a.vxl\n") << false << QStringList{} << 0;
+        QTest::newRow("resizing unread without moving") << QByteArray("KeyboardResizeAble=1\n") << true << QStringList{} << 0;
+        QTest::newRow("only the start-up flag") << QByteArray("ShowStartUpInfo=false\nLeft=5\n") << true << QStringList{} << 0;
+        QTest::newRow("other sections") << QByteArray("Left=5\n[Fenster]\nScreenAllign=2\n[options2]\nFarbe=rot\n") << true << QStringList{} << 0;
+        // clang-format on
+    }
+
+    void unknownValueNames()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, readLayoutChoice);
+        QFETCH(QStringList, problems);
+        QFETCH(int, screenAlign);
+        writeOptions(options);
+        const KeyboardOptions o = KeyboardOptions::read(readLayoutChoice);
+        for (QString& problem : problems)
+            problem.prepend(KeyboardOptions::userFile() + QStringLiteral(": "));
+        QCOMPARE(o.Problems, problems);
+        QCOMPARE(o.ScreenAlign, screenAlign);
+    }
+
     void letterStyleWithinTheListedLayouts()
     {
         // Plug-ins list layouts behind the built-in ones.

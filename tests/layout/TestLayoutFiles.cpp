@@ -328,8 +328,8 @@ private slots:
     }
 
     // A value that cannot be read is reported with its entry and its line, ahead of what the reader
-    // could no longer find after it. Alone: the entry is the only one of the layout's only key, so that
-    // the value's ");" stands where the row's and the model's ends could be.
+    // could no longer find after it; so is what the reader found missing. Alone: the entry is the only one of the
+    // layout's only key, so that the value's ");" stands where the row's and the model's ends could be.
     void badValuesNameEntryAndLine_data()
     {
         QTest::addColumn<QByteArray>("entry");
@@ -352,6 +352,13 @@ private slots:
                                             << R"(Zeile 6: Wert von "Color" ist keine Zahl: "red")";
         QTest::newRow("unknown key type alone") << QByteArray("LetterType=TLETTERTYPE(ltBogus);") << true
                                             << R"(Zeile 6: Wert von "LetterType" ist keiner der Werte von "TLetterType": "ltBogus")";
+        // What the reader misses is said with the line too, not with the number it counts it by.
+        QTest::newRow("paren missing")      << QByteArray("WidthScale=INTEGER(1;") << false
+                                            << "Zeile 8: \")\" erwartet.";
+        QTest::newRow("paren missing alone") << QByteArray("WidthScale=INTEGER(1;") << true
+                                            << "Zeile 6: \")\" erwartet.";
+        QTest::newRow("unknown entry")      << QByteArray("Farbe=INTEGER(1);") << false
+                                            << "Zeile 8: Das Layout ist bis hierher lesbar, danach nicht.";
         // clang-format on
     }
 
@@ -376,7 +383,7 @@ private slots:
         QStringList errors;
         QVERIFY(!LoadLayoutFile(path, options, panel, &errors));
         QVERIFY(!errors.isEmpty());
-        QCOMPARE(errors.first(), QStringLiteral("0 :  ") + message);
+        QCOMPARE(errors.first(), message);
         QVERIFY(!panel.LoadLayoutFromFile(path));
         QCOMPARE(saveWhole(panel, options), before);
     }

@@ -126,6 +126,9 @@ private slots:
     void formatErrorsFailWithTheirMessages();
     void valueErrorsNameEntryAndLine_data();
     void valueErrorsNameEntryAndLine();
+    void complaintsNameTheLineTheReaderStoppedIn_data();
+    void complaintsNameTheLineTheReaderStoppedIn();
+    void complaintsKeepTheirLinesWhenTheListIsCut();
     void conversionAndSetterErrorsLeaveTheReader_data();
     void conversionAndSetterErrorsLeaveTheReader();
     void wrongTypeIsReportedAndStillRead();
@@ -432,7 +435,62 @@ void TestClassSaveReader::valueErrorsNameEntryAndLine()
     QVERIFY(
         !readAllKinds(stream, obj, "\r\n  Text=STRING('first line');\n  Number=INTEGER(5);\r\n  " + entries + "\r\n"));
     QVERIFY(!stream.Errors.isEmpty());
-    QCOMPARE(stream.Errors.first(), numbered({error}).first());
+    QCOMPARE(stream.Complaints().first(), error);
+}
+
+void TestClassSaveReader::complaintsNameTheLineTheReaderStoppedIn_data()
+{
+    QTest::addColumn<QByteArray>("entries"); // inside "TALLKINDS(" ... ");"
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QStringList>("messages");
+    const QByteArray before = "\r\n  Text=STRING('a');\r\n  Number=INTEGER(5);\r\n";
+    // clang-format off
+    QTest::newRow("paren missing on line 4") << QByteArray(before + "  Flag=BOOLEAN(True;\r\n  Ratio=SINGLE(1);\r\n")
+        << QList<int>{4} << QStringList{expected(")")};
+    QTest::newRow("unknown property on line 5") << QByteArray(before + "  Flag=BOOLEAN(True);\r\n  Bogus=INTEGER(1);\r\n")
+        << QList<int>{5} << QStringList{unknownProperty(QStringLiteral("Bogus"))};
+    QTest::newRow("wrong type on line 4, two complaints") << QByteArray(before + "  Text=INTEGER('x');\r\n")
+        << QList<int>{4, 4} << QStringList{expected("string"), wrongType("Text", "string")};
+    QTest::newRow("on the first line") << QByteArray("Number INTEGER(1);")
+        << QList<int>{1} << QStringList{expected("=")};
+    QTest::newRow("line ends without CR") << QByteArray("\n\n\n  Number=INTEGER(1\n  ;")
+        << QList<int>{5} << QStringList{expected(")")};
+    // clang-format on
+}
+
+// The complaints as a user reads them name the line where the reader stopped; Errors keeps counting
+// them from 0 with the messages as they stand.
+void TestClassSaveReader::complaintsNameTheLineTheReaderStoppedIn()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QList<int>, lines);
+    QFETCH(QStringList, messages);
+    TestAllKinds obj;
+    TClassSaveString stream;
+    readAllKinds(stream, obj, entries);
+    QStringList complaints;
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        complaints << QStringLiteral("Zeile %1: %2").arg(lines.at(i)).arg(messages.at(i));
+    QCOMPARE(stream.Errors, numbered(messages));
+    const std::int64_t position = stream.Position;
+    QCOMPARE(stream.Complaints(), complaints);
+    QCOMPARE(stream.Position, position);
+}
+
+// The whole-file load cuts complaints it does not pass on: those added later still get their own lines.
+void TestClassSaveReader::complaintsKeepTheirLinesWhenTheListIsCut()
+{
+    TClassSaveString stream("eins\r\nzwei\r\ndrei\r\nvier\r\n");
+    stream.AddError(QStringLiteral("a"));
+    stream.Position = 7;
+    stream.AddError(QStringLiteral("b"));
+    stream.Errors.resize(1);
+    stream.Position = 19;
+    stream.AddError(QStringLiteral("c"));
+    QCOMPARE(stream.Errors, (QStringList{QStringLiteral("0 :  a"), QStringLiteral("1 :  c")}));
+    QCOMPARE(stream.Complaints(), (QStringList{QStringLiteral("Zeile 1: a"), QStringLiteral("Zeile 4: c")}));
+    stream.Errors.clear();
+    QCOMPARE(stream.Complaints(), QStringList());
 }
 
 void TestClassSaveReader::conversionAndSetterErrorsLeaveTheReader_data()

@@ -51,25 +51,25 @@ typedef struct Service
 
 /* Every hook id once, a layout provider, a background service, and services the keyboard never calls. */
 static const Service kServices[] = {
-    {"NachKlick", 11, PISK_Simple, 0},       /* 0 */
-    {"VorKlick", 12, PISK_Input, 1},         /* 1 */
-    {"VorFokus", 13, PISK_Simple, 0},        /* 2 */
-    {"NachFokus", 14, PISK_Simple, 0},       /* 3 */
-    {"VorAktion", 15, PISK_InOutput, 0},     /* 4: vetoes keys captioned "Veto" */
-    {"PlugInAktion", 16, PISK_Simple, 0},    /* 5 */
-    {"VorAktionstaste", 17, PISK_Simple, 0}, /* 6 */
-    {"NachAktionstaste", 18, PISK_Simple, 0}, /* 7 */
-    {"Tastencode", 19, PISK_InOutput, 0},    /* 8: X (0x58) becomes Y (0x59) */
-    {"Text", 20, PISK_InOutput, 0},          /* 9: "a" becomes "o", "0" becomes empty */
-    {"NachText", 21, PISK_Simple, 0},        /* 10 */
-    {"VorTastenfolge", 22, PISK_Simple, 0},  /* 11 */
-    {"NachTastenfolge", 23, PISK_Simple, 0}, /* 12 */
+    {"NachKlick", 11, PISK_Simple, 0},         /* 0 */
+    {"VorKlick", 12, PISK_Input, 1},           /* 1 */
+    {"VorFokus", 13, PISK_Simple, 0},          /* 2 */
+    {"NachFokus", 14, PISK_Simple, 0},         /* 3 */
+    {"VorAktion", 15, PISK_InOutput, 0},       /* 4: vetoes keys captioned "Veto" */
+    {"PlugInAktion", 16, PISK_Simple, 0},      /* 5 */
+    {"VorAktionstaste", 17, PISK_Simple, 0},   /* 6 */
+    {"NachAktionstaste", 18, PISK_Simple, 0},  /* 7 */
+    {"Tastencode", 19, PISK_InOutput, 0},      /* 8: X (0x58) becomes Y (0x59) */
+    {"Text", 20, PISK_InOutput, 0},            /* 9: "a" becomes "o", "0" becomes empty */
+    {"NachText", 21, PISK_Simple, 0},          /* 10 */
+    {"VorTastenfolge", 22, PISK_Simple, 0},    /* 11 */
+    {"NachTastenfolge", 23, PISK_Simple, 0},   /* 12 */
     {"Umschaltzustand", 25, PISK_InOutput, 0}, /* 13: passes the state on */
-    {"Layout", 24, PISK_Output, 0},          /* 14: layout from $ORVEX_SAMPLE_LAYOUT_FILE */
-    {"Hintergrund", 12, PISK_Background, 0}, /* 15: runs a thread that asks the host */
-    {"Export", 11, PISK_Export, 0},          /* 16: never called */
-    {"Fremd", 30, PISK_Simple, 0},           /* 17: unknown id, never called */
-    {"Art8", 22, 8, 0},                      /* 18: kind 8, never called */
+    {"Layout", 24, PISK_Output, 0},            /* 14: layout from $ORVEX_SAMPLE_LAYOUT_FILE */
+    {"Hintergrund", 12, PISK_Background, 0},   /* 15: runs a thread that asks the host */
+    {"Export", 11, PISK_Export, 0},            /* 16: never called */
+    {"Fremd", 30, PISK_Simple, 0},             /* 17: unknown id, never called */
+    {"Art8", 22, 8, 0},                        /* 18: kind 8, never called */
 };
 #define SERVICE_TOTAL ((int32_t)(sizeof(kServices) / sizeof(kServices[0])))
 #ifndef SAMPLE_SERVICE_COUNT
@@ -332,8 +332,7 @@ ORVEX_PLUGIN_EXPORT void EXTP_SetServiceInput(int32_t service, int32_t input, in
 
 #ifndef SAMPLE_OMIT_SET_SERVICE_INTERFACE
 ORVEX_PLUGIN_EXPORT void EXTP_SetServiceInterface(void)
-{
-}
+{}
 #endif
 
 #ifndef SAMPLE_OMIT_GET_SERVICE_OUTPUT
@@ -405,7 +404,8 @@ static int configuredOutputs(int32_t service)
 static void* askHostFromThread(void* argument)
 {
     IOrvexHost* host = (IOrvexHost*)argument;
-    logLine("thread SimulateKind %d AutoActivate %d", host->lpVtbl->GetSimulateKind(host),
+    logLine("thread SimulateKind %d AutoActivate %d",
+            host->lpVtbl->GetSimulateKind(host),
             host->lpVtbl->GetAutoActivate(host));
     if (!hookFromEnvironment("THREAD_SEND"))
         return NULL;
@@ -592,8 +592,15 @@ ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
     case 22:
     case 23:
         captionOf((ILetterModel*)in[0], caption, sizeof caption);
-        logLine("Execute %d hook=%d caption=%s vk=%d flag=%d %d %d %s", (int)service, (int)id, caption, (int)in[1],
-                (int)in[2], (int)in[3], (int)in[4], hostText);
+        logLine("Execute %d hook=%d caption=%s vk=%d flag=%d %d %d %s",
+                (int)service,
+                (int)id,
+                caption,
+                (int)in[1],
+                (int)in[2],
+                (int)in[3],
+                (int)in[4],
+                hostText);
         configuredOutputs(service);
         return;
     case 25:
@@ -611,11 +618,22 @@ ORVEX_PLUGIN_EXPORT void EXTP_ExecuteService(int32_t service, IOrvexHost* host)
     /* The key hooks: type, virtual key, the key (and the flag of 15 and 16). */
     captionOf((ILetterModel*)in[2], caption, sizeof caption);
     if (id == 15 || id == 16)
-        logLine("Execute %d hook=%d type=%d vk=%d caption=%s flag=%d %s", (int)service, (int)id, (int)in[0],
-                (int)in[1], caption, (int)in[3], hostText);
+        logLine("Execute %d hook=%d type=%d vk=%d caption=%s flag=%d %s",
+                (int)service,
+                (int)id,
+                (int)in[0],
+                (int)in[1],
+                caption,
+                (int)in[3],
+                hostText);
     else
-        logLine("Execute %d hook=%d type=%d vk=%d caption=%s %s", (int)service, (int)id, (int)in[0], (int)in[1],
-                caption, hostText);
+        logLine("Execute %d hook=%d type=%d vk=%d caption=%s %s",
+                (int)service,
+                (int)id,
+                (int)in[0],
+                (int)in[1],
+                caption,
+                hostText);
     if (configuredOutputs(service))
         return;
     if (id == 15 && strcmp(caption, "Veto") == 0)

@@ -9,6 +9,7 @@
 #include "plugins/TKwPlugInManager.h"
 #include "plugins/TOrvexHostInterface.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
@@ -26,12 +27,24 @@ class RecordingHostActions : public DeliveryControl
 public:
     RecordingHostActions()
     {
-        operations.ArrangeSideButtons = [] {};
-        operations.RefreshToggleStates = [] {};
-        operations.KeepOnTop = [] {};
-        operations.SmallMode = [] {};
-        operations.NormalMode = [] {};
-        operations.LoadOptions = [] {};
+        operations.ArrangeSideButtons = [this] {
+            record(QStringLiteral("ArrangeSideButtons"));
+        };
+        operations.RefreshToggleStates = [this] {
+            record(QStringLiteral("RefreshToggleStates"));
+        };
+        operations.KeepOnTop = [this] {
+            record(QStringLiteral("KeepOnTop"));
+        };
+        operations.SmallMode = [this] {
+            record(QStringLiteral("SmallMode"));
+        };
+        operations.NormalMode = [this] {
+            record(QStringLiteral("NormalMode"));
+        };
+        operations.LoadOptions = [this] {
+            record(QStringLiteral("LoadOptions"));
+        };
         operations.LoadLayoutFile = [this](const QString& fileName) {
             record(QStringLiteral("LoadLayoutFile ") + fileName);
             if (onLoadLayout)
@@ -57,6 +70,7 @@ public:
     }
     std::uint8_t GetModifierState() const override
     {
+        record(QStringLiteral("GetModifierState"));
         return 3;
     }
     void PressModifiers(std::uint8_t state) override
@@ -72,20 +86,28 @@ public:
         record(QStringLiteral("GetAutoActivate"));
         return false;
     }
-    void SetAutoActivate(bool) override
-    {}
+    void SetAutoActivate(bool value) override
+    {
+        record(QStringLiteral("SetAutoActivate %1").arg(value));
+    }
     WindowHandle CurrentWindowHandle() const override
     {
+        record(QStringLiteral("GetCurrentWindowHandle"));
         return 0x1234;
     }
-    void SetCurrentWindowHandle(WindowHandle) override
-    {}
+    void SetCurrentWindowHandle(WindowHandle window) override
+    {
+        record(QStringLiteral("SetCurrentWindowHandle %1").arg(window));
+    }
     WindowHandle CurrentFocusHandle() const override
     {
+        record(QStringLiteral("GetCurrentFocusHandle"));
         return 0x5678;
     }
-    void SetCurrentFocusHandle(WindowHandle) override
-    {}
+    void SetCurrentFocusHandle(WindowHandle focus) override
+    {
+        record(QStringLiteral("SetCurrentFocusHandle %1").arg(focus));
+    }
     std::uint8_t SimulateKind() const override
     {
         record(QStringLiteral("GetSimulateKind"));
@@ -93,20 +115,27 @@ public:
     }
     void SetSimulateKind(std::uint8_t kind) override
     {
+        record(QStringLiteral("SetSimulateKind %1").arg(kind));
         m_kind = kind;
     }
     bool RepeatedSimulation() const override
     {
+        record(QStringLiteral("GetRepeatedSimulation"));
         return false;
     }
-    void SetRepeatedSimulation(bool) override
-    {}
+    void SetRepeatedSimulation(bool value) override
+    {
+        record(QStringLiteral("SetRepeatedSimulation %1").arg(value));
+    }
     bool StupidEdit() const override
     {
+        record(QStringLiteral("GetStupidEdit"));
         return false;
     }
-    void SetStupidEdit(bool) override
-    {}
+    void SetStupidEdit(bool value) override
+    {
+        record(QStringLiteral("SetStupidEdit %1").arg(value));
+    }
     void RunInTurn(std::function<void()> step, std::function<void(bool)> ended) override
     {
         record(QStringLiteral("RunInTurn"));
@@ -139,12 +168,16 @@ private:
     std::uint8_t m_kind = 5;
 };
 
+using HostCall = std::function<void(IOrvexHost* host)>;
+
 QString line(const QString& tag, const QString& text)
 {
     return tag + QLatin1Char(' ') + text;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(HostCall)
 
 class TestPlugInHookDispatch : public QObject
 {
@@ -167,6 +200,8 @@ private slots:
     void alwaysRunningServicesStartAndStopWithTheLists();
     void aNewPlugInListStopsTheOldServicesFirstAndRebuildsTheLists();
     void hostCallsFromAnotherThreadRunOnTheGuiThread();
+    void everyHostOperationFromAnotherThreadRunsOnTheGuiThread_data();
+    void everyHostOperationFromAnotherThreadRunsOnTheGuiThread();
     void keyEventsFromAnotherThreadWaitForTheirTurn_data();
     void keyEventsFromAnotherThreadWaitForTheirTurn();
     void aKeySentFromInsideAHookPassesThatHookBy_data();
@@ -529,6 +564,70 @@ void TestPlugInHookDispatch::hostCallsFromAnotherThreadRunOnTheGuiThread()
     void* object = nullptr;
     QCOMPARE(host->lpVtbl->QueryInterface(host, &IID_IOrvexHost, &object), ORVEX_S_OK);
     QCOMPARE(host->lpVtbl->Release(host), 1u);
+}
+
+// No operation of the host runs on the calling thread: the GUI thread is what serialises the calls of
+// the services' threads (the host takes no lock), so one that ran where it was called would race the
+// keyboard and every other service.
+void TestPlugInHookDispatch::everyHostOperationFromAnotherThreadRunsOnTheGuiThread_data()
+{
+    QTest::addColumn<HostCall>("call");
+    QTest::addColumn<QString>("recorded");
+    const auto text = [](const char16_t* s) {
+        return SysAllocStringLen(s, static_cast<std::uint32_t>(std::char_traits<char16_t>::length(s)));
+    };
+    // clang-format off
+    QTest::newRow("KeyEvent") << HostCall([](IOrvexHost* h) { h->lpVtbl->KeyEvent(h, 0x41, 0, 2, 0); }) << "KeyEvent 65 2";
+    QTest::newRow("GetModifierState") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetModifierState(h); }) << "GetModifierState";
+    QTest::newRow("PressModifiers") << HostCall([](IOrvexHost* h) { h->lpVtbl->PressModifiers(h, 1); }) << "PressModifiers 1";
+    QTest::newRow("ReleaseModifiers") << HostCall([](IOrvexHost* h) { h->lpVtbl->ReleaseModifiers(h); }) << "ReleaseModifiers";
+    QTest::newRow("ArrangeSideButtons") << HostCall([](IOrvexHost* h) { h->lpVtbl->ArrangeSideButtons(h); }) << "ArrangeSideButtons";
+    QTest::newRow("RefreshToggleStates") << HostCall([](IOrvexHost* h) { h->lpVtbl->RefreshToggleStates(h); }) << "RefreshToggleStates";
+    QTest::newRow("KeepOnTop") << HostCall([](IOrvexHost* h) { h->lpVtbl->KeepOnTop(h); }) << "KeepOnTop";
+    QTest::newRow("SmallMode") << HostCall([](IOrvexHost* h) { h->lpVtbl->SmallMode(h); }) << "SmallMode";
+    QTest::newRow("NormalMode") << HostCall([](IOrvexHost* h) { h->lpVtbl->NormalMode(h); }) << "NormalMode";
+    QTest::newRow("LoadOptions") << HostCall([](IOrvexHost* h) { h->lpVtbl->LoadOptions(h); }) << "LoadOptions";
+    QTest::newRow("LoadLayoutFile") << HostCall([text](IOrvexHost* h) {
+        BSTR name = text(u"/tmp/a.vxl");
+        h->lpVtbl->LoadLayoutFile(h, name);
+        SysFreeString(name);
+    }) << "LoadLayoutFile /tmp/a.vxl";
+    QTest::newRow("SetLayoutByUniqueId") << HostCall([text](IOrvexHost* h) {
+        BSTR id = text(u"eine-id");
+        h->lpVtbl->SetLayoutByUniqueId(h, id);
+        SysFreeString(id);
+    }) << "SetLayoutByUniqueId eine-id";
+    QTest::newRow("GetAutoActivate") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetAutoActivate(h); }) << "GetAutoActivate";
+    QTest::newRow("SetAutoActivate") << HostCall([](IOrvexHost* h) { h->lpVtbl->SetAutoActivate(h, 1); }) << "SetAutoActivate 1";
+    QTest::newRow("GetCurrentWindowHandle") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetCurrentWindowHandle(h); }) << "GetCurrentWindowHandle";
+    QTest::newRow("SetCurrentWindowHandle") << HostCall([](IOrvexHost* h) { h->lpVtbl->SetCurrentWindowHandle(h, 77); }) << "SetCurrentWindowHandle 77";
+    QTest::newRow("GetCurrentFocusHandle") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetCurrentFocusHandle(h); }) << "GetCurrentFocusHandle";
+    QTest::newRow("SetCurrentFocusHandle") << HostCall([](IOrvexHost* h) { h->lpVtbl->SetCurrentFocusHandle(h, 78); }) << "SetCurrentFocusHandle 78";
+    QTest::newRow("GetSimulateKind") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetSimulateKind(h); }) << "GetSimulateKind";
+    QTest::newRow("SetSimulateKind") << HostCall([](IOrvexHost* h) { h->lpVtbl->SetSimulateKind(h, 7); }) << "SetSimulateKind 7";
+    QTest::newRow("GetRepeatedSimulation") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetRepeatedSimulation(h); }) << "GetRepeatedSimulation";
+    QTest::newRow("SetRepeatedSimulation") << HostCall([](IOrvexHost* h) { h->lpVtbl->SetRepeatedSimulation(h, 1); }) << "SetRepeatedSimulation 1";
+    QTest::newRow("GetStupidEdit") << HostCall([](IOrvexHost* h) { h->lpVtbl->GetStupidEdit(h); }) << "GetStupidEdit";
+    QTest::newRow("SetStupidEdit") << HostCall([](IOrvexHost* h) { h->lpVtbl->SetStupidEdit(h, 1); }) << "SetStupidEdit 1";
+    // clang-format on
+}
+
+void TestPlugInHookDispatch::everyHostOperationFromAnotherThreadRunsOnTheGuiThread()
+{
+    QFETCH(HostCall, call);
+    QFETCH(QString, recorded);
+    IOrvexHost* host = m_host->Interface();
+    std::unique_ptr<QThread> thread(QThread::create([host, call] {
+        call(host);
+    }));
+    thread->start();
+    // The calling thread waits until the GUI thread has run its call.
+    QTRY_VERIFY(thread->isFinished());
+    const QStringList done = m_actions->calls.filter(QRegularExpression(QStringLiteral("^(?!RunInTurn)")));
+    QCOMPARE(done, QStringList{recorded});
+    QVERIFY(std::all_of(m_actions->threads.begin(), m_actions->threads.end(), [](QThread* t) {
+        return t == QThread::currentThread();
+    }));
 }
 
 // Key events and modifier changes from a plug-in's thread wait for their turn behind the clicks being

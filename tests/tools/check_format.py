@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that every C++ file of the source tree is formatted as .clang-format says.
+"""Checks that every C and C++ file of the source tree is formatted as .clang-format says.
 
 Asks clang-format for each file's formatted text (--dry-run --Werror) and names the files that differ.
 Mend them with: clang-format -i <file>... (the tree's own .clang-format applies).
@@ -10,7 +10,8 @@ import pathlib
 import subprocess
 import sys
 
-SUFFIXES = {".cpp", ".h"}
+# The plug-in interface is C: its header and the sample plug-in written against it are code like any other.
+SUFFIXES = {".cpp", ".h", ".c"}
 # Build folders (any name starting with "build"), version control, hidden folders.
 SKIPPED = (".", "build")
 
@@ -33,7 +34,7 @@ def main():
         sys.exit(f"{root}: no .clang-format")
     files = list(sources(root))
     if not files:
-        sys.exit(f"{root}: no C++ files")
+        sys.exit(f"{root}: no C or C++ files")
     unformatted = set()
     # Many files to one clang-format: it names each place that differs as "<file>:<line>:<column>: error".
     for start in range(0, len(files), 200):
