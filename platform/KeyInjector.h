@@ -34,20 +34,21 @@ public:
     virtual void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) = 0;
 
     // Makes typeCharacter(character) ready without waiting: for a character the keymap has no key for,
-    // the X11 implementation maps it temporarily onto a spare key (both shift levels, so a held Shift does
-    // not change it) and restores the key later. Answers the milliseconds the caller should wait before
-    // typeCharacter, while clients load the new mapping or every spare key was used too recently to be
-    // given to this character (0 when the keymap has a key for the character, its spare key is ready, or
-    // no keycode can take it).
+    // the X11 implementation maps it temporarily onto a level of a spare key and restores it later.
+    // Answers the milliseconds after which the caller should ask again, while the program typed into
+    // takes the new mapping or every spare key waits until that program has read the last keystroke on
+    // it (0 when the keymap has a key for the character, its spare key is ready, or no keycode can take
+    // it): asked until it answers 0, typeCharacter then types at once.
     virtual int prepareCharacter(char32_t character) = 0;
 
     // Types one character. A character the keymap has a key for is typed on that key with the modifiers
     // held now: the caller holds those its level needs (KeyMap::keyForCharacter); left Alt goes down
     // around it as around any key. Any other character is typed on the spare key prepared for it
-    // (prepared now when it was not), whatever modifiers are held. Never waits: when its spare key is not
-    // ready yet, this and every later event are held back in order until it is. Fails for 0, surrogates,
-    // code points above U+10FFFF, and a character without a key when the keymap has no free keycode at
-    // all (which the log is told once).
+    // (prepared now when it was not), with the Shift and AltGr its level there needs, whatever modifiers
+    // the caller holds. Never waits: when its spare key is not ready yet, this and every later event are
+    // held back in order until it is (isHoldingBack()). Fails for 0, surrogates, code points above
+    // U+10FFFF, and a character without a key when the keymap has no free keycode at all (which the log
+    // is told once).
     virtual PlatformResult typeCharacter(char32_t character) = 0;
 
     // Keeps the characters of the list that the keymap has no key for ready to type from now on, in
@@ -61,8 +62,13 @@ public:
     // The virtual keys held down at the moment, in the order they were pressed.
     virtual std::vector<std::uint8_t> heldKeys() const = 0;
 
-    // Releases every key held down (the program calls this on exit, on SIGTERM and when the keyboard is
-    // hidden) and restores the spare keys of single characters. Those of reserved characters stay until
-    // reserveCharacters changes the list or the injector ends.
+    // Releases every key held down on the display (the program calls this on exit, on SIGTERM and when
+    // the keyboard is hidden) and restores the spare keys of single characters once the program typed
+    // into has read them. Those of reserved characters stay until reserveCharacters changes the list or
+    // the injector ends. Events still held back are dropped, and the log says how many characters were.
     virtual void releaseHeldKeys() = 0;
+
+    // Whether events wait for a spare key to be ready (they go out in order once it is): the caller that
+    // must know that everything it sent has gone out asks until this is false.
+    virtual bool isHoldingBack() const = 0;
 };

@@ -1,7 +1,44 @@
 #include "platform/SpareKeyPool.h"
 
+#include <QChar>
+
 #include <algorithm>
-#include <functional>
+
+namespace {
+
+// The other case of a letter (its capital, or its small letter), 0 when it has none.
+char32_t casePartner(char32_t c)
+{
+    const char32_t lower = QChar::toLower(c);
+    if (lower != c)
+        return lower;
+    const char32_t upper = QChar::toUpper(c);
+    return upper != c ? upper : 0;
+}
+
+bool isSmallLetter(char32_t c)
+{
+    return QChar::toUpper(c) != c;
+}
+
+} // namespace
+
+bool SpareKeyPool::Mapping::isEmpty() const
+{
+    return std::all_of(characters.begin(), characters.end(), [](char32_t c) {
+        return c == 0;
+    });
+}
+
+SpareKeyPool::SpareKeyPool(int levels)
+    : m_levels(std::clamp(levels, 1, MaxLevels))
+{}
+
+void SpareKeyPool::setLevels(int levels)
+{
+    if (m_spares.empty())
+        m_levels = std::clamp(levels, 1, MaxLevels);
+}
 
 SpareKeyPool::Reservation
 SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKeycodes, Millis now)
@@ -13,54 +50,116 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
             m_wanted.push_back(c);
     }
 
-    // A spare whose character the layout no longer wants goes back, or carries a missing character, once
-    // its last keystroke is old enough; a recent one stays for now and goes back as other spares do.
-    std::vector<Keycode> keycodes;
-    std::erase_if(m_spares, [&](const Spare& s) {
-        const bool given = !isWanted(s.character) && before.find(s.character) != std::u32string::npos && !s.changing
-                           && s.reusableFrom <= now;
-        if (given)
-            keycodes.push_back(s.keycode);
-        return given;
-    });
-    // Highest first, as free keycodes are taken.
-    std::sort(keycodes.begin(), keycodes.end(), std::greater<>());
-    const std::size_t givenBack = keycodes.size();
+    // A place whose character the layout no longer wants goes back, or carries a missing character, once
+    // its last keystroke is confirmed; an unconfirmed one stays for now and goes back as other places do.
+    std::vector<Keycode> touched;
+    const auto touch = [&touched](Keycode keycode) {
+        if (std::find(touched.begin(), touched.end(), keycode) == touched.end())
+            touched.push_back(keycode);
+    };
+    for (Spare& s : m_spares) {
+        for (int l = 0; l < m_levels; ++l) {
+            Level& level = s.levels[static_cast<std::size_t>(l)];
+            if (level.character != 0 && !isWanted(level.character)
+                && before.find(level.character) != std::u32string::npos && isGivable(level)) {
+                level.character = 0;
+                level.changing = true;
+                touch(s.keycode);
+            }
+        }
+    }
 
     std::u32string missing;
+    std::size_t onWanted = 0;
     for (char32_t c : m_wanted) {
-        if (!find(c))
+        if (find(c))
+            ++onWanted;
+        else
             missing.push_back(c);
     }
-    const std::size_t onWanted =
-        static_cast<std::size_t>(std::count_if(m_spares.begin(), m_spares.end(), [this](const Spare& s) {
-            return isWanted(s.character);
-        }));
-    const std::size_t available = m_spares.size() + keycodes.size() + freeKeycodes.size();
-    const std::size_t room = std::min(RoomForOthers, available / 2);
-    std::size_t count = available > room + onWanted ? available - room - onWanted : 0;
-    keycodes.insert(keycodes.end(), freeKeycodes.begin(), freeKeycodes.end());
-    count = std::min({count, missing.size(), keycodes.size()});
+
+    // The free places, cheapest first: the plain and Shift levels of every keycode before the AltGr ones;
+    // on each, the spares before the free keycodes. The two levels of a pair lie side by side.
+    std::vector<Keycode> newKeycodes;
+    for (Keycode kc : freeKeycodes) {
+        if (!isSpare(kc) && std::find(newKeycodes.begin(), newKeycodes.end(), kc) == newKeycodes.end())
+            newKeycodes.push_back(kc);
+    }
+    std::vector<Slot> openSlots;
+    for (int pair = 0; pair < m_levels; pair += 2) {
+        for (const Spare& s : m_spares) {
+            for (int l = pair; l < std::min(pair + 2, m_levels); ++l) {
+                if (isFree(s.levels[static_cast<std::size_t>(l)]))
+                    openSlots.push_back({s.keycode, l});
+            }
+        }
+        for (Keycode kc : newKeycodes) {
+            for (int l = pair; l < std::min(pair + 2, m_levels); ++l)
+                openSlots.push_back({kc, l});
+        }
+    }
+
+    const std::size_t places = (m_spares.size() + newKeycodes.size()) * static_cast<std::size_t>(m_levels);
+    const std::size_t room = std::min(RoomForOthers, places / 2);
+    std::size_t count = places > room + onWanted ? places - room - onWanted : 0;
+    count = std::min({count, missing.size(), openSlots.size()});
+    // The most needed of the missing ones; arranged so that a letter and its capital share a keycode.
+    const std::u32string chosen = missing.substr(0, count);
+
+    std::vector<bool> taken(openSlots.size(), false);
+    const auto assign = [&](std::size_t i, char32_t c) {
+        taken[i] = true;
+        Spare* s = spare(openSlots[i].keycode);
+        if (!s) {
+            m_spares.push_back(Spare{openSlots[i].keycode, {}});
+            s = &m_spares.back();
+        }
+        Level& level = s->levels[static_cast<std::size_t>(openSlots[i].level)];
+        level = Level{};
+        level.character = c;
+        level.changing = true;
+        touch(s->keycode);
+    };
+    for (char32_t c : chosen) {
+        if (find(c))
+            continue;
+        const char32_t partner = casePartner(c);
+        if (partner != 0 && chosen.find(partner) != std::u32string::npos && !find(partner)) {
+            bool paired = false;
+            for (std::size_t i = 0; i + 1 < openSlots.size() && !paired; ++i) {
+                if (openSlots[i].level % 2 == 0 && !taken[i] && !taken[i + 1] && openSlots[i + 1].keycode == openSlots[i].keycode
+                    && openSlots[i + 1].level == openSlots[i].level + 1) {
+                    assign(i, isSmallLetter(c) ? c : partner);
+                    assign(i + 1, isSmallLetter(c) ? partner : c);
+                    paired = true;
+                }
+            }
+            if (paired)
+                continue;
+        }
+        const auto it = std::find(taken.begin(), taken.end(), false);
+        if (it == taken.end())
+            break;
+        assign(static_cast<std::size_t>(it - taken.begin()), c);
+    }
+    // The most needed is the most recently used of them: when places run short, the others are given to
+    // another character first.
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        if (Level* level = find(*it))
+            use(*level, now);
+    }
 
     Reservation reservation;
-    // The most needed is the most recently used of them: when keycodes run short, the others are given
-    // to another character first.
-    for (std::size_t i = count; i-- > 0;) {
-        Spare spare;
-        spare.keycode = keycodes[i];
-        spare.character = missing[i];
-        spare.changing = true;
-        use(spare, now);
-        spare.reusableFrom = 0; // nothing typed on it yet
-        m_spares.push_back(spare);
+    for (Keycode kc : touched) {
+        if (const Spare* s = spare(kc))
+            reservation.changes.push_back(mappingOf(*s));
     }
-    for (std::size_t i = 0; i < count; ++i)
-        reservation.changes.push_back({keycodes[i], missing[i]});
-    for (std::size_t i = count; i < givenBack; ++i)
-        reservation.changes.push_back({keycodes[i], 0});
+    std::erase_if(m_spares, [this](const Spare& s) {
+        return mappingOf(s).isEmpty();
+    });
     reservation.wanted = m_wanted.size();
-    reservation.onSpares = onWanted + count;
-    reservation.keycodes = available;
+    reservation.onSpares = onWanted + chosen.size();
+    reservation.places = places;
     return reservation;
 }
 
@@ -79,104 +178,162 @@ bool SpareKeyPool::holds(char32_t character) const
     return find(character) != nullptr;
 }
 
+bool SpareKeyPool::needsFreeKeycode(char32_t character) const
+{
+    if (holds(character))
+        return false;
+    // A character typed on a plain level needs no modifier around it: a free keycode's plain level
+    // before a spare's other levels.
+    return std::none_of(m_spares.begin(), m_spares.end(), [this](const Spare& s) {
+        return isFree(s.levels[0]);
+    });
+}
+
 SpareKeyPool::Placement SpareKeyPool::place(char32_t character, Millis now, std::optional<Keycode> freeKeycode)
 {
-    if (Spare* spare = find(character)) {
-        use(*spare, now);
-        return {Placement::Kind::OnSpare, spare->keycode, 0, spare->typeableFrom};
+    Placement placement;
+    if (Level* level = find(character, &placement.slot)) {
+        use(*level, now);
+        placement.kind = Placement::Kind::OnSpare;
+        placement.ready = !level->changing && level->mappedAt <= m_confirmed;
+        return placement;
     }
-    if (freeKeycode && !isSpare(*freeKeycode)) {
-        Spare spare;
-        spare.keycode = *freeKeycode;
-        spare.character = character;
-        spare.changing = true;
-        use(spare, now);
-        m_spares.push_back(spare);
-        return {Placement::Kind::Map, spare.keycode, 0, 0};
-    }
-    Spare* oldest = nullptr;
-    std::optional<Millis> soonest;
-    for (Spare& s : m_spares) {
-        if (s.changing)
-            continue;
-        if (s.reusableFrom > now) {
-            soonest = std::min(soonest.value_or(s.reusableFrom), s.reusableFrom);
-            continue;
-        }
-        if (!oldest || s.lastUse < oldest->lastUse)
-            oldest = &s;
-    }
-    if (oldest) {
-        const char32_t previous = oldest->character;
-        oldest->character = character;
-        oldest->changing = true;
-        use(*oldest, now);
-        return {Placement::Kind::Map, oldest->keycode, previous, 0};
-    }
-    if (soonest)
-        return {Placement::Kind::Wait, 0, 0, *soonest};
-    if (!m_spares.empty())
-        return {Placement::Kind::Wait, 0, 0, now + Settle};
-    return {Placement::Kind::NoKeycode, 0, 0, 0};
-}
 
-void SpareKeyPool::mapped(Millis now)
-{
-    for (Spare& s : m_spares) {
-        if (s.changing) {
-            s.changing = false;
-            s.typeableFrom = now + Settle;
+    // A free place: the lowest level, on a spare before a free keycode.
+    std::optional<Slot> free;
+    for (const Spare& s : m_spares) {
+        for (int l = 0; l < m_levels; ++l) {
+            if (isFree(s.levels[static_cast<std::size_t>(l)]) && (!free || l < free->level))
+                free = Slot{s.keycode, l};
         }
     }
-}
+    if (freeKeycode && !isSpare(*freeKeycode) && (!free || free->level > 0)) {
+        m_spares.push_back(Spare{*freeKeycode, {}});
+        free = Slot{*freeKeycode, 0};
+    }
 
-void SpareKeyPool::typed(Keycode keycode, Millis now)
-{
-    for (Spare& s : m_spares) {
-        if (s.keycode == keycode) {
-            s.usedAt = now;
-            s.reusableFrom = now + ReuseAfter;
+    // Otherwise the place least recently used whose last keystroke the program has handled.
+    Spare* given = nullptr;
+    if (free) {
+        given = spare(free->keycode);
+        placement.slot = *free;
+    } else {
+        const Level* oldest = nullptr;
+        for (Spare& s : m_spares) {
+            for (int l = 0; l < m_levels; ++l) {
+                const Level& level = s.levels[static_cast<std::size_t>(l)];
+                if (isGivable(level) && (!oldest || level.lastUse < oldest->lastUse)) {
+                    oldest = &level;
+                    given = &s;
+                    placement.slot = {s.keycode, l};
+                }
+            }
         }
     }
+    if (!given) {
+        placement.kind = m_spares.empty() ? Placement::Kind::NoKeycode : Placement::Kind::Wait;
+        return placement;
+    }
+    Level& level = given->levels[static_cast<std::size_t>(placement.slot.level)];
+    placement.kind = Placement::Kind::Map;
+    placement.previous = level.character;
+    level = Level{};
+    level.character = character;
+    level.changing = true;
+    use(level, now);
+    placement.change = mappingOf(*given);
+    return placement;
 }
 
-std::vector<SpareKeyPool::Keycode> SpareKeyPool::takeDue(Millis now)
+SpareKeyPool::Mark SpareKeyPool::mapped()
 {
-    std::vector<Keycode> due;
-    std::erase_if(m_spares, [&](const Spare& s) {
-        const bool isDue =
-            !isWanted(s.character) && !s.changing && s.usedAt + RestoreAfter <= now && s.reusableFrom <= now;
-        if (isDue)
-            due.push_back(s.keycode);
-        return isDue;
+    ++m_mark;
+    for (Spare& s : m_spares) {
+        for (Level& level : s.levels) {
+            if (level.changing) {
+                level.changing = false;
+                level.mappedAt = m_mark;
+            }
+        }
+    }
+    return m_mark;
+}
+
+SpareKeyPool::Mark SpareKeyPool::typed(Slot slot, Millis now)
+{
+    ++m_mark;
+    if (Spare* s = spare(slot.keycode); s && slot.level >= 0 && slot.level < m_levels) {
+        Level& level = s->levels[static_cast<std::size_t>(slot.level)];
+        level.typedAt = m_mark;
+        level.usedAt = now;
+    }
+    return m_mark;
+}
+
+void SpareKeyPool::confirm(Mark mark)
+{
+    m_confirmed = std::max(m_confirmed, std::min(mark, m_mark));
+}
+
+bool SpareKeyPool::awaitsConfirmation() const
+{
+    return std::any_of(m_spares.begin(), m_spares.end(), [this](const Spare& s) {
+        return std::any_of(s.levels.begin(), s.levels.end(), [this](const Level& level) {
+            return level.character != 0 && (level.mappedAt > m_confirmed || level.typedAt > m_confirmed);
+        });
     });
-    return due;
+}
+
+template <typename Take>
+std::vector<SpareKeyPool::Mapping> SpareKeyPool::empty(Take take)
+{
+    std::vector<Mapping> changes;
+    for (Spare& s : m_spares) {
+        bool changed = false;
+        for (int l = 0; l < m_levels; ++l) {
+            Level& level = s.levels[static_cast<std::size_t>(l)];
+            if (level.character != 0 && isGivable(level) && take(level)) {
+                level.character = 0;
+                level.changing = true;
+                changed = true;
+            }
+        }
+        if (changed)
+            changes.push_back(mappingOf(s));
+    }
+    std::erase_if(m_spares, [this](const Spare& s) {
+        return mappingOf(s).isEmpty();
+    });
+    return changes;
+}
+
+std::vector<SpareKeyPool::Mapping> SpareKeyPool::takeDue(Millis now)
+{
+    return empty([this, now](const Level& level) {
+        return !isWanted(level.character) && level.usedAt + RestoreAfter <= now;
+    });
 }
 
 std::optional<SpareKeyPool::Millis> SpareKeyPool::nextDue() const
 {
     std::optional<Millis> next;
     for (const Spare& s : m_spares) {
-        if (isWanted(s.character))
-            continue;
-        const Millis due = std::max(s.usedAt + RestoreAfter, s.reusableFrom);
-        next = std::min(next.value_or(due), due);
+        for (const Level& level : s.levels) {
+            if (level.character == 0 || isWanted(level.character))
+                continue;
+            next = std::min(next.value_or(level.usedAt + RestoreAfter), level.usedAt + RestoreAfter);
+        }
     }
     return next;
 }
 
-std::vector<SpareKeyPool::Keycode> SpareKeyPool::takeAll(bool wantedToo)
+std::vector<SpareKeyPool::Mapping> SpareKeyPool::takeAll(bool wantedToo)
 {
     if (wantedToo)
         m_wanted.clear();
-    std::vector<Keycode> taken;
-    std::erase_if(m_spares, [&](const Spare& s) {
-        const bool take = wantedToo || !isWanted(s.character);
-        if (take)
-            taken.push_back(s.keycode);
-        return take;
+    return empty([this, wantedToo](const Level& level) {
+        return wantedToo || !isWanted(level.character);
     });
-    return taken;
 }
 
 void SpareKeyPool::forget(const std::vector<Keycode>& keycodes)
@@ -190,7 +347,7 @@ std::vector<SpareKeyPool::Mapping> SpareKeyPool::spares() const
 {
     std::vector<Mapping> mappings;
     for (const Spare& s : m_spares)
-        mappings.push_back({s.keycode, s.character});
+        mappings.push_back(mappingOf(s));
     return mappings;
 }
 
@@ -206,23 +363,56 @@ bool SpareKeyPool::isWanted(char32_t character) const
     return m_wanted.find(character) != std::u32string::npos;
 }
 
-SpareKeyPool::Spare* SpareKeyPool::find(char32_t character)
+bool SpareKeyPool::isFree(const Level& level) const
 {
-    const auto it = std::find_if(m_spares.begin(), m_spares.end(), [character](const Spare& s) {
-        return s.character == character;
-    });
-    return it == m_spares.end() ? nullptr : &*it;
+    return level.character == 0;
 }
 
-const SpareKeyPool::Spare* SpareKeyPool::find(char32_t character) const
+bool SpareKeyPool::isGivable(const Level& level) const
+{
+    return level.character != 0 && !level.changing && level.typedAt <= m_confirmed;
+}
+
+SpareKeyPool::Level* SpareKeyPool::find(char32_t character, Slot* slot)
+{
+    if (character == 0)
+        return nullptr;
+    for (Spare& s : m_spares) {
+        for (int l = 0; l < m_levels; ++l) {
+            if (s.levels[static_cast<std::size_t>(l)].character == character) {
+                if (slot)
+                    *slot = {s.keycode, l};
+                return &s.levels[static_cast<std::size_t>(l)];
+            }
+        }
+    }
+    return nullptr;
+}
+
+const SpareKeyPool::Level* SpareKeyPool::find(char32_t character) const
 {
     return const_cast<SpareKeyPool*>(this)->find(character);
 }
 
-void SpareKeyPool::use(Spare& spare, Millis now)
+SpareKeyPool::Spare* SpareKeyPool::spare(Keycode keycode)
 {
-    spare.lastUse = ++m_useCounter;
-    spare.usedAt = now;
-    // A keystroke follows: the spare stays its character's at least until then.
-    spare.reusableFrom = std::max(spare.reusableFrom, now + ReuseAfter);
+    const auto it = std::find_if(m_spares.begin(), m_spares.end(), [keycode](const Spare& s) {
+        return s.keycode == keycode;
+    });
+    return it == m_spares.end() ? nullptr : &*it;
+}
+
+SpareKeyPool::Mapping SpareKeyPool::mappingOf(const Spare& spare) const
+{
+    Mapping mapping;
+    mapping.keycode = spare.keycode;
+    for (int l = 0; l < m_levels; ++l)
+        mapping.characters[static_cast<std::size_t>(l)] = spare.levels[static_cast<std::size_t>(l)].character;
+    return mapping;
+}
+
+void SpareKeyPool::use(Level& level, Millis now)
+{
+    level.lastUse = ++m_useCounter;
+    level.usedAt = now;
 }

@@ -9,6 +9,13 @@
 
 #include <unordered_set>
 
+namespace {
+
+// How often a delivery looks whether the injector has sent what it holds back.
+constexpr int kHeldBackPollMs = 5;
+
+} // namespace
+
 KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
                          TextMirror& mirror,
                          const KeyMap& keyMap,
@@ -154,6 +161,11 @@ DeliveryTask KeyDelivery::deliver(DeliveryClick& click)
     } else if (m_settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
         co_await m_system.typeText(click.text, click.modes, m_settings.RealControls);
     }
+    // Delivered means gone out: events the injector holds back until a spare key is ready still belong
+    // to this click (a text's caller is answered after them, a hidden keyboard lets go of its keys after
+    // them).
+    while (m_events.injector().isHoldingBack())
+        co_await m_queue.pause(kHeldBackPollMs);
     if (m_handlers.keyDelivered)
         m_handlers.keyDelivered(key);
 }

@@ -14,10 +14,10 @@ namespace {
 
 // Characters sent between two returns to the event loop: a few milliseconds of work.
 constexpr int kCharactersPerStep = 16;
-// How often a character asks for its spare key again while the keyboard's spares are all too recently
-// used to be given to it, or its key is settling: each wait is as long as the sender says, so this
-// bounds only a keymap that keeps changing under it.
-constexpr int kSpareKeyTries = 50;
+// How long a character waits for its spare key at most: while the receiver takes the new mapping, or
+// until it has read what was typed on the places before. The sender's own waits end sooner; this bounds
+// only a keymap that keeps changing under it.
+constexpr int kSpareKeyPatienceMs = 5000;
 
 } // namespace
 
@@ -37,11 +37,12 @@ DeliveryTask MessageDelivery::postCharacter(WindowHandle target, char32_t charac
 {
     // A message has no queue to wait in: it goes out once the spare key is ready.
     if (shiftState == ShiftState::NoKey) {
-        for (int tries = 0; tries < kSpareKeyTries; ++tries) {
+        for (int waited = 0; waited < kSpareKeyPatienceMs;) {
             const int wait = m_messages.prepareCharacter(character);
             if (wait <= 0)
                 break;
             co_await m_queue.pause(wait);
+            waited += wait;
         }
     }
     m_messages.postCharacter(target, character, shiftState);

@@ -65,12 +65,12 @@ DeliveryTask SystemSimulation::typeOnKey(char32_t character, CharacterKey key, b
 
 DeliveryTask SystemSimulation::typeOnSpareKey(char32_t character, Context context)
 {
-    // The spare key is mapped first and typed once the clients have loaded its mapping, so that the
-    // modifiers change only around the keystroke itself. Should it still not be ready (every spare used
-    // too recently to be given to this character), the injector holds it and what follows back, in order.
-    const int settle = m_events.injector().prepareCharacter(character);
-    if (settle > 0)
-        co_await m_queue.pause(settle);
+    // The spare key is mapped first and typed once the program typed into has its mapping (and, for a
+    // place given to this character, has read what was typed there before), so that the modifiers change
+    // only around the keystroke itself.
+    for (int wait = m_events.injector().prepareCharacter(character); wait > 0;
+         wait = m_events.injector().prepareCharacter(character))
+        co_await m_queue.pause(wait);
     adjust(ShiftState::Plain, context);
     m_events.injector().typeCharacter(character);
     restore(ShiftState::Plain, context);

@@ -35,6 +35,15 @@ public:
     void reserveCharacters(const std::u32string& characters) override;
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
+    bool isHoldingBack() const override
+    {
+        return m_holdingBack;
+    }
+    // What isHoldingBack answers from now on, as the X11 injector does while a spare key is not ready.
+    void setHoldingBack(bool holding)
+    {
+        m_holdingBack = holding;
+    }
 
     const std::vector<Call>& calls() const
     {
@@ -67,6 +76,7 @@ public:
 private:
     std::vector<Call> m_calls;
     int m_settleMilliseconds = 0;
+    bool m_holdingBack = false;
     std::vector<std::uint8_t> m_held;
     PlatformResult m_typeCharacterResult;
     std::u32string m_reserved;

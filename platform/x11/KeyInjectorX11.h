@@ -25,6 +25,7 @@ public:
     void reserveCharacters(const std::u32string& characters) override;
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
+    bool isHoldingBack() const override;
 
 private:
     void perform(const std::vector<RealKeyAction>& actions);
@@ -35,6 +36,11 @@ private:
     void press(std::uint32_t keycode);
     void release(std::uint32_t keycode);
     void sync();
+    // A keystroke on the keycode with the modifiers a level needs (ShiftState: Shift, AltGr or both),
+    // whatever this injector holds down at the moment: what it holds and the level does not want goes
+    // up around the keystroke, what the level wants and is not held goes down around it.
+    void typeOnLevel(std::uint32_t keycode, std::uint8_t shiftState);
+    bool isDown(std::uint32_t keycode) const;
 
     std::shared_ptr<X11Keyboard> m_keyboard;
     KeyEventPlanner m_planner;
@@ -43,5 +49,8 @@ private:
     std::deque<RealKeyAction> m_heldBack;
     // Released since the last sync: still recorded as pressed until the server surely has the release.
     std::vector<std::uint32_t> m_releasedUnsynced;
+    // The keys pressed on the server and not released, in the order they went down: what the server has
+    // down because of us, whatever the planner counts (events held back count only once they went out).
+    std::vector<std::uint32_t> m_down;
     QTimer m_settleTimer;
 };

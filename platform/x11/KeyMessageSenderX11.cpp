@@ -44,15 +44,16 @@ PlatformResult KeyMessageSenderX11::postCharacter(WindowHandle target, char32_t 
     // On the spare key prepareCharacter() made ready; one that is not ready would reach the receiver as
     // the key it was before.
     const X11SpareKeys::SpareKey spare = m_keyboard->spareKeyFor(character);
-    if (spare.keycode == 0 || spare.waitMs > 0)
+    if (!spare.isReady())
         return PlatformResult::failed(
             QStringLiteral("no spare key ready for U+%1").arg(static_cast<quint32>(character), 4, 16));
-    const unsigned state = m_keyboard->modifierMaskForShiftState(0);
+    // The event carries the modifiers of the character's level itself.
+    const unsigned state = m_keyboard->modifierMaskForShiftState(X11Keyboard::shiftStateOfLevel(spare.level));
     PlatformResult posted = postKey(target, spare.keycode, state, true);
     if (posted.ok())
         posted = postKey(target, spare.keycode, state, false);
     // Posting synced the connection: the server has the events.
-    m_keyboard->spareKeyTyped(spare.keycode);
+    m_keyboard->spareKeyTyped(spare, target);
     return posted;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/x11/SpareKeyLeftovers.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -36,12 +37,25 @@ Entries entriesOf(Display* display, Window root, Atom record)
     return entries;
 }
 
-KeySym firstSymbolOnServer(Display* display, unsigned long keycode)
+// Whether the keycode holds only symbols of the record (a keycode has one entry for each level that a
+// character was put on), and at least one: nothing else has been put there since.
+bool holdsOnlyRecorded(Display* display, unsigned long keycode, const std::set<unsigned long>& recorded)
 {
     int perKeycode = 0;
     std::unique_ptr<KeySym, int (*)(void*)> syms(
         XGetKeyboardMapping(display, static_cast<KeyCode>(keycode), 1, &perKeycode), XFree);
-    return syms && perKeycode > 0 ? syms.get()[0] : NoSymbol;
+    if (!syms)
+        return false;
+    bool any = false;
+    for (int i = 0; i < perKeycode; ++i) {
+        const KeySym sym = syms.get()[i];
+        if (sym == NoSymbol)
+            continue;
+        if (!recorded.count(sym))
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 } // namespace
@@ -80,9 +94,12 @@ int restore(Display* display, unsigned long exceptRecord, unsigned long endedRec
 
     int restored = 0;
     for (const auto& [atom, entries] : leftovers) {
-        for (const auto& [keycode, keysym] : entries) {
+        std::map<unsigned long, std::set<unsigned long>> symbolsOf;
+        for (const auto& [keycode, keysym] : entries)
+            symbolsOf[keycode].insert(keysym);
+        for (const auto& [keycode, symbols] : symbolsOf) {
             if (keycode < static_cast<unsigned long>(minKeycode) || keycode > static_cast<unsigned long>(maxKeycode)
-                || heldByRunning.count(keycode) || firstSymbolOnServer(display, keycode) != keysym)
+                || heldByRunning.count(keycode) || !holdsOnlyRecorded(display, keycode, symbols))
                 continue;
             KeySym none[2] = {NoSymbol, NoSymbol};
             XChangeKeyboardMapping(display, static_cast<int>(keycode), 2, none, 1);

@@ -8,6 +8,7 @@
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11SpareKeyRecord.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -32,6 +33,34 @@ void freeKeyboard(XkbDescPtr xkb)
     XkbFreeKeyboard(xkb, 0, True);
 }
 
+// The level a key of the type gives with the modifiers held.
+int levelOf(const XkbKeyTypeRec& type, unsigned modifiers)
+{
+    const unsigned relevant = modifiers & type.mods.mask;
+    for (int i = 0; i < type.map_count; ++i) {
+        if (type.map[i].active && type.map[i].mods.mask == relevant)
+            return type.map[i].level;
+    }
+    return 0;
+}
+
+// The key type spare keycodes get: the keymap's FOUR_LEVEL, where Shift, the level-3 shift key's
+// modifier and both select its levels 2, 3 and 4 (as the injector holds them); otherwise the canonical
+// TWO_LEVEL, Shift alone.
+X11SpareKeys::KeyType spareKeyType(X11Session& session, XkbDescPtr xkb, unsigned level3Mask)
+{
+    if (level3Mask != 0 && xkb->map) {
+        const Atom fourLevel = static_cast<Atom>(session.atom("FOUR_LEVEL"));
+        for (int i = 0; i < xkb->map->num_types; ++i) {
+            const XkbKeyTypeRec& type = xkb->map->types[i];
+            if (type.name == fourLevel && type.num_levels == 4 && levelOf(type, 0) == 0 && levelOf(type, ShiftMask) == 1
+                && levelOf(type, level3Mask) == 2 && levelOf(type, ShiftMask | level3Mask) == 3)
+                return {i, 4};
+        }
+    }
+    return {XkbTwoLevelIndex, 2};
+}
+
 } // namespace
 
 X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
@@ -44,6 +73,9 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
     m_spareRecord = std::make_unique<X11SpareKeyRecord>(*m_session);
     m_spareRecord->clearLeftovers();
     m_spareKeys = std::make_unique<X11SpareKeys>(*m_session, *m_spareRecord);
+    m_session->setEventHandler([this](const _XEvent& event) {
+        m_spareKeys->handleEvent(event);
+    });
     m_session->takeKeyboardChange();
     reload();
     if (QCoreApplication::instance()) {
@@ -53,13 +85,33 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
             std::lock_guard lock(m_session->mutex());
             update();
         });
+        // Every request that waits for its reply (a sync, a property read) takes the events that came
+        // before it off the socket into Xlib's queue, where the watch above does not see them: they are
+        // read before the thread goes to sleep.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            m_queuedEventsWatch =
+                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_changeWatch.get(), [this] {
+                    takeQueuedEvents();
+                });
     }
 }
 
 X11Keyboard::~X11Keyboard()
 {
+    QObject::disconnect(m_queuedEventsWatch);
     std::lock_guard lock(m_session->mutex());
-    restoreSpareKeys();
+    m_session->setEventHandler(nullptr);
+    m_layoutCharacters.clear();
+    // Restores every spare key, once the program typed into has read the last keystrokes on them.
+    m_spareKeys.reset();
+}
+
+void X11Keyboard::takeQueuedEvents()
+{
+    // Another thread that holds the connection reads its events itself.
+    std::unique_lock lock(m_session->mutex(), std::try_to_lock);
+    if (lock.owns_lock() && m_session->hasQueuedEvents())
+        update();
 }
 
 bool X11Keyboard::startWatcher(const QStringList& candidates, QString* error)
@@ -102,7 +154,7 @@ void X11Keyboard::reload()
             "Die Tastaturbelegung lässt sich nicht lesen (XKB); es kann keine Taste getippt werden.");
         return;
     }
-    XkbGetNames(display, XkbKeyNamesMask, xkb.get());
+    XkbGetNames(display, XkbKeyNamesMask | XkbKeyTypeNamesMask, xkb.get());
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
     m_groupState = static_cast<unsigned>(XkbBuildCoreState(0, state.group));
@@ -210,8 +262,16 @@ void X11Keyboard::reload()
         if (m_keys[static_cast<std::size_t>(kc)].empty)
             emptyKeycodes.push_back(static_cast<std::uint32_t>(kc));
     }
-    m_spareKeys->keymapRead(std::move(emptyKeycodes), [this](std::uint32_t keycode, std::uint32_t keysym) {
-        return keycode < m_keys.size() && !m_keys[keycode].levels.empty() && m_keys[keycode].levels[0].keysym == keysym;
+    m_spareKeys->keymapRead(std::move(emptyKeycodes), spareKeyType(*m_session, xkb.get(), m_level3Mask), [&](std::uint32_t keycode) {
+        X11SpareKeys::Symbols symbols{};
+        if (keycode < static_cast<std::uint32_t>(minKey) || keycode > static_cast<std::uint32_t>(maxKey)
+            || XkbKeyNumGroups(xkb.get(), static_cast<int>(keycode)) == 0)
+            return symbols;
+        const int width = std::min<int>(XkbKeyGroupWidth(xkb.get(), static_cast<int>(keycode), 0), symbols.size());
+        for (int l = 0; l < width; ++l)
+            symbols[static_cast<std::size_t>(l)] =
+                static_cast<std::uint32_t>(XkbKeySymEntry(xkb.get(), static_cast<int>(keycode), l, 0));
+        return symbols;
     });
 
     for (int kc = maxKey; kc >= minKey; --kc) {
@@ -317,6 +377,7 @@ unsigned X11Keyboard::modifierMaskForShiftState(std::uint8_t shiftState) const
 
 X11SpareKeys::SpareKey X11Keyboard::spareKeyFor(char32_t character)
 {
+    update();
     return m_spareKeys->spareKeyFor(character);
 }
 
@@ -328,9 +389,19 @@ int X11Keyboard::prepareCharacter(char32_t character)
     return m_spareKeys->spareKeyFor(character).waitMs;
 }
 
-void X11Keyboard::spareKeyTyped(std::uint32_t keycode)
+void X11Keyboard::spareKeyTyped(const X11SpareKeys::SpareKey& key, std::uint64_t window)
 {
-    m_spareKeys->typed(keycode);
+    m_spareKeys->typed(key, window);
+}
+
+std::uint8_t X11Keyboard::shiftStateOfLevel(int level)
+{
+    std::uint8_t state = ShiftState::Plain;
+    if (level & 1)
+        state |= ShiftState::Shift;
+    if (level & 2)
+        state |= ShiftState::AltGr;
+    return state;
 }
 
 void X11Keyboard::reserveCharacters(const std::u32string& characters)
@@ -353,10 +424,4 @@ void X11Keyboard::applyReservation(bool byLayout)
 void X11Keyboard::restoreLooseSpareKeys()
 {
     m_spareKeys->restoreLoose();
-}
-
-void X11Keyboard::restoreSpareKeys()
-{
-    m_layoutCharacters.clear();
-    m_spareKeys->restoreAll();
 }

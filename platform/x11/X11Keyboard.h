@@ -5,6 +5,7 @@
 #include "platform/x11/X11SpareKeys.h"
 
 #include <QString>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <array>
@@ -58,23 +59,24 @@ public:
     // The X modifier state for a shift-state byte (ShiftState), including the current keyboard group.
     unsigned modifierMaskForShiftState(std::uint8_t shiftState) const;
 
-    // The spare keycode to type a character without a key on (X11SpareKeys::spareKeyFor): mapped now
-    // when it was on none; never waits, the caller waits waitMs and asks again.
+    // The spare keycode and level to type a character without a key on (X11SpareKeys::spareKeyFor):
+    // mapped now when it was on none; never waits, the caller waits waitMs and asks again.
     X11SpareKeys::SpareKey spareKeyFor(char32_t character);
     // Makes a character ready to type: nothing for one the keymap has a key for; otherwise its spare
-    // keycode, mapped now when it was on none. The milliseconds to wait before typing it (0: at once,
+    // keycode, mapped now when it was on none. The milliseconds to wait before asking again (0: ready,
     // or it has a key, or no keycode can take it).
     int prepareCharacter(char32_t character);
-    // A keystroke on a spare keycode has reached the server.
-    void spareKeyTyped(std::uint32_t keycode);
+    // A keystroke on a spare key has reached the server; window: where it was posted, 0 for the window
+    // with the input focus.
+    void spareKeyTyped(const X11SpareKeys::SpareKey& key, std::uint64_t window = 0);
+    // The shift state (ShiftState) that selects a level of a spare key: Shift, AltGr, both or none.
+    static std::uint8_t shiftStateOfLevel(int level);
     // Keeps the characters of the list (most needed first) that the keymap has no key for on spare
     // keycodes from now on, in place of the previous list (X11SpareKeys::reserve). Follows keymap changes:
     // a character that gains a key gives its spare back, one that loses its key gets one.
     void reserveCharacters(const std::u32string& characters);
     // The spares of characters no layout wants.
     void restoreLooseSpareKeys();
-    // Every spare key; the reservation ends.
-    void restoreSpareKeys();
 
     // Where the injector records the keycodes it holds down, for the watcher; nullptr when the system
     // gave no shared memory.
@@ -106,6 +108,8 @@ private:
     void reload();
     // Puts the layout's characters that the keymap has no key for on spare keycodes.
     void applyReservation(bool byLayout);
+    // Reads the events that wait in Xlib's queue, which the watch on the socket does not see.
+    void takeQueuedEvents();
 
     std::shared_ptr<X11Session> m_session;
     std::unique_ptr<X11SpareKeyRecord> m_spareRecord;
@@ -121,6 +125,8 @@ private:
     std::u32string m_layoutCharacters;
     std::unique_ptr<X11SpareKeys> m_spareKeys; // uses the record: goes before it
     // Reads the connection's events as they come, so that a keymap change is followed at once (the
-    // reserved characters mapped again) rather than at the next key.
+    // reserved characters mapped again) rather than at the next key, and the answers of programs to the
+    // spare keys' pings are taken.
     std::unique_ptr<QSocketNotifier> m_changeWatch;
+    QMetaObject::Connection m_queuedEventsWatch;
 };

@@ -182,11 +182,27 @@ bool X11Session::takeKeyboardChange()
             m_keyboardChanged = true;
         } else if (m_xkbEventBase >= 0 && event.type == m_xkbEventBase) {
             m_keyboardChanged = true;
+        } else if (m_eventHandler) {
+            m_eventHandler(event);
         }
     }
     const bool changed = m_keyboardChanged;
     m_keyboardChanged = false;
     return changed;
+}
+
+bool X11Session::hasQueuedEvents() const
+{
+    return XEventsQueued(m_display, QueuedAlready) > 0;
+}
+
+void X11Session::selectRootEvents(long mask, bool on)
+{
+    const long selected = on ? (m_rootEventMask | mask) : (m_rootEventMask & ~mask);
+    if (selected == m_rootEventMask)
+        return;
+    m_rootEventMask = selected;
+    XSelectInput(m_display, DefaultRootWindow(m_display), m_rootEventMask);
 }
 
 void X11Session::beginErrorTrap()

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 struct _XDisplay;
+union _XEvent;
 
 // One Xlib connection of the platform layer, shared by its X11 implementations. It is our own
 // connection, separate from Qt's, so that reading key-map events here never steals Qt's events.
@@ -44,8 +46,26 @@ public:
     std::uint64_t serverTime();
 
     // Reads the events waiting on the connection without blocking; returns true when one of them says
-    // the keyboard mapping or the keyboard group changed since the last call.
+    // the keyboard mapping or the keyboard group changed since the last call. The other events go to the
+    // event handler.
     bool takeKeyboardChange();
+    void setEventHandler(std::function<void(const _XEvent& event)> handler)
+    {
+        m_eventHandler = std::move(handler);
+    }
+    // Whether events wait in Xlib's queue: a request that waited for its reply (a sync, a property read)
+    // reads the events that came before it off the connection, where a watch on the socket no longer
+    // sees them.
+    bool hasQueuedEvents() const;
+
+    // Adds (on) or takes away event types this connection selects on the root window; the others stay.
+    void selectRootEvents(long mask, bool on);
+
+    // A window of this connection's own that nobody else uses (unmapped, input-only).
+    std::uint64_t ownWindow() const
+    {
+        return m_timeWindow;
+    }
 
     // Runs an X request and reports the X error it caused, if any (BadWindow for a gone window).
     // The connection is synced before and after.
@@ -73,4 +93,6 @@ private:
     std::uint64_t m_timeWindow = 0;
     int m_xkbEventBase = -1;
     bool m_keyboardChanged = false;
+    long m_rootEventMask = 0;
+    std::function<void(const _XEvent& event)> m_eventHandler;
 };

@@ -14,11 +14,19 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace {
 
 using KeyboardPtr = std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)>;
+
+// How often a character that waits for the program's answer asks again.
+constexpr int kAskAgainMs = 5;
+// How often places that are due to go back look again whether their program has read them.
+constexpr int kRestoreAgainMs = 50;
+// At the end, how long the program typed into gets to read the last keystrokes on spare keys.
+constexpr SpareKeyPool::Millis kEndWaitMs = 1000;
 
 void freeKeyboard(XkbDescPtr xkb)
 {
@@ -28,6 +36,26 @@ void freeKeyboard(XkbDescPtr xkb)
 KeySym keysymOf(char32_t character)
 {
     return character != 0 ? xkb_utf32_to_keysym(character) : NoSymbol;
+}
+
+X11SpareKeys::Symbols symbolsOf(const SpareKeyPool::Mapping& mapping, int levels)
+{
+    X11SpareKeys::Symbols symbols{};
+    for (int l = 0; l < levels && l < SpareKeyPool::MaxLevels; ++l)
+        symbols[static_cast<std::size_t>(l)] =
+            static_cast<std::uint32_t>(keysymOf(mapping.characters[static_cast<std::size_t>(l)]));
+    return symbols;
+}
+
+X11SpareKeys::Symbols symbolsOnServer(XkbDescPtr xkb, int keycode)
+{
+    X11SpareKeys::Symbols symbols{};
+    if (XkbKeyNumGroups(xkb, keycode) == 0)
+        return symbols;
+    const int width = std::min<int>(XkbKeyGroupWidth(xkb, keycode, 0), SpareKeyPool::MaxLevels);
+    for (int l = 0; l < width; ++l)
+        symbols[static_cast<std::size_t>(l)] = static_cast<std::uint32_t>(XkbKeySymEntry(xkb, keycode, l, 0));
+    return symbols;
 }
 
 // A character for the log: itself and its code point.
@@ -54,6 +82,7 @@ QString listed(const std::u32string& characters)
 X11SpareKeys::X11SpareKeys(X11Session& session, X11SpareKeyRecord& record)
     : m_session(session)
     , m_record(record)
+    , m_ping(session)
     , m_restoreTimer(std::make_unique<QTimer>())
 {
     m_restoreTimer->setSingleShot(true);
@@ -65,7 +94,25 @@ X11SpareKeys::X11SpareKeys(X11Session& session, X11SpareKeyRecord& record)
 
 X11SpareKeys::~X11SpareKeys()
 {
-    restoreAll();
+    // The event loop has ended: the connection is read here. A program that reads a keystroke on a spare
+    // keycode after the keycode has gone back types nothing, so it gets a moment to read the last ones.
+    Display* display = m_session.display();
+    const SpareKeyPool::Millis until = now() + kEndWaitMs;
+    takeConfirmations();
+    while (m_ping.isWaiting() && now() < until) {
+        pollfd watch{ConnectionNumber(display), POLLIN, 0};
+        if (!m_session.hasQueuedEvents())
+            ::poll(&watch, 1, kAskAgainMs);
+        // Answers reach handleEvent() through the session's event handler, or are read right here.
+        m_session.setEventHandler([this](const _XEvent& event) {
+            m_ping.handleEvent(event, now());
+        });
+        m_session.takeKeyboardChange();
+        takeConfirmations();
+    }
+    m_session.setEventHandler(nullptr);
+    m_pool.confirm(m_pool.lastMark());
+    restore(m_pool.takeAll(true));
 }
 
 SpareKeyPool::Millis X11SpareKeys::now()
@@ -75,24 +122,43 @@ SpareKeyPool::Millis X11SpareKeys::now()
 }
 
 void X11SpareKeys::keymapRead(std::vector<std::uint32_t> emptyKeycodes,
-                              const std::function<bool(std::uint32_t keycode, std::uint32_t keysym)>& holds)
+                              KeyType type,
+                              const std::function<Symbols(std::uint32_t keycode)>& symbolsOfKeycode)
 {
     m_emptyKeycodes = std::move(emptyKeycodes);
     std::vector<std::uint32_t> takenOver;
     for (const SpareKeyPool::Mapping& m : m_pool.spares()) {
-        if (!holds(m.keycode, static_cast<std::uint32_t>(keysymOf(m.character))))
+        if (symbolsOfKeycode(m.keycode) != symbolsOf(m, m_pool.levels()))
             takenOver.push_back(m.keycode);
     }
-    if (takenOver.empty())
-        return;
-    m_pool.forget(takenOver);
-    publish();
+    for (std::uint32_t keycode : takenOver)
+        m_onServer.erase(keycode);
+    if (!takenOver.empty()) {
+        m_pool.forget(takenOver);
+        publish();
+    }
+    m_type = type;
+    m_pool.setLevels(type.levels);
+}
+
+int X11SpareKeys::waitMs() const
+{
+    const std::optional<SpareKeyPool::Millis> deadline = m_ping.nextDeadline();
+    if (!deadline)
+        return 1;
+    return static_cast<int>(std::clamp<SpareKeyPool::Millis>(*deadline - now(), 1, kAskAgainMs));
+}
+
+void X11SpareKeys::takeConfirmations()
+{
+    m_pool.confirm(m_ping.confirmedUpTo(now(), m_pool.lastMark()));
 }
 
 X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
 {
     if (keysymOf(character) == NoSymbol)
         return {};
+    takeConfirmations();
     Display* display = m_session.display();
     SpareKeyPool::Placement placement;
     if (m_pool.holds(character)) {
@@ -101,33 +167,44 @@ X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
         // Another keyboard may have mapped a keycode that our copy of the keymap still shows empty: the
         // check on the server, the record and the mapping happen in one grab.
         XGrabServer(display);
-        const std::vector<std::uint32_t> free = freeKeycodes(1);
-        placement = m_pool.place(character, now(), free.empty() ? std::nullopt : std::optional(free.front()));
+        std::optional<std::uint32_t> free;
+        if (m_pool.needsFreeKeycode(character)) {
+            const std::vector<std::uint32_t> keycodes = freeKeycodes(1);
+            if (!keycodes.empty())
+                free = keycodes.front();
+        }
+        placement = m_pool.place(character, now(), free);
+        std::vector<std::uint32_t> leftOut;
         if (placement.kind == SpareKeyPool::Placement::Kind::Map) {
             // Recorded before it is mapped, so that a keyboard killed in between leaves nothing
-            // unrecorded; the previous character of a reused key stays recorded until the new one is on.
-            publish({{placement.keycode, placement.previous}});
-            changeMapping({{placement.keycode, character}});
+            // unrecorded; the previous characters of the keycode stay recorded until the new ones are on.
+            publish({placement.change});
+            leftOut = changeMapping({placement.change});
         }
         XUngrabServer(display);
         if (placement.kind == SpareKeyPool::Placement::Kind::Map) {
+            if (!leftOut.empty())
+                m_pool.forget(leftOut);
             publish();
             XSync(display, False);
-            m_pool.mapped(now());
+            m_ping.ask(m_pool.mapped(), X11FocusClientPing::Kind::KeymapChange, now());
+            if (!leftOut.empty())
+                return {0, 0, 1}; // another program took the keycode meanwhile: ask again
         } else {
             XFlush(display);
         }
     }
+    const SpareKey key{placement.slot.keycode, placement.slot.level, 0};
     switch (placement.kind) {
     case SpareKeyPool::Placement::Kind::OnSpare:
         scheduleRestore();
-        return {placement.keycode, static_cast<int>(std::max<SpareKeyPool::Millis>(0, placement.at - now()))};
+        return placement.ready ? key : SpareKey{key.keycode, key.level, waitMs()};
     case SpareKeyPool::Placement::Kind::Map:
         m_toldNoKeycode = false;
         scheduleRestore();
-        return {placement.keycode, static_cast<int>(SpareKeyPool::Settle)};
+        return {key.keycode, key.level, waitMs()};
     case SpareKeyPool::Placement::Kind::Wait:
-        return {0, static_cast<int>(std::max<SpareKeyPool::Millis>(1, placement.at - now()))};
+        return {0, 0, waitMs()};
     case SpareKeyPool::Placement::Kind::NoKeycode:
         break;
     }
@@ -141,38 +218,41 @@ X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
     return {};
 }
 
-void X11SpareKeys::typed(std::uint32_t keycode)
+void X11SpareKeys::typed(const SpareKey& key, std::uint64_t window)
 {
-    m_pool.typed(keycode, now());
+    m_ping.ask(m_pool.typed({key.keycode, key.level}, now()), X11FocusClientPing::Kind::Keystroke, now(), window);
     scheduleRestore();
+}
+
+void X11SpareKeys::handleEvent(const _XEvent& event)
+{
+    m_ping.handleEvent(event, now());
+    takeConfirmations();
 }
 
 void X11SpareKeys::reserve(const std::u32string& wanted, bool byLayout)
 {
+    takeConfirmations();
     Display* display = m_session.display();
-    const std::vector<SpareKeyPool::Mapping> before = m_pool.spares();
     XGrabServer(display);
     const std::vector<std::uint32_t> free = m_pool.missingCount(wanted) > 0
                                                 ? freeKeycodes(std::numeric_limits<std::size_t>::max())
                                                 : std::vector<std::uint32_t>{};
+    const std::vector<SpareKeyPool::Mapping> before = m_pool.spares();
     const SpareKeyPool::Reservation reservation = m_pool.reserve(wanted, free, now());
+    std::vector<std::uint32_t> leftOut;
     if (!reservation.changes.empty()) {
         // Recorded before they are mapped; the characters given back stay recorded until they are gone.
-        std::vector<SpareKeyPool::Mapping> changing;
-        for (const SpareKeyPool::Mapping& m : before) {
-            if (std::any_of(reservation.changes.begin(), reservation.changes.end(), [&m](const auto& c) {
-                    return c.keycode == m.keycode;
-                }))
-                changing.push_back(m);
-        }
-        publish(changing);
-        changeMapping(reservation.changes);
+        publish(before);
+        leftOut = changeMapping(reservation.changes);
     }
     XUngrabServer(display);
     if (!reservation.changes.empty()) {
+        if (!leftOut.empty())
+            m_pool.forget(leftOut);
         publish();
         XSync(display, False);
-        m_pool.mapped(now());
+        m_ping.ask(m_pool.mapped(), X11FocusClientPing::Kind::KeymapChange, now());
     } else {
         XFlush(display);
     }
@@ -190,7 +270,7 @@ void X11SpareKeys::tellShortage(const std::u32string& wanted, const SpareKeyPool
         if (!m_pool.holds(c) && left.find(c) == std::u32string::npos)
             left.push_back(c);
     }
-    if (reservation.keycodes == 0) {
+    if (reservation.places == 0) {
         if (m_toldNoKeycode)
             return;
         qCWarning(lcPlatform).noquote()
@@ -226,90 +306,121 @@ std::vector<std::uint32_t> X11SpareKeys::freeKeycodes(std::size_t count)
     return free;
 }
 
-void X11SpareKeys::changeMapping(std::vector<SpareKeyPool::Mapping> changes)
+std::vector<std::uint32_t> X11SpareKeys::changeMapping(const std::vector<SpareKeyPool::Mapping>& changes)
 {
+    std::vector<std::uint32_t> leftOut;
     if (changes.empty())
-        return;
-    std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
+        return leftOut;
+    Display* display = m_session.display();
+    // The keymap as the server has it now, read within the caller's grab: nobody can change it between
+    // this read and our change.
+    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeKeyboard);
+    std::vector<SpareKeyPool::Mapping> applied;
+    for (const SpareKeyPool::Mapping& change : changes) {
+        const auto it = m_onServer.find(change.keycode);
+        const Symbols ours = it != m_onServer.end() ? it->second : Symbols{};
+        if (xkb
+            && (change.keycode < xkb->min_key_code || change.keycode > xkb->max_key_code
+                || symbolsOnServer(xkb.get(), static_cast<int>(change.keycode)) != ours)) {
+            leftOut.push_back(change.keycode);
+            m_onServer.erase(change.keycode);
+            continue;
+        }
+        applied.push_back(change);
+    }
+    if (applied.empty())
+        return leftOut;
+    std::sort(applied.begin(), applied.end(), [](const auto& a, const auto& b) {
         return a.keycode < b.keycode;
     });
-    Display* display = m_session.display();
+    for (const SpareKeyPool::Mapping& change : applied) {
+        if (change.isEmpty())
+            m_onServer.erase(change.keycode);
+        else
+            m_onServer[change.keycode] = symbolsOf(change, m_type.levels);
+    }
+
     // Through XKB, all keys in one request: clients get one notice and reload the keymap once, however
     // many keys change (every notice makes window managers grab their keys again). The keys between
-    // ours in the request's range go back as the server has them.
-    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeKeyboard);
+    // ours in the request's range go back as the server has them, read within the same grab.
     bool prepared = xkb != nullptr;
     XkbMapChangesRec mapChanges{};
-    for (std::size_t i = 0; prepared && i < changes.size(); ++i) {
-        const auto keycode = static_cast<int>(changes[i].keycode);
-        if (changes[i].character == 0) {
+    for (std::size_t i = 0; prepared && i < applied.size(); ++i) {
+        const auto keycode = static_cast<int>(applied[i].keycode);
+        if (applied[i].isEmpty()) {
             prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 0, XkbGroup1Mask, nullptr, &mapChanges) == Success;
             continue;
         }
-        // Two levels with the same symbol: a held Shift does not change the character.
-        int types[XkbNumKbdGroups] = {XkbTwoLevelIndex};
+        int types[XkbNumKbdGroups] = {m_type.index};
         prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 1, XkbGroup1Mask, types, &mapChanges) == Success;
-        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, 2) : nullptr;
+        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, m_type.levels) : nullptr;
         prepared = syms != nullptr;
-        if (prepared)
-            syms[0] = syms[1] = keysymOf(changes[i].character);
+        const Symbols symbols = symbolsOf(applied[i], m_type.levels);
+        for (int l = 0; prepared && l < m_type.levels; ++l)
+            syms[l] = symbols[static_cast<std::size_t>(l)];
     }
     if (prepared) {
         mapChanges.changed = XkbKeySymsMask;
-        mapChanges.first_key_sym = static_cast<KeyCode>(changes.front().keycode);
-        mapChanges.num_key_syms = static_cast<unsigned char>(changes.back().keycode - changes.front().keycode + 1);
+        mapChanges.first_key_sym = static_cast<KeyCode>(applied.front().keycode);
+        mapChanges.num_key_syms = static_cast<unsigned char>(applied.back().keycode - applied.front().keycode + 1);
         if (XkbChangeMap(display, xkb.get(), &mapChanges))
-            return;
+            return leftOut;
     }
-    // Without XKB: the core request, one for each run of consecutive keycodes.
-    for (std::size_t first = 0; first < changes.size();) {
-        std::size_t end = first + 1;
-        while (end < changes.size() && changes[end].keycode == changes[end - 1].keycode + 1)
-            ++end;
-        std::vector<KeySym> syms;
-        for (std::size_t i = first; i < end; ++i) {
-            const KeySym sym = keysymOf(changes[i].character);
-            syms.push_back(sym);
-            syms.push_back(sym);
-        }
-        XChangeKeyboardMapping(
-            display, static_cast<int>(changes[first].keycode), 2, syms.data(), static_cast<int>(end - first));
-        first = end;
+    // Without XKB: the core request, one for each keycode, with the plain and Shift levels.
+    for (const SpareKeyPool::Mapping& change : applied) {
+        KeySym syms[2] = {keysymOf(change.characters[0]), keysymOf(change.characters[1])};
+        XChangeKeyboardMapping(display, static_cast<int>(change.keycode), 2, syms, 1);
     }
+    return leftOut;
 }
 
-void X11SpareKeys::restore(const std::vector<std::uint32_t>& keycodes)
+void X11SpareKeys::restore(const std::vector<SpareKeyPool::Mapping>& changes)
 {
-    if (keycodes.empty())
+    if (changes.empty())
         return;
-    std::vector<SpareKeyPool::Mapping> changes;
-    for (std::uint32_t keycode : keycodes)
-        changes.push_back({keycode, 0});
-    changeMapping(changes);
+    Display* display = m_session.display();
+    XGrabServer(display);
+    const std::vector<std::uint32_t> leftOut = changeMapping(changes);
+    XUngrabServer(display);
+    if (!leftOut.empty())
+        m_pool.forget(leftOut);
     publish();
-    XSync(m_session.display(), False);
+    XSync(display, False);
+    m_pool.mapped();
 }
 
 void X11SpareKeys::restoreDue()
 {
+    takeConfirmations();
     restore(m_pool.takeDue(now()));
     scheduleRestore();
 }
 
 void X11SpareKeys::restoreLoose()
 {
+    takeConfirmations();
     restore(m_pool.takeAll(false));
+    scheduleRestore();
 }
 
 void X11SpareKeys::restoreAll()
 {
+    takeConfirmations();
     restore(m_pool.takeAll(true));
+    scheduleRestore();
 }
 
 void X11SpareKeys::scheduleRestore()
 {
+    const SpareKeyPool::Millis at = now();
     const std::optional<SpareKeyPool::Millis> due = m_pool.nextDue();
-    const int ms = due ? static_cast<int>(std::max<SpareKeyPool::Millis>(0, *due - now())) : -1;
+    int ms = -1;
+    if (due) {
+        ms = static_cast<int>(std::max<SpareKeyPool::Millis>(0, *due - at));
+        // Due already but not read yet by its program: looked at again until it is.
+        if (ms == 0)
+            ms = kRestoreAgainMs;
+    }
     QTimer* timer = m_restoreTimer.get();
     // Callers may be on another thread than the timer's.
     QMetaObject::invokeMethod(timer, [timer, ms] {
@@ -323,11 +434,26 @@ void X11SpareKeys::scheduleRestore()
 void X11SpareKeys::publish(const std::vector<SpareKeyPool::Mapping>& changing)
 {
     std::vector<X11SpareKeyRecord::Entry> entries;
+    const auto add = [&entries, this](const SpareKeyPool::Mapping& m) {
+        for (int l = 0; l < m_pool.levels(); ++l) {
+            const char32_t c = m.characters[static_cast<std::size_t>(l)];
+            if (c != 0)
+                entries.emplace_back(m.keycode, static_cast<std::uint32_t>(keysymOf(c)));
+        }
+    };
     for (const SpareKeyPool::Mapping& m : m_pool.spares())
-        entries.emplace_back(m.keycode, static_cast<std::uint32_t>(keysymOf(m.character)));
+        add(m);
+    for (const SpareKeyPool::Mapping& m : changing)
+        add(m);
+    // What the server holds now stays recorded until the change is on.
     for (const SpareKeyPool::Mapping& m : changing) {
-        if (m.character != 0)
-            entries.emplace_back(m.keycode, static_cast<std::uint32_t>(keysymOf(m.character)));
+        const auto it = m_onServer.find(m.keycode);
+        if (it == m_onServer.end())
+            continue;
+        for (std::uint32_t keysym : it->second) {
+            if (keysym != NoSymbol)
+                entries.emplace_back(m.keycode, keysym);
+        }
     }
     m_record.publish(entries);
 }
