@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 struct WindowInfo
 {
     qint64 processId = 0; // 0 when the window does not say
@@ -18,6 +20,14 @@ class WindowSystem
 {
 public:
     virtual ~WindowSystem() = default;
+
+    // A number that moves whenever what foregroundWindow(), focusWindow() and coveredByOrdinaryWindow()
+    // answer may have changed: the focus moved (between windows or inside one), the active window or a
+    // window's place in the stacking order changed, a window was shown, hidden, moved or resized. While
+    // it keeps its value, their answers stay as they were, so that a caller that looks periodically can
+    // keep them rather than ask the desktop again. Asking for it costs the desktop nothing. An
+    // implementation that cannot tell gives a new number at every call. Call it from the GUI thread.
+    virtual std::uint64_t changeCount() = 0;
 
     // The window the user works in (the window manager's active window), 0 when there is none.
     virtual WindowHandle foregroundWindow() = 0;

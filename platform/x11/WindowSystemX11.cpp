@@ -1,6 +1,7 @@
 #include "platform/x11/WindowSystemX11.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/x11/WindowSystemWatchX11.h"
 #include "platform/x11/X11Session.h"
 
 #include <X11/Xatom.h>
@@ -8,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,19 @@ WindowSystemX11::WindowSystemX11(std::shared_ptr<X11Session> session)
 {}
 
 WindowSystemX11::~WindowSystemX11() = default;
+
+std::uint64_t WindowSystemX11::changeCount()
+{
+    if (!std::exchange(m_watchOpened, true)) {
+        QByteArray displayName;
+        {
+            std::lock_guard lock(m_session->mutex());
+            displayName = DisplayString(m_session->display());
+        }
+        m_watch = WindowSystemWatchX11::open(displayName);
+    }
+    return m_watch ? m_watch->changes() : ++m_unwatchedChanges;
+}
 
 bool WindowSystemX11::hasEwmhWindowManager()
 {
