@@ -94,11 +94,16 @@ bool FocusTracker::RaiseCoveredWindows()
         return false;
     // Raised only over a window that is not kept on top itself: raising over another one kept on top (a
     // second keyboard at the same place) would have the two take the top in turn, and clicks meant for
-    // one go to the other.
+    // one go to the other. Raised by the window system rather than QWidget::raise(): Qt queues that on
+    // its connection and sends it with its next request, which an idle keyboard does not make until the
+    // pointer touches it.
     bool allOnTop = true;
     for (QWidget* w : {m_smallest, m_small, &m_keyboardWindow}) {
-        if (w && w->isVisible() && m_windows.coveredByOrdinaryWindow(static_cast<WindowHandle>(w->winId()))) {
-            w->raise();
+        if (!w || !w->isVisible())
+            continue;
+        const auto window = static_cast<WindowHandle>(w->winId());
+        if (m_windows.coveredByOrdinaryWindow(window)) {
+            m_windows.raiseWindow(window);
             allOnTop = false;
         }
     }

@@ -45,6 +45,11 @@ public:
 
     virtual WindowInfo windowInfo(WindowHandle window) = 0;
 
+    // Raises the window above the others without activating it; under a window manager that is the
+    // manager's to grant (within the window's layer). The request goes out at once: a caller that runs
+    // while nothing else happens cannot count on a later request to carry it.
+    virtual void raiseWindow(WindowHandle window) = 0;
+
     // Whether a shown window that is not kept on top itself lies above the given one and overlaps it:
     // what keeping a window on top has to undo. Windows kept on top (stay-on-top, docks, menus) are left
     // in the order the window manager gives them, so that two windows kept on top never fight over the

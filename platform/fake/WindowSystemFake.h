@@ -23,6 +23,15 @@ public:
     bool isWindow(WindowHandle window) override;
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
+    // Recorded; the window stays as covered as it was (a window manager that does not let it rise).
+    void raiseWindow(WindowHandle window) override
+    {
+        m_raised.push_back(window);
+    }
+    const std::vector<WindowHandle>& raised() const
+    {
+        return m_raised;
+    }
     // True unless the test says the window is not covered.
     bool coveredByOrdinaryWindow(WindowHandle window) override;
     void setCovered(WindowHandle window, bool covered);
@@ -56,6 +65,7 @@ private:
     WindowHandle m_foreground = 0;
     WindowHandle m_focus = 0;
     std::vector<WindowHandle> m_activations;
+    std::vector<WindowHandle> m_raised;
     QSet<WindowHandle> m_uncovered;
     std::uint64_t m_changes = 0;
     int m_queries = 0;

@@ -238,6 +238,17 @@ std::optional<WindowSystemX11::Shown> WindowSystemX11::shown(WindowHandle window
     return result;
 }
 
+void WindowSystemX11::raiseWindow(WindowHandle window)
+{
+    if (window == 0)
+        return;
+    std::lock_guard lock(m_session->mutex());
+    // A window gone meanwhile answers with an error, which the session's handler records and the next
+    // trapped request discards.
+    XRaiseWindow(m_session->display(), window);
+    XFlush(m_session->display());
+}
+
 bool WindowSystemX11::coveredByOrdinaryWindow(WindowHandle window)
 {
     std::lock_guard lock(m_session->mutex());

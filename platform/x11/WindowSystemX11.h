@@ -24,6 +24,7 @@ public:
     bool isWindow(WindowHandle window) override;
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
+    void raiseWindow(WindowHandle window) override;
     bool coveredByOrdinaryWindow(WindowHandle window) override;
 
 private:

@@ -3,7 +3,8 @@
 // a tick on an unchanged desktop asks it nothing, and when the timer runs again.
 #include "keyboard/FocusTracker.h"
 #include "platform/fake/WindowSystemFake.h"
-#include "plugins/DeliveryControl.h"
+
+#include "RememberedTarget.h"
 
 #include <QDialog>
 #include <QTest>
@@ -21,74 +22,9 @@ class TestFocusTracker : public QObject
     Q_OBJECT
 
 private:
-    // The delivery's remembered target as the tracker sets it; nothing else of the delivery is asked.
-    struct Remembered final : DeliveryControl
-    {
-        bool autoActivate = true;
-        WindowHandle window = 0;
-        WindowHandle focus = 0;
-        int focusChanges = 0;
-
-        bool AutoActivate() const override
-        {
-            return autoActivate;
-        }
-        WindowHandle CurrentWindowHandle() const override
-        {
-            return window;
-        }
-        void SetCurrentWindowHandle(WindowHandle w) override
-        {
-            window = w;
-        }
-        WindowHandle CurrentFocusHandle() const override
-        {
-            return focus;
-        }
-        void SetCurrentFocusHandle(WindowHandle f) override
-        {
-            focus = f;
-            ++focusChanges;
-        }
-        void SetAutoActivate(bool) override
-        {}
-        std::uint8_t SimulateKind() const override
-        {
-            return 5;
-        }
-        void SetSimulateKind(std::uint8_t) override
-        {}
-        bool RepeatedSimulation() const override
-        {
-            return false;
-        }
-        void SetRepeatedSimulation(bool) override
-        {}
-        bool StupidEdit() const override
-        {
-            return false;
-        }
-        void SetStupidEdit(bool) override
-        {}
-        void SendKeyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override
-        {}
-        std::uint8_t GetModifierState() const override
-        {
-            return 0;
-        }
-        void PressModifiers(std::uint8_t) override
-        {}
-        void ReleaseModifiers() override
-        {}
-        void RunInTurn(std::function<void()>, std::function<void(bool)>) override
-        {}
-        void SimulateText(const QString&, std::function<void(bool)>) override
-        {}
-    };
-
     WindowSystemFake m_windows;
     QWidget m_keyboard;
-    Remembered m_target;
+    RememberedTarget m_target;
     std::unique_ptr<FocusTracker> m_tracker;
 
     WindowHandle handle(qint64 h)
@@ -258,7 +194,7 @@ private slots:
         QCOMPARE(m_target.focus, WindowHandle(autoActivate ? 502 : 0));
     }
 
-    // A keyboard window that was covered and raised is looked at again at the next tick, changed desktop
+    // A keyboard window that was covered is raised, and looked at again at the next tick, changed desktop
     // or not: a window manager may not have let it rise.
     void coveredKeyboardIsLookedAtEveryTick()
     {
@@ -268,8 +204,11 @@ private slots:
         m_tracker->Timer1Timer();
         for (int tick = 0; tick < 3; ++tick) {
             const int asked = m_windows.queries();
+            const std::size_t raised = m_windows.raised().size();
             m_tracker->Timer1Timer();
             QVERIFY(m_windows.queries() > asked);
+            QCOMPARE(m_windows.raised().size(), raised + 1);
+            QCOMPARE(m_windows.raised().back(), handle(Own));
         }
         m_windows.setCovered(handle(Own), false);
         m_tracker->Timer1Timer();
