@@ -2,6 +2,7 @@
 
 #include "editor/EditorDialogs.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/dialogs/BusyCursor.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 
@@ -75,6 +76,18 @@ void DocumentCycle::ContentChanged()
     emit changed();
 }
 
+void DocumentCycle::takePendingInput()
+{
+    if (applyPendingInput)
+        applyPendingInput();
+}
+
+void DocumentCycle::layoutAboutToBeReplaced()
+{
+    if (beforeLayoutChange)
+        beforeLayoutChange();
+}
+
 void DocumentCycle::layoutReplaced()
 {
     if (afterLayoutChange)
@@ -93,9 +106,9 @@ void DocumentCycle::NewLayout()
 {
     if (!runNewLayoutDialog || !QuerySaveChanges())
         return;
-    if (beforeLayoutChange)
-        beforeLayoutChange();
-    if (!runNewLayoutDialog())
+    if (!runNewLayoutDialog([this] {
+            layoutAboutToBeReplaced();
+        }))
         return;
     m_panel.RebuildLetterButtons();
     layoutReplaced();
@@ -116,16 +129,19 @@ void DocumentCycle::OpenDocument()
     const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
     if (fileName.isEmpty())
         return;
-    if (beforeLayoutChange)
-        beforeLayoutChange();
+    // Loading a layout of thousands of keys takes a moment.
+    BusyCursor::showUntilIdle();
     QStringList errors;
-    // A failed load leaves layout and options as they were: the views stay in step.
+    // A failed load leaves layout and options as they were: the views, the active key included, stay in
+    // step. A load that went through has retired the keys of the old layout, which live on until the
+    // event loop turns: they are let go of now.
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
         qCWarning(lcDocument).noquote() << fileName << errors.join(QStringLiteral("; "));
         status(QStringLiteral("FEHLER beim Laden..."));
         tell(loadFailureText(fileName, errors));
         return;
     }
+    layoutAboutToBeReplaced();
     layoutReplaced();
     status(QStringLiteral("\"%1\" geladen.").arg(nameOf(fileName)));
     SetDocumentFileName(fileName);
@@ -145,11 +161,13 @@ bool DocumentCycle::writeTo(const QString& fileName, const QString& failureStatu
 
 bool DocumentCycle::SaveCurrentDocument()
 {
+    takePendingInput();
     return m_documentFileName.isEmpty() ? SaveDocumentWithDialog() : SaveToDocumentFile();
 }
 
 bool DocumentCycle::SaveToDocumentFile()
 {
+    takePendingInput();
     if (!writeTo(m_documentFileName, QStringLiteral("FEHLER beim Speichern...")))
         return false;
     status(QStringLiteral("\"%1\" gespeichert.").arg(nameOf(m_documentFileName)));
@@ -159,6 +177,7 @@ bool DocumentCycle::SaveToDocumentFile()
 
 bool DocumentCycle::SaveDocumentWithDialog()
 {
+    takePendingInput();
     for (;;) {
         const QString fileName = m_dialogs.saveFileName(m_dialogParent, layoutSaveRequest(m_documentFileName));
         if (fileName.isEmpty())
@@ -176,6 +195,7 @@ bool DocumentCycle::SaveDocumentWithDialog()
 
 bool DocumentCycle::SaveToChosenFile(const QString& fileName)
 {
+    takePendingInput();
     // A failed save keeps the document's name: its file, if any, is intact.
     if (!writeTo(fileName, QStringLiteral("FEHLER beim Speichern...")))
         return false;
@@ -187,6 +207,7 @@ bool DocumentCycle::SaveToChosenFile(const QString& fileName)
 
 void DocumentCycle::SaveAsTemplate()
 {
+    takePendingInput();
     FileDialogRequest request;
     request.filters = QStringList{QStringLiteral("Layout-Templates (*.vxt)")};
     request.defaultSuffix = QStringLiteral("vxt");
@@ -203,6 +224,7 @@ void DocumentCycle::SaveAsTemplate()
 
 bool DocumentCycle::QuerySaveChanges()
 {
+    takePendingInput();
     if (!m_modified)
         return true;
     switch (m_dialogs.askYesNoCancel(
@@ -222,8 +244,7 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
     // Whatever is there is read: what is no layout file (a folder, a named pipe) is said to be so.
     if (!QFileInfo::exists(fileName))
         return;
-    if (beforeLayoutChange)
-        beforeLayoutChange();
+    BusyCursor::showUntilIdle();
     QStringList errors;
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
         std::fprintf(
@@ -239,6 +260,7 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
             tell(text);
         return;
     }
+    layoutAboutToBeReplaced();
     layoutReplaced();
     m_modified = false;
 }

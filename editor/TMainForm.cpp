@@ -11,7 +11,6 @@
 #include "editor/TemplateDirectory.h"
 #include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
-#include "editor/dialogs/BusyCursor.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "editor/dialogs/TSelectInternalPictureForm.h"
@@ -187,10 +186,11 @@ void TMainForm::createComponents()
 
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
     m_document->beforeLayoutChange = [this] {
-        // Loading a layout of thousands of keys takes a moment.
-        BusyCursor::showUntilIdle();
         SetActiveLetter(nullptr);
         m_keyInspectorForm->ShowObject(nullptr);
+    };
+    m_document->applyPendingInput = [this] {
+        applyPendingInput();
     };
     m_document->afterLayoutChange = [this] {
         showPageObject();
@@ -433,10 +433,8 @@ void TMainForm::createDialogs()
     };
     m_newLayoutForm = new TNewLayoutForm(TemplateDirectory(), this);
     m_newLayoutForm->setObjectName(QStringLiteral("NewLayoutForm"));
-    m_document->runNewLayoutDialog = [this] {
-        // Not while the user chooses: the dialog shows it for its own work once the choice is made.
-        BusyCursor::restore();
-        return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel);
+    m_document->runNewLayoutDialog = [this](const std::function<void()>& beforeReplacing) {
+        return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel, beforeReplacing);
     };
 }
 
@@ -445,6 +443,8 @@ void TMainForm::createDialogs()
 void TMainForm::setTryLayoutHooks()
 {
     testLayout = [this] {
+        // The keyboard shows the layout as the user sees it, with what was typed into it.
+        applyPendingInput();
         if (!m_tryLayout)
             createTryLayout();
         m_tryLayout->Start(*m_letterPanel, *m_layoutOptions, m_actions->ExecuteOXWithSystemMenuAction->isChecked());
@@ -640,6 +640,12 @@ void TMainForm::fastKeyPress(const QString& text)
 void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
 {
     m_editing->ApplyInternalLayout(style);
+}
+
+void TMainForm::applyPendingInput()
+{
+    m_keyInspectorForm->ApplyPendingInput();
+    m_layoutOptionsPage->ApplyPendingInput();
 }
 
 void TMainForm::markModified()

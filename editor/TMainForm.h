@@ -160,6 +160,8 @@ private:
     void fastKeyPress(const QString& text);
     // Every edit, here or in a tool window, marks the document changed, and the views show it.
     void markModified();
+    // What was typed into the inspector or the options page and not yet confirmed goes into the layout.
+    void applyPendingInput();
     void firstShow();
 
     EditorDialogs& m_dialogs;

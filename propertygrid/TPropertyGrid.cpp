@@ -1,6 +1,7 @@
 #include "propertygrid/TPropertyGrid.h"
 
 #include "layout/ColorConversion.h"
+#include "layout/DrawnText.h"
 #include "layout/TImageList.h"
 #include "persistence/AsciiCase.h"
 #include "persistence/Kwobjecttools.h"
@@ -14,6 +15,7 @@
 #include "propertygrid/TPropertySpinEdit.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -116,6 +118,8 @@ bool TPropertyGrid::hasSubObjectsOpen() const
 
 void TPropertyGrid::SetObject(TObject* object)
 {
+    // While the rows still belong to the object shown: its handlers see the object it was typed for.
+    ApplyPendingInput();
     {
         UpdatesLock lock(this);
         if (!object) {
@@ -170,9 +174,31 @@ void TPropertyGrid::SetObject(TObject* object)
 
 void TPropertyGrid::RefreshValues()
 {
+    ApplyPendingInput();
     for (int r = 0; r < RowCount(); ++r) {
         if (auto* editor = dynamic_cast<TPropertyEditorControl*>(GetCellControl(1, r)))
             editor->UpdatePropertyValue();
+    }
+}
+
+void TPropertyGrid::ApplyPendingInput()
+{
+    // A write's handlers may rebuild the rows: the editors are taken first, and each is asked only while
+    // it is still in the grid.
+    std::vector<QPointer<QWidget>> controls;
+    for (int c = 0; c < ColCount(); ++c) {
+        for (int r = 0; r < RowCount(); ++r) {
+            if (QWidget* control = GetCellControl(c, r))
+                controls.emplace_back(control);
+        }
+    }
+    for (const QPointer<QWidget>& control : controls) {
+        int col = -1;
+        int row = -1;
+        if (!control || !FindControl(control, col, row))
+            continue;
+        if (auto* editor = dynamic_cast<TPropertyEditorControl*>(control.data()))
+            editor->ApplyPendingInput();
     }
 }
 
@@ -377,11 +403,14 @@ void TPropertyGrid::RefreshRow(int col, int row)
         edit->Bind(property);
         setupEditor(edit, true);
         if (ShowHints)
-            edit->setToolTip(edit->text());
+            edit->setToolTip(edit->IsCut() ? tr("%1\n(%L2 Zeichen: zu lang, um hier geändert zu werden)")
+                                                 .arg(edit->text())
+                                                 .arg(edit->FullLength())
+                                           : DrawnText::bounded(edit->text()));
     } else if (auto* label = qobject_cast<TPropertyLabel*>(control)) {
         const bool classRow = property->Kind() == tkClass;
         if (auto* detail = qobject_cast<TPropertyDetailButton*>(GetCellControl(0, row)))
-            setupDetailButton(detail, property, classRow);
+            setupDetailButton(detail, property, classRow, detail->text());
         setupValueLabel(label, property, classRow);
     }
 }

@@ -316,7 +316,8 @@ private slots:
         newLayout->findChild<QSpinBox*>(QStringLiteral("rowsSpinBox"))->setValue(3);
         newLayout->findChild<QComboBox*>(QStringLiteral("letterTypeComboBox"))
             ->setCurrentText(QStringLiteral("Zwischenraum"));
-        twin.Document().runNewLayoutDialog = [&] {
+        twin.Document().runNewLayoutDialog = [&](const std::function<void()>& beforeReplacing) {
+            beforeReplacing();
             return newLayout->ApplySelection(twin.LayoutOptions(), *twin.LetterPanel1());
         };
         twin.Actions().NewLayoutAction->trigger();
