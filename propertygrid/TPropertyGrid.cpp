@@ -44,6 +44,12 @@ private:
     bool m_wasEnabled;
 };
 
+// A hint is one line on the screen: a long value shows its beginning there.
+QString hintOf(const QString& text)
+{
+    return DrawnText::bounded(text, 120);
+}
+
 void setFontColor(QWidget* control, const QColor& color)
 {
     QPalette p = control->palette();
@@ -235,7 +241,7 @@ void TPropertyGrid::setupRowLabel(int row, const TKwProperty& property, const TA
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setIndent(4);
     if (ShowHints)
-        label->setToolTip(label->text());
+        label->setToolTip(hintOf(label->text()));
 }
 
 void TPropertyGrid::setupEditor(QWidget* control, bool flat)
@@ -306,7 +312,7 @@ void TPropertyGrid::setupValueLabel(TPropertyLabel* label, TKwProperty* property
             }
         };
     } else if (ShowHints) {
-        label->setToolTip(label->text());
+        label->setToolTip(hintOf(label->text()));
     }
 }
 
@@ -375,7 +381,7 @@ void TPropertyGrid::RefreshRow(int col, int row)
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setIndent(4);
             if (ShowHints)
-                label->setToolTip(label->text());
+                label->setToolTip(hintOf(label->text()));
         }
         return;
     }
@@ -394,7 +400,7 @@ void TPropertyGrid::RefreshRow(int col, int row)
         combo->Bind(property);
         setupEditor(combo, true);
         if (ShowHints)
-            combo->setToolTip(combo->currentText());
+            combo->setToolTip(hintOf(combo->currentText()));
     } else if (auto* button = qobject_cast<TPropertyBooleanButton*>(control)) {
         button->Bind(property);
         setupEditor(button, false);
@@ -404,9 +410,9 @@ void TPropertyGrid::RefreshRow(int col, int row)
         setupEditor(edit, true);
         if (ShowHints)
             edit->setToolTip(edit->IsCut() ? tr("%1\n(%L2 Zeichen: zu lang, um hier geändert zu werden)")
-                                                 .arg(edit->text())
+                                                 .arg(hintOf(edit->text()))
                                                  .arg(edit->FullLength())
-                                           : DrawnText::bounded(edit->text()));
+                                           : hintOf(edit->text()));
     } else if (auto* label = qobject_cast<TPropertyLabel*>(control)) {
         const bool classRow = property->Kind() == tkClass;
         if (auto* detail = qobject_cast<TPropertyDetailButton*>(GetCellControl(0, row)))
