@@ -277,11 +277,14 @@ void TPropertyGrid::applyBooleanGlyphs(QWidget* control) const
     button->UpdateGlyph();
 }
 
-void TPropertyGrid::setupDetailButton(TPropertyDetailButton* button, TKwProperty* property, bool classRow)
+void TPropertyGrid::setupDetailButton(TPropertyDetailButton* button,
+                                      TKwProperty* property,
+                                      bool classRow,
+                                      const QString& caption)
 {
     button->Bind(property);
     setFontColor(button, colorFromTColor(DefaultColor, palette()));
-    button->setText(property->GetPropertyName());
+    button->setText(caption);
     button->SetOpened(false);
     if (Images && Images->Count() >= 2) {
         button->OpenBitmap = QPixmap::fromImage(Images->Image(0));
@@ -338,7 +341,10 @@ void TPropertyGrid::BuildRow(int col, int row, const TAbstractPropertyTranslator
     if (!readOnly && (kind == tkSet || kind == tkClass)) {
         auto* button = new TPropertyDetailButton(viewport());
         SetCellControl(0, row, button);
-        setupDetailButton(button, property, kind == tkClass);
+        // The button stands in the label's place: it carries the translated label where there is one.
+        const QString name = property->GetPropertyName();
+        const QString translated = translator ? translator->Translate(name) : QString();
+        setupDetailButton(button, property, kind == tkClass, translated.isEmpty() ? name : translated);
         auto* label = new TPropertyLabel(viewport());
         SetCellControl(col, row, label);
         setupValueLabel(label, property, kind == tkClass);

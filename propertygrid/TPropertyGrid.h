@@ -95,7 +95,7 @@ private:
     void valueChanged(TKwProperty* sender, TPropertyChangeKind kind);
     void subObjectOpenedChange(TPropertyDetailButton* button, bool opened, TKwProperty* property);
     void setupEditor(QWidget* control, bool flat);
-    void setupDetailButton(TPropertyDetailButton* button, TKwProperty* property, bool classRow);
+    void setupDetailButton(TPropertyDetailButton* button, TKwProperty* property, bool classRow, const QString& caption);
     void setupValueLabel(TPropertyLabel* label, TKwProperty* property, bool classRow);
     void setupRowLabel(int row, const TKwProperty& property, const TAbstractPropertyTranslator* translator);
     void applyBooleanGlyphs(QWidget* button) const;

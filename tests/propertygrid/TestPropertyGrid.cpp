@@ -169,7 +169,7 @@ void TestPropertyGrid::keyRows()
     QCOMPARE(names, expected);
     QCOMPARE(labels[0], "Beschriftung");
     QCOMPARE(labels[14], "Tastenschriftgröße");
-    QCOMPARE(labels[15], "LetterFontStyle"); // a set's detail button carries the raw name
+    QCOMPARE(labels[15], "Tastenschriftstil"); // a set's detail button carries the label too
     QCOMPARE(labels[20], "Aktionsname");
     QCOMPARE(labels[21], "Zeile");
     // The columns share the width; each control lies on its cell.
