@@ -41,6 +41,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vexedit {
 
 TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* parent)
@@ -523,8 +525,12 @@ void TMainForm::LoadSettings()
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // Every window, title bar included, goes onto the part of the screen no panel of the desktop takes.
     const QRect area = screen ? screen->availableGeometry() : screenRect;
-    const EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
+    EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
     EditorActions& a = *m_actions;
+    // The first start: on a screen with room, every label of the inspector and every button of the tool
+    // bars can be read.
+    if (s.MainWindowState == 0 && !s.MainWindowBoundsStored && !s.KeyInspectorPlaceStored && !s.KeyStructurePlaceStored)
+        ArrangeFirstStart(s.MainWindow, s.KeyInspector, s.KeyStructure, ToolBarsWidth(), area);
     for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
                               std::pair{a.ShowKeyStructureAction, s.ShowKeyStructure},
                               std::pair{a.AllowFastKeyInputAction, s.AllowFastKeyInput},
@@ -556,6 +562,15 @@ void TMainForm::LoadSettings()
         m_keyStructureForm->setVisible(s.ShowKeyStructure);
     }
     applyUniCode(s.UseUniCode);
+}
+
+int TMainForm::ToolBarsWidth() const
+{
+    int width = 0;
+    for (const QToolBar* bar : findChildren<QToolBar*>())
+        width = std::max(width, bar->sizeHint().width());
+    // The tool bar area's own margins beside the bars.
+    return width + 16;
 }
 
 bool TMainForm::SaveSettings()

@@ -64,6 +64,9 @@ public:
 
     // Settings
     void LoadSettings();
+    // The width the window needs to show each of its tool bars whole, which it takes at the first start
+    // where the screen has room.
+    int ToolBarsWidth() const;
     // False when the settings file could not be written (the user was told).
     bool SaveSettings();
 
