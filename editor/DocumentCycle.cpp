@@ -1,6 +1,7 @@
 #include "editor/DocumentCycle.h"
 
 #include "editor/EditorDialogs.h"
+#include "editor/LoadedValueNotes.h"
 #include "editor/TemplateDirectory.h"
 #include "editor/dialogs/BusyCursor.h"
 #include "layout/OrvexShared.h"
@@ -76,6 +77,11 @@ void DocumentCycle::ContentChanged()
     emit changed();
 }
 
+QString DocumentCycle::loadedValueNotes() const
+{
+    return LoadedValueNotes(m_options, *m_panel.LetterLineModel());
+}
+
 void DocumentCycle::takePendingInput()
 {
     if (applyPendingInput)
@@ -143,7 +149,7 @@ void DocumentCycle::OpenDocument()
     }
     layoutAboutToBeReplaced();
     layoutReplaced();
-    status(QStringLiteral("\"%1\" geladen.").arg(nameOf(fileName)));
+    status(QStringLiteral("\"%1\" geladen. %2").arg(nameOf(fileName), loadedValueNotes()).trimmed());
     SetDocumentFileName(fileName);
     m_modified = false;
 }
@@ -263,6 +269,8 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
     layoutAboutToBeReplaced();
     layoutReplaced();
     m_modified = false;
+    if (const QString notes = loadedValueNotes(); !notes.isEmpty())
+        status(notes);
 }
 
 } // namespace vexedit
