@@ -15,6 +15,8 @@
 TPropertyEdit::TPropertyEdit(QWidget* parent)
     : QLineEdit(parent)
 {
+    // Qt's own limit, named: a longer value is shown cut and read-only (Bind).
+    setMaxLength(static_cast<int>(MaxEditableLength));
     connect(this, &QLineEdit::returnPressed, this, &TPropertyEdit::Apply);
     connect(this, &QLineEdit::textChanged, this, &TPropertyEdit::textEdited);
 }

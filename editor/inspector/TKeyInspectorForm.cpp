@@ -177,8 +177,8 @@ TLetterPanel* TKeyInspectorForm::LetterPanel() const
 void TKeyInspectorForm::ShowObject(TObject* object)
 {
     if (object != m_grid->InspectedObject) {
-        // Text still typed for the object shown goes into it before the rows go over to the next one
-        // (disabling the window below would take the focus from its edit too late for that).
+        // Text still typed for the object shown goes into it before the rows go over to the next one,
+        // whether or not its edit has the focus to lose; that key is being left (markActiveLetter).
         const QScopedValueRollback leaving(m_leavingObject, true);
         m_grid->ApplyPendingInput();
     }

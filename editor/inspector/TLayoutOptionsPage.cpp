@@ -288,7 +288,7 @@ void TLayoutOptionsPage::ApplyPendingInput()
     if (!m_options || ParseAspectRatio(m_ratioEdit->text()))
         return;
     // The complaint stays beside the edit: it tells why the edit went back.
-    const bool complained = m_ratioMessage->isVisible();
+    const bool complained = !m_ratioMessage->isHidden();
     m_updatingOptions = true;
     m_ratioEdit->setText(FormatAspectRatio(m_options->AspectRatio));
     m_updatingOptions = false;
