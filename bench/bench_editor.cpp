@@ -1,9 +1,11 @@
 // The editor: start-up to first paint (main window constructed, shown and painted, layout drawn); then,
 // for a layout of 2,000 and one of 10,000 keys (the generator's limit), "Öffnen..." through the main
 // window's command with the file dialog answered in advance, and one edit of one key ("Taste
-// hinzufügen") and of one row ("Zeile hinzufügen") in the opened layout. Each is timed until the panel
-// is painted again and the controls it let go of are deleted, as the user waits for it. Prints
-// milliseconds.
+// hinzufügen") and of one row ("Zeile hinzufügen") in the opened layout; last a layout of one key whose
+// caption is 50 MB (a legal file under the 64 MB limit): "Öffnen...", the key clicked (the inspector and
+// the structure tree show it), an edit typed into the inspector and the window closed. Each is timed
+// until the panel is painted again and the controls it let go of are deleted, as the user waits for it.
+// Prints milliseconds.
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise (under Xvfb: run it through
 // tests/tools/run-isolated.sh --wm -- build/bin/bench_editor).
@@ -15,9 +17,12 @@
 #include "editor/EditorActions.h"
 #include "editor/EditorDialogsFake.h"
 #include "editor/TMainForm.h"
+#include "editor/inspector/TKeyInspectorForm.h"
 #include "layout/LayoutTranslators.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
+#include "propertygrid/TPropertyEdit.h"
+#include "propertygrid/TPropertyGrid.h"
 
 #include "BenchSupport.h"
 
@@ -90,8 +95,84 @@ namespace {
 constexpr const char* kUsage =
     "Usage: bench_editor [--repeat R]\n"
     "The editor's start-up to first paint, then opening a layout of 2,000 and of 10,000 keys and one edit of a\n"
-    "key and of a row in each, R times each (default 5); prints milliseconds. Runs offscreen unless\n"
+    "key and of a row in each, then opening a layout with a 50 MB caption, clicking its key, an edit in the\n"
+    "inspector and closing the window; R times each (default 5); prints milliseconds. Runs offscreen unless\n"
     "QT_QPA_PLATFORM says otherwise.\n";
+
+// The caption's text field of the inspector; nil when the grid shows no such row.
+TPropertyEdit* inspectorEdit(TMainForm& form, const char* property)
+{
+    TPropertyGrid& grid = *form.KeyInspectorForm()->KeyInspector();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->PropInfo.Name == property)
+            return qobject_cast<TPropertyEdit*>(grid.GetCellControl(1, r));
+    }
+    return nullptr;
+}
+
+// A legal layout of one key captioned with 50 MB: opened, the key clicked, a caption of its Shift state
+// typed into the inspector and confirmed, the window closed (its question answered "Nein").
+bool bigCaption(const QTemporaryDir& dir, int repeat)
+{
+    constexpr std::size_t captionBytes = 50'000'000;
+    const QString fileName = dir.filePath(QStringLiteral("caption50mb.vxl"));
+    const bool written = writeGridLayout(fileName, 1, 1, [](int) {
+        auto key = std::make_unique<TLetterModel>();
+        key->Caption.reserve(captionBytes);
+        while (key->Caption.size() < captionBytes)
+            key->Caption += "abcdefghij";
+        key->LetterValue = "a";
+        return key;
+    });
+    if (!written) {
+        std::fprintf(stderr, "bench_editor: cannot write %s\n", qPrintable(fileName));
+        return false;
+    }
+    std::vector<double> openMs, clickMs, editMs, closeMs;
+    for (int i = 0; i < repeat; ++i) {
+        EditorDialogsFake dialogs;
+        auto form = std::make_unique<TMainForm>(dialogs, QStringList{});
+        form->ShowSplash = false;
+        form->resize(1280, 900);
+        form->show();
+        TLetterPanel& panel = *form->LetterPanel1();
+        timed(panel, [] {});
+        dialogs.openAnswers.push_back(fileName);
+        openMs.push_back(timed(panel, [&] {
+            form->Actions().OpenDocumentAction->trigger();
+        }));
+        TLetterModel* key = panel.LetterLineModel()->GetLetter(0, 0);
+        if (!key || key->Caption.size() != captionBytes) {
+            std::fprintf(stderr, "bench_editor: the layout with the 50 MB caption did not load\n");
+            return false;
+        }
+        clickMs.push_back(timed(panel, [&] {
+            form->SetActiveLetter(key);
+        }));
+        TPropertyEdit* shift = inspectorEdit(*form, "ShiftCaption");
+        if (!shift) {
+            std::fprintf(stderr, "bench_editor: the inspector shows no key\n");
+            return false;
+        }
+        editMs.push_back(timed(panel, [&] {
+            shift->setText(QStringLiteral("NE%1").arg(i));
+            shift->Apply();
+        }));
+        dialogs.questionAnswers.push_back(EditorDialogs::Answer::No);
+        QElapsedTimer timer;
+        timer.start();
+        form->close();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        closeMs.push_back(msSince(timer));
+    }
+    report("50 MB caption: \"Oeffnen...\" until painted", openMs);
+    report("50 MB caption: key clicked until painted", clickMs);
+    report("50 MB caption: inspector edit until painted", editMs);
+    report("50 MB caption: window closed and gone", closeMs);
+    return true;
+}
 
 } // namespace
 
@@ -181,6 +262,8 @@ int main(int argc, char** argv)
         report(label + "\"Taste hinzufuegen\" until painted", keyMs);
         report(label + "\"Zeile hinzufuegen\" until painted", rowMs);
     }
+    if (!bigCaption(dir, repeat))
+        return 1;
     std::printf("process start to end of runs: %.1f ms\n", msSince(sinceStart));
     UnRegisterLayoutPropertyTranslators();
     return 0;

@@ -1,7 +1,9 @@
 #include "editor/DocumentCycle.h"
 
 #include "editor/EditorDialogs.h"
+#include "editor/LoadedValueNotes.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/dialogs/BusyCursor.h"
 #include "layout/OrvexShared.h"
 #include "layout/TLetterPanel.h"
 
@@ -70,6 +72,23 @@ void DocumentCycle::ContentChanged()
     emit changed();
 }
 
+QString DocumentCycle::loadedValueNotes() const
+{
+    return LoadedValueNotes(m_options, *m_panel.LetterLineModel());
+}
+
+void DocumentCycle::takePendingInput()
+{
+    if (applyPendingInput)
+        applyPendingInput();
+}
+
+void DocumentCycle::layoutAboutToBeReplaced()
+{
+    if (beforeLayoutChange)
+        beforeLayoutChange();
+}
+
 void DocumentCycle::layoutReplaced()
 {
     if (afterLayoutChange)
@@ -88,9 +107,9 @@ void DocumentCycle::NewLayout()
 {
     if (!runNewLayoutDialog || !QuerySaveChanges())
         return;
-    if (beforeLayoutChange)
-        beforeLayoutChange();
-    if (!runNewLayoutDialog())
+    if (!runNewLayoutDialog([this] {
+            layoutAboutToBeReplaced();
+        }))
         return;
     m_panel.RebuildLetterButtons();
     layoutReplaced();
@@ -111,18 +130,21 @@ void DocumentCycle::OpenDocument()
     const QString fileName = m_dialogs.openFileName(m_dialogParent, request);
     if (fileName.isEmpty())
         return;
-    if (beforeLayoutChange)
-        beforeLayoutChange();
+    // Loading a layout of thousands of keys takes a moment.
+    BusyCursor::showUntilIdle();
     QStringList errors;
-    // A failed load leaves layout and options as they were: the views stay in step.
+    // A failed load leaves layout and options as they were: the views, the active key included, stay in
+    // step. A load that went through has retired the keys of the old layout, which live on until the
+    // event loop turns: they are let go of now.
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
         qCWarning(lcDocument).noquote() << fileName << errors.join(QStringLiteral("; "));
         status(QStringLiteral("FEHLER beim Laden..."));
         tell(loadFailureText(fileName, errors));
         return;
     }
+    layoutAboutToBeReplaced();
     layoutReplaced();
-    status(QStringLiteral("\"%1\" geladen.").arg(nameOf(fileName)));
+    status(QStringLiteral("\"%1\" geladen. %2").arg(nameOf(fileName), loadedValueNotes()).trimmed());
     SetDocumentFileName(fileName);
     m_modified = false;
 }
@@ -140,11 +162,13 @@ bool DocumentCycle::writeTo(const QString& fileName, const QString& failureStatu
 
 bool DocumentCycle::SaveCurrentDocument()
 {
+    takePendingInput();
     return m_documentFileName.isEmpty() ? SaveDocumentWithDialog() : SaveToDocumentFile();
 }
 
 bool DocumentCycle::SaveToDocumentFile()
 {
+    takePendingInput();
     if (!writeTo(m_documentFileName, QStringLiteral("FEHLER beim Speichern...")))
         return false;
     status(QStringLiteral("\"%1\" gespeichert.").arg(nameOf(m_documentFileName)));
@@ -154,6 +178,7 @@ bool DocumentCycle::SaveToDocumentFile()
 
 bool DocumentCycle::SaveDocumentWithDialog()
 {
+    takePendingInput();
     for (;;) {
         const QString fileName = m_dialogs.saveFileName(m_dialogParent, layoutSaveRequest(m_documentFileName));
         if (fileName.isEmpty())
@@ -171,6 +196,7 @@ bool DocumentCycle::SaveDocumentWithDialog()
 
 bool DocumentCycle::SaveToChosenFile(const QString& fileName)
 {
+    takePendingInput();
     // A failed save keeps the document's name: its file, if any, is intact.
     if (!writeTo(fileName, QStringLiteral("FEHLER beim Speichern...")))
         return false;
@@ -182,6 +208,7 @@ bool DocumentCycle::SaveToChosenFile(const QString& fileName)
 
 void DocumentCycle::SaveAsTemplate()
 {
+    takePendingInput();
     FileDialogRequest request;
     request.filters = QStringList{QStringLiteral("Layout-Templates (*.vxt)")};
     request.defaultSuffix = QStringLiteral("vxt");
@@ -198,6 +225,7 @@ void DocumentCycle::SaveAsTemplate()
 
 bool DocumentCycle::QuerySaveChanges()
 {
+    takePendingInput();
     if (!m_modified)
         return true;
     switch (m_dialogs.askYesNoCancel(
@@ -217,8 +245,7 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
     // Whatever is there is read: what is no layout file (a folder, a named pipe) is said to be so.
     if (!QFileInfo::exists(fileName))
         return;
-    if (beforeLayoutChange)
-        beforeLayoutChange();
+    BusyCursor::showUntilIdle();
     QStringList errors;
     if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
         std::fprintf(
@@ -234,8 +261,11 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
             tell(text);
         return;
     }
+    layoutAboutToBeReplaced();
     layoutReplaced();
     m_modified = false;
+    if (const QString notes = loadedValueNotes(); !notes.isEmpty())
+        status(notes);
 }
 
 } // namespace vexedit

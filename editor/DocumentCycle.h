@@ -35,8 +35,13 @@ public:
                   EditorDialogs& dialogs,
                   QWidget* dialogParent);
 
-    // Raised before the layout is replaced: nothing may stay active in it.
+    // Raised once another layout is certain to replace the one shown (the user chose one, a file was
+    // read), before it does: nothing may stay active in the layout that goes. A cancelled dialog or a
+    // file that did not load raises nothing.
     std::function<void()> beforeLayoutChange;
+    // Raised before the document is saved and before the question whether to save it: what the user
+    // typed into a view and has not confirmed yet goes into the layout.
+    std::function<void()> applyPendingInput;
     // Raised after the layout and its option block were replaced, before changed.
     std::function<void()> afterLayoutChange;
     // The outcome of a command, for the main status bar.
@@ -45,9 +50,10 @@ public:
     std::function<void()> beforeMessage;
     // The document's name changed (empty: not yet saved).
     std::function<void(const QString& fileName)> onDocumentFileNameChanged;
-    // Runs the new-layout dialog on the options and the panel; true when it made a new layout. Empty
-    // while there is no such dialog: "Neu..." then does nothing.
-    std::function<bool()> runNewLayoutDialog;
+    // Runs the new-layout dialog on the options and the panel; true when it made a new layout. It calls
+    // beforeReplacing once the user has chosen, before the choice replaces the layout. Empty while there
+    // is no such dialog: "Neu..." then does nothing.
+    std::function<bool(const std::function<void()>& beforeReplacing)> runNewLayoutDialog;
 
     const QString& DocumentFileName() const
     {
@@ -92,8 +98,12 @@ signals:
     void changed();
 
 private:
+    void layoutAboutToBeReplaced();
     // The layout was replaced by a new, opened or generated one.
     void layoutReplaced();
+    void takePendingInput();
+    // Values of the layout just read that the editor keeps but cannot show (German, for the status).
+    QString loadedValueNotes() const;
     // Saves the layout to the file; on failure shows failureStatus and tells the user why.
     bool writeTo(const QString& fileName, const QString& failureStatus);
     void status(const QString& text);

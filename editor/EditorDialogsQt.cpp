@@ -10,6 +10,13 @@ namespace vexedit {
 
 namespace {
 
+// The editor's tool windows stay on top of every other window: a question or dialog that did not would
+// come up (partly) under them, on a small screen with its buttons hidden.
+void keepAboveToolWindows(QWidget& dialog)
+{
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title, request.directory);
@@ -22,6 +29,7 @@ QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    keepAboveToolWindows(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -48,6 +56,7 @@ EditorDialogs::Answer EditorDialogsQt::askYesNoCancel(QWidget* parent, const QSt
     QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
+    keepAboveToolWindows(box);
     box.exec();
     if (box.clickedButton() == yes)
         return Answer::Yes;
@@ -63,24 +72,26 @@ void EditorDialogsQt::showMessage(QWidget* parent, const QString& text)
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    keepAboveToolWindows(box);
     box.exec();
 }
 
 std::optional<QColor> EditorDialogsQt::chooseColor(QWidget* parent, const QColor& initial)
 {
-    const QColor color = QColorDialog::getColor(initial, parent);
-    if (!color.isValid())
+    QColorDialog dialog(initial, parent);
+    keepAboveToolWindows(dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return color;
+    return dialog.selectedColor();
 }
 
 std::optional<QFont> EditorDialogsQt::chooseFont(QWidget* parent, const QFont& initial)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
+    QFontDialog dialog(initial, parent);
+    keepAboveToolWindows(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return dialog.selectedFont();
 }
 
 } // namespace vexedit

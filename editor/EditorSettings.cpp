@@ -80,6 +80,8 @@ EditorSettings EditorSettings::read(const QString& fileName, const QRect& screen
         const int left = main.number("MainWindowLeft", (screen.width() - width) / 2);
         const int top = main.number("MainWindowTop", (screen.height() - height) / 2);
         s.MainWindow = QRect(left, top, width, height);
+        s.MainWindowBoundsStored = main.has("MainWindowLeft") || main.has("MainWindowTop")
+                                   || main.has("MainWindowWidth") || main.has("MainWindowHeight");
     }
     {
         Section inspector(settings, QStringLiteral("KeyInspector"));

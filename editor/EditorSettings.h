@@ -26,6 +26,8 @@ struct EditorSettings
     // place is the default's, kept off the main window's title and menu bar (FirstToolWindowBounds).
     bool KeyInspectorPlaceStored = false;
     bool KeyStructurePlaceStored = false;
+    // Whether the file gave any of the main window's bounds: not at the first start.
+    bool MainWindowBoundsStored = false;
 
     // Reads the file; screen is the screen's rectangle that the position defaults are computed from.
     // A window of the normal state whose stored bounds lie (partly) off that screen is moved back onto

@@ -11,7 +11,6 @@
 #include "editor/TemplateDirectory.h"
 #include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
-#include "editor/dialogs/BusyCursor.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TNewLayoutForm.h"
 #include "editor/dialogs/TSelectInternalPictureForm.h"
@@ -41,6 +40,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vexedit {
 
@@ -187,10 +188,11 @@ void TMainForm::createComponents()
 
     m_document = std::make_unique<DocumentCycle>(*m_letterPanel, *m_layoutOptions, m_dialogs, this);
     m_document->beforeLayoutChange = [this] {
-        // Loading a layout of thousands of keys takes a moment.
-        BusyCursor::showUntilIdle();
         SetActiveLetter(nullptr);
         m_keyInspectorForm->ShowObject(nullptr);
+    };
+    m_document->applyPendingInput = [this] {
+        applyPendingInput();
     };
     m_document->afterLayoutChange = [this] {
         showPageObject();
@@ -433,10 +435,8 @@ void TMainForm::createDialogs()
     };
     m_newLayoutForm = new TNewLayoutForm(TemplateDirectory(), this);
     m_newLayoutForm->setObjectName(QStringLiteral("NewLayoutForm"));
-    m_document->runNewLayoutDialog = [this] {
-        // Not while the user chooses: the dialog shows it for its own work once the choice is made.
-        BusyCursor::restore();
-        return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel);
+    m_document->runNewLayoutDialog = [this](const std::function<void()>& beforeReplacing) {
+        return m_newLayoutForm->Execute(m_layoutOptions.get(), m_letterPanel, beforeReplacing);
     };
 }
 
@@ -445,6 +445,8 @@ void TMainForm::createDialogs()
 void TMainForm::setTryLayoutHooks()
 {
     testLayout = [this] {
+        // The keyboard shows the layout as the user sees it, with what was typed into it.
+        applyPendingInput();
         if (!m_tryLayout)
             createTryLayout();
         m_tryLayout->Start(*m_letterPanel, *m_layoutOptions, m_actions->ExecuteOXWithSystemMenuAction->isChecked());
@@ -523,8 +525,12 @@ void TMainForm::LoadSettings()
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // Every window, title bar included, goes onto the part of the screen no panel of the desktop takes.
     const QRect area = screen ? screen->availableGeometry() : screenRect;
-    const EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
+    EditorSettings s = EditorSettings::read(SettingsFile, screenRect);
     EditorActions& a = *m_actions;
+    // The first start: on a screen with room, every label of the inspector and every button of the tool
+    // bars can be read.
+    if (s.MainWindowState == 0 && !s.MainWindowBoundsStored && !s.KeyInspectorPlaceStored && !s.KeyStructurePlaceStored)
+        ArrangeFirstStart(s.MainWindow, s.KeyInspector, s.KeyStructure, ToolBarsWidth(), area);
     for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
                               std::pair{a.ShowKeyStructureAction, s.ShowKeyStructure},
                               std::pair{a.AllowFastKeyInputAction, s.AllowFastKeyInput},
@@ -556,6 +562,15 @@ void TMainForm::LoadSettings()
         m_keyStructureForm->setVisible(s.ShowKeyStructure);
     }
     applyUniCode(s.UseUniCode);
+}
+
+int TMainForm::ToolBarsWidth() const
+{
+    int width = 0;
+    for (const QToolBar* bar : findChildren<QToolBar*>())
+        width = std::max(width, bar->sizeHint().width());
+    // The tool bar area's own margins beside the bars.
+    return width + 16;
 }
 
 bool TMainForm::SaveSettings()
@@ -640,6 +655,12 @@ void TMainForm::fastKeyPress(const QString& text)
 void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
 {
     m_editing->ApplyInternalLayout(style);
+}
+
+void TMainForm::applyPendingInput()
+{
+    m_keyInspectorForm->ApplyPendingInput();
+    m_layoutOptionsPage->ApplyPendingInput();
 }
 
 void TMainForm::markModified()

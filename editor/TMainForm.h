@@ -64,6 +64,9 @@ public:
 
     // Settings
     void LoadSettings();
+    // The width the window needs to show each of its tool bars whole, which it takes at the first start
+    // where the screen has room.
+    int ToolBarsWidth() const;
     // False when the settings file could not be written (the user was told).
     bool SaveSettings();
 
@@ -160,6 +163,8 @@ private:
     void fastKeyPress(const QString& text);
     // Every edit, here or in a tool window, marks the document changed, and the views show it.
     void markModified();
+    // What was typed into the inspector or the options page and not yet confirmed goes into the layout.
+    void applyPendingInput();
     void firstShow();
 
     EditorDialogs& m_dialogs;

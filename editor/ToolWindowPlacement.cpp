@@ -13,7 +13,26 @@ namespace {
 // The narrowest a tool window is made to stand beside the main window: the key inspector's first design.
 constexpr int kNarrowestBeside = 210;
 
+// Room left for a window manager's frame around a window's client area, on each side (title bar and
+// border), and between two windows.
+constexpr int kFrameRoom = 30;
+constexpr int kGap = 5;
+
 } // namespace
+
+bool ArrangeFirstStart(QRect& main, QRect& inspector, QRect& structure, int mainWidth, const QRect& area)
+{
+    const int column = inspector.width() + kFrameRoom;
+    const int width = std::max(main.width(), mainWidth);
+    if (area.width() < kGap + column + kGap + width + kFrameRoom
+        || area.height() < kGap + inspector.height() + kFrameRoom + kGap + structure.height() + kFrameRoom)
+        return false;
+    inspector.moveTopLeft(area.topLeft() + QPoint(kGap, kGap));
+    structure.moveTopLeft(QPoint(area.left() + kGap, inspector.bottom() + kFrameRoom + kGap));
+    const int left = area.left() + kGap + column + kGap;
+    main = QRect(left, main.top(), std::min(width, area.right() - kFrameRoom - left), main.height());
+    return true;
+}
 
 QRect FirstToolWindowBounds(
     const QRect& wanted, const QMargins& frame, const QRect& mainOuter, int menuBottom, const QRect& screen)

@@ -26,4 +26,11 @@ QRect FirstToolWindowBounds(
 WindowGeometry::Wanted
 FirstToolWindowPlace(const QMainWindow& main, const QRect& mainSaved, const QRect& wanted, const QRect& screen);
 
+// The three windows at the editor's first start (the settings give none of them a place) on a screen
+// area wide enough for the key inspector at its full width beside a main window of mainWidth columns
+// (wide enough for its tool bars): the inspector at the area's left edge, the key structure window
+// below it and the main window right of them. False, and nothing changed, on a narrower area: the
+// defaults and FirstToolWindowBounds place them there. Bounds as the settings keep them.
+bool ArrangeFirstStart(QRect& main, QRect& inspector, QRect& structure, int mainWidth, const QRect& area);
+
 } // namespace vexedit

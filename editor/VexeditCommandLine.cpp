@@ -1,11 +1,16 @@
 #include "editor/VexeditCommandLine.h"
 
+#include <algorithm>
+
 namespace vexedit {
 
 VexeditCommandLine VexeditCommandLine::Parse(const QStringList& arguments)
 {
+    // "-h" is the short form of --help, as users of other programs expect: never a file of that name.
+    QStringList spelled = arguments;
+    std::replace(spelled.begin(), spelled.end(), QStringLiteral("-h"), QStringLiteral("--help"));
     VexeditCommandLine line;
-    static_cast<ProgramCommandLine&>(line) = ProgramCommandLine::Parse(arguments);
+    static_cast<ProgramCommandLine&>(line) = ProgramCommandLine::Parse(spelled);
     return line;
 }
 
@@ -20,8 +25,8 @@ QString VexeditCommandLine::UsageText()
                           "Ohne LAYOUTDATEI beginnt er mit dem deutschen Layout. Eine LAYOUTDATEI (*.vxl) wird\n"
                           "geöffnet, hat aber noch keinen Namen: \"Speichern\" fragt nach einem.\n"
                           "\n"
-                          "  --help     diese Hilfe zeigen und beenden\n"
-                          "  --version  die Version zeigen und beenden\n");
+                          "  -h, --help  diese Hilfe zeigen und beenden\n"
+                          "  --version   die Version zeigen und beenden\n");
 }
 
 QString VexeditCommandLine::VersionText()

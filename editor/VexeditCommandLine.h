@@ -6,8 +6,8 @@
 
 namespace vexedit {
 
-// vexedit's command line: the options --help and --version, and a layout file to open (the first other
-// argument; the rest are ignored). An option the editor does not know is refused.
+// vexedit's command line: the options --help (also -h) and --version, and a layout file to open (the
+// first other argument; the rest are ignored). An option the editor does not know is refused.
 class VexeditCommandLine : public ProgramCommandLine
 {
 public:

@@ -3,6 +3,7 @@
 #include "editor/EditorDialogsQt.h"
 #include "editor/TMainForm.h"
 #include "editor/VexeditCommandLine.h"
+#include "editor/X11DisplayCheck.h"
 #include "layout/LayoutTranslators.h"
 #include "persistence/FileSizeLimitSignal.h"
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
     if (early.request() == VexeditCommandLine::Request::UnknownOption) {
         std::fputs(qPrintable(early.UnknownOptionText()), stderr);
         return 2;
+    }
+    const QString displayProblem = vexedit::X11DisplayProblem(rawArguments);
+    if (!displayProblem.isEmpty()) {
+        std::fputs(qPrintable(displayProblem), stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);

@@ -22,22 +22,35 @@ FocusTracker::FocusTracker(WindowSystem& windows, QWidget& keyboardWindow, Deliv
 void FocusTracker::Timer1Timer()
 {
     m_timer.stop();
-    if (m_delivery.AutoActivate()) {
-        const WindowHandle foreground = m_windows.foregroundWindow();
-        if (foreground != 0 && !IsOwnWindow(foreground)) {
-            m_delivery.SetCurrentWindowHandle(foreground);
-            const WindowHandle c = ProbeFocusWindow();
-            // A click on the keyboard gives it the input focus a moment before the window manager
-            // names it the active window: the keyboard's own windows are never the target's focus.
-            if (c != 0 && !IsOwnWindow(c) && c != m_delivery.CurrentFocusHandle()) {
-                m_delivery.SetCurrentFocusHandle(c);
-                emit focusControlChanged();
-            }
-        }
+    const bool track = m_delivery.AutoActivate();
+    if (track || m_autoBringToFront) {
+        // Read before asking anything else: a change while the tick asks moves it on, and the next
+        // tick asks again.
+        const std::uint64_t changes = m_windows.changeCount();
+        if (track)
+            RememberTarget(changes);
+        // A window raised last time is looked at again, whether or not the window manager let it rise.
+        if (m_autoBringToFront && m_onTopAt != changes)
+            m_onTopAt = RaiseCoveredWindows() ? std::optional(changes) : std::nullopt;
     }
-    if (m_autoBringToFront)
-        KeepOnTop();
     StartFocusTimer();
+}
+
+void FocusTracker::RememberTarget(std::uint64_t changes)
+{
+    if (!m_probe || m_probe->changes != changes)
+        m_probe = Probe{changes, m_windows.foregroundWindow(), ProbeFocusWindow()};
+    const WindowHandle foreground = m_probe->foreground;
+    if (foreground == 0 || IsOwnWindow(foreground))
+        return;
+    m_delivery.SetCurrentWindowHandle(foreground);
+    const WindowHandle c = m_probe->focus;
+    // A click on the keyboard gives it the input focus a moment before the window manager names it the
+    // active window: the keyboard's own windows are never the target's focus.
+    if (c != 0 && !IsOwnWindow(c) && c != m_delivery.CurrentFocusHandle()) {
+        m_delivery.SetCurrentFocusHandle(c);
+        emit focusControlChanged();
+    }
 }
 
 void FocusTracker::StartFocusTimer()
@@ -66,6 +79,11 @@ bool FocusTracker::IsOwnWindow(WindowHandle window) const
 
 void FocusTracker::KeepOnTop()
 {
+    RaiseCoveredWindows();
+}
+
+bool FocusTracker::RaiseCoveredWindows()
+{
     // The user works in a dialog of the keyboard's own (the action window, a file dialog): raising the
     // keyboard would cover it.
     const QWidgetList topLevels = QApplication::topLevelWidgets();
@@ -73,12 +91,21 @@ void FocusTracker::KeepOnTop()
         return w->isVisible() && w->isWindow() && (w->windowType() == Qt::Dialog || w->isModal());
     });
     if (ownDialogOpen)
-        return;
+        return false;
     // Raised only over a window that is not kept on top itself: raising over another one kept on top (a
     // second keyboard at the same place) would have the two take the top in turn, and clicks meant for
-    // one go to the other.
+    // one go to the other. Raised by the window system rather than QWidget::raise(): Qt queues that on
+    // its connection and sends it with its next request, which an idle keyboard does not make until the
+    // pointer touches it.
+    bool allOnTop = true;
     for (QWidget* w : {m_smallest, m_small, &m_keyboardWindow}) {
-        if (w && w->isVisible() && m_windows.coveredByOrdinaryWindow(static_cast<WindowHandle>(w->winId())))
-            w->raise();
+        if (!w || !w->isVisible())
+            continue;
+        const auto window = static_cast<WindowHandle>(w->winId());
+        if (m_windows.coveredByOrdinaryWindow(window)) {
+            m_windows.raiseWindow(window);
+            allOnTop = false;
+        }
     }
+    return allOnTop;
 }

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
+#include <optional>
+
 class DeliveryControl;
 class QWidget;
 class WindowSystem;
@@ -15,6 +18,10 @@ class WindowSystem;
 // target can be found again after a click activated the keyboard; each tick also keeps the keyboard
 // windows on top. None of the keyboard program's own windows (keyboard, small windows, dialogs) is ever
 // remembered.
+// A tick asks the desktop again only when it changed since the tick that asked last
+// (WindowSystem::changeCount): a keyboard left alone costs the X server no request and itself no wakeup
+// beyond the timer's own. What an unchanged desktop answered is kept and applied as before, so that a
+// target set from outside is replaced at the next tick all the same.
 class FocusTracker final : public QObject, public FocusTimerControl
 {
     Q_OBJECT
@@ -39,7 +46,8 @@ public:
     WindowHandle ProbeFocusWindow();
     // Raises the visible keyboard windows (smallest, small, main) above the others, without activating
     // them: above a window that covers them and is not kept on top itself, never above another window
-    // kept on top (another keyboard) or a dialog of the keyboard's own that is open.
+    // kept on top (another keyboard) or a dialog of the keyboard's own that is open. Asks the desktop
+    // every time it is called.
     void KeepOnTop() override;
     // The small and smallest windows of small mode.
     void SetCompanionWindows(QWidget* small, QWidget* smallest)
@@ -68,6 +76,17 @@ signals:
     void focusControlChanged();
 
 private:
+    // What the desktop answered at a change count.
+    struct Probe
+    {
+        std::uint64_t changes = 0;
+        WindowHandle foreground = 0;
+        WindowHandle focus = 0;
+    };
+    void RememberTarget(std::uint64_t changes);
+    // KeepOnTop's work; true when every visible keyboard window was found on top (none raised).
+    bool RaiseCoveredWindows();
+
     WindowSystem& m_windows;
     QWidget& m_keyboardWindow;
     QWidget* m_small = nullptr;
@@ -75,4 +94,7 @@ private:
     DeliveryControl& m_delivery;
     QTimer m_timer;
     bool m_autoBringToFront = true;
+    std::optional<Probe> m_probe;
+    // The change count at which every keyboard window was last found on top.
+    std::optional<std::uint64_t> m_onTopAt;
 };

@@ -256,7 +256,10 @@ PanelKeyControls::ControlLook PanelKeyControls::lookOf(const TLetterModel& key) 
         look.imageList32 = m_options.ImageList32();
     }
     if (look.cell) {
-        look.caption = ansiToUnicode(key.Caption);
+        // A cell never draws its caption; like a key button it is handed no more of it than a key draws,
+        // whatever length the layout gives it.
+        const auto shown = static_cast<std::size_t>(TKwSpeedButton::MaxDrawnCaption + 1);
+        look.caption = ansiToUnicode(key.Caption.size() > shown ? key.Caption.substr(0, shown) : key.Caption);
     } else {
         look.uniCode = m_options.UniCode;
         look.transparent = m_options.Transparent;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 struct WindowInfo
 {
     qint64 processId = 0; // 0 when the window does not say
@@ -18,6 +20,14 @@ class WindowSystem
 {
 public:
     virtual ~WindowSystem() = default;
+
+    // A number that moves whenever what foregroundWindow(), focusWindow() and coveredByOrdinaryWindow()
+    // answer may have changed: the focus moved (between windows or inside one), the active window or a
+    // window's place in the stacking order changed, a window was shown, hidden, moved or resized. While
+    // it keeps its value, their answers stay as they were, so that a caller that looks periodically can
+    // keep them rather than ask the desktop again. Asking for it costs the desktop nothing. An
+    // implementation that cannot tell gives a new number at every call. Call it from the GUI thread.
+    virtual std::uint64_t changeCount() = 0;
 
     // The window the user works in (the window manager's active window), 0 when there is none.
     virtual WindowHandle foregroundWindow() = 0;
@@ -34,6 +44,11 @@ public:
     virtual PlatformResult activateWindow(WindowHandle window) = 0;
 
     virtual WindowInfo windowInfo(WindowHandle window) = 0;
+
+    // Raises the window above the others without activating it; under a window manager that is the
+    // manager's to grant (within the window's layer). The request goes out at once: a caller that runs
+    // while nothing else happens cannot count on a later request to carry it.
+    virtual void raiseWindow(WindowHandle window) = 0;
 
     // Whether a shown window that is not kept on top itself lies above the given one and overlaps it:
     // what keeping a window on top has to undo. Windows kept on top (stay-on-top, docks, menus) are left

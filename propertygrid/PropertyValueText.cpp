@@ -1,5 +1,6 @@
 #include "propertygrid/PropertyValueText.h"
 
+#include "layout/DrawnText.h"
 #include "persistence/Kwobjecttools.h"
 #include "persistence/NumberText.h"
 #include "persistence/Windows1252.h"
@@ -57,9 +58,13 @@ bool PropertyLabelText(const TKwProperty& property, QString& text)
         return true;
     case tkString:
     case tkLString:
-    case tkWString:
-        text = ansiToUnicode(GetStrPropValue(instance, info));
+    case tkWString: {
+        // A label shows a line: a value of megabytes is cut before it is converted and laid out.
+        const AnsiString value = GetStrPropValue(instance, info);
+        const auto shown = static_cast<std::size_t>(DrawnText::MaxCaption + 1);
+        text = DrawnText::bounded(ansiToUnicode(value.size() > shown ? value.substr(0, shown) : value));
         return true;
+    }
     case tkSet: {
         const std::int64_t mask = GetOrdPropValue(instance, info);
         QStringList members;

@@ -27,7 +27,11 @@ TControlGrid::TControlGrid(QWidget* parent)
     verticalHeader()->setMinimumSectionSize(0);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // A click on the grid itself (a label, the space below the rows) takes the focus from the control
+    // typed into, as a click on another control does: the user has left it. Tab goes from control to
+    // control, not from cell to cell of the grid beneath them.
+    setFocusPolicy(Qt::ClickFocus);
+    setTabKeyNavigation(false);
     SetDefaultRowHeight(24);
     SetDefaultColWidth(64);
     CellData.OwnsObjects = true;

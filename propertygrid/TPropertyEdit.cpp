@@ -1,5 +1,6 @@
 #include "propertygrid/TPropertyEdit.h"
 
+#include "layout/DrawnText.h"
 #include "persistence/Kwobjecttools.h"
 #include "persistence/NumberText.h"
 #include "persistence/Windows1252.h"
@@ -7,11 +8,15 @@
 #include "propertygrid/TKwProperty.h"
 #include "propertygrid/TPropertyRefreshEvent.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QToolTip>
 
 TPropertyEdit::TPropertyEdit(QWidget* parent)
     : QLineEdit(parent)
 {
+    // Qt's own limit, named: a longer value is shown cut and read-only (Bind).
+    setMaxLength(static_cast<int>(MaxEditableLength));
     connect(this, &QLineEdit::returnPressed, this, &TPropertyEdit::Apply);
     connect(this, &QLineEdit::textChanged, this, &TPropertyEdit::textEdited);
 }
@@ -28,6 +33,7 @@ void TPropertyEdit::Bind(TKwProperty* property)
         return;
     const TPropInfo& info = property->PropInfo;
     QString text;
+    qsizetype fullLength = 0;
     switch (info.PropType->Kind) {
     case tkInteger:
         text = QString::number(GetOrdPropValue(property->Instance, info));
@@ -37,12 +43,23 @@ void TPropertyEdit::Bind(TKwProperty* property)
         break;
     case tkString:
     case tkLString:
-    case tkWString:
-        text = ansiToUnicode(GetStrPropValue(property->Instance, info));
+    case tkWString: {
+        // A value of megabytes is cut before it is converted: the edit would show only its beginning.
+        const AnsiString value = GetStrPropValue(property->Instance, info);
+        fullLength = static_cast<qsizetype>(value.size());
+        if (fullLength > MaxEditableLength) {
+            const auto shown = static_cast<std::size_t>(DrawnText::MaxCaption + 1);
+            text = DrawnText::bounded(ansiToUnicode(value.substr(0, shown)));
+        } else {
+            text = ansiToUnicode(value);
+        }
         break;
+    }
     default:
         return;
     }
+    m_fullLength = fullLength;
+    setReadOnly(IsCut());
     m_showing = true;
     setText(text);
     // A text longer than the edit shows its beginning, unless the user is at work in it.
@@ -56,10 +73,25 @@ void TPropertyEdit::UpdatePropertyValue()
     Bind(Property);
 }
 
+bool TPropertyEdit::HasPendingInput() const
+{
+    // Showing a value (setText) clears the mark; only the user's typing sets it.
+    return Property && isModified() && !isReadOnly();
+}
+
+void TPropertyEdit::ApplyPendingInput()
+{
+    if (HasPendingInput())
+        Apply();
+}
+
 void TPropertyEdit::Apply()
 {
     TKwProperty* property = Property;
-    if (!property || !property->HasType() || !property->Instance)
+    // The text is taken now, whatever becomes of it: the edit left after Enter writes it no second time,
+    // and a write whose handlers move the focus away does not come back here.
+    setModified(false);
+    if (!property || !property->HasType() || !property->Instance || IsCut())
         return;
     const std::string input = text().toStdString();
     switch (property->Kind()) {
@@ -130,6 +162,24 @@ bool TPropertyEdit::event(QEvent* event)
         return true;
     }
     return QLineEdit::event(event);
+}
+
+void TPropertyEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // The edit's own context menu takes the focus for a while: that is no leaving.
+    if (event->reason() != Qt::PopupFocusReason)
+        ApplyPendingInput();
+}
+
+void TPropertyEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && HasPendingInput()) {
+        UpdatePropertyValue();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void TPropertyEdit::textEdited()

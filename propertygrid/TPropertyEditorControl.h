@@ -21,6 +21,11 @@ public:
     virtual void Bind(TKwProperty* property) = 0;
     // Shows the bound property's current value again.
     virtual void UpdatePropertyValue() = 0;
+    // Writes what the user typed and has not confirmed yet, as confirming it would (with the same
+    // refusals); nothing when there is nothing of the kind. The grid calls it before the control is
+    // shown another object or filled anew, so that the input goes into the object it was typed for.
+    virtual void ApplyPendingInput()
+    {}
 
     TKwProperty* Property = nullptr;
     // Input the control refused, or a write the property refused, with a German message for the user.

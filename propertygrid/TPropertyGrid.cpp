@@ -1,6 +1,7 @@
 #include "propertygrid/TPropertyGrid.h"
 
 #include "layout/ColorConversion.h"
+#include "layout/DrawnText.h"
 #include "layout/TImageList.h"
 #include "persistence/AsciiCase.h"
 #include "persistence/Kwobjecttools.h"
@@ -14,6 +15,7 @@
 #include "propertygrid/TPropertySpinEdit.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -41,6 +43,12 @@ private:
     QWidget* m_widget;
     bool m_wasEnabled;
 };
+
+// A hint is one line on the screen: a long value shows its beginning there.
+QString hintOf(const QString& text)
+{
+    return DrawnText::bounded(text, 120);
+}
 
 void setFontColor(QWidget* control, const QColor& color)
 {
@@ -116,6 +124,8 @@ bool TPropertyGrid::hasSubObjectsOpen() const
 
 void TPropertyGrid::SetObject(TObject* object)
 {
+    // While the rows still belong to the object shown: its handlers see the object it was typed for.
+    ApplyPendingInput();
     {
         UpdatesLock lock(this);
         if (!object) {
@@ -170,9 +180,31 @@ void TPropertyGrid::SetObject(TObject* object)
 
 void TPropertyGrid::RefreshValues()
 {
+    ApplyPendingInput();
     for (int r = 0; r < RowCount(); ++r) {
         if (auto* editor = dynamic_cast<TPropertyEditorControl*>(GetCellControl(1, r)))
             editor->UpdatePropertyValue();
+    }
+}
+
+void TPropertyGrid::ApplyPendingInput()
+{
+    // A write's handlers may rebuild the rows: the editors are taken first, and each is asked only while
+    // it is still in the grid.
+    std::vector<QPointer<QWidget>> controls;
+    for (int c = 0; c < ColCount(); ++c) {
+        for (int r = 0; r < RowCount(); ++r) {
+            if (QWidget* control = GetCellControl(c, r))
+                controls.emplace_back(control);
+        }
+    }
+    for (const QPointer<QWidget>& control : controls) {
+        int col = -1;
+        int row = -1;
+        if (!control || !FindControl(control, col, row))
+            continue;
+        if (auto* editor = dynamic_cast<TPropertyEditorControl*>(control.data()))
+            editor->ApplyPendingInput();
     }
 }
 
@@ -209,7 +241,7 @@ void TPropertyGrid::setupRowLabel(int row, const TKwProperty& property, const TA
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setIndent(4);
     if (ShowHints)
-        label->setToolTip(label->text());
+        label->setToolTip(hintOf(label->text()));
 }
 
 void TPropertyGrid::setupEditor(QWidget* control, bool flat)
@@ -245,11 +277,14 @@ void TPropertyGrid::applyBooleanGlyphs(QWidget* control) const
     button->UpdateGlyph();
 }
 
-void TPropertyGrid::setupDetailButton(TPropertyDetailButton* button, TKwProperty* property, bool classRow)
+void TPropertyGrid::setupDetailButton(TPropertyDetailButton* button,
+                                      TKwProperty* property,
+                                      bool classRow,
+                                      const QString& caption)
 {
     button->Bind(property);
     setFontColor(button, colorFromTColor(DefaultColor, palette()));
-    button->setText(property->GetPropertyName());
+    button->setText(caption);
     button->SetOpened(false);
     if (Images && Images->Count() >= 2) {
         button->OpenBitmap = QPixmap::fromImage(Images->Image(0));
@@ -280,7 +315,7 @@ void TPropertyGrid::setupValueLabel(TPropertyLabel* label, TKwProperty* property
             }
         };
     } else if (ShowHints) {
-        label->setToolTip(label->text());
+        label->setToolTip(hintOf(label->text()));
     }
 }
 
@@ -306,7 +341,10 @@ void TPropertyGrid::BuildRow(int col, int row, const TAbstractPropertyTranslator
     if (!readOnly && (kind == tkSet || kind == tkClass)) {
         auto* button = new TPropertyDetailButton(viewport());
         SetCellControl(0, row, button);
-        setupDetailButton(button, property, kind == tkClass);
+        // The button stands in the label's place: it carries the translated label where there is one.
+        const QString name = property->GetPropertyName();
+        const QString translated = translator ? translator->Translate(name) : QString();
+        setupDetailButton(button, property, kind == tkClass, translated.isEmpty() ? name : translated);
         auto* label = new TPropertyLabel(viewport());
         SetCellControl(col, row, label);
         setupValueLabel(label, property, kind == tkClass);
@@ -349,7 +387,7 @@ void TPropertyGrid::RefreshRow(int col, int row)
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setIndent(4);
             if (ShowHints)
-                label->setToolTip(label->text());
+                label->setToolTip(hintOf(label->text()));
         }
         return;
     }
@@ -368,7 +406,7 @@ void TPropertyGrid::RefreshRow(int col, int row)
         combo->Bind(property);
         setupEditor(combo, true);
         if (ShowHints)
-            combo->setToolTip(combo->currentText());
+            combo->setToolTip(hintOf(combo->currentText()));
     } else if (auto* button = qobject_cast<TPropertyBooleanButton*>(control)) {
         button->Bind(property);
         setupEditor(button, false);
@@ -377,11 +415,14 @@ void TPropertyGrid::RefreshRow(int col, int row)
         edit->Bind(property);
         setupEditor(edit, true);
         if (ShowHints)
-            edit->setToolTip(edit->text());
+            edit->setToolTip(edit->IsCut() ? tr("%1\n(%L2 Zeichen: zu lang, um hier geändert zu werden)")
+                                                 .arg(hintOf(edit->text()))
+                                                 .arg(edit->FullLength())
+                                           : hintOf(edit->text()));
     } else if (auto* label = qobject_cast<TPropertyLabel*>(control)) {
         const bool classRow = property->Kind() == tkClass;
         if (auto* detail = qobject_cast<TPropertyDetailButton*>(GetCellControl(0, row)))
-            setupDetailButton(detail, property, classRow);
+            setupDetailButton(detail, property, classRow, detail->text());
         setupValueLabel(label, property, classRow);
     }
 }

@@ -38,8 +38,13 @@ public:
     explicit TPropertyGrid(QWidget* parent = nullptr);
     ~TPropertyGrid() override;
 
+    // Input typed into an editor and not yet confirmed goes into the object shown first, as leaving the
+    // editor would write it; so it does before RefreshValues fills the editors anew.
     void SetObject(TObject* object);
     void RefreshValues();
+    // Writes what the user typed into an editor and has not confirmed yet into the object it was typed
+    // for, with the refusals that Enter gives.
+    void ApplyPendingInput();
     TKwProperty* GetRowProperty(int row) const;
     // Takes the property over; the row's previous one is freed after its controls are unbound.
     void SetRowProperty(int row, std::unique_ptr<TKwProperty> property);
@@ -90,7 +95,7 @@ private:
     void valueChanged(TKwProperty* sender, TPropertyChangeKind kind);
     void subObjectOpenedChange(TPropertyDetailButton* button, bool opened, TKwProperty* property);
     void setupEditor(QWidget* control, bool flat);
-    void setupDetailButton(TPropertyDetailButton* button, TKwProperty* property, bool classRow);
+    void setupDetailButton(TPropertyDetailButton* button, TKwProperty* property, bool classRow, const QString& caption);
     void setupValueLabel(TPropertyLabel* label, TKwProperty* property, bool classRow);
     void setupRowLabel(int row, const TKwProperty& property, const TAbstractPropertyTranslator* translator);
     void applyBooleanGlyphs(QWidget* button) const;

@@ -12,6 +12,8 @@ void TPropertyGrid::subObjectOpenedChange(TPropertyDetailButton* button, bool op
 {
     if (!property || !property->Instance || SubPolity == spNoSub)
         return;
+    // Rows below may go: what was typed into them goes into their object first.
+    ApplyPendingInput();
     TObject* subObject = nullptr;
     try {
         subObject = GetObjectPropValue(property->Instance, property->PropInfo);

@@ -7,7 +7,8 @@ packages=(
     python3 perl
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libx11-dev libxtst-dev libxi-dev
-    # the X event structures (xcb/xcb.h) the window placement reads from Qt's event stream
+    # the X event structures (xcb/xcb.h) the window placement reads from Qt's event stream, and the
+    # keyboard's own connection that hears of the desktop's changes
     libxcb1-dev
     xvfb xauth x11-utils x11-xkb-utils xkb-data openbox dbus dbus-bin
     fonts-dejavu-core

@@ -1,6 +1,7 @@
 #include "editor/dialogs/TKeyStructureForm.h"
 
 #include "editor/dialogs/TLetterTreeWidget.h"
+#include "layout/DrawnText.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterPanel.h"
 #include "persistence/Windows1252.h"
@@ -169,9 +170,14 @@ QString lineText(int line)
     return QStringLiteral("Zeile%1").arg(line);
 }
 
+// The caption as far as a row can show it: the tree lays out and measures every row's whole text, so
+// a caption of megabytes is cut before it is converted.
 QString keyText(int index, const TLetterModel& key)
 {
-    return QStringLiteral("Taste%1 (%2)").arg(index).arg(ansiToUnicode(key.Caption));
+    const auto shown = static_cast<std::size_t>(DrawnText::MaxCaption + 1);
+    const AnsiString& caption = key.Caption;
+    const QString text = ansiToUnicode(caption.size() > shown ? caption.substr(0, shown) : caption);
+    return QStringLiteral("Taste%1 (%2)").arg(index).arg(DrawnText::bounded(text));
 }
 
 } // namespace

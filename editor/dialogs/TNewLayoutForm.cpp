@@ -232,7 +232,9 @@ QWidget* TNewLayoutForm::createGenerationPage()
     return page;
 }
 
-bool TNewLayoutForm::Execute(TOXLayoutOptionContainer* options, TLetterPanel* panel)
+bool TNewLayoutForm::Execute(TOXLayoutOptionContainer* options,
+                             TLetterPanel* panel,
+                             const std::function<void()>& beforeApply)
 {
     m_accepted = false;
     if (!options || !panel)
@@ -245,6 +247,8 @@ bool TNewLayoutForm::Execute(TOXLayoutOptionContainer* options, TLetterPanel* pa
         return false;
     // A template or a generated grid of thousands of keys takes a moment to build.
     BusyCursor::showUntilIdle();
+    if (beforeApply)
+        beforeApply();
     return ApplySelection(*options, *panel);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -35,7 +37,8 @@ public:
     // the new layout is in place: then the caller rebuilds the panel's key buttons and its structure
     // window and starts an unnamed document. False (nothing changed) after "Abbruch" and with a missing
     // argument. A template that cannot be read is refused with a message while the dialog stays open.
-    bool Execute(TOXLayoutOptionContainer* options, TLetterPanel* panel);
+    // beforeApply (when given) runs after "Übernehmen", before the choice replaces the panel's layout.
+    bool Execute(TOXLayoutOptionContainer* options, TLetterPanel* panel, const std::function<void()>& beforeApply = {});
 
     void FillInternalLayouts();
     void RefreshTemplateList();

@@ -1,5 +1,6 @@
 #include "editor/dialogs/TSelectUniCodeKeyForm.h"
 
+#include "layout/DrawnText.h"
 #include "layout/TKwSpeedButton.h"
 #include "layout/TLetterModel.h"
 #include "layout/TLetterPanel.h"
@@ -21,6 +22,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -286,14 +289,26 @@ QString TSelectUniCodeKeyForm::UniCodeIdOf(const TLetterModel& key)
     return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
+bool TSelectUniCodeKeyForm::tooLongToEdit(const AnsiString& text) const
+{
+    return text.size() > static_cast<std::size_t>(m_captionEdit->maxLength());
+}
+
 void TSelectUniCodeKeyForm::ShowEncodedCaption(TUnicodeLabel* label, const AnsiString& text)
 {
+    label->setToolTip(
+        tooLongToEdit(text)
+            ? QStringLiteral("Der Text ist %L1 Zeichen lang: zu lang, um hier geändert zu werden.").arg(text.size())
+            : QString());
+    // A label shows one line: what it is given of a text of megabytes is cut (its colour still tells
+    // whether the whole text is valid notation).
     QString decoded;
     if (TryUnicodeNotationToWideString(text, decoded)) {
-        label->SetCaption(decoded);
+        label->SetCaption(DrawnText::bounded(decoded));
         label->SetColor(validColor);
     } else {
-        label->SetCaption(ansiToUnicode(text));
+        const auto shown = static_cast<std::size_t>(DrawnText::MaxCaption + 1);
+        label->SetCaption(DrawnText::bounded(ansiToUnicode(text.size() > shown ? text.substr(0, shown) : text)));
         label->SetColor(invalidColor);
     }
 }
@@ -308,6 +323,18 @@ void TSelectUniCodeKeyForm::beginEdit(int labelIndex)
 {
     commitRow();
     const auto row = static_cast<Row>(labelIndex / 2 + 1);
+    // The edits hold at most their maximum length: a row whose text is longer would be stored cut.
+    for (const bool value : {false, true}) {
+        if (tooLongToEdit(stored(row, value))) {
+            // After the click that asked for it: the click's release would take a hint shown now away.
+            TUnicodeLabel* clicked = m_labels[static_cast<std::size_t>(labelIndex)];
+            const QString why = m_labels[static_cast<std::size_t>((row - 1) * 2 + (value ? 1 : 0))]->toolTip();
+            QTimer::singleShot(0, clicked, [clicked, why] {
+                QToolTip::showText(clicked->mapToGlobal(clicked->rect().bottomLeft()), why, clicked);
+            });
+            return;
+        }
+    }
     m_editedRow = row;
     placeEdits();
     m_captionEdit->setText(ansiToUnicode(stored(row, false)));

@@ -68,6 +68,8 @@ protected:
 
 private:
     void ShowEncodedCaption(TUnicodeLabel* label, const AnsiString& text);
+    // Longer than the edits hold: the row is shown, not edited.
+    bool tooLongToEdit(const AnsiString& text) const;
     void UpdateLabels();
     void beginEdit(int labelIndex);
     // Puts the two edits over the labels of the row being edited.

@@ -176,6 +176,12 @@ TLetterPanel* TKeyInspectorForm::LetterPanel() const
 
 void TKeyInspectorForm::ShowObject(TObject* object)
 {
+    if (object != m_grid->InspectedObject) {
+        // Text still typed for the object shown goes into it before the rows go over to the next one,
+        // whether or not its edit has the focus to lose; that key is being left (markActiveLetter).
+        const QScopedValueRollback leaving(m_leavingObject, true);
+        m_grid->ApplyPendingInput();
+    }
     setEnabled(false);
     if (object && object == m_grid->InspectedObject) {
         m_grid->RefreshValues();
@@ -197,6 +203,18 @@ void TKeyInspectorForm::fitColumns()
     for (int col = 0; col < m_grid->ColCount(); ++col)
         m_grid->SetColWidth(col, half);
     m_grid->PlaceControls();
+}
+
+void TKeyInspectorForm::ApplyPendingInput()
+{
+    m_grid->ApplyPendingInput();
+}
+
+void TKeyInspectorForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Closed or hidden while an edit holds typed text: the window keeps its object, the text goes in.
+    m_grid->ApplyPendingInput();
 }
 
 bool TKeyInspectorForm::eventFilter(QObject* watched, QEvent* event)
@@ -231,12 +249,13 @@ void TKeyInspectorForm::propertyValueChanged(TKwProperty* sender, TPropertyChang
     try {
         m_messageLabel->hide();
         m_messageLabel->clear();
-        // Read before anything else: a rebuild may free the sender.
+        // Read before anything else: a rebuild may free the sender. The object written is the sender's,
+        // whatever the grid is about to show.
         const QString name = sender->GetPropertyName();
-        TObject* shown = m_grid->InspectedObject;
-        if (auto* key = dynamic_cast<TLetterModel*>(shown))
+        TObject* written = sender->Instance;
+        if (auto* key = dynamic_cast<TLetterModel*>(written))
             letterChanged(*key, name);
-        else if (dynamic_cast<TLetterLineModel*>(shown))
+        else if (dynamic_cast<TLetterLineModel*>(written))
             layoutChanged();
     } catch (const std::exception& e) {
         report(QString::fromStdString(e.what()));
@@ -289,7 +308,8 @@ void TKeyInspectorForm::checkNotation(const TLetterModel& key, const QString& pr
 
 void TKeyInspectorForm::markActiveLetter()
 {
-    if (m_panel)
+    // The key being left keeps no frame: the editor has marked its next active key already.
+    if (m_panel && !m_leavingObject)
         m_panel->KeyControls().MarkLetter(ActiveLetter(), true);
 }
 

@@ -23,6 +23,10 @@ namespace vexedit {
 //
 // The key shown is the editor's active key: whenever the panel rebuilds its controls, for whatever
 // reason, the control of that key gets its active frame again.
+//
+// Text typed into the grid and not confirmed with Enter goes into the object it was typed for when the
+// user leaves the edit, when the window shows another object or is hidden, and when the editor asks
+// for it (ApplyPendingInput, before a save).
 class TKeyInspectorForm : public QWidget
 {
     Q_OBJECT
@@ -57,6 +61,8 @@ public:
     }
     // The last problem reported in the window, empty when the last edit went through.
     QString LastMessage() const;
+    // Writes what was typed into the grid and not yet confirmed (the document is about to be saved).
+    void ApplyPendingInput();
 
 public slots:
     // The grid reads every value again (the layout changed). Told during an edit of the grid's own, it
@@ -72,6 +78,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Gives both columns half the grid's width and lays the controls onto their cells again.
@@ -90,6 +97,9 @@ private:
     QStringList m_rebuildProperties;
     // True while an edit of the grid is being carried out.
     bool m_inEdit = false;
+    // True while the window goes over to another object: input still typed for the one shown goes in
+    // then, but that key is no longer the active one.
+    bool m_leavingObject = false;
 };
 
 } // namespace vexedit

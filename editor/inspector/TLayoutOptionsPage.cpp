@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -178,6 +180,8 @@ void TLayoutOptionsPage::buildControls()
     connect(m_colorBox, &TColorBox::selectedChanged, this, &TLayoutOptionsPage::colorChosenInList);
     connect(m_colorButton, &QToolButton::clicked, this, &TLayoutOptionsPage::chooseColor);
     connect(m_ratioEdit, &QLineEdit::textChanged, this, &TLayoutOptionsPage::ratioEdited);
+    connect(m_ratioEdit, &QLineEdit::returnPressed, this, &TLayoutOptionsPage::ApplyPendingInput);
+    m_ratioEdit->installEventFilter(this);
     connect(m_ratioButton, &QToolButton::clicked, this, &TLayoutOptionsPage::measurePanel);
 }
 
@@ -277,6 +281,36 @@ void TLayoutOptionsPage::ratioEdited(const QString& text)
     change([&] {
         m_options->AspectRatio = *ratio;
     });
+}
+
+void TLayoutOptionsPage::ApplyPendingInput()
+{
+    if (!m_options || ParseAspectRatio(m_ratioEdit->text()))
+        return;
+    // The complaint stays beside the edit: it tells why the edit went back.
+    const bool complained = !m_ratioMessage->isHidden();
+    m_updatingOptions = true;
+    m_ratioEdit->setText(FormatAspectRatio(m_options->AspectRatio));
+    m_updatingOptions = false;
+    m_ratioMessage->setVisible(complained);
+}
+
+bool TLayoutOptionsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ratioEdit) {
+        // The edit's own context menu takes the focus for a while: that is no leaving.
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            ApplyPendingInput();
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ApplyPendingInput();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TLayoutOptionsPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    ApplyPendingInput();
 }
 
 void TLayoutOptionsPage::measurePanel()

@@ -29,6 +29,10 @@ class TColorBox;
 // A change writes only the value of the control that changed. Values the controls cannot show (an
 // alignment with no entry, a margin above the spin range, a ratio with more than three decimals) stay
 // as they are until the user changes that very control. Filling the page changes nothing.
+//
+// The ratio edit stores every keystroke that leaves a number. What is no number stays in the edit, with
+// the complaint beside it, only while the user is at work there: leaving the edit (Tab, Enter, a click
+// elsewhere, the page or the window left) or Escape shows the stored ratio again.
 class TLayoutOptionsPage : public QWidget
 {
     Q_OBJECT
@@ -60,10 +64,17 @@ public slots:
     // Gives the panel the model's options, rebuilds its key controls and announces the change.
     void ApplyLayoutOptions();
 
+    // The ratio edit shows the stored ratio again when it holds text that is no number (it was left).
+    void ApplyPendingInput();
+
 signals:
     // Options went into the model or the option block: the key inspector reads its values again, the
     // document counts as changed.
     void layoutOptionsApplied();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildControls();

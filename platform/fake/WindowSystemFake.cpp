@@ -2,11 +2,13 @@
 
 WindowHandle WindowSystemFake::foregroundWindow()
 {
+    ++m_queries;
     return m_foreground;
 }
 
 WindowHandle WindowSystemFake::focusWindow()
 {
+    ++m_queries;
     return m_focus;
 }
 
@@ -22,6 +24,7 @@ PlatformResult WindowSystemFake::activateWindow(WindowHandle window)
         return PlatformResult::failed(QStringLiteral("no such window"));
     m_foreground = window;
     m_focus = window;
+    ++m_changes;
     return PlatformResult::success();
 }
 
@@ -34,16 +37,19 @@ void WindowSystemFake::addWindow(WindowHandle window, const WindowInfo& info)
 {
     m_windows.insert(window);
     m_info.insert(window, info);
+    ++m_changes;
 }
 
 void WindowSystemFake::removeWindow(WindowHandle window)
 {
     m_windows.remove(window);
     m_info.remove(window);
+    ++m_changes;
 }
 
 bool WindowSystemFake::coveredByOrdinaryWindow(WindowHandle window)
 {
+    ++m_queries;
     return !m_uncovered.contains(window);
 }
 
@@ -53,4 +59,5 @@ void WindowSystemFake::setCovered(WindowHandle window, bool covered)
         m_uncovered.remove(window);
     else
         m_uncovered.insert(window);
+    ++m_changes;
 }

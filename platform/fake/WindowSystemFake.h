@@ -8,15 +8,30 @@
 #include <vector>
 
 // A desktop whose windows tests set up. activateWindow() on an existing window makes it the
-// foreground and focus window, as a window manager would, and is recorded.
+// foreground and focus window, as a window manager would, and is recorded. Every change a test or an
+// activation makes moves changeCount(); queries() counts what a real desktop answers with a round trip
+// or more.
 class WindowSystemFake : public WindowSystem
 {
 public:
+    std::uint64_t changeCount() override
+    {
+        return m_changes;
+    }
     WindowHandle foregroundWindow() override;
     WindowHandle focusWindow() override;
     bool isWindow(WindowHandle window) override;
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
+    // Recorded; the window stays as covered as it was (a window manager that does not let it rise).
+    void raiseWindow(WindowHandle window) override
+    {
+        m_raised.push_back(window);
+    }
+    const std::vector<WindowHandle>& raised() const
+    {
+        return m_raised;
+    }
     // True unless the test says the window is not covered.
     bool coveredByOrdinaryWindow(WindowHandle window) override;
     void setCovered(WindowHandle window, bool covered);
@@ -27,14 +42,21 @@ public:
     void setForegroundWindow(WindowHandle window)
     {
         m_foreground = window;
+        ++m_changes;
     }
     void setFocusWindow(WindowHandle window)
     {
         m_focus = window;
+        ++m_changes;
     }
     const std::vector<WindowHandle>& activations() const
     {
         return m_activations;
+    }
+    // How often foregroundWindow(), focusWindow() and coveredByOrdinaryWindow() were asked.
+    int queries() const
+    {
+        return m_queries;
     }
 
 private:
@@ -43,5 +65,8 @@ private:
     WindowHandle m_foreground = 0;
     WindowHandle m_focus = 0;
     std::vector<WindowHandle> m_activations;
+    std::vector<WindowHandle> m_raised;
     QSet<WindowHandle> m_uncovered;
+    std::uint64_t m_changes = 0;
+    int m_queries = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/x11/WindowSystemX11.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/x11/WindowSystemWatchX11.h"
 #include "platform/x11/X11Session.h"
 
 #include <X11/Xatom.h>
@@ -8,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,19 @@ WindowSystemX11::WindowSystemX11(std::shared_ptr<X11Session> session)
 {}
 
 WindowSystemX11::~WindowSystemX11() = default;
+
+std::uint64_t WindowSystemX11::changeCount()
+{
+    if (!std::exchange(m_watchOpened, true)) {
+        QByteArray displayName;
+        {
+            std::lock_guard lock(m_session->mutex());
+            displayName = DisplayString(m_session->display());
+        }
+        m_watch = WindowSystemWatchX11::open(displayName);
+    }
+    return m_watch ? m_watch->changes() : ++m_unwatchedChanges;
+}
 
 bool WindowSystemX11::hasEwmhWindowManager()
 {
@@ -221,6 +236,17 @@ std::optional<WindowSystemX11::Shown> WindowSystemX11::shown(WindowHandle window
                            || holds(m_session->readProperty(window, m_session->atom("_NET_WM_WINDOW_TYPE"), XA_ATOM),
                                     m_session->atom("_NET_WM_WINDOW_TYPE_DOCK"));
     return result;
+}
+
+void WindowSystemX11::raiseWindow(WindowHandle window)
+{
+    if (window == 0)
+        return;
+    std::lock_guard lock(m_session->mutex());
+    // A window gone meanwhile answers with an error, which the session's handler records and the next
+    // trapped request discards.
+    XRaiseWindow(m_session->display(), window);
+    XFlush(m_session->display());
 }
 
 bool WindowSystemX11::coveredByOrdinaryWindow(WindowHandle window)

@@ -14,6 +14,7 @@
 // keys take the font of the editor's panel (Arial, 12 points, bold), and the generator keeps the
 // layout's options, so the Unicode mark of the file opened first stays.
 #include "E2eHarness.h"
+#include "EditorTwin.h"
 #include "FileBytes.h"
 #include "VexeditSession.h"
 #include "common/ProgramLocale.h"
@@ -57,115 +58,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr unsigned long XK_Return = 0xff0d;
-constexpr unsigned long XK_Tab = 0xff09;
-constexpr unsigned long XK_Right = 0xff53;
-constexpr unsigned long XK_Down = 0xff54;
-constexpr unsigned long XK_Home = 0xff50;
-constexpr unsigned long XK_End = 0xff57;
-constexpr unsigned long XK_F3 = 0xffc0;
-constexpr unsigned long XK_F4 = 0xffc1;
-constexpr unsigned long XK_Alt_L = 0xffe9;
-constexpr unsigned long XK_Shift_L = 0xffe1;
-
-// A key press for the program (keysym, Shift) and the same for the twin (Qt key, modifiers).
-struct KeyStroke
-{
-    unsigned long keysym;
-    Qt::Key key;
-    bool shift = false;
-};
-
-const KeyStroke kHome{XK_Home, Qt::Key_Home};
-const KeyStroke kSelectToEnd{XK_End, Qt::Key_End, true};
-const KeyStroke kReturn{XK_Return, Qt::Key_Return};
-const KeyStroke kDown{XK_Down, Qt::Key_Down};
-const KeyStroke kBackTab{XK_Tab, Qt::Key_Tab, true};
-
-// The helpers below wait for the program by pinging its main window, which stays shown while dialogs
-// come and go: one thread handles every window of the program, in the order the events came.
-
-// A mouse click on the control of the twin (its middle unless local is given) and on the same place of
-// the program's window. The twin's window takes the size of the program's first, so that its layout is
-// the program's. Returns once the program has handled the click.
-bool clickBoth(const XConnection& x, XWindow program, XWindow window, QWidget* control, QPoint local = {})
-{
-    if (!control || !control->isVisible()) {
-        qWarning("clickBoth: the twin's control is not shown");
-        return false;
-    }
-    const QRect bounds = x.geometry(window);
-    QWidget* twinWindow = control->window();
-    if (twinWindow->size() != bounds.size())
-        twinWindow->resize(bounds.size());
-    if (twinWindow->size() != bounds.size()) {
-        qWarning() << "clickBoth: the twin" << twinWindow->metaObject()->className() << "cannot take the size"
-                   << bounds.size();
-        return false;
-    }
-    if (local.isNull())
-        local = control->rect().center();
-    const QPoint inWindow = control->mapTo(twinWindow, local);
-    // Nothing covers the place, and no parent cuts it off: the click reaches this control.
-    QWidget* hit = twinWindow->childAt(inWindow);
-    if (hit != control && !control->isAncestorOf(hit)) {
-        qWarning() << "clickBoth: the place of" << control << "shows" << hit;
-        return false;
-    }
-    // A window in front (the splash picture of the first seconds, a stay-on-top tool window) would
-    // take the click: a user waits until the place shows.
-    const QPoint screenPos = bounds.topLeft() + inWindow;
-    const XWindow frame = x.topLevelOf(window);
-    if (!QTest::qWaitFor(
-            [&] {
-                return x.topLevelAt(screenPos) == frame;
-            },
-            10000)) {
-        qWarning() << "clickBoth: another window covers" << screenPos;
-        return false;
-    }
-    // As a hand does: the pointer arrives, the program sees it there, then the button goes down and
-    // up. openbox holds each press in its click-to-focus grab until it lets it through: only then can
-    // the program's answer to a ping tell that it has handled the click.
-    x.movePointer(screenPos);
-    if (!x.ping(program))
-        return false;
-    x.button(1, true);
-    x.button(1, false);
-    if (!x.waitUntilPointerFree() || !x.ping(program))
-        return false;
-    QTest::mouseClick(control, Qt::LeftButton, {}, local);
-    return true;
-}
-
-// A key typed into the program and into the focus control of the twin's window.
-bool keyBoth(const XConnection& x, XWindow program, QWidget* twinWindow, const KeyStroke& stroke)
-{
-    QWidget* focus = twinWindow->focusWidget();
-    if (!focus) {
-        qWarning("keyBoth: no control of the twin has the focus");
-        return false;
-    }
-    const bool sent = stroke.shift ? x.tapKeysymWith(XK_Shift_L, stroke.keysym) : x.tapKeysym(stroke.keysym);
-    if (!sent || !x.ping(program))
-        return false;
-    QTest::keyClick(focus, stroke.key, stroke.shift ? Qt::ShiftModifier : Qt::NoModifier);
-    return true;
-}
-
-// Text typed into the program and into the focus control of the twin's window, replacing what the
-// control held (as a user does: Home, Shift+End, typing).
-bool replaceBoth(const XConnection& x, XWindow program, QWidget* twinWindow, const QByteArray& text)
-{
-    if (!keyBoth(x, program, twinWindow, kHome) || !keyBoth(x, program, twinWindow, kSelectToEnd))
-        return false;
-    QWidget* focus = twinWindow->focusWidget();
-    if (!x.typeText(text) || !x.ping(program))
-        return false;
-    QTest::keyClicks(focus, QString::fromLatin1(text));
-    return true;
-}
-
 // Opens a modal dialog of the twin with its command and runs steps while it is open: they open the
 // program's dialog and do there what they do in the twin's. A dialog still open after the steps (they
 // failed) is cancelled. True when the steps ran and nothing failed.
@@ -183,61 +75,6 @@ bool runBoth(QDialog* twinDialog, QAction* twinCommand, const std::function<void
     opened.start(0);
     twinCommand->trigger();
     return ran && !QTest::currentTestFailed();
-}
-
-// The editor's window in this process, never put on the screen; dialogs and tool windows included.
-void keepOffScreen(TMainForm& form)
-{
-    form.setAttribute(Qt::WA_DontShowOnScreen);
-    for (QWidget* child : form.findChildren<QWidget*>()) {
-        if (child->isWindow())
-            child->setAttribute(Qt::WA_DontShowOnScreen);
-    }
-}
-
-// The editor control of a property in the key inspector's grid; nil when the grid has no such row.
-QWidget* inspectorControl(const TKeyInspectorForm& inspector, const QString& property)
-{
-    const TPropertyGrid* grid = inspector.KeyInspector();
-    for (int row = 0; row < grid->RowCount(); ++row) {
-        const TKwProperty* p = grid->GetRowProperty(row);
-        if (p && p->GetPropertyName() == property)
-            return grid->GetCellControl(1, row);
-    }
-    return nullptr;
-}
-
-QWidget* keyButton(const TMainForm& form, int row, int index)
-{
-    return form.LetterPanel1()->FindLetterButton(form.LetterPanel1()->LetterLineModel()->GetLetter(row, index));
-}
-
-// The editor's settings with its windows side by side, none over another: the inspector tall enough to
-// show every row of a key, the main window tall enough to show the whole options page.
-bool writeSideBySideSettings()
-{
-    const QByteArray text = "[MainApplication]\r\n"
-                            "MainWindowLeft=440\r\nMainWindowTop=10\r\nMainWindowWidth=680\r\nMainWindowHeight=640\r\n"
-                            "[KeyInspector]\r\n"
-                            "KeyInspectorFormLeft=5\r\nKeyInspectorFormTop=5\r\nKeyInspectorFormWidth=420\r\n"
-                            "KeyInspectorFormHeight=760\r\n"
-                            "[KeyStructure]\r\n"
-                            "KeyStructureFormLeft=440\r\nKeyStructureFormTop=720\r\nKeyStructureFormWidth=277\r\n"
-                            "KeyStructureFormHeight=263\r\n";
-    const QString file = IniFile::userFile(QStringLiteral("KwOrvexFormwright"));
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
-}
-
-// The twin's window at the size of the program's, laid out.
-void resizeLike(const XConnection& x, XWindow program, QWidget* twinWindow)
-{
-    twinWindow->resize(x.geometry(program).size());
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
 }
 
 // Where a spin box's up arrow lies in it.
@@ -316,7 +153,8 @@ private slots:
         newLayout->findChild<QSpinBox*>(QStringLiteral("rowsSpinBox"))->setValue(3);
         newLayout->findChild<QComboBox*>(QStringLiteral("letterTypeComboBox"))
             ->setCurrentText(QStringLiteral("Zwischenraum"));
-        twin.Document().runNewLayoutDialog = [&] {
+        twin.Document().runNewLayoutDialog = [&](const std::function<void()>& beforeReplacing) {
+            beforeReplacing();
             return newLayout->ApplySelection(twin.LayoutOptions(), *twin.LetterPanel1());
         };
         twin.Actions().NewLayoutAction->trigger();
@@ -589,25 +427,6 @@ private slots:
         }
         QVERIFY2(editor.close(), qPrintable(editor.errorString()));
         QCOMPARE(readAll(file), original);
-    }
-
-private:
-    // Datei > Speichern unter... in the program, a bare name typed: the file lands in the working
-    // folder. Returns once the program is back in its main window.
-    static void saveAs(VexeditSession& editor, const XConnection& x, const QByteArray& name)
-    {
-        const XWindow mainWindow = editor.mainWindow();
-        const QString saved = QDir(editor.process().workingDirectory()).filePath(QString::fromLatin1(name));
-        QVERIFY2(editor.chooseFromMenu('d', 'u'), qPrintable(editor.errorString()));
-        // The file dialog has the focus in its name field.
-        XWindow dialog = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = x.activeWindow()) != mainWindow && dialog != 0, 10000);
-        QVERIFY(x.ping(dialog));
-        QVERIFY(x.typeText(name));
-        QVERIFY(x.tapKeysym(XK_Return));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
-        QVERIFY(x.ping(mainWindow));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "persistence/IniFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -39,6 +40,12 @@ private slots:
         QVERIFY(writeDemoLayout(file));
         const QByteArray original = readAll(file);
         QFile(file).setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
+        // The structure window over the middle of the main window, where the questions come up.
+        const QString settings = IniFile::userFile(QStringLiteral("KwOrvexFormwright"));
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+        QVERIFY(writeBytes(settings,
+                           "[KeyStructure]\r\nKeyStructureFormLeft=450\r\nKeyStructureFormTop=380\r\n"
+                           "KeyStructureFormWidth=380\r\nKeyStructureFormHeight=260\r\n"));
 
         XConnection x;
         QVERIFY(x.isOpen());
@@ -46,6 +53,8 @@ private slots:
         // The save dialog opens in the working folder: a bare file name is enough to type.
         QVERIFY2(editor.start(file, dir.path()), qPrintable(editor.errorString()));
         const XWindow mainWindow = editor.mainWindow();
+        // Read at the start; the other tests start without settings.
+        QVERIFY(QFile::remove(settings));
 
         // "Speichern": the document has no name yet, so the save dialog asks; the file exists, so the
         // overwrite question follows, with "&Ja" as its default button.
@@ -67,6 +76,12 @@ private slots:
         QVERIFY(x.ping(mainWindow));
         QVERIFY(x.closeWindow(mainWindow));
         QTRY_VERIFY_WITH_TIMEOUT(x.title(x.activeWindow()) == QStringLiteral("Formwright für Kw Orvex"), 10000);
+        // The question stands above the tool windows: its middle and its corners show.
+        const XWindow question = x.activeWindow();
+        QVERIFY(x.ping(question));
+        const QRect box = x.geometry(question);
+        for (const QPoint& point : {box.center(), box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            QCOMPARE(x.topLevelAt(point), x.topLevelOf(question));
         QVERIFY(x.tapKeysym(XK_Escape));
         QTRY_COMPARE_WITH_TIMEOUT(x.activeWindow(), mainWindow, 10000);
         QVERIFY(x.ping(mainWindow));

@@ -159,7 +159,7 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("beside");
         // clang-format off
-        // 299 columns left of the main window: the inspector stands there, narrower.
+        // The main window right of the inspector and the structure window below it.
         QTest::newRow("no settings")         << QByteArray() << true;
         // Room left of the main window for the whole inspector (422 columns with its frame).
         QTest::newRow("room beside")         << QByteArray("[MainApplication]\nMainWindowLeft=424\n") << true;
@@ -202,6 +202,15 @@ private slots:
         }
         // Where the screen has room beside the main window, the inspector goes there.
         QCOMPARE(!shown[1].intersects(QRect(main.left(), 0, main.width(), screen.height())), beside);
+        // On this screen (1280 x 1024) at the inspector's full width (420 columns inside its frame), every
+        // label readable; and nothing of the editor covers anything else of it.
+        if (ini.isEmpty()) {
+            QVERIFY2(shown[1].width() >= 420, qPrintable(QStringLiteral("%1 columns").arg(shown[1].width())));
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                for (qsizetype j = i + 1; j < shown.size(); ++j)
+                    QVERIFY2(!shown[i].intersects(shown[j]), qPrintable(kTitles[i] + u'/' + kTitles[j]));
+            }
+        }
         QVERIFY2(editor.close(), qPrintable(editor.errorString()));
     }
 

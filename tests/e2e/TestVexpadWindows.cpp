@@ -3,7 +3,9 @@
 // when it hides, goes small or ends; the placement a layout's alignment and aspect ratio give; small
 // mode from the middle side button and at start-up; the transparency of every keyboard window; sizes
 // that would leave the screen or take more than half of it docked, and the move actions keeping the
-// dock; two keyboards at one place keeping their order.
+// dock; two keyboards at one place keeping their order; the focus timer following the user from window to
+// window and from control to control.
+#include "ControlsWindow.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
 #include "LayoutBuilder.h"
@@ -38,6 +40,26 @@ bool setOverDBus(const QString& property, int value)
                   QStringLiteral("string:") + property,
                   QStringLiteral("variant:int32:%1").arg(value)});
     return client.waitForFinished(kTimeoutMs) && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+}
+
+// A window handle the keyboard holds (CurrentWindowHandle, CurrentFocusHandle), read over its automation
+// interface; 0 when it cannot be read.
+WindowHandle handleOverDBus(const QString& property)
+{
+    QProcess client;
+    client.start(QStringLiteral("dbus-send"),
+                 {QStringLiteral("--session"),
+                  QStringLiteral("--print-reply"),
+                  QStringLiteral("--dest=vexpad.OrvexAutomation"),
+                  QStringLiteral("/vexpad/OrvexAutomation"),
+                  QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                  QStringLiteral("string:vexpad.OrvexAutomation"),
+                  QStringLiteral("string:") + property});
+    if (!client.waitForFinished(kTimeoutMs) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        return 0;
+    // "   variant       int32 12582915"
+    const QList<QByteArray> words = client.readAllStandardOutput().simplified().split(' ');
+    return static_cast<WindowHandle>(static_cast<quint32>(words.last().toInt()));
 }
 
 } // namespace
@@ -365,6 +387,43 @@ private slots:
         const QString typed = m_session->target().text();
         QCOMPARE(typed, QString(12, typed.front()));
         QVERIFY(second.isRunning());
+    }
+
+    // With AutoActivate the focus timer, at its default interval, remembers the window and the control the
+    // user works in, and character messages (SimulateKind 3) go there: into the target program, then
+    // into another program the user turned to. The focus moving between two controls of one window
+    // (X windows of their own, as Tk's are) is followed as well, though the active window stays.
+    void rememberedFocusFollowsTheUser()
+    {
+        LayoutBuilder layout;
+        layout.add(layout.addLine(), "a", ltSimpleKey, "a");
+        const QString file = m_dir.filePath(QStringLiteral("one-key-a.vxl"));
+        QVERIFY(layout.save(file));
+        QVERIFY(start({"AutoActivate=true", "SimulateKind=3"}, {file}));
+        const QPoint key = m_session->vexpad().panelArea().center();
+        KeyTargetProcess& first = m_session->target();
+        QTRY_COMPARE_WITH_TIMEOUT(handleOverDBus("CurrentFocusHandle"), WindowHandle(x().inputFocus()), kTimeoutMs);
+        x().click(key);
+        QTRY_COMPARE_WITH_TIMEOUT(first.pressedText(), QStringLiteral("a"), kTimeoutMs);
+
+        KeyTargetProcess second;
+        QVERIFY2(second.start(QStringLiteral("zweites Ziel")), qPrintable(second.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), XWindow(second.window()), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(handleOverDBus("CurrentFocusHandle"), WindowHandle(x().inputFocus()), kTimeoutMs);
+        QVERIFY(x().waitUntilPointerFree());
+        x().click(key);
+        QTRY_COMPARE_WITH_TIMEOUT(second.pressedText(), QStringLiteral("a"), kTimeoutMs);
+        QCOMPARE(first.pressedText(), QStringLiteral("a"));
+
+        ControlsWindow controls(QRect(300, 300, 300, 200));
+        QVERIFY(controls.isOpen());
+        // The window manager gives a new window the focus once it is shown; the program passes it on.
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), XWindow(controls.window()), kTimeoutMs);
+        for (int control : {0, 1}) {
+            QTRY_VERIFY_WITH_TIMEOUT(controls.focusControl(control), kTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(handleOverDBus("CurrentFocusHandle"), controls.control(control), kTimeoutMs);
+            QCOMPARE(handleOverDBus("CurrentWindowHandle"), controls.window());
+        }
     }
 
     void startSmallNeverShowsTheKeyboard()

@@ -397,6 +397,59 @@ private slots:
         QCOMPARE(readAll(copy), original);
     }
 
+    // A value a file holds that the editor keeps but cannot show (a ratio below 0, a margin beyond what
+    // the options page offers) is named once in the status bar when the file is opened, and saved back
+    // as the file had it.
+    void valuesTheEditorCannotShowAreNamed_data()
+    {
+        QTest::addColumn<float>("ratio");
+        QTest::addColumn<int>("marginLeft");
+        QTest::addColumn<int>("marginBottom");
+        QTest::addColumn<QString>("status");
+        // clang-format off
+        QTest::newRow("usual values")        << 1.5F  << 3          << 4     << "\"odd.vxl\" geladen.";
+        QTest::newRow("ratio below 0")       << -2.5F << 0          << 0
+            << QStringLiteral("\"odd.vxl\" geladen. Das Seitenverhältnis %1 ist kleiner als 0 und kann nicht bearbeitet"
+                              " werden. Der Wert bleibt, bis Sie ihn ändern.").arg(QLocale().toString(-2.5F)); // the user's decimal separator
+        QTest::newRow("left margin too wide") << 0.0F << 2147483647 << 0
+            << "\"odd.vxl\" geladen. Der Abstand links 2147483647 ist größer als 10000: die Tasten haben keinen"
+               " Platz. Der Wert bleibt, bis Sie ihn ändern.";
+        QTest::newRow("bottom margin too wide") << 0.0F << 0        << 20000
+            << "\"odd.vxl\" geladen. Der Abstand unten 20000 ist größer als 10000: die Tasten haben keinen Platz."
+               " Der Wert bleibt, bis Sie ihn ändern.";
+        // clang-format on
+    }
+
+    void valuesTheEditorCannotShowAreNamed()
+    {
+        QFETCH(float, ratio);
+        QFETCH(int, marginLeft);
+        QFETCH(int, marginBottom);
+        QFETCH(QString, status);
+        EditorUnderTest editor;
+        const QString file = editor.path("odd.vxl");
+        {
+            TLetterLineModel lines;
+            auto key = std::make_unique<TLetterModel>();
+            key->Caption = key->LetterValue = "a";
+            key->Lines = &lines;
+            lines.AddLetter(lines.AddLine(), std::move(key));
+            lines.MarginLeft = marginLeft;
+            lines.MarginHeight = marginBottom;
+            TOXLayoutOptionContainer options;
+            options.AspectRatio = ratio;
+            QVERIFY(SaveLayoutFile(file, options, lines));
+        }
+        const QByteArray original = readAll(file);
+        editor.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
+        editor.dialogs.openAnswers.push_back(file);
+        editor.form->Actions().OpenDocumentAction->trigger();
+        QCOMPARE(mainStatusText(*editor.form), status);
+        QVERIFY(editor.form->Document().SaveToChosenFile(editor.path("again.vxl")));
+        QCOMPARE(readAll(editor.path("again.vxl")), original);
+    }
+
     void commandLineFileThatIsNoLayout()
     {
         QTemporaryDir dir;

@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 class TestEditorWiring : public QObject
 {
@@ -140,6 +142,88 @@ private slots:
         type(QStringLiteral("a2"));
         QCOMPARE(mainStatusText(form), QString());
         QCOMPARE(findKey(editor.lines(), "a2"), form.GetActiveLetter());
+    }
+
+    // Only a layout that really replaces the one shown lets go of the active key: a cancelled "Neu..."
+    // or "Öffnen..." and a file that does not load keep it, in the inspector too.
+    void activeKeyStaysUnlessTheLayoutIsReplaced_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Neu... cancelled") << "new, cancel" << false;
+        QTest::newRow("Öffnen... cancelled") << "open, cancel" << false;
+        QTest::newRow("Öffnen... of a file that is no layout") << "open, broken" << false;
+        QTest::newRow("Öffnen... of a layout") << "open, layout" << true;
+    }
+
+    void activeKeyStaysUnlessTheLayoutIsReplaced()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, replaced);
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setLayout(*form.LetterPanel1(), "a b|c");
+        TLetterModel* key = findKey(editor.lines(), "b");
+        form.SetActiveLetter(key);
+        if (command == QLatin1String("new, cancel")) {
+            QTimer probe;
+            QObject::connect(&probe, &QTimer::timeout, [] {
+                if (QWidget* dialog = QApplication::activeModalWidget())
+                    dialog->close();
+            });
+            probe.start(10);
+            form.Actions().NewLayoutAction->trigger();
+        } else {
+            const QString file = editor.path(QStringLiteral("other.vxl"));
+            if (command == QLatin1String("open, broken")) {
+                QFile broken(file);
+                QVERIFY(broken.open(QIODevice::WriteOnly));
+                broken.write("kein Layout\r\n");
+            } else {
+                TLetterPanel source;
+                TOXLayoutOptionContainer options;
+                QVERIFY(SaveLayoutFile(file, options, source));
+            }
+            if (command != QLatin1String("open, cancel"))
+                editor.dialogs.openAnswers.push_back(file);
+            form.Actions().OpenDocumentAction->trigger();
+        }
+        TLetterModel* active = replaced ? nullptr : key;
+        QCOMPARE(form.GetActiveLetter(), active);
+        QCOMPARE(form.KeyInspectorForm()->ActiveLetter(), active);
+        if (!replaced)
+            QCOMPARE(describeLayout(editor.lines()), "a b|c");
+    }
+
+    // At the width the window takes at its first start (where the screen has room), every command of
+    // its tool bars shows: none hides behind a bar's extension button.
+    void toolBarsShowEveryCommand()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // After the start, which gives the window the settings' size.
+        form.resize(form.ToolBarsWidth(), 500);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        const QList<QToolBar*> bars = form.findChildren<QToolBar*>();
+        QCOMPARE(bars.size(), 3);
+        for (QToolBar* bar : bars) {
+            for (QAction* action : bar->actions()) {
+                QWidget* button = bar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(),
+                         qPrintable(QStringLiteral("%1: bar %2 of %3, window %4")
+                                        .arg(action->text())
+                                        .arg(bar->width())
+                                        .arg(bar->sizeHint().width())
+                                        .arg(form.width())));
+            }
+        }
     }
 
     // Loading a layout shows the busy cursor until the editor is back in its event loop.

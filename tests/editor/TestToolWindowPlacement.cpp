@@ -60,6 +60,60 @@ private slots:
         const int menuBottom = mainOuter.top() + kMenuBottom - kMainOuter.top();
         QCOMPARE(FirstToolWindowBounds(wanted, kFrame, mainOuter, menuBottom, kScreen), bounds);
     }
+
+    // At the first start on a screen with room, the inspector stands at its full width at the left edge,
+    // the structure window below it, the main window right of them as wide as its tool bars need; on a
+    // smaller screen nothing changes.
+    void firstStartArrangement_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("mainWidth");
+        QTest::addColumn<bool>("arranged");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("inspector");
+        QTest::addColumn<QRect>("structure");
+        // clang-format off
+        QTest::newRow("1280 x 1024")        << kScreen << 760 << true
+            << QRect(460, 247, 760, 530) << QRect(5, 5, 420, 480) << QRect(5, 519, 277, 263);
+        QTest::newRow("below a top panel")  << QRect(0, 30, 1280, 994) << 760 << true
+            << QRect(460, 247, 760, 530) << QRect(5, 35, 420, 480) << QRect(5, 549, 277, 263);
+        QTest::newRow("narrow tool bars")   << kScreen << 500 << true
+            << QRect(460, 247, 680, 530) << QRect(5, 5, 420, 480) << QRect(5, 519, 277, 263);
+        QTest::newRow("1024 x 768")         << QRect(0, 0, 1024, 768) << 760 << false
+            << QRect(300, 247, 680, 530) << QRect(5, 5, 420, 480) << QRect(993, 273, 277, 263);
+        QTest::newRow("1366 x 768, too low") << QRect(0, 0, 1366, 768) << 760 << false
+            << QRect(300, 247, 680, 530) << QRect(5, 5, 420, 480) << QRect(993, 273, 277, 263);
+        // clang-format on
+    }
+
+    void firstStartArrangement()
+    {
+        QFETCH(QRect, area);
+        QFETCH(int, mainWidth);
+        QFETCH(bool, arranged);
+        QFETCH(QRect, main);
+        QFETCH(QRect, inspector);
+        QFETCH(QRect, structure);
+        QRect m(300, 247, 680, 530);
+        QRect i(5, 5, 420, 480);
+        QRect s(993, 273, 277, 263);
+        QCOMPARE(ArrangeFirstStart(m, i, s, mainWidth, area), arranged);
+        QCOMPARE(m, main);
+        QCOMPARE(i, inspector);
+        QCOMPARE(s, structure);
+        if (arranged) {
+            // Nothing over another, all on the area, frames included.
+            const auto outer = [](const QRect& bounds) {
+                return QRect(bounds.topLeft(),
+                             bounds.size() + QSize(kFrame.left() + kFrame.right(), kFrame.top() + kFrame.bottom()));
+            };
+            QVERIFY(!outer(m).intersects(outer(i)));
+            QVERIFY(!outer(m).intersects(outer(s)));
+            QVERIFY(!outer(i).intersects(outer(s)));
+            for (const QRect& r : {m, i, s})
+                QVERIFY(area.contains(outer(r)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolWindowPlacement)

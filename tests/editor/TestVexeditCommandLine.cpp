@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("unknown before a file") << QStringList{"--x", "mine.vxl"}    << Request::UnknownOption << QStringList{"mine.vxl"}  << "--x";
         QTest::newRow("double dash alone")    << QStringList{"--"}                  << Request::UnknownOption << QStringList{}            << "--";
         QTest::newRow("one dash is a file")   << QStringList{"-x.vxl"}              << Request::Start         << QStringList{"-x.vxl"}    << "";
+        QTest::newRow("-h is help")           << QStringList{"-h"}                  << Request::Help          << QStringList{}            << "";
+        QTest::newRow("-h after a file")      << QStringList{"mine.vxl", "-h"}      << Request::Help          << QStringList{"mine.vxl"}  << "";
         // clang-format on
     }
 
@@ -65,6 +67,7 @@ private slots:
         QTest::addColumn<QString>("err");
         // clang-format off
         QTest::newRow("help")            << QStringList{"--help"}              << 0 << "Aufruf: vexedit .*--version.*\\n"          << "";
+        QTest::newRow("-h")              << QStringList{"-h"}                  << 0 << "Aufruf: vexedit .*--version.*\\n"          << "";
         QTest::newRow("help and file")   << QStringList{"mine.vxl", "--help"}  << 0 << "Aufruf: vexedit .*\\n"                     << "";
         QTest::newRow("version")         << QStringList{"--version"}           << 0 << "vexedit \\(Orvex\\) \\d+\\.\\d+\\.\\d+\\n" << "";
         QTest::newRow("unknown option")  << QStringList{"--bogus"}             << 2 << ""
@@ -90,6 +93,42 @@ private slots:
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(out),
                                          QRegularExpression::DotMatchesEverythingOption);
         QVERIFY2(pattern.match(run.out).hasMatch(), qPrintable(run.out));
+    }
+
+    // Without an X server to show its windows on, the editor says so in German and ends with 1 (Qt's
+    // platform would abort with an English message and 134). Another Qt platform is left to Qt.
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QString>("display"); // empty: not set
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        // clang-format off
+        QTest::newRow("no DISPLAY")          << "" << QStringList{}
+                                             << 1 << "vexedit: Keine X11-Anzeige (DISPLAY ist nicht gesetzt): der Layout-Editor braucht einen X11-Desktop.\n";
+        QTest::newRow("no server there")     << ":59871" << QStringList{}
+                                             << 1 << "vexedit: Die X11-Anzeige \":59871\" antwortet nicht: der Layout-Editor braucht einen X11-Desktop.\n";
+        QTest::newRow("-display with none")  << "" << QStringList{"-display", ":59872", "mine.vxl"}
+                                             << 1 << "vexedit: Die X11-Anzeige \":59872\" antwortet nicht: der Layout-Editor braucht einen X11-Desktop.\n";
+        // clang-format on
+    }
+
+    void withoutADisplay()
+    {
+        QFETCH(QString, display);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        if (!display.isEmpty())
+            environment.insert("DISPLAY", display);
+        const ProgramRun run = runProgram(kVexedit, arguments, environment, 30000);
+        QVERIFY2(run.finished, "vexedit did not end by itself");
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, QString());
     }
 };
 

@@ -212,6 +212,33 @@ private slots:
         QCOMPARE(QString::fromStdString(dialog.RowString(r, !value)), "$0041");
     }
 
+    // A string longer than an edit holds is shown cut and its row is not opened for editing: the row
+    // would be stored cut. "Übernehmen" keeps it whole.
+    void longStringsAreShownCutAndKept()
+    {
+        TSelectUniCodeKeyForm dialog;
+        auto key = unicodeKey("$0041");
+        AnsiString caption;
+        for (int i = 0; i < 10000; ++i)
+            caption += i ? ";$0042" : "$0042";
+        key->Caption = caption;
+        bool opened = true;
+        QString shown;
+        whenShown(&dialog, [&] {
+            auto* label = dialog.findChild<TUnicodeLabel*>("StandardValueLabel");
+            QTest::mouseClick(label, Qt::LeftButton);
+            opened = dialog.EditedRow() != TSelectUniCodeKeyForm::NoRow;
+            shown = dialog.findChild<TUnicodeLabel*>("StandardCaptionLabel")->Caption();
+            click(dialog.findChild<TKwSpeedButton*>("applyButton"));
+        });
+        QVERIFY(dialog.Execute(key.get()));
+        QVERIFY(!opened);
+        QVERIFY(shown.size() <= 1000);
+        QVERIFY(shown.startsWith(QStringLiteral("BBBB")));
+        QCOMPARE(key->Caption, caption);
+        QCOMPARE(key->LetterValue, "$0041");
+    }
+
     // Escape in an edit drops the edit and leaves the dialog open.
     void escapeKeepsDialogOpen()
     {

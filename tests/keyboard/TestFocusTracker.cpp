@@ -1,8 +1,10 @@
 // The focus timer: which window and focus control it remembers as the delivery target, that the
-// keyboard's own window is never one of them, and when the timer runs again.
+// keyboard's own window is never one of them, that it follows the user's moves from tick to tick while
+// a tick on an unchanged desktop asks it nothing, and when the timer runs again.
 #include "keyboard/FocusTracker.h"
 #include "platform/fake/WindowSystemFake.h"
-#include "plugins/DeliveryControl.h"
+
+#include "RememberedTarget.h"
 
 #include <QDialog>
 #include <QTest>
@@ -20,74 +22,9 @@ class TestFocusTracker : public QObject
     Q_OBJECT
 
 private:
-    // The delivery's remembered target as the tracker sets it; nothing else of the delivery is asked.
-    struct Remembered final : DeliveryControl
-    {
-        bool autoActivate = true;
-        WindowHandle window = 0;
-        WindowHandle focus = 0;
-        int focusChanges = 0;
-
-        bool AutoActivate() const override
-        {
-            return autoActivate;
-        }
-        WindowHandle CurrentWindowHandle() const override
-        {
-            return window;
-        }
-        void SetCurrentWindowHandle(WindowHandle w) override
-        {
-            window = w;
-        }
-        WindowHandle CurrentFocusHandle() const override
-        {
-            return focus;
-        }
-        void SetCurrentFocusHandle(WindowHandle f) override
-        {
-            focus = f;
-            ++focusChanges;
-        }
-        void SetAutoActivate(bool) override
-        {}
-        std::uint8_t SimulateKind() const override
-        {
-            return 5;
-        }
-        void SetSimulateKind(std::uint8_t) override
-        {}
-        bool RepeatedSimulation() const override
-        {
-            return false;
-        }
-        void SetRepeatedSimulation(bool) override
-        {}
-        bool StupidEdit() const override
-        {
-            return false;
-        }
-        void SetStupidEdit(bool) override
-        {}
-        void SendKeyEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override
-        {}
-        std::uint8_t GetModifierState() const override
-        {
-            return 0;
-        }
-        void PressModifiers(std::uint8_t) override
-        {}
-        void ReleaseModifiers() override
-        {}
-        void RunInTurn(std::function<void()>, std::function<void(bool)>) override
-        {}
-        void SimulateText(const QString&, std::function<void(bool)>) override
-        {}
-    };
-
     WindowSystemFake m_windows;
     QWidget m_keyboard;
-    Remembered m_target;
+    RememberedTarget m_target;
     std::unique_ptr<FocusTracker> m_tracker;
 
     WindowHandle handle(qint64 h)
@@ -103,6 +40,7 @@ private slots:
         m_target.focusChanges = 0;
         m_windows.setForegroundWindow(0);
         m_windows.setFocusWindow(0);
+        m_keyboard.hide();
         m_tracker = std::make_unique<FocusTracker>(m_windows, m_keyboard, m_target);
     }
 
@@ -180,6 +118,103 @@ private slots:
         QVERIFY(m_tracker->IsOwnWindow(ownHandle));
         QVERIFY(!m_tracker->IsOwnWindow(500));
         m_tracker->SetCompanionWindows(nullptr, nullptr);
+    }
+
+    // The user moves from control to control and from window to window between the ticks; each tick
+    // remembers where the user is now. A target set from outside (a plug-in, the automation) is
+    // replaced by the next tick even when the desktop did not change meanwhile.
+    void rememberedTargetFollowsTheUser()
+    {
+        struct Step
+        {
+            const char* what;
+            qint64 foreground;
+            qint64 focus;
+            qint64 setFromOutside; // 0: nothing
+            qint64 expectedWindow;
+            qint64 expectedFocus;
+        };
+        // clang-format off
+        const Step steps[] = {
+            {"a control in a window",               500, 501, 0,   500, 501},
+            {"another control in the same window",  500, 502, 0,   500, 502},
+            {"another window",                      600, 601, 0,   600, 601},
+            {"the keyboard clicked",                Own, Own, 0,   600, 601},
+            {"back in the first window",            500, 502, 0,   500, 502},
+            {"a target set from outside",           500, 502, 777, 500, 502},
+        };
+        // clang-format on
+        for (const Step& step : steps) {
+            if (handle(step.foreground) != m_windows.foregroundWindow())
+                m_windows.setForegroundWindow(handle(step.foreground));
+            if (handle(step.focus) != m_windows.focusWindow())
+                m_windows.setFocusWindow(handle(step.focus));
+            if (step.setFromOutside)
+                m_target.focus = handle(step.setFromOutside);
+            m_tracker->Timer1Timer();
+            QVERIFY2(m_target.window == handle(step.expectedWindow), step.what);
+            QVERIFY2(m_target.focus == handle(step.expectedFocus), step.what);
+        }
+    }
+
+    // A tick asks the desktop (what costs a real one X round trips) only when it changed since the tick
+    // that asked last; the first tick always asks.
+    void tickOnAnUnchangedDesktopAsksNothing_data()
+    {
+        QTest::addColumn<bool>("autoActivate");
+        QTest::addColumn<bool>("autoBringToFront");
+        QTest::newRow("the default options: kept on top") << false << true;
+        QTest::newRow("AutoActivate as well") << true << true;
+        QTest::newRow("AutoActivate alone") << true << false;
+        QTest::newRow("neither: nothing to ask") << false << false;
+    }
+
+    void tickOnAnUnchangedDesktopAsksNothing()
+    {
+        QFETCH(bool, autoActivate);
+        QFETCH(bool, autoBringToFront);
+        m_target.autoActivate = autoActivate;
+        m_tracker->SetAutoBringToFront(autoBringToFront);
+        m_keyboard.show();
+        m_windows.setCovered(handle(Own), false);
+        m_windows.setForegroundWindow(500);
+        m_windows.setFocusWindow(501);
+
+        const int before = m_windows.queries();
+        m_tracker->Timer1Timer();
+        const int asked = m_windows.queries();
+        QCOMPARE(asked > before, autoActivate || autoBringToFront);
+        for (int tick = 0; tick < 3; ++tick)
+            m_tracker->Timer1Timer();
+        QCOMPARE(m_windows.queries(), asked);
+
+        m_windows.setFocusWindow(502);
+        m_tracker->Timer1Timer();
+        QCOMPARE(m_windows.queries() > asked, autoActivate || autoBringToFront);
+        QCOMPARE(m_target.focus, WindowHandle(autoActivate ? 502 : 0));
+    }
+
+    // A keyboard window that was covered is raised, and looked at again at the next tick, changed desktop
+    // or not: a window manager may not have let it rise.
+    void coveredKeyboardIsLookedAtEveryTick()
+    {
+        m_target.autoActivate = false;
+        m_keyboard.show();
+        m_windows.setCovered(handle(Own), true);
+        m_tracker->Timer1Timer();
+        for (int tick = 0; tick < 3; ++tick) {
+            const int asked = m_windows.queries();
+            const std::size_t raised = m_windows.raised().size();
+            m_tracker->Timer1Timer();
+            QVERIFY(m_windows.queries() > asked);
+            QCOMPARE(m_windows.raised().size(), raised + 1);
+            QCOMPARE(m_windows.raised().back(), handle(Own));
+        }
+        m_windows.setCovered(handle(Own), false);
+        m_tracker->Timer1Timer();
+        const int asked = m_windows.queries();
+        m_tracker->Timer1Timer();
+        QCOMPARE(m_windows.queries(), asked);
     }
 
     void timerRunsOnlyWithAnInterval_data()

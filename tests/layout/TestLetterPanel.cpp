@@ -447,6 +447,19 @@ private slots:
         QCOMPARE(buttonAt(panel, 1)->drawnCaption(), QString("y"));
     }
 
+    // A gap (ltNone) never draws its caption; it keeps no more of a caption of megabytes than a key.
+    void gapKeepsNoMoreOfALongCaptionThanAKey()
+    {
+        TLetterPanel panel;
+        showAt(panel, 400, 50);
+        setRows(panel, {{{"x", ltNone}, {"y", ltSimpleKey}}});
+        panel.LetterLineModel()->GetLetter(0, 0)->Caption = AnsiString(1 << 20, 'g');
+        panel.RebuildLetterButtons();
+        auto* cell = qobject_cast<TLetterControl*>(panel.LetterButtons().at(0));
+        QVERIFY(cell);
+        QCOMPARE(cell->Caption(), QString(TKwSpeedButton::MaxDrawnCaption + 1, QLatin1Char('g')));
+    }
+
     void textCollection()
     {
         TLetterPanel panel;

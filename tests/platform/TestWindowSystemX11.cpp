@@ -1,5 +1,8 @@
 #include "platform/Platform.h"
+#include "platform/x11/WindowSystemX11.h"
+#include "platform/x11/X11Session.h"
 
+#include "ControlsWindow.h"
 #include "KeyTargetProcess.h"
 
 #include <QTest>
@@ -20,14 +23,24 @@ private slots:
     void noWindow();
     void coveredByOrdinaryWindow_data();
     void coveredByOrdinaryWindow();
+    void changeCountFollowsTheUser_data();
+    void changeCountFollowsTheUser();
+    void changeCountOfAQuietDesktopCostsNoRequest();
 
 private:
     WindowSystem& windows()
     {
         return *m_services.windowSystem;
     }
+    // True once the change count stays put from one look to the next (the poll of QTRY_VERIFY).
+    bool changesSettled()
+    {
+        const std::uint64_t now = windows().changeCount();
+        return std::exchange(m_lastChangeCount, now) == now;
+    }
 
     PlatformServices m_services;
+    std::uint64_t m_lastChangeCount = 0;
 };
 
 void TestWindowSystemX11::initTestCase()
@@ -134,6 +147,71 @@ void TestWindowSystemX11::coveredByOrdinaryWindow()
         other.create();
     }
     QTRY_COMPARE(windows().coveredByOrdinaryWindow(belowId), covered);
+}
+
+// What the user does on the desktop moves the change count, once the desktop had been quiet: the count
+// tells a focus timer that its answers may be out of date. The focus moving between two controls of one
+// window (the active window staying) is such a change too.
+void TestWindowSystemX11::changeCountFollowsTheUser_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"another window activated",
+                               "another control of the window focused",
+                               "a window shown",
+                               "a window moved",
+                               "a window raised"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TestWindowSystemX11::changeCountFollowsTheUser()
+{
+    QFETCH(QString, change);
+    ControlsWindow lower(QRect(100, 100, 300, 200));
+    ControlsWindow upper(QRect(200, 150, 300, 200));
+    QVERIFY(lower.isOpen() && upper.isOpen());
+    QTRY_VERIFY(upper.focusControl(0));
+    QTRY_COMPARE(windows().focusWindow(), upper.control(0));
+    std::unique_ptr<ControlsWindow> shown;
+    QTRY_VERIFY(changesSettled());
+
+    const std::uint64_t before = windows().changeCount();
+    if (change == QLatin1String("another window activated")) {
+        QVERIFY(windows().activateWindow(lower.window()).ok());
+        QTRY_COMPARE(windows().foregroundWindow(), lower.window());
+    } else if (change == QLatin1String("another control of the window focused")) {
+        QVERIFY(upper.focusControl(1));
+        QCOMPARE(windows().focusWindow(), upper.control(1));
+        QTRY_COMPARE(windows().foregroundWindow(), upper.window());
+    } else if (change == QLatin1String("a window shown")) {
+        shown = std::make_unique<ControlsWindow>(QRect(50, 50, 100, 100));
+    } else if (change == QLatin1String("a window moved")) {
+        upper.move(QPoint(600, 400));
+    } else {
+        lower.raise();
+    }
+    QTRY_VERIFY(windows().changeCount() != before);
+}
+
+// Asking a quiet desktop whether it changed sends nothing to the X server on the connection that
+// answers the questions; asking those does.
+void TestWindowSystemX11::changeCountOfAQuietDesktopCostsNoRequest()
+{
+    const std::shared_ptr<X11Session> session = X11Session::open();
+    QVERIFY(session);
+    WindowSystemX11 counted(session);
+    const auto requestsSent = [&] {
+        std::lock_guard lock(session->mutex());
+        return ControlsWindow::nextRequest(session->display());
+    };
+    std::uint64_t last = counted.changeCount();
+    QTRY_VERIFY(std::exchange(last, counted.changeCount()) == last);
+
+    const unsigned long before = requestsSent();
+    for (int look = 0; look < 5; ++look)
+        QCOMPARE(counted.changeCount(), last);
+    QCOMPARE(requestsSent(), before);
+    counted.foregroundWindow();
+    QVERIFY(requestsSent() > before);
 }
 
 QTEST_MAIN(TestWindowSystemX11)

@@ -8,6 +8,7 @@
 #include "propertygrid/PropertyWork.h"
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -57,6 +58,9 @@ private slots:
     void editNumbers();
     void editString();
     void editRefusesTextOutsideWindows1252();
+    void editWritesWhenLeft_data();
+    void editWritesWhenLeft();
+    void editShowsAValueTooLongForItCut();
     void comboBox_data();
     void comboBox();
     void comboBoxListsIdentifiersInOrder();
@@ -65,6 +69,8 @@ private slots:
     void spinEditRefusesNumbersOutOfRange_data();
     void spinEditRefusesNumbersOutOfRange();
     void spinEditShowsAValueOutsideTheRange();
+    void spinEditLeftWithoutANumber_data();
+    void spinEditLeftWithoutANumber();
     void longValuesShowTheirBeginning();
     void booleanButton();
     void boolishIsNoBoolean();
@@ -292,6 +298,106 @@ void TestPropertyEditors::editRefusesTextOutsideWindows1252()
     QCOMPARE(edit.text(), QStringLiteral("Grüße")); // the edit shows what is stored, the message what was wrong
 }
 
+// Text typed and left is written as Enter writes it, once, whether the edit is left for another
+// control, because its window is disabled (the grid shows another object) or hidden; Escape drops it and
+// shows the value again. Leaving without typing writes nothing, not even a float shown rounded.
+void TestPropertyEditors::editWritesWhenLeft_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed"); // empty: nothing typed
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<QString>("shown"); // afterwards
+    QTest::addColumn<int>("changes");
+    // clang-format off
+    QTest::newRow("string, focus elsewhere")   << "Text"    << "Maße" << "focus"         << "Maße"  << 1;
+    QTest::newRow("string, window disabled")   << "Text"    << "Maße" << "disable"       << "Maße"  << 1;
+    QTest::newRow("string, window hidden")     << "Text"    << "Maße" << "hide"          << "Maße"  << 1;
+    QTest::newRow("string, Enter then focus")  << "Text"    << "Maße" << "enter, focus"  << "Maße"  << 1;
+    QTest::newRow("string, Escape then focus") << "Text"    << "Maße" << "escape, focus" << "Grüße" << 0;
+    QTest::newRow("string, context menu")      << "Text"    << "Maße" << "popup"         << "Maße"  << 0;
+    QTest::newRow("float, focus elsewhere")    << "Precise" << "2.75" << "focus"         << "2,75"  << 1;
+    QTest::newRow("float letters, focus")      << "Precise" << "abc"  << "focus"         << "2,5"   << 0;
+    QTest::newRow("integer, focus elsewhere")  << "Count"   << "12"   << "focus"         << "12"    << 1;
+    QTest::newRow("single untouched, focus")   << "Ratio"   << ""     << "focus"         << "0,1"   << 0;
+    // clang-format on
+}
+
+void TestPropertyEditors::editWritesWhenLeft()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QString, shown);
+    QFETCH(int, changes);
+    Bound b(name.toLatin1().constData());
+    QWidget window;
+    auto* edit = new TPropertyEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    edit->Bind(&b.property);
+    const float ratio = b.object.Ratio;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    if (!typed.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+    }
+    QCOMPARE(b.changes, 0);
+    for (const QString& step : leave.split(QStringLiteral(", "))) {
+        if (step == QLatin1String("focus"))
+            other->setFocus();
+        else if (step == QLatin1String("disable"))
+            window.setEnabled(false);
+        else if (step == QLatin1String("hide"))
+            window.hide();
+        else if (step == QLatin1String("enter"))
+            pressEnter(edit);
+        else if (step == QLatin1String("escape"))
+            QTest::keyClick(edit, Qt::Key_Escape);
+        else if (step == QLatin1String("popup")) {
+            QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+            QCoreApplication::sendEvent(edit, &out);
+        }
+    }
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(b.changes, changes);
+    QCOMPARE(b.object.Ratio, ratio);
+}
+
+// A string longer than the edit can hold is shown cut and cannot be changed there: what the edit
+// holds would replace the whole value.
+void TestPropertyEditors::editShowsAValueTooLongForItCut()
+{
+    Bound b("Text");
+    const std::string value = std::string(TPropertyEdit::MaxEditableLength, 'a') + "end";
+    b.object.Text = value;
+    QWidget window;
+    auto* edit = new TPropertyEdit(&window);
+    auto* other = new QLineEdit(&window);
+    edit->Bind(&b.property);
+    QVERIFY(edit->IsCut());
+    QVERIFY(edit->isReadOnly());
+    QCOMPARE(edit->FullLength(), qsizetype(value.size()));
+    QVERIFY(edit->text().size() < 1000);
+    QVERIFY(edit->text().endsWith(QChar(0x2026)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClicks(edit, "x");
+    pressEnter(edit);
+    other->setFocus();
+    QTRY_VERIFY(!edit->hasFocus());
+    QCOMPARE(b.object.Text, value);
+    QCOMPARE(b.changes, 0);
+    // A value the edit can hold again makes it editable again.
+    b.object.Text = "kurz";
+    edit->UpdatePropertyValue();
+    QVERIFY(!edit->isReadOnly());
+    QCOMPARE(edit->text(), "kurz");
+}
+
 void TestPropertyEditors::comboBox_data()
 {
     QTest::addColumn<QString>("typed");
@@ -443,6 +549,48 @@ void TestPropertyEditors::spinEditShowsAValueOutsideTheRange()
     QCOMPARE(spin.value(), 7);
     QCOMPARE(b.object.Count(), 7);
     QCOMPARE(b.changes, 0);
+}
+
+// A spin edit left with what is no number yet (a sign, nothing where 0 is refused) shows the value the
+// property holds again; nothing is written and nothing refused.
+void TestPropertyEditors::spinEditLeftWithoutANumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("minimum");
+    QTest::newRow("a sign") << "-" << -100;
+    QTest::newRow("cleared, 0 refused") << "" << 1;
+}
+
+void TestPropertyEditors::spinEditLeftWithoutANumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, minimum);
+    Bound b("Count");
+    QWidget window;
+    auto* spin = new TPropertySpinEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    spin->SetAllowedRange(minimum, 100);
+    QStringList messages;
+    spin->OnInputRefused = [&](const QString& m) {
+        messages << m;
+    };
+    spin->Bind(&b.property);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    spin->setFocus();
+    QTRY_VERIFY(spin->hasFocus());
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    if (typed.isEmpty())
+        QTest::keyClick(spin, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(spin, typed);
+    other->setFocus();
+    QTRY_VERIFY(!spin->hasFocus());
+    QCOMPARE(b.object.Count(), 7);
+    QCOMPARE(b.changes, 0);
+    QCOMPARE(spin->text(), "7");
+    QCOMPARE(messages, QStringList());
 }
 
 // Values longer than their edit show their beginning.

@@ -109,6 +109,8 @@ private slots:
     void keyControlKinds();
     void lineModelAfterKeyRebuilds();
     void rebindingKeepsControls();
+    void typedTextGoesIntoTheObjectItWasTypedFor();
+    void valuesOfMegabytesAreShownCut();
     void labelsWithoutTranslatorOrListing();
     void sampleObjectControls();
     void editsWriteAndReportOnce();
@@ -167,7 +169,7 @@ void TestPropertyGrid::keyRows()
     QCOMPARE(names, expected);
     QCOMPARE(labels[0], "Beschriftung");
     QCOMPARE(labels[14], "Tastenschriftgröße");
-    QCOMPARE(labels[15], "LetterFontStyle"); // a set's detail button carries the raw name
+    QCOMPARE(labels[15], "Tastenschriftstil"); // a set's detail button carries the label too
     QCOMPARE(labels[20], "Aktionsname");
     QCOMPARE(labels[21], "Zeile");
     // The columns share the width; each control lies on its cell.
@@ -255,6 +257,62 @@ void TestPropertyGrid::lineModelAfterKeyRebuilds()
     QCOMPARE(layout.AutoFill, false);
     QCOMPARE(f.changes, QStringList{"AutoFill"});
     QCOMPARE(qobject_cast<QSpinBox*>(f.grid.GetCellControl(1, 5))->value(), 4); // MarginLeft
+}
+
+// Text typed for one key and not confirmed goes into that key when the grid shows another one (or reads
+// its values again), once; the editor then shows the other key's value.
+void TestPropertyGrid::typedTextGoesIntoTheObjectItWasTypedFor()
+{
+    Fixture f;
+    TLetterModel first;
+    first.Caption = "A";
+    TLetterModel second;
+    second.Caption = "B";
+    QList<TObject*> written;
+    f.grid.OnPropertyValueChanged = [&](TKwProperty* sender, TPropertyChangeKind) {
+        written << sender->Instance;
+        QCOMPARE(f.grid.InspectedObject, &first); // the handler sees the object the text was typed for
+    };
+    f.grid.SetObject(&first);
+    auto* caption = qobject_cast<TPropertyEdit*>(f.grid.GetCellControl(1, rowOf(f.grid, "Caption")));
+    QVERIFY(caption);
+    caption->selectAll();
+    QTest::keyClicks(caption, "NE3");
+    f.grid.SetObject(&second);
+    QCOMPARE(first.Caption, "NE3");
+    QCOMPARE(second.Caption, "B");
+    QCOMPARE(written, QList<TObject*>{&first});
+    QCOMPARE(caption->text(), "B");
+    f.grid.RefreshValues();
+    f.grid.SetObject(nullptr);
+    QCOMPARE(written.size(), 1);
+}
+
+// A caption of megabytes is shown cut, in the edit, its hint and a value label, and kept whole.
+void TestPropertyGrid::valuesOfMegabytesAreShownCut()
+{
+    Fixture f;
+    f.grid.Types = allButClass();
+    f.grid.ShowHints = true;
+    TLetterModel key;
+    key.Caption = std::string(4'000'000, 'x');
+    key.ActionName = std::string(3'000'000, 'y');
+    f.grid.SetObject(&key);
+    auto* caption = qobject_cast<TPropertyEdit*>(f.grid.GetCellControl(1, rowOf(f.grid, "Caption")));
+    QVERIFY(caption->IsCut());
+    QVERIFY(caption->isReadOnly());
+    QVERIFY(caption->text().size() <= 1000);
+    QVERIFY(caption->toolTip().size() <= 1000);
+    QVERIFY(caption->toolTip().contains(QStringLiteral("4.000.000 Zeichen")));
+    // The same property read-only, as a label.
+    TPropertyLabel label;
+    TKwProperty action(&key, GetPropInfoByName(&key, "ActionName"));
+    label.Bind(&action);
+    QVERIFY(label.text().size() <= 1000);
+    QVERIFY(label.text().startsWith(QStringLiteral("yyy")));
+    QTest::keyClick(caption, Qt::Key_Return);
+    QCOMPARE(key.Caption.size(), std::size_t(4'000'000));
+    QCOMPARE(f.changes, QStringList());
 }
 
 void TestPropertyGrid::rebindingKeepsControls()
