@@ -80,11 +80,21 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
 
     // The free places, cheapest first: the plain and Shift levels of every keycode before the AltGr ones;
     // on each, the spares before the free keycodes. The two levels of a pair lie side by side.
+    // Some keycodes stay free for the characters typed that the layout does not name, and for other
+    // programs (another keyboard): the layout takes its places on the others.
     std::vector<Keycode> newKeycodes;
     for (Keycode kc : freeKeycodes) {
         if (!isSpare(kc) && std::find(newKeycodes.begin(), newKeycodes.end(), kc) == newKeycodes.end())
             newKeycodes.push_back(kc);
     }
+    const std::size_t keycodes = m_spares.size() + newKeycodes.size();
+    const std::size_t room = std::min(RoomForOthers, keycodes / 2);
+    const std::size_t places = keycodes * static_cast<std::size_t>(m_levels);
+    newKeycodes.resize(
+        std::min(newKeycodes.size(), keycodes - room > m_spares.size() ? keycodes - room - m_spares.size() : 0));
+
+    // The free places, cheapest first: the plain and Shift levels of every keycode before the AltGr ones;
+    // on each, the spares before the free keycodes. The two levels of a pair lie side by side.
     std::vector<Slot> openSlots;
     for (int pair = 0; pair < m_levels; pair += 2) {
         for (const Spare& s : m_spares) {
@@ -98,13 +108,8 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
                 openSlots.push_back({kc, l});
         }
     }
-
-    const std::size_t places = (m_spares.size() + newKeycodes.size()) * static_cast<std::size_t>(m_levels);
-    const std::size_t room = std::min(RoomForOthers, places / 2);
-    std::size_t count = places > room + onWanted ? places - room - onWanted : 0;
-    count = std::min({count, missing.size(), openSlots.size()});
     // The most needed of the missing ones; arranged so that a letter and its capital share a keycode.
-    const std::u32string chosen = missing.substr(0, count);
+    const std::u32string chosen = missing.substr(0, std::min(missing.size(), openSlots.size()));
 
     std::vector<bool> taken(openSlots.size(), false);
     const auto assign = [&](std::size_t i, char32_t c) {
@@ -127,7 +132,8 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
         if (partner != 0 && chosen.find(partner) != std::u32string::npos && !find(partner)) {
             bool paired = false;
             for (std::size_t i = 0; i + 1 < openSlots.size() && !paired; ++i) {
-                if (openSlots[i].level % 2 == 0 && !taken[i] && !taken[i + 1] && openSlots[i + 1].keycode == openSlots[i].keycode
+                if (openSlots[i].level % 2 == 0 && !taken[i] && !taken[i + 1]
+                    && openSlots[i + 1].keycode == openSlots[i].keycode
                     && openSlots[i + 1].level == openSlots[i].level + 1) {
                     assign(i, isSmallLetter(c) ? c : partner);
                     assign(i + 1, isSmallLetter(c) ? partner : c);

@@ -18,7 +18,7 @@
 //
 // Two sorts of characters sit on spares. Wanted ones are the characters of the loaded layout that the
 // keymap lacks (reserve(), most needed first): mapped together before they are typed, so that typing them
-// changes no keymap (every change makes window managers grab their keys again), in as many places as
+// changes no keymap (every change makes window managers grab their keys again), on as many keycodes as
 // there are less some room for the others; a letter and its capital share a keycode as on a real key.
 // Any other character, and a wanted one that found no room, gets a place when it is typed: a free one
 // while there is one, otherwise the place least recently used, whatever it carries.
@@ -44,8 +44,8 @@ public:
     // A place with a character no layout wants is kept this long after its last use, so that a character
     // typed again soon changes no keymap.
     static constexpr Millis RestoreAfter = 1500;
-    // Places a reservation leaves for the characters typed that the layout does not name (at most half
-    // of all places).
+    // Keycodes a reservation leaves free for the characters typed that the layout does not name, and for
+    // another keyboard on the same display (at most half of the keycodes there are).
     static constexpr std::size_t RoomForOthers = 4;
 
     // One level of a spare keycode; level 0 is the plain one, 1 Shift, 2 AltGr, 3 Shift+AltGr.

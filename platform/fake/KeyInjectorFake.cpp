@@ -18,8 +18,12 @@ void KeyInjectorFake::sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint
     }
 }
 
-int KeyInjectorFake::prepareCharacter(char32_t)
+int KeyInjectorFake::prepareCharacter(char32_t character)
 {
+    // As a spare key: the settle time the first time, ready from then on.
+    if (m_settleMilliseconds <= 0 || m_prepared.find(character) != std::u32string::npos)
+        return 0;
+    m_prepared.push_back(character);
     return m_settleMilliseconds;
 }
 

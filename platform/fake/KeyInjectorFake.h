@@ -28,7 +28,8 @@ public:
     };
 
     void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
-    // Not recorded: it sends nothing. Answers the settle time set with setSettleMilliseconds.
+    // Not recorded: it sends nothing. Answers the settle time set with setSettleMilliseconds the first
+    // time a character is prepared, 0 (ready) from then on, as for a spare key the X11 injector maps.
     int prepareCharacter(char32_t character) override;
     PlatformResult typeCharacter(char32_t character) override;
     // Not recorded in calls(): kept for reservedCharacters().
@@ -67,15 +68,18 @@ public:
         return m_reserved;
     }
 
-    // What prepareCharacter answers from now on, as the X11 injector does for a newly mapped spare key.
+    // What prepareCharacter answers from now on for a character prepared the first time, as the X11
+    // injector does for a newly mapped spare key.
     void setSettleMilliseconds(int milliseconds)
     {
         m_settleMilliseconds = milliseconds;
+        m_prepared.clear();
     }
 
 private:
     std::vector<Call> m_calls;
     int m_settleMilliseconds = 0;
+    std::u32string m_prepared;
     bool m_holdingBack = false;
     std::vector<std::uint8_t> m_held;
     PlatformResult m_typeCharacterResult;

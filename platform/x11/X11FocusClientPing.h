@@ -69,10 +69,10 @@ private:
     struct Client
     {
         Answers answers = Answers::Unknown;
-        Mark inFlight = 0;   // the mark of the ping that waits for its answer, 0 when none
-        Millis sentAt = 0;   // when it went out
-        Mark wanted = 0;     // the highest mark asked of this client
-        Mark answered = 0;   // the highest mark it answered
+        Mark inFlight = 0; // the mark of the ping that waits for its answer, 0 when none
+        Millis sentAt = 0; // when it went out
+        Mark wanted = 0;   // the highest mark asked of this client
+        Mark answered = 0; // the highest mark it answered
     };
     struct Asked
     {

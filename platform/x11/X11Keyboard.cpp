@@ -262,17 +262,18 @@ void X11Keyboard::reload()
         if (m_keys[static_cast<std::size_t>(kc)].empty)
             emptyKeycodes.push_back(static_cast<std::uint32_t>(kc));
     }
-    m_spareKeys->keymapRead(std::move(emptyKeycodes), spareKeyType(*m_session, xkb.get(), m_level3Mask), [&](std::uint32_t keycode) {
-        X11SpareKeys::Symbols symbols{};
-        if (keycode < static_cast<std::uint32_t>(minKey) || keycode > static_cast<std::uint32_t>(maxKey)
-            || XkbKeyNumGroups(xkb.get(), static_cast<int>(keycode)) == 0)
+    m_spareKeys->keymapRead(
+        std::move(emptyKeycodes), spareKeyType(*m_session, xkb.get(), m_level3Mask), [&](std::uint32_t keycode) {
+            X11SpareKeys::Symbols symbols{};
+            if (keycode < static_cast<std::uint32_t>(minKey) || keycode > static_cast<std::uint32_t>(maxKey)
+                || XkbKeyNumGroups(xkb.get(), static_cast<int>(keycode)) == 0)
+                return symbols;
+            const int width = std::min<int>(XkbKeyGroupWidth(xkb.get(), static_cast<int>(keycode), 0), symbols.size());
+            for (int l = 0; l < width; ++l)
+                symbols[static_cast<std::size_t>(l)] =
+                    static_cast<std::uint32_t>(XkbKeySymEntry(xkb.get(), static_cast<int>(keycode), l, 0));
             return symbols;
-        const int width = std::min<int>(XkbKeyGroupWidth(xkb.get(), static_cast<int>(keycode), 0), symbols.size());
-        for (int l = 0; l < width; ++l)
-            symbols[static_cast<std::size_t>(l)] =
-                static_cast<std::uint32_t>(XkbKeySymEntry(xkb.get(), static_cast<int>(keycode), l, 0));
-        return symbols;
-    });
+        });
 
     for (int kc = maxKey; kc >= minKey; --kc) {
         const Key& key = m_keys[static_cast<std::size_t>(kc)];

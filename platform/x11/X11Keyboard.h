@@ -4,8 +4,8 @@
 #include "platform/ShiftState.h"
 #include "platform/x11/X11SpareKeys.h"
 
-#include <QString>
 #include <QMetaObject>
+#include <QString>
 #include <QStringList>
 
 #include <array>

@@ -329,18 +329,32 @@ void TestVexpadTyping::quickBurstsOfCharactersWithoutKeys()
     QFETCH(int, bursts);
     m_session = std::make_unique<KeyboardSession>(kVexpad);
     QVERIFY2(m_session->start({m_layoutFile}), qPrintable(m_session->errorString()));
-    // ł ŧ € æ đ as keysyms
-    const QList<unsigned long> symbols{0x1b3, 0x3bc, 0x20ac, 0xe6, 0x1f0};
+    // ł ŧ € æ đ: the keycodes that carry them (a spare keycode carries up to four), and how many of them
+    // are mapped.
+    const QStringList symbols{QStringLiteral("lstroke"),
+                              QStringLiteral("tslash"),
+                              QStringLiteral("EuroSign"),
+                              QStringLiteral("ae"),
+                              QStringLiteral("dstroke")};
     const auto spareKeys = [this, &symbols] {
-        QList<int> keycodes;
-        for (int kc = 8; kc < 256; ++kc) {
-            if (symbols.contains(m_session->x().keysymOfKeycode(kc)))
-                keycodes << kc;
+        QStringList keycodes;
+        for (const QString& line : m_session->x().keyboardMapping()) {
+            const QStringList onKey = line.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (std::any_of(symbols.begin(), symbols.end(), [&onKey](const QString& s) {
+                    return onKey.contains(s);
+                }))
+                keycodes << line;
         }
         return keycodes;
     };
-    QTRY_COMPARE(spareKeys().size(), symbols.size());
-    const QList<int> mappedAtLoad = spareKeys();
+    const auto mappedSymbols = [&spareKeys, &symbols] {
+        const QString all = spareKeys().join(QLatin1Char(' ')) + QLatin1Char(' ');
+        return std::count_if(symbols.begin(), symbols.end(), [&all](const QString& s) {
+            return all.contains(QLatin1Char(' ') + s + QLatin1Char(' '));
+        });
+    };
+    QTRY_COMPARE(mappedSymbols(), symbols.size());
+    const QStringList mappedAtLoad = spareKeys();
     // The window manager grabs its keys again for each keymap change of the load (on a busy machine this
     // takes it a second, and it holds clicks meanwhile): typing starts once it is done, with a first
     // click it lets through in its own time (its first click on the keyboard is its slowest).

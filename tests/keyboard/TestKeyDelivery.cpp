@@ -686,6 +686,36 @@ private slots:
         QVERIFY2(waits.contains(QStringLiteral("wait 0")), qPrintable(f.log.join(QLatin1String(", "))));
     }
 
+    // A text is delivered once it has gone out: characters the injector still holds back (waiting for a
+    // spare key) belong to it, and so the caller is answered after them; a close meanwhile fails it.
+    void textIsDeliveredOnceTheInjectorHasSentIt_data()
+    {
+        QTest::addColumn<bool>("closeMeanwhile");
+        QTest::newRow("sent") << false;
+        QTest::newRow("closed first") << true;
+    }
+    void textIsDeliveredOnceTheInjectorHasSentIt()
+    {
+        QFETCH(bool, closeMeanwhile);
+        Fixture f;
+        f.holdWaits = true;
+        f.delivery.SetSimulateKind(VKBSK_SYSTEMSIMULATION);
+        f.injector.setHoldingBack(true);
+        QStringList told;
+        f.delivery.SimulateText(QStringLiteral("ab"), [&told](bool delivered) {
+            told << (delivered ? QStringLiteral("delivered") : QStringLiteral("failed"));
+        });
+        QCOMPARE(f.injector.log(), (QStringList{"char U+0061", "char U+0062"}));
+        QVERIFY(f.endWait());
+        QVERIFY(told.isEmpty());
+        if (closeMeanwhile)
+            f.delivery.ReleaseAllModifiers();
+        f.injector.setHoldingBack(false);
+        while (f.endWait()) {
+        }
+        QCOMPARE(told, QStringList{closeMeanwhile ? QStringLiteral("failed") : QStringLiteral("delivered")});
+    }
+
     // A click while a slow key waits is delivered after it, whole, with the modes it was clicked with;
     // the slow key keeps the modes of its own click (no Shift events around its characters). Internal
     // actions wait for their turn too.

@@ -127,7 +127,8 @@ QList<int> keycodesWithSymbol(Display* display, KeySym sym)
     for (int kc = 8; kc < 256; ++kc) {
         int perKeycode = 0;
         KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(kc), 1, &perKeycode);
-        if (syms && perKeycode > 0 && syms[0] == sym)
+        // Any level: a spare keycode carries up to four characters.
+        if (syms && std::find(syms, syms + perKeycode, sym) != syms + perKeycode)
             keycodes << kc;
         XFree(syms);
     }
@@ -409,8 +410,27 @@ void TestKeyInjectorX11::layoutCharactersStayMapped()
     const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
     const QString layoutCharacters = QString::fromUtf8("aäłŧ€æđ");
     const QList<KeySym> missing{XK_adiaeresis, XK_lstroke, XK_tslash, XK_EuroSign, XK_ae, XK_dstroke};
+    // Spare keycodes are those the keymap leaves empty (the same on the US and the Polish keymap); a
+    // character may also be on a real key's AltGr level there.
+    QSet<int> emptyKeycodes;
+    for (int kc = 8; kc < 256; ++kc) {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(kc), 1, &perKeycode);
+        if (!syms || std::all_of(syms, syms + perKeycode, [](KeySym sym) {
+                return sym == NoSymbol;
+            }))
+            emptyKeycodes << kc;
+        XFree(syms);
+    }
+    const auto onSpares = [&](KeySym sym) {
+        QList<int> spares = keycodesWithSymbol(display, sym);
+        spares.removeIf([&emptyKeycodes](int kc) {
+            return !emptyKeycodes.contains(kc);
+        });
+        return spares.size();
+    };
     const auto mappedOnce = [&](KeySym sym) {
-        return keycodesWithSymbol(display, sym).size() == 1;
+        return onSpares(sym) == 1;
     };
 
     // All in one keymap change: clients (the window manager among them) see as many notices as for the
@@ -443,7 +463,7 @@ void TestKeyInjectorX11::layoutCharactersStayMapped()
     QVERIFY(setKeyboardLayout(QStringLiteral("pl")));
     QTRY_VERIFY(m_services.keyMap->keyForCharacter(U'ł').has_value());
     const auto settledOnPolish = [&] {
-        if (!keycodesWithSymbol(display, XK_lstroke).isEmpty())
+        if (onSpares(XK_lstroke) != 0)
             return false;
         for (KeySym sym : missing) {
             const auto c = static_cast<char32_t>(xkb_keysym_to_utf32(sym));
@@ -455,8 +475,8 @@ void TestKeyInjectorX11::layoutCharactersStayMapped()
     QTRY_VERIFY(settledOnPolish());
 
     m_services.keyInjector->reserveCharacters({});
-    QCOMPARE(keycodesWithSymbol(display, XK_tslash).size(), 0);
-    QCOMPARE(keycodesWithSymbol(display, XK_dstroke).size(), 0);
+    QCOMPARE(onSpares(XK_tslash), 0);
+    QCOMPARE(onSpares(XK_dstroke), 0);
 }
 
 void TestKeyInjectorX11::altKeypadCodeEntry()

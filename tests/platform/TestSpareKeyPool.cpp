@@ -127,7 +127,8 @@ public:
                 const Mark mark = m_pool.typed(p.slot, m_now);
                 m_keystrokes.push_back({p.slot, m_now + m_busy, mark});
                 given(mark);
-                QString result = QStringLiteral("%1@%2.%3%4").arg(text(c)).arg(p.slot.keycode).arg(p.slot.level).arg(how);
+                QString result =
+                    QStringLiteral("%1@%2.%3%4").arg(text(c)).arg(p.slot.keycode).arg(p.slot.level).arg(how);
                 if (m_now > asked)
                     result += QStringLiteral("~%1").arg(m_now - asked);
                 return result;
@@ -306,15 +307,15 @@ void TestSpareKeyPool::typing_data()
     // clang-format off
     // Four places a keycode: a letter and its capital on the plain and Shift levels of one key, as on a
     // real keyboard; the AltGr levels once every keycode's plain and Shift levels are taken. Half of the
-    // places, at most four, stay free for characters the layout does not name. Others go on a free
+    // keycodes, at most four, stay free for characters the layout does not name. Those go on a free
     // keycode's plain level before a spare's Shift level.
     QTest::newRow("four levels: pairs first, the AltGr levels last")
         << three << 4 << "жЖзЗщшЩШ" << 50 << 0 << "ЗжШщ"
-        << QStringList{"255=жЖшШ", "254=зЗ--", "253=щЩ--"} << "8/8 of 12"
-        << QStringList{"З@254.1", "ж@255.0", "Ш@255.3", "щ@253.0"};
+        << QStringList{"255=жЖщЩ", "254=зЗшШ"} << "8/8 of 12"
+        << QStringList{"З@254.1", "ж@255.0", "Ш@254.3", "щ@255.2"};
     QTest::newRow("two levels: the most needed first")
         << three << 2 << "абвгдАБ" << 50 << 0 << "аАвб"
-        << QStringList{"255=аб", "254=в-"} << "3/7 of 6"
+        << QStringList{"255=аб", "254=вг"} << "4/7 of 6"
         << QStringList{"а@255.0", "А@253.0+", "в@254.0", "б@255.1"};
     // The free places go first, the plain level before the others; then the place used least recently,
     // wanted or not, once the program has read what was typed there.
