@@ -26,6 +26,8 @@ packages=(
     pulseaudio pulseaudio-utils
     # the install test checks the menu entries
     desktop-file-utils
+    # programs the end-to-end tests type into besides their Qt target: a Tk one and xterm
+    tk xterm
 )
 missing=()
 for p in "${packages[@]}"; do

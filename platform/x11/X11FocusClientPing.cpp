@@ -87,13 +87,34 @@ void X11FocusClientPing::ask(Mark mark, Kind kind, Millis now, std::uint64_t win
         window = focus;
     }
     Asked asked{mark, kind, now, clientOf(window)};
+    if (m_clients.size() >= kCachedWindows) {
+        std::erase_if(m_clients, [this](const auto& c) {
+            return c.second.inFlight == 0 && std::none_of(m_asked.begin(), m_asked.end(), [&c](const Asked& a) {
+                       return a.client == c.first;
+                   });
+        });
+    }
+    if (asked.client != 0 && !m_clients.count(asked.client))
+        m_clients[asked.client].answers = takesPing(asked.client);
     m_asked.push_back(asked);
-    if (asked.client == 0)
+    if (asked.client == 0 || !m_clients[asked.client].answers)
         return;
     Client& client = m_clients[asked.client];
     client.wanted = std::max(client.wanted, mark);
     if (client.inFlight == 0)
         sendPing(asked.client, mark, now);
+}
+
+bool X11FocusClientPing::takesPing(std::uint64_t client)
+{
+    const std::optional<QByteArray> protocols = m_session.readProperty(client, m_session.atom("WM_PROTOCOLS"), XA_ATOM);
+    if (!protocols)
+        return false;
+    // 32-bit items come as longs from Xlib.
+    const auto* atoms = reinterpret_cast<const long*>(protocols->constData());
+    const std::size_t count = static_cast<std::size_t>(protocols->size()) / sizeof(long);
+    const long ping = static_cast<long>(m_session.atom("_NET_WM_PING"));
+    return std::find(atoms, atoms + count, ping) != atoms + count;
 }
 
 void X11FocusClientPing::sendPing(std::uint64_t client, Mark mark, Millis now)
@@ -117,7 +138,7 @@ void X11FocusClientPing::sendPing(std::uint64_t client, Mark mark, Millis now)
     Client& c = m_clients[client];
     if (error != 0) {
         // The window is gone: nothing more will be read there.
-        c.answers = Answers::No;
+        c.answers = false;
         c.answered = c.wanted;
         c.inFlight = 0;
         m_clientOfWindow.clear();
@@ -141,7 +162,6 @@ void X11FocusClientPing::handleEvent(const _XEvent& xevent, Millis now)
         return;
     Client& c = it->second;
     const auto mark = static_cast<Mark>(static_cast<unsigned long>(event.xclient.data.l[1]));
-    c.answers = Answers::Yes;
     c.answered = std::max(c.answered, mark);
     if (c.inFlight != 0 && mark >= c.inFlight) {
         c.inFlight = 0;
@@ -158,17 +178,7 @@ std::optional<X11FocusClientPing::Millis> X11FocusClientPing::deadlineOf(const A
     const auto it = m_clients.find(asked.client);
     if (it == m_clients.end())
         return asked.at + withoutAnswer;
-    const Client& c = it->second;
-    switch (c.answers) {
-    case Answers::No:
-        return asked.at + withoutAnswer;
-    case Answers::Yes:
-        return asked.at + AnswerWithin;
-    case Answers::Unknown:
-        // Until the first answer is overdue; from then on as a window that does not answer.
-        return std::max(std::max(c.sentAt, asked.at) + FirstAnswerWithin, asked.at + withoutAnswer);
-    }
-    return std::nullopt;
+    return asked.at + (it->second.answers ? AnswerWithin : withoutAnswer);
 }
 
 bool X11FocusClientPing::isHandled(const Asked& asked, Millis now) const
@@ -185,14 +195,8 @@ bool X11FocusClientPing::isHandled(const Asked& asked, Millis now) const
 void X11FocusClientPing::expirePings(Millis now)
 {
     for (auto& [window, c] : m_clients) {
-        if (c.inFlight == 0)
-            continue;
-        if (c.answers != Answers::Yes && now >= c.sentAt + FirstAnswerWithin) {
-            c.answers = Answers::No;
+        if (c.inFlight != 0 && now >= c.sentAt + AnswerWithin)
             c.inFlight = 0;
-        } else if (c.answers == Answers::Yes && now >= c.sentAt + AnswerWithin) {
-            c.inFlight = 0;
-        }
     }
 }
 

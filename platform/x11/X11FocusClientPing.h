@@ -14,11 +14,11 @@ union _XEvent;
 // changed only once that program has read the keystrokes typed on it with the mapping they were typed
 // with, and typed on only once it has the new mapping. The question is a _NET_WM_PING to the program's
 // top-level window: programs answer it from their event loop, in turn with the events that came before
-// it, so the answer says that they have handled those. Qt, GTK and Tk programs answer (Tk without saying
-// so in WM_PROTOCOLS); some never do (xterm). A window that has not answered its first ping within
-// FirstAnswerWithin is taken as one that does not answer: what went to it counts as handled
-// SettleWithoutAnswer after a keymap change and ReadWithoutAnswer after a keystroke, as does what went to
-// no window (no input focus). A program that answers but hangs gets AnswerWithin.
+// it, so the answer says that they have handled those. Only programs that list _NET_WM_PING in their
+// WM_PROTOCOLS are asked (Qt, GTK, browsers and office programs do): some others take any WM_PROTOCOLS
+// message for a request to close (xterm does). What went to a program that is not asked, or to no window
+// (no input focus), counts as handled SettleWithoutAnswer after a keymap change and ReadWithoutAnswer
+// after a keystroke; a program that is asked but hangs gets AnswerWithin.
 //
 // Marks are those of SpareKeyPool, asked in rising order; confirmedUpTo() gives the highest mark up to
 // which everything asked is handled. Callers hold the session's mutex.
@@ -34,9 +34,11 @@ public:
         Keystroke,
     };
 
+    // Programs read a keymap change's notice before the key events that follow it; this is for those that
+    // load the new keymap apart from their events.
     static constexpr Millis SettleWithoutAnswer = 25;
-    static constexpr Millis ReadWithoutAnswer = 500;
-    static constexpr Millis FirstAnswerWithin = 1000;
+    // A program busy for a moment after a key (a second) still reads it with the keymap it was typed with.
+    static constexpr Millis ReadWithoutAnswer = 1000;
     static constexpr Millis AnswerWithin = 3000;
 
     explicit X11FocusClientPing(X11Session& session);
@@ -60,19 +62,13 @@ public:
     }
 
 private:
-    enum class Answers
-    {
-        Unknown,
-        Yes,
-        No,
-    };
     struct Client
     {
-        Answers answers = Answers::Unknown;
-        Mark inFlight = 0; // the mark of the ping that waits for its answer, 0 when none
-        Millis sentAt = 0; // when it went out
-        Mark wanted = 0;   // the highest mark asked of this client
-        Mark answered = 0; // the highest mark it answered
+        bool answers = false; // it lists _NET_WM_PING
+        Mark inFlight = 0;    // the mark of the ping that waits for its answer, 0 when none
+        Millis sentAt = 0;    // when it went out
+        Mark wanted = 0;      // the highest mark asked of this client
+        Mark answered = 0;    // the highest mark it answered
     };
     struct Asked
     {
@@ -86,9 +82,10 @@ private:
     std::uint64_t clientOf(std::uint64_t window);
     void sendPing(std::uint64_t client, Mark mark, Millis now);
     bool isHandled(const Asked& asked, Millis now) const;
-    // Pings whose answer is overdue are given up; a window that never answered is taken as one that
-    // does not answer.
+    // Pings whose answer is overdue are given up.
     void expirePings(Millis now);
+    // Whether the window lists _NET_WM_PING in its WM_PROTOCOLS.
+    bool takesPing(std::uint64_t client);
     std::optional<Millis> deadlineOf(const Asked& asked) const;
     void selectAnswers(bool on);
 

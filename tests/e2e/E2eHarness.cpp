@@ -1120,10 +1120,21 @@ int countTargetEvents(const KeyTargetProcess& target, const QString& type)
 
 // --- KeyboardSession ------------------------------------------------------------------------------
 
-KeyboardSession::KeyboardSession(const QString& vexpadProgram)
-    : m_target(std::make_unique<KeyTargetProcess>())
+KeyboardSession::KeyboardSession(const QString& vexpadProgram, KeyTargetProcess::Toolkit toolkit, int busyMs)
+    : m_toolkit(toolkit)
+    , m_target(std::make_unique<KeyTargetProcess>(toolkit, busyMs))
     , m_vexpad(std::make_unique<VexpadProcess>(vexpadProgram))
 {}
+
+bool KeyboardSession::targetHasFocus() const
+{
+    if (m_toolkit == KeyTargetProcess::Toolkit::Qt)
+        return m_target->isActive() && m_x.activeWindow() == m_target->window();
+    // The window xterm names is inside its top-level window; Tk's is its wrapper. Either way the focus
+    // lies in the frame around it.
+    const XWindow focus = m_x.inputFocus();
+    return focus != 0 && m_x.topLevelOf(focus) == m_x.topLevelOf(m_target->window());
+}
 
 KeyboardSession::~KeyboardSession()
 {
@@ -1151,11 +1162,11 @@ bool KeyboardSession::start(const QStringList& vexpadArguments, const QString& k
         return false;
     }
     const QDeadlineTimer deadline(10000);
-    while (!(m_target->isActive() && m_x.activeWindow() == m_target->window()) && !deadline.hasExpired()) {
+    while (!targetHasFocus() && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    if (!m_target->isActive()) {
+    if (!targetHasFocus()) {
         m_error = QStringLiteral("the target program did not become active");
         return false;
     }
@@ -1273,6 +1284,8 @@ bool KeyboardSession::waitUntilKeyboardIdle(int timeoutMs) const
 
 QString KeyboardSession::focusProblem(FocusRule rule) const
 {
+    if (m_toolkit != KeyTargetProcess::Toolkit::Qt)
+        return targetHasFocus() ? QString() : QStringLiteral("the focus is not in the target's window");
     const int deactivations = countTargetEvents(*m_target, QStringLiteral("deactivate"));
     if (deactivations > 0 && rule == FocusRule::Kept)
         return QStringLiteral("the target lost the focus %1 time(s)").arg(deactivations);

@@ -5,6 +5,8 @@
 // where a key of a layout lands on the keyboard window. X11 headers stay in E2eHarness.cpp: their
 // macros clash with Qt.
 
+#include "KeyTargetProcess.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,7 +24,6 @@
 #include <memory>
 #include <optional>
 
-class KeyTargetProcess;
 class TLetterLineModel;
 class TLetterModel;
 struct _XDisplay;
@@ -336,7 +337,10 @@ int countTargetEvents(const KeyTargetProcess& target, const QString& type);
 class KeyboardSession
 {
 public:
-    explicit KeyboardSession(const QString& vexpadProgram);
+    // toolkit, busyMs: the program typed into (KeyTargetProcess).
+    explicit KeyboardSession(const QString& vexpadProgram,
+                             KeyTargetProcess::Toolkit toolkit = KeyTargetProcess::Toolkit::Qt,
+                             int busyMs = 0);
     ~KeyboardSession();
 
     // keymap: an XKB layout name ("us", "de"), empty to leave the keymap as it is; options: lines for
@@ -370,6 +374,8 @@ public:
         Lent,
     };
     QString focusProblem(FocusRule rule = FocusRule::Kept) const;
+    // Whether the input focus is in the target's window.
+    bool targetHasFocus() const;
 
     // After a failed test: prints vexpad's stderr and what the target logged, and saves a picture of
     // the screen when $ORVEX_E2E_ARTIFACTS names a folder.
@@ -393,6 +399,7 @@ public:
 
 private:
     XConnection m_x;
+    KeyTargetProcess::Toolkit m_toolkit = KeyTargetProcess::Toolkit::Qt;
     std::unique_ptr<KeyTargetProcess> m_target;
     std::unique_ptr<VexpadProcess> m_vexpad;
     QString m_error;

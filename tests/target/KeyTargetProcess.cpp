@@ -3,9 +3,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QThread>
 
 KeyTargetProcess::KeyTargetProcess() = default;
+
+KeyTargetProcess::KeyTargetProcess(Toolkit toolkit, int busyMs)
+    : m_toolkit(toolkit)
+    , m_busyMs(busyMs)
+{}
 
 KeyTargetProcess::~KeyTargetProcess()
 {
@@ -17,19 +23,54 @@ QString KeyTargetProcess::programPath()
     return QStringLiteral(ORVEX_KEYTARGET_PATH);
 }
 
+bool KeyTargetProcess::isAvailable(Toolkit toolkit)
+{
+    switch (toolkit) {
+    case Toolkit::Qt:
+        return true;
+    case Toolkit::Tk:
+        return !QStandardPaths::findExecutable(QStringLiteral("wish")).isEmpty();
+    case Toolkit::Xterm:
+        return !QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty();
+    }
+    return false;
+}
+
 bool KeyTargetProcess::start(const QString& title, int timeoutMs)
 {
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList arguments{QStringLiteral("--log"),
-                          m_dir.filePath(QStringLiteral("keys.jsonl")),
-                          QStringLiteral("--text"),
-                          m_dir.filePath(QStringLiteral("text.txt"))};
+    const QString log = m_dir.filePath(QStringLiteral("keys.jsonl"));
+    const QString text = m_dir.filePath(QStringLiteral("text.txt"));
+    QStringList arguments{QStringLiteral("--log"), log, QStringLiteral("--text"), text};
     if (!title.isEmpty())
         arguments << QStringLiteral("--title") << title;
-    QFile::remove(m_dir.filePath(QStringLiteral("keys.jsonl")));
-    m_process->start(programPath(), arguments);
+    QFile::remove(log);
+    switch (m_toolkit) {
+    case Toolkit::Qt:
+        m_process->start(programPath(), arguments);
+        break;
+    case Toolkit::Tk:
+        if (title.isEmpty())
+            arguments << QStringLiteral("--title") << QStringLiteral("orvex-keytarget (Tk)");
+        arguments << QStringLiteral("--busy") << QString::number(m_busyMs);
+        m_process->start(QStringLiteral("wish"), QStringList{QStringLiteral(ORVEX_KEYTARGET_TK_SCRIPT)} + arguments);
+        break;
+    case Toolkit::Xterm:
+        m_process->start(QStringLiteral("xterm"),
+                         {QStringLiteral("-u8"),
+                          // An Xft font: the core fonts are no package the tests install.
+                          QStringLiteral("-fa"),
+                          QStringLiteral("Monospace"),
+                          QStringLiteral("-title"),
+                          title.isEmpty() ? QStringLiteral("orvex-keytarget (xterm)") : title,
+                          QStringLiteral("-e"),
+                          QStringLiteral(ORVEX_KEYTARGET_XTERM_SCRIPT),
+                          log,
+                          text});
+        break;
+    }
     if (!m_process->waitForStarted(timeoutMs)) {
         m_error = m_process->errorString();
         return false;

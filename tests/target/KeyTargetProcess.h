@@ -13,7 +13,18 @@
 class KeyTargetProcess
 {
 public:
+    // The program typed into: orvex-keytarget (Qt), its Tk twin (wish, a text widget), or xterm with a
+    // program that writes what the terminal gets into the text file (its log has "ready" alone).
+    enum class Toolkit
+    {
+        Qt,
+        Tk,
+        Xterm,
+    };
+
     KeyTargetProcess();
+    // busyMs: the Tk target blocks its event loop that long after each key press.
+    explicit KeyTargetProcess(Toolkit toolkit, int busyMs = 0);
     ~KeyTargetProcess();
 
     // Starts the program and waits (up to timeoutMs) for its "ready" line. False with errorString() set
@@ -47,8 +58,12 @@ public:
     QString logPath() const;
 
     static QString programPath();
+    // Whether the program of the toolkit is installed (wish, xterm).
+    static bool isAvailable(Toolkit toolkit);
 
 private:
+    Toolkit m_toolkit = Toolkit::Qt;
+    int m_busyMs = 0;
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     quint64 m_window = 0;
