@@ -1,8 +1,14 @@
-# orvex_add_test(<name> SOURCES ... [LIBS ...] [OFFSCREEN] [X11] [WM] [DBUS] [AUDIO] [TIMEOUT s] [ARGS ...])
+# orvex_add_test(<name> SOURCES ... [LIBS ...] [OFFSCREEN] [X11] [WM] [DBUS] [AUDIO] [TIMEOUT s] [ARGS ...]
+#                [PARTS <function>...])
 #
 # One Qt Test executable per unit. Every test runs through tests/tools/run-isolated.sh, which gives it a
 # temporary HOME and XDG folders; X11 starts a private Xvfb, WM adds openbox (EWMH, struts) to it, DBUS gives
 # the test its own session bus, AUDIO a PulseAudio server with a null sink. OFFSCREEN tests need no display at all.
+#
+# With PARTS the executable is run once per test function named there, as the test <name>.<function>,
+# each with its own display, bus and time limit: a test whose cases each start programs anew stays well
+# inside its limit on a loaded machine. The test <name>.parts then fails when the executable has a test
+# function that no part runs.
 #
 # Labels (ctest -L): unit (none of the others), offscreen, x11 (every test with a display, WM ones too),
 # wm, dbus (the tests that talk to the session bus; a display test gets a private bus of its own all the
@@ -47,7 +53,7 @@ function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_label
 endfunction()
 
 function(orvex_add_test name)
-    cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS;AUDIO" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS;AUDIO" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;PARTS" ${ARGN})
     set(ORVEX_AUDIO_TEST ${T_AUDIO}) # seen by _orvex_register_isolated, which keeps its signature
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
@@ -58,8 +64,20 @@ function(orvex_add_test name)
     target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                                ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    _orvex_register_isolated(${name} "${T_OFFSCREEN}" "${T_X11}" "${T_WM}" "${T_DBUS}" "${T_TIMEOUT}" "${T_LABELS}"
-                             $<TARGET_FILE:${name}> ${T_ARGS})
+    if(NOT T_PARTS)
+        _orvex_register_isolated(${name} "${T_OFFSCREEN}" "${T_X11}" "${T_WM}" "${T_DBUS}" "${T_TIMEOUT}" "${T_LABELS}"
+                                 $<TARGET_FILE:${name}> ${T_ARGS})
+        return()
+    endif()
+    foreach(function IN LISTS T_PARTS)
+        _orvex_register_isolated(${name}.${function} "${T_OFFSCREEN}" "${T_X11}" "${T_WM}" "${T_DBUS}" "${T_TIMEOUT}"
+                                 "${T_LABELS}" $<TARGET_FILE:${name}> ${function} ${T_ARGS})
+    endforeach()
+    # Lists the executable's functions (-functions), which needs no display, sound or bus.
+    set(ORVEX_AUDIO_TEST FALSE)
+    _orvex_register_isolated(${name}.parts TRUE "" "" "" 60 ""
+                             ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/check_test_parts.py
+                             $<TARGET_FILE:${name}> ${T_PARTS})
 endfunction()
 
 # orvex_add_script_test(<name> COMMAND ... [X11] [WM] [DBUS] [OFFSCREEN] [TIMEOUT s]): a script or tool run.

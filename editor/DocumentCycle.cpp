@@ -72,9 +72,9 @@ void DocumentCycle::ContentChanged()
     emit changed();
 }
 
-QString DocumentCycle::loadedValueNotes() const
+QString DocumentCycle::loadedValueNotes(const QStringList& readerNotes) const
 {
-    return LoadedValueNotes(m_options, *m_panel.LetterLineModel());
+    return LoadedValueNotes(m_options, *m_panel.LetterLineModel(), readerNotes);
 }
 
 void DocumentCycle::takePendingInput()
@@ -133,10 +133,11 @@ void DocumentCycle::OpenDocument()
     // Loading a layout of thousands of keys takes a moment.
     BusyCursor::showUntilIdle();
     QStringList errors;
+    QStringList readerNotes;
     // A failed load leaves layout and options as they were: the views, the active key included, stay in
     // step. A load that went through has retired the keys of the old layout, which live on until the
     // event loop turns: they are let go of now.
-    if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
+    if (!LoadLayoutFile(fileName, m_options, m_panel, &errors, &readerNotes)) {
         qCWarning(lcDocument).noquote() << fileName << errors.join(QStringLiteral("; "));
         status(QStringLiteral("FEHLER beim Laden..."));
         tell(loadFailureText(fileName, errors));
@@ -144,7 +145,7 @@ void DocumentCycle::OpenDocument()
     }
     layoutAboutToBeReplaced();
     layoutReplaced();
-    status(QStringLiteral("\"%1\" geladen. %2").arg(nameOf(fileName), loadedValueNotes()).trimmed());
+    status(QStringLiteral("\"%1\" geladen. %2").arg(nameOf(fileName), loadedValueNotes(readerNotes)).trimmed());
     SetDocumentFileName(fileName);
     m_modified = false;
 }
@@ -247,7 +248,8 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
         return;
     BusyCursor::showUntilIdle();
     QStringList errors;
-    if (!LoadLayoutFile(fileName, m_options, m_panel, &errors)) {
+    QStringList readerNotes;
+    if (!LoadLayoutFile(fileName, m_options, m_panel, &errors, &readerNotes)) {
         std::fprintf(
             stderr, "vexedit: %s: %s\n", qPrintable(fileName), qPrintable(errors.join(QStringLiteral("\nvexedit: "))));
         status(QStringLiteral("FEHLER beim Laden..."));
@@ -264,7 +266,7 @@ void DocumentCycle::LoadCommandLineFile(const QString& fileName)
     layoutAboutToBeReplaced();
     layoutReplaced();
     m_modified = false;
-    if (const QString notes = loadedValueNotes(); !notes.isEmpty())
+    if (const QString notes = loadedValueNotes(readerNotes); !notes.isEmpty())
         status(notes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -102,8 +103,9 @@ private:
     // The layout was replaced by a new, opened or generated one.
     void layoutReplaced();
     void takePendingInput();
-    // Values of the layout just read that the editor keeps but cannot show (German, for the status).
-    QString loadedValueNotes() const;
+    // Values of the layout just read that the editor keeps but cannot show, and those the reader
+    // changed (its notes), in German for the status.
+    QString loadedValueNotes(const QStringList& readerNotes) const;
     // Saves the layout to the file; on failure shows failureStatus and tells the user why.
     bool writeTo(const QString& fileName, const QString& failureStatus);
     void status(const QString& text);

@@ -15,7 +15,9 @@ constexpr std::int32_t kMaxMargin = 10000;
 
 } // namespace
 
-QString LoadedValueNotes(const TOXLayoutOptionContainer& options, const TLetterLineModel& layout)
+QString LoadedValueNotes(const TOXLayoutOptionContainer& options,
+                         const TLetterLineModel& layout,
+                         const QStringList& readerNotes)
 {
     QStringList notes;
     if (options.AspectRatio < 0) {
@@ -37,9 +39,9 @@ QString LoadedValueNotes(const TOXLayoutOptionContainer& options, const TLetterL
                          .arg(margin.value)
                          .arg(kMaxMargin);
     }
-    if (notes.isEmpty())
-        return QString();
-    return notes.join(u' ') + QStringLiteral(" Der Wert bleibt, bis Sie ihn ändern.");
+    if (!notes.isEmpty())
+        notes.last() += QStringLiteral(" Der Wert bleibt, bis Sie ihn ändern.");
+    return (notes + readerNotes).join(u' ');
 }
 
 } // namespace vexedit

@@ -4,6 +4,7 @@
 #include "persistence/AtomicFile.h"
 #include "persistence/NamedFile.h"
 #include "persistence/TClassSaveString.h"
+#include "persistence/Windows1252.h"
 
 #include <QDir>
 
@@ -14,6 +15,29 @@ constexpr const char* kRowListName = "NEWLETTERLINE";
 QString textOf(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
+}
+
+// What the user is told when keys narrower than one unit (or without a width: a key block without the
+// entry reads as 0) were read: the first of them, named as the editor's key tree shows it, with its
+// value, and how many more there were. A caption is there to recognise the key by; a few characters do.
+QString raisedWidthNote(int line, int index, const TLetterModel& key, std::int32_t width, int further)
+{
+    constexpr std::size_t kShownCaption = 20;
+    QString caption = ansiToUnicode(key.Caption.substr(0, kShownCaption));
+    if (key.Caption.size() > kShownCaption)
+        caption += QChar(0x2026); // …
+    // One pass of arg() each: a caption may hold "%1" itself.
+    const QString name =
+        QStringLiteral("\"Taste%1 (%2)\" in Zeile%3").arg(QString::number(index), caption, QString::number(line));
+    QString note =
+        width == 0 ? QStringLiteral("Die Breitenskalierung von %1 fehlt oder ist 0 und wurde auf 1 gesetzt.").arg(name)
+                   : QStringLiteral("Die Breitenskalierung %1 von %2 ist kleiner als 1 und wurde auf 1 gesetzt.")
+                         .arg(QString::number(width), name);
+    if (further == 1)
+        note += QStringLiteral(" Ebenso bei 1 weiteren Taste.");
+    else if (further > 1)
+        note += QStringLiteral(" Ebenso bei %1 weiteren Tasten.").arg(further);
+    return note;
 }
 
 } // namespace
@@ -57,14 +81,29 @@ bool ReadLetterLineModel(TClassSaveStream& stream,
     model->DeleteColumn(row); // the row that found no further list
     if (!stream.ReadClassFooter())
         return false;
+    // A key narrower than one unit would vanish from its row, or hide its neighbours: it is given one
+    // unit, as files have always been read, and the user is told.
+    struct
+    {
+        int line = 0;
+        int index = 0;
+        std::int32_t width = 0;
+        const TLetterModel* key = nullptr;
+    } first;
+    int raised = 0;
     for (int r = 0; r < model->LineCount(); ++r) {
         for (int i = 0; i < model->LetterCount(r); ++i) {
             TLetterModel* key = model->GetLetter(r, i);
             key->Lines = model.get();
-            if (key->WidthScale <= 0)
+            if (key->WidthScale <= 0) {
+                if (raised++ == 0)
+                    first = {r, i, key->WidthScale, key};
                 key->WidthScale = 1;
+            }
         }
     }
+    if (raised > 0)
+        stream.Notes.append(raisedWidthNote(first.line, first.index, *first.key, first.width, raised - 1));
     result = std::move(model);
     return true;
 }
@@ -153,11 +192,14 @@ bool LayoutFitsInAFile(const TLetterLineModel& layout, std::int64_t* size)
 
 bool ReadLayoutFile(const QString& fileName,
                     QStringList* errors,
-                    const std::function<bool(TClassSaveStream& stream)>& read)
+                    const std::function<bool(TClassSaveStream& stream)>& read,
+                    QStringList* notes)
 {
     try {
         TClassSaveStream stream(fileName, fmOpenRead | fmShareDenyWrite);
         const bool ok = read(stream);
+        if (ok && notes)
+            *notes = stream.Notes;
         if (!ok && errors) {
             *errors = stream.Complaints();
             // Some reads fail without a complaint of their own (an entry the key does not have): say

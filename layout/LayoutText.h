@@ -22,7 +22,8 @@ class TClassSaveStream;
 // exceptions (an unwritable value, a stream error) pass through.
 void WriteLetterLineModel(TClassSaveStream& stream, const TLetterLineModel& layout);
 // Reads one line-model block into a new layout whose options start as those of defaults. False, and
-// result untouched, when no complete block follows; the reader's exceptions pass through.
+// result untouched, when no complete block follows; the reader's exceptions pass through. A key read
+// with a WidthScale below 1 (or none) is given 1, which the stream's Notes then say.
 bool ReadLetterLineModel(TClassSaveStream& stream,
                          const TLetterLineModel& defaults,
                          std::unique_ptr<TLetterLineModel>& result);
@@ -58,13 +59,15 @@ bool LayoutFitsInAFile(const TLetterLineModel& layout, std::int64_t* size = null
 
 // The file handling shared by every layout file loader and saver. ReadLayoutFile opens the file and
 // hands it to read; when that fails, errors (when given) receives the reader's complaints with their
-// lines, or where it could read no further, or why the file did not open. WriteLayoutFile lets write fill an in-memory
-// text (false with a reason when it cannot) and replaces the file by it atomically; on failure error
-// (when given) names the file and the reason; a text longer than the reader takes is not written.
-// Neither raises.
+// lines, or where it could read no further, or why the file did not open; when it succeeds, notes
+// (when given) receives what the reader changed of what the file holds (the stream's Notes).
+// WriteLayoutFile lets write fill an in-memory text (false with a reason when it cannot) and replaces
+// the file by it atomically; on failure error (when given) names the file and the reason; a text
+// longer than the reader takes is not written. Neither raises.
 bool ReadLayoutFile(const QString& fileName,
                     QStringList* errors,
-                    const std::function<bool(TClassSaveStream& stream)>& read);
+                    const std::function<bool(TClassSaveStream& stream)>& read,
+                    QStringList* notes = nullptr);
 bool WriteLayoutFile(const QString& fileName,
                      QString* error,
                      const std::function<bool(TClassSaveStream& stream, QString* why)>& write);

@@ -27,11 +27,16 @@ bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& o
 bool LoadLayoutFile(const QString& fileName,
                     TOXLayoutOptionContainer& options,
                     TLetterPanel& panel,
-                    QStringList* errors)
+                    QStringList* errors,
+                    QStringList* notes)
 {
-    return ReadLayoutFile(fileName, errors, [&](TClassSaveStream& stream) {
-        return LoadLayoutWithOptions(stream, options, panel);
-    });
+    return ReadLayoutFile(
+        fileName,
+        errors,
+        [&](TClassSaveStream& stream) {
+            return LoadLayoutWithOptions(stream, options, panel);
+        },
+        notes);
 }
 
 bool SaveLayoutWithOptions(TClassSaveStream& stream,

@@ -21,11 +21,13 @@ class TLetterPanel;
 // they were; the options are in place while the panel's load event runs. A failed save leaves an
 // existing file intact and tells why in error (when given).
 bool LoadLayoutWithOptions(TClassSaveStream& stream, TOXLayoutOptionContainer& options, TLetterPanel& panel);
-// errors (when given) receives the reader's complaints when the load fails, each with its line.
+// errors (when given) receives the reader's complaints when the load fails, each with its line; notes
+// (when given) what a load that went through changed of what the file holds (ReadLayoutFile).
 bool LoadLayoutFile(const QString& fileName,
                     TOXLayoutOptionContainer& options,
                     TLetterPanel& panel,
-                    QStringList* errors = nullptr);
+                    QStringList* errors = nullptr,
+                    QStringList* notes = nullptr);
 bool SaveLayoutWithOptions(TClassSaveStream& stream,
                            TOXLayoutOptionContainer& options,
                            TLetterPanel& panel,

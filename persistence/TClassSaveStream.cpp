@@ -110,6 +110,7 @@ void TClassSaveStream::InitFormatState()
     IndentLevel = 0;
     SuppressAssign = false;
     Errors.clear();
+    Notes.clear();
     m_errorPositions.clear();
     m_furthestRead = 0;
     LastLexCode = 0;

@@ -93,12 +93,15 @@ public:
     bool ReadBinHeader(std::int32_t& count);
     bool ReadBinFooter();
 
-    // Back to the state of a new stream: IndentLevel 0, no errors, reader state cleared.
+    // Back to the state of a new stream: IndentLevel 0, no errors or notes, reader state cleared.
     void InitFormatState();
 
     std::int32_t IndentLevel = 0;
     bool SuppressAssign = false;
     QStringList Errors;
+    // What a read that went through changed of what the text holds, for the user (German, one sentence
+    // each): values the reader of a class does not keep as written. No complaint: the read succeeds.
+    QStringList Notes;
     std::int32_t LastLexCode = 0;
 
     static constexpr std::int32_t LexEndOfData = 4;

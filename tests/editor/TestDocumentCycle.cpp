@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace {
@@ -399,24 +401,38 @@ private slots:
 
     // A value a file holds that the editor keeps but cannot show (a ratio below 0, a margin beyond what
     // the options page offers) is named once in the status bar when the file is opened, and saved back
-    // as the file had it.
+    // as the file had it. A key's width below 1, which every program reads as 1, is named with the key
+    // and saved as 1.
     void valuesTheEditorCannotShowAreNamed_data()
     {
         QTest::addColumn<float>("ratio");
         QTest::addColumn<int>("marginLeft");
         QTest::addColumn<int>("marginBottom");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("savedWidth");
         // clang-format off
-        QTest::newRow("usual values")        << 1.5F  << 3          << 4     << "\"odd.vxl\" geladen.";
-        QTest::newRow("ratio below 0")       << -2.5F << 0          << 0
+        QTest::newRow("usual values")        << 1.5F  << 3          << 4     << 2 << "\"odd.vxl\" geladen." << 2;
+        QTest::newRow("ratio below 0")       << -2.5F << 0          << 0     << 1
             << QStringLiteral("\"odd.vxl\" geladen. Das Seitenverhältnis %1 ist kleiner als 0 und kann nicht bearbeitet"
-                              " werden. Der Wert bleibt, bis Sie ihn ändern.").arg(QLocale().toString(-2.5F)); // the user's decimal separator
-        QTest::newRow("left margin too wide") << 0.0F << 2147483647 << 0
+                              " werden. Der Wert bleibt, bis Sie ihn ändern.").arg(QLocale().toString(-2.5F)) // the user's decimal separator
+            << 1;
+        QTest::newRow("left margin too wide") << 0.0F << 2147483647 << 0     << 1
             << "\"odd.vxl\" geladen. Der Abstand links 2147483647 ist größer als 10000: die Tasten haben keinen"
-               " Platz. Der Wert bleibt, bis Sie ihn ändern.";
-        QTest::newRow("bottom margin too wide") << 0.0F << 0        << 20000
+               " Platz. Der Wert bleibt, bis Sie ihn ändern." << 1;
+        QTest::newRow("bottom margin too wide") << 0.0F << 0        << 20000 << 1
             << "\"odd.vxl\" geladen. Der Abstand unten 20000 ist größer als 10000: die Tasten haben keinen Platz."
-               " Der Wert bleibt, bis Sie ihn ändern.";
+               " Der Wert bleibt, bis Sie ihn ändern." << 1;
+        QTest::newRow("width below 1")       << 0.0F  << 0          << 0     << -5
+            << "\"odd.vxl\" geladen. Die Breitenskalierung -5 von \"Taste0 (a)\" in Zeile0 ist kleiner als 1 und wurde"
+               " auf 1 gesetzt." << 1;
+        QTest::newRow("width 0")             << 0.0F  << 0          << 0     << 0
+            << "\"odd.vxl\" geladen. Die Breitenskalierung von \"Taste0 (a)\" in Zeile0 fehlt oder ist 0 und wurde auf 1"
+               " gesetzt." << 1;
+        QTest::newRow("margin too wide, smallest width") << 0.0F << 10001 << 0 << std::numeric_limits<int>::min()
+            << "\"odd.vxl\" geladen. Der Abstand links 10001 ist größer als 10000: die Tasten haben keinen Platz. Der"
+               " Wert bleibt, bis Sie ihn ändern. Die Breitenskalierung -2147483648 von \"Taste0 (a)\" in Zeile0 ist"
+               " kleiner als 1 und wurde auf 1 gesetzt." << 1;
         // clang-format on
     }
 
@@ -425,29 +441,33 @@ private slots:
         QFETCH(float, ratio);
         QFETCH(int, marginLeft);
         QFETCH(int, marginBottom);
+        QFETCH(int, width);
         QFETCH(QString, status);
+        QFETCH(int, savedWidth);
         EditorUnderTest editor;
-        const QString file = editor.path("odd.vxl");
-        {
+        const auto writeLayout = [&](const QString& file, int keyWidth) {
             TLetterLineModel lines;
             auto key = std::make_unique<TLetterModel>();
             key->Caption = key->LetterValue = "a";
+            key->WidthScale = keyWidth;
             key->Lines = &lines;
             lines.AddLetter(lines.AddLine(), std::move(key));
             lines.MarginLeft = marginLeft;
             lines.MarginHeight = marginBottom;
             TOXLayoutOptionContainer options;
             options.AspectRatio = ratio;
-            QVERIFY(SaveLayoutFile(file, options, lines));
-        }
-        const QByteArray original = readAll(file);
+            return SaveLayoutFile(file, options, lines);
+        };
+        const QString file = editor.path("odd.vxl");
+        QVERIFY(writeLayout(file, width));
+        QVERIFY(writeLayout(editor.path("expected.vxl"), savedWidth));
         editor.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
         editor.dialogs.openAnswers.push_back(file);
         editor.form->Actions().OpenDocumentAction->trigger();
         QCOMPARE(mainStatusText(*editor.form), status);
         QVERIFY(editor.form->Document().SaveToChosenFile(editor.path("again.vxl")));
-        QCOMPARE(readAll(editor.path("again.vxl")), original);
+        QCOMPARE(readAll(editor.path("again.vxl")), readAll(editor.path("expected.vxl")));
     }
 
     void commandLineFileThatIsNoLayout()

@@ -152,10 +152,45 @@ private slots:
         QCOMPARE(options.AspectRatio, 2.5f);
         QCOMPARE(m.LineCount(), 3);
         QCOMPARE(m.LetterCount(1), 0);
+        QCOMPARE(m.GetLetter(0, 0)->WidthScale, 1);
         QCOMPARE(m.GetLetter(2, 0)->WidthScale, 1);
         QCOMPARE(m.GetLetter(2, 1)->WidthScale, 1);
         QCOMPARE(m.GetLetter(2, 1)->Lines, &m);
         QVERIFY(!m.AutoFill);
+        // Three keys given a width of 1 (the first has no entry): the first named, the others counted.
+        QCOMPARE(r.Notes,
+                 QStringList{"Die Breitenskalierung von \"Taste0 (a)\" in Zeile0 fehlt oder ist 0 und wurde auf 1 "
+                             "gesetzt. Ebenso bei 2 weiteren Tasten."});
+    }
+
+    // What the reader says of the widths it raised: the first key by its place and caption (cut, taken
+    // as it stands), the others counted; nothing when every key is at least one unit wide.
+    void raisedWidthsAreNoted_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QStringList>("notes");
+        // clang-format off
+        QTest::newRow("widths of 1 and more") << QByteArray("TLETTERMODEL(WidthScale=INTEGER(1););TLETTERMODEL(WidthScale=INTEGER(100););")
+                                              << QStringList{};
+        QTest::newRow("a long caption with %1") << QByteArray("TLETTERMODEL(WidthScale=INTEGER(1););"
+                                                              "TLETTERMODEL(Caption=STRING('%1 and %2 and twenty more');WidthScale=INTEGER(-2););")
+            << QStringList{"Die Breitenskalierung -2 von \"Taste1 (%1 and %2 and twenty…)\" in Zeile0 ist kleiner als 1 und wurde auf 1 gesetzt."};
+        QTest::newRow("one more")             << QByteArray("TLETTERMODEL(Caption=STRING('b');WidthScale=INTEGER(-7););"
+                                                            "TLETTERMODEL(Caption=STRING('c');WidthScale=INTEGER(0););")
+            << QStringList{"Die Breitenskalierung -7 von \"Taste0 (b)\" in Zeile0 ist kleiner als 1 und wurde auf 1 gesetzt."
+                           " Ebenso bei 1 weiteren Taste."};
+        // clang-format on
+    }
+
+    void raisedWidthsAreNoted()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(QStringList, notes);
+        TClassSaveString r(("TLETTERLINEMODEL(NEWLETTERLINE(" + keys + "););").toStdString());
+        TLetterLineModel m;
+        TOXLayoutOptionContainer options;
+        QVERIFY(LoadLayoutWithOptions(r, options, m));
+        QCOMPARE(r.Notes, notes);
     }
 
     void failedLoadsLoseNothing_data()
