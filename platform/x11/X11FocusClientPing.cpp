@@ -26,12 +26,13 @@ X11FocusClientPing::~X11FocusClientPing()
 
 void X11FocusClientPing::selectAnswers(bool on)
 {
-    // Programs send their answer to the root window, to those who select SubstructureNotify there (as
-    // the window manager does with SubstructureRedirect): selected only while an answer is due, since
-    // it brings every top-level window's moves and changes as well.
+    // Programs send their answer to the root window, to those who select SubstructureNotify there as the
+    // window manager standard asks (GTK), or StructureNotify (Qt); the window manager gets it through its
+    // SubstructureRedirect. Selected only while an answer is due, since SubstructureNotify brings every
+    // top-level window's moves and changes as well.
     if (on != m_selected) {
         m_selected = on;
-        m_session.selectRootEvents(SubstructureNotifyMask, on);
+        m_session.selectRootEvents(SubstructureNotifyMask | StructureNotifyMask, on);
     }
 }
 

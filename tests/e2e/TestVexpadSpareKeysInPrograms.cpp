@@ -1,0 +1,191 @@
+// Characters the keymap lacks, typed on spare keycodes by the real vexpad under openbox into programs of
+// three kinds: orvex-keytarget (Qt, which reads a keymap change in turn with its key events), its Tk twin
+// and xterm (both built on Xlib, which takes a keymap change as soon as it reads its notice, also for key
+// events it read before). The keys are clicked as a person clicks them: the pointer moves to the key and
+// clicks, and the next click follows at the pace of the hand, whatever the keyboard or the window
+// manager are doing meanwhile. Every character must arrive once and in order:
+// - the German layout on a Russian keymap (no Latin letter has a key) at 4 clicks a second and at 50 ms;
+// - a keymap with two free keycodes, into a program busy 600 ms after each key;
+// - a text by the automation interface, the keyboard ended right after Simulate has answered.
+#include "AutomationTestClient.h"
+#include "E2eHarness.h"
+#include "KeyTargetProcess.h"
+#include "layout/TLetterPanel.h"
+#include "persistence/Windows1252.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace e2e;
+using Toolkit = KeyTargetProcess::Toolkit;
+
+namespace {
+
+const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
+constexpr int kTextTimeoutMs = 60000;
+// The letters of the German layout, none of which a Russian keymap has.
+const QString kLetters = QStringLiteral("qwertzuiopasdfghjklyxcvbnmüäö");
+
+} // namespace
+
+class TestVexpadSpareKeysInPrograms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void germanLettersOnARussianKeymap_data();
+    void germanLettersOnARussianKeymap();
+    void aBusyProgramOnTwoFreeKeycodes();
+    void simulateAnswersWhenItsTextIsOut_data();
+    void simulateAnswersWhenItsTextIsOut();
+
+private:
+    // Sets the keymap and leaves only `free` keycodes without a symbol (all of the keymap's own for -1).
+    bool prepareKeymap(const QString& keymap, int free);
+    bool startKeyboard(Toolkit toolkit, int busyMs = 0);
+    // Clicks the German layout's keys of these captions as a person does, paceMs apart.
+    void clickAtPace(const QString& captions, int paceMs);
+
+    QTemporaryDir m_dir;
+    XConnection m_x;
+    // The keyboard's German layout (the one it starts with), which has ü, ä and ö.
+    TLetterPanel m_german;
+    QString m_germanFile;
+    QList<int> m_occupied;
+    std::unique_ptr<KeyboardSession> m_session;
+};
+
+void TestVexpadSpareKeysInPrograms::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_x.isOpen());
+    m_german.SetStyle(lpsStandardGerman);
+    m_germanFile = m_dir.filePath(QStringLiteral("german.vxl"));
+    QString error;
+    QVERIFY2(m_german.SaveLayoutToFile(m_germanFile, &error), qPrintable(error));
+    for (Toolkit toolkit : {Toolkit::Tk, Toolkit::Xterm})
+        QVERIFY2(KeyTargetProcess::isAvailable(toolkit), "wish and xterm come with the test packages");
+}
+
+void TestVexpadSpareKeysInPrograms::cleanup()
+{
+    if (m_session && QTest::currentTestFailed())
+        m_session->reportFailure(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(' ')
+                                 + QString::fromUtf8(QTest::currentDataTag()));
+    m_session.reset();
+    m_x.clearKeycodes(m_occupied);
+    m_occupied.clear();
+}
+
+bool TestVexpadSpareKeysInPrograms::prepareKeymap(const QString& keymap, int free)
+{
+    if (!setKeyboardLayout(keymap))
+        return false;
+    if (free >= 0)
+        m_occupied = m_x.occupyFreeKeycodes(free);
+    return m_x.waitUntilWindowManagerIdle(60000);
+}
+
+bool TestVexpadSpareKeysInPrograms::startKeyboard(Toolkit toolkit, int busyMs)
+{
+    m_session = std::make_unique<KeyboardSession>(kVexpad, toolkit, busyMs);
+    if (!m_session->start({m_germanFile}, QString())) {
+        qWarning().noquote() << m_session->errorString();
+        return false;
+    }
+    // The layout's characters go on spare keys 200 ms after it is loaded, in one keymap change; the
+    // window manager then grabs its keys again (on a busy machine that takes it a while). Clicks start
+    // once both are done, as a person's first click comes a moment after the keyboard has appeared.
+    QThread::msleep(300);
+    return m_session->waitUntilKeyboardIdle() && m_x.waitUntilWindowManagerIdle(60000);
+}
+
+void TestVexpadSpareKeysInPrograms::clickAtPace(const QString& captions, int paceMs)
+{
+    for (QChar c : captions) {
+        unsigned char byte = 0;
+        QVERIFY(unicodeToWindows1252(c.unicode(), byte));
+        const TLetterModel* key = findKeyByCaption(*m_german.LetterLineModel(), QByteArray(1, static_cast<char>(byte)));
+        QVERIFY2(key, qPrintable(QString(c)));
+        QVERIFY(m_session->clickKeyWithoutWaiting(*m_german.LetterLineModel(), key));
+        // The pace is what this test is about: real time between real pointer clicks.
+        QTest::qSleep(paceMs);
+    }
+}
+
+void TestVexpadSpareKeysInPrograms::germanLettersOnARussianKeymap_data()
+{
+    QTest::addColumn<Toolkit>("toolkit");
+    QTest::addColumn<int>("paceMs");
+    // clang-format off
+    QTest::newRow("Qt, 4 clicks a second") << Toolkit::Qt << 250;
+    QTest::newRow("Qt, 50 ms") << Toolkit::Qt << 50;
+    QTest::newRow("Tk, 4 clicks a second") << Toolkit::Tk << 250;
+    QTest::newRow("Tk, 50 ms") << Toolkit::Tk << 50;
+    QTest::newRow("xterm, 4 clicks a second") << Toolkit::Xterm << 250;
+    QTest::newRow("xterm, 50 ms") << Toolkit::Xterm << 50;
+    // clang-format on
+}
+
+// Every keymap change makes the window manager grab its keys again, and meanwhile openbox holds the
+// clicks on the keyboard; clicks at a normal pace were lost or came twice while the letters took turns
+// on the spare keycodes. Typing the layout's letters changes no keymap now.
+void TestVexpadSpareKeysInPrograms::germanLettersOnARussianKeymap()
+{
+    QFETCH(Toolkit, toolkit);
+    QFETCH(int, paceMs);
+    QVERIFY(prepareKeymap(QStringLiteral("ru"), -1));
+    const QStringList keymapBefore = m_x.keyboardMapping();
+    QVERIFY(startKeyboard(toolkit));
+    KeymapChangeWatch changes;
+    QVERIFY(changes.isOpen());
+    clickAtPace(kLetters, paceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), kLetters, kTextTimeoutMs);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(m_session->vexpad().terminate());
+    QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+}
+
+// A program busy 600 ms after each key, on a keymap with two free keycodes: the characters that take
+// turns on them reach it as they were typed, read with the keymap they were typed with.
+void TestVexpadSpareKeysInPrograms::aBusyProgramOnTwoFreeKeycodes()
+{
+    const QString typed = QStringLiteral("üäößüäößüäöß");
+    QVERIFY(prepareKeymap(QStringLiteral("us"), 2));
+    const QStringList keymapBefore = m_x.keyboardMapping();
+    QVERIFY(startKeyboard(Toolkit::Tk, 600));
+    clickAtPace(typed, 250);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), typed, kTextTimeoutMs);
+    QVERIFY(m_session->vexpad().terminate());
+    QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+}
+
+void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut_data()
+{
+    QTest::addColumn<Toolkit>("toolkit");
+    QTest::newRow("Qt") << Toolkit::Qt;
+    QTest::newRow("Tk") << Toolkit::Tk;
+}
+
+// Simulate answers once the last character has gone out, those that waited for a spare keycode among
+// them: the keyboard ended right after the answer leaves none of them behind.
+void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut()
+{
+    QFETCH(Toolkit, toolkit);
+    const QString text = QStringLiteral("äöüßÄÖÜ€µ§°²³éèàçñ");
+    QVERIFY(prepareKeymap(QStringLiteral("us"), 2));
+    const QStringList keymapBefore = m_x.keyboardMapping();
+    QVERIFY(startKeyboard(toolkit));
+    QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
+    AutomationTestClient client(QStringLiteral("ended"));
+    QCOMPARE(AutomationTestClient::outcome(client.set(QStringLiteral("SimulateKind"), 5)), QStringLiteral("ok"));
+    QCOMPARE(AutomationTestClient::outcome(client.call(QStringLiteral("Simulate"), {text})), QStringLiteral("ok"));
+    QVERIFY(m_session->vexpad().terminate());
+    QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), text, kTextTimeoutMs);
+    QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+}
+
+QTEST_MAIN(TestVexpadSpareKeysInPrograms)
+#include "TestVexpadSpareKeysInPrograms.moc"
