@@ -18,11 +18,11 @@ using Millis = X11FocusClientPing::Millis;
 
 enum class Program
 {
-    QtWindow,         // this test's own Qt window, answered by Qt's event loop
-    StandardAnswer,   // answers to SubstructureNotify | SubstructureRedirect, as GTK does
-    ListsNoPing,      // WM_PROTOCOLS without _NET_WM_PING
-    Hangs,            // lists _NET_WM_PING, never reads its events
-    NoFocusWindow,    // keystrokes that went to no window
+    QtWindow,       // this test's own Qt window, answered by Qt's event loop
+    StandardAnswer, // answers to SubstructureNotify | SubstructureRedirect, as GTK does
+    ListsNoPing,    // WM_PROTOCOLS without _NET_WM_PING
+    Hangs,          // lists _NET_WM_PING, never reads its events
+    NoFocusWindow,  // keystrokes that went to no window
 };
 
 // A program of our own on its own connection: a top-level window and the protocols it lists.
