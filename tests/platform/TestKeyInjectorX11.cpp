@@ -154,7 +154,9 @@ private slots:
     void charactersWithoutKey();
     void layoutCharactersStayMapped();
     void altKeypadCodeEntry();
+    void altCodeOfACharacterWithItsOwnKey();
     void releaseHeldKeys();
+    void releaseAfterAHeldBackCharacter();
     void spareKeysOfAKilledKeyboard();
     void keysOfAKeyboardKilledInTheMiddle();
 
@@ -491,6 +493,20 @@ void TestKeyInjectorX11::altKeypadCodeEntry()
     QTRY_COMPARE(m_target->text(), QStringLiteral("b€"));
 }
 
+// Alt + 6 5 is "A", which the keymap has: typed on its own key (with Shift), no spare keycode mapped.
+void TestKeyInjectorX11::altCodeOfACharacterWithItsOwnKey()
+{
+    KeymapChanges changes;
+    QVERIFY(changes.isOpen());
+    key(VirtualKey::LeftAlt);
+    for (int digit : {6, 5})
+        tap(static_cast<std::uint8_t>(VirtualKey::Numpad0 + digit));
+    key(VirtualKey::LeftAlt, true);
+    tap('B');
+    QTRY_COMPARE(m_target->text(), QStringLiteral("Ab"));
+    QCOMPARE(changes.count(), 0);
+}
+
 void TestKeyInjectorX11::releaseHeldKeys()
 {
     key(VirtualKey::Shift);
@@ -509,6 +525,37 @@ void TestKeyInjectorX11::releaseHeldKeys()
     XCloseDisplay(display);
     tap('A');
     QTRY_COMPARE(m_target->text(), QStringLiteral("a"));
+}
+
+// Shift down, Alt + 0 1 6 5 (the yen sign, which waits for its spare keycode), Alt up, Shift up: the
+// releases wait behind the character. Letting go of every key then (the keyboard hidden) must let go of
+// what the server has down, Shift among it, or the user's own typing stays shifted.
+void TestKeyInjectorX11::releaseAfterAHeldBackCharacter()
+{
+    QVERIFY(!m_services.keyMap->keyForCharacter(U'¥'));
+    key(VirtualKey::Shift);
+    key(VirtualKey::LeftAlt);
+    for (int digit : {0, 1, 6, 5})
+        tap(static_cast<std::uint8_t>(VirtualKey::Numpad0 + digit));
+    key(VirtualKey::LeftAlt, true);
+    key(VirtualKey::Shift, true);
+    QVERIFY(m_services.keyInjector->isHoldingBack());
+    m_services.keyInjector->releaseHeldKeys();
+    QVERIFY(!m_services.keyInjector->isHoldingBack());
+    QVERIFY(m_services.keyInjector->heldKeys().empty());
+
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int keycode = 8; keycode < 256; ++keycode)
+        QVERIFY2(!(keys[keycode / 8] & (1 << (keycode % 8))), qPrintable(QString::number(keycode)));
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    QCOMPARE(int(state.mods), 0);
+    tap('A');
+    QTRY_VERIFY(m_target->text().endsWith(QLatin1Char('a')));
 }
 
 void TestKeyInjectorX11::spareKeysOfAKilledKeyboard()
