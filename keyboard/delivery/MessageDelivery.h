@@ -27,7 +27,8 @@ public:
                     DeliveryQueue& queue);
 
     // One key: its virtual key (key-down and key-up kinds; a character without a key is not sent) or
-    // its character (character kind); the whole mirrored text for the set-text kind.
+    // its character (character kind); the whole mirrored text for the set-text kind. Characters that
+    // could not be sent (no key, no remembered window, a failed send) are said once on the log.
     DeliveryTask
     deliverKey(const TLetterModel& key, ModifierModes modes, std::uint8_t kind, WindowHandle target, QString text);
     // The target gets the whole mirrored text again: emptied, then every character; after the key-down
@@ -40,8 +41,15 @@ public:
                              WindowHandle target);
 
 private:
-    DeliveryTask postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState);
-    void postKey(WindowHandle target, std::uint8_t kind, std::uint8_t vk, std::uint8_t shiftState);
+    class Unsent;
+
+    DeliveryTask postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState, Unsent& unsent);
+    void postKey(WindowHandle target,
+                 std::uint8_t kind,
+                 std::uint8_t vk,
+                 std::uint8_t shiftState,
+                 char32_t character,
+                 Unsent& unsent);
 
     KeyMessageSender& m_messages;
     ControlText& m_controlText;

@@ -577,6 +577,65 @@ private slots:
         QCOMPARE(f.controlText.control(101).text, QString::fromUtf8("Grüße"));
     }
 
+    // The message kinds cannot send every character: one the keymap lacks (key messages), or any when
+    // no window is remembered. What is left out is said once per text or click, on the log.
+    void messageKindsSayWhatTheyCouldNotSend_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<WindowHandle>("target");
+        QTest::addColumn<bool>("asText");  // the automation interface's text, else a click on each key
+        QTest::addColumn<QString>("said"); // empty: nothing
+        // clang-format off
+        QTest::newRow("key-down, all have keys") << int(VKBSK_KEYDOWN) << WindowHandle(101) << true << QString();
+        QTest::newRow("characters, all sent")    << int(VKBSK_CHAR)    << WindowHandle(101) << true << QString();
+        QTest::newRow("key-down, text")
+            << int(VKBSK_KEYDOWN) << WindowHandle(101) << true
+            << QStringLiteral("SimulateKind 0: 2 von 4 Zeichen nicht gesendet (ä €): die Tastaturbelegung hat keine "
+                              "Taste dafür (SimulateKind 3 und 5 tippen auch solche Zeichen).");
+        QTest::newRow("key-down and up, a click")
+            << int(VKBSK_KEYDOWNUP) << WindowHandle(101) << false
+            << QStringLiteral("SimulateKind 2: 1 von 1 Zeichen nicht gesendet (ä): die Tastaturbelegung hat keine "
+                              "Taste dafür (SimulateKind 3 und 5 tippen auch solche Zeichen).");
+        QTest::newRow("characters, no window")
+            << int(VKBSK_CHAR) << WindowHandle(0) << true
+            << QStringLiteral("SimulateKind 3: 4 von 4 Zeichen nicht gesendet (a ä b €): kein Fenster gemerkt, an das "
+                              "sie gehen (mit AutoActivate=false merkt die Tastatur sich keines; SimulateKind 5 tippt "
+                              "in das Fenster mit dem Fokus).");
+        QTest::newRow("key-up, a click, no window")
+            << int(VKBSK_KEYUP) << WindowHandle(0) << false
+            << QStringLiteral("SimulateKind 1: 1 von 1 Zeichen nicht gesendet (ä): kein Fenster gemerkt, an das sie "
+                              "gehen (mit AutoActivate=false merkt die Tastatur sich keines; SimulateKind 5 tippt in "
+                              "das Fenster mit dem Fokus).");
+        // clang-format on
+    }
+
+    void messageKindsSayWhatTheyCouldNotSend()
+    {
+        QFETCH(int, kind);
+        QFETCH(WindowHandle, target);
+        QFETCH(bool, asText);
+        QFETCH(QString, said);
+        Fixture f;
+        f.delivery.SetCurrentFocusHandle(target);
+        f.controlText.setControl(101, "");
+        f.delivery.SetSimulateKind(static_cast<std::uint8_t>(kind));
+        if (said.isEmpty())
+            QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        else
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(said));
+        if (asText) {
+            const QString text = said.isEmpty() ? QStringLiteral("aBl") : QString::fromUtf8("aäb€");
+            bool delivered = false;
+            f.delivery.SimulateText(text, [&delivered](bool ok) {
+                delivered = ok;
+            });
+            QVERIFY(delivered);
+        } else {
+            auto key = f.key(ltSimpleKey, "\xe4");
+            f.deliver(*key);
+        }
+    }
+
     void repeatedDelivery()
     {
         Fixture f;
