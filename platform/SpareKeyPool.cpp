@@ -88,7 +88,9 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
             newKeycodes.push_back(kc);
     }
     const std::size_t keycodes = m_spares.size() + newKeycodes.size();
-    const std::size_t room = std::min(RoomForOthers, keycodes / 2);
+    // With one or two keycodes the layout takes them all: room for others would cost it half its places,
+    // and every keymap change while the user clicks may cost clicks (platform/README.md).
+    const std::size_t room = keycodes <= 2 ? 0 : std::min(RoomForOthers, keycodes / 2);
     const std::size_t places = keycodes * static_cast<std::size_t>(m_levels);
     newKeycodes.resize(
         std::min(newKeycodes.size(), keycodes - room > m_spares.size() ? keycodes - room - m_spares.size() : 0));
@@ -201,7 +203,7 @@ SpareKeyPool::Placement SpareKeyPool::place(char32_t character, Millis now, std:
     if (Level* level = find(character, &placement.slot)) {
         use(*level, now);
         placement.kind = Placement::Kind::OnSpare;
-        placement.ready = !level->changing && level->mappedAt <= m_confirmed;
+        placement.ready = !level->changing && level->mappedAt <= mappingsConfirmed();
         return placement;
     }
 
@@ -281,11 +283,16 @@ void SpareKeyPool::confirm(Mark mark)
     m_confirmed = std::max(m_confirmed, std::min(mark, m_mark));
 }
 
+void SpareKeyPool::confirmMappings(Mark mark)
+{
+    m_mappingsConfirmed = std::max(m_mappingsConfirmed, std::min(mark, m_mark));
+}
+
 bool SpareKeyPool::awaitsConfirmation() const
 {
     return std::any_of(m_spares.begin(), m_spares.end(), [this](const Spare& s) {
         return std::any_of(s.levels.begin(), s.levels.end(), [this](const Level& level) {
-            return level.character != 0 && (level.mappedAt > m_confirmed || level.typedAt > m_confirmed);
+            return level.character != 0 && (level.mappedAt > mappingsConfirmed() || level.typedAt > m_confirmed);
         });
     });
 }

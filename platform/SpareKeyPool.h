@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
     // typed again soon changes no keymap.
     static constexpr Millis RestoreAfter = 1500;
     // Keycodes a reservation leaves free for the characters typed that the layout does not name, and for
-    // another keyboard on the same display (at most half of the keycodes there are).
+    // another keyboard on the same display: at most half of the keycodes there are, none of one or two.
     static constexpr std::size_t RoomForOthers = 4;
 
     // One level of a spare keycode; level 0 is the plain one, 1 Shift, 2 AltGr, 3 Shift+AltGr.
@@ -127,6 +128,10 @@ public:
     Mark typed(Slot slot, Millis now);
     // The program typed into has handled everything up to the mark.
     void confirm(Mark mark);
+    // It has taken every keymap change up to the mark, whether or not it has read the keystrokes before
+    // them: a character is typed on its new place without waiting until the keystrokes on other places
+    // are read (a place is changed only once its own last keystroke is).
+    void confirmMappings(Mark mark);
     Mark confirmed() const
     {
         return m_confirmed;
@@ -192,6 +197,12 @@ private:
     std::vector<Spare> m_spares;
     std::u32string m_wanted;
     std::uint64_t m_useCounter = 0;
+    Mark mappingsConfirmed() const
+    {
+        return std::max(m_confirmed, m_mappingsConfirmed);
+    }
+
     Mark m_mark = 0;
     Mark m_confirmed = 0;
+    Mark m_mappingsConfirmed = 0;
 };

@@ -79,7 +79,7 @@ std::uint64_t X11FocusClientPing::clientOf(std::uint64_t window)
     return client;
 }
 
-void X11FocusClientPing::ask(Mark mark, Kind kind, Millis now, std::uint64_t window)
+void X11FocusClientPing::ask(Mark mark, Kind kind, Millis now, std::uint64_t window, int presses)
 {
     if (window == 0) {
         Window focus = None;
@@ -97,9 +97,16 @@ void X11FocusClientPing::ask(Mark mark, Kind kind, Millis now, std::uint64_t win
     }
     if (asked.client != 0 && !m_clients.count(asked.client))
         m_clients[asked.client].answers = takesPing(asked.client);
-    m_asked.push_back(asked);
-    if (asked.client == 0 || !m_clients[asked.client].answers)
+    if (asked.client == 0 || !m_clients[asked.client].answers) {
+        if (kind == Kind::Keystroke) {
+            Millis& readUntil = asked.client == 0 ? m_noWindowReadUntil : m_clients[asked.client].readUntil;
+            readUntil = std::max(readUntil, now) + ReadWithoutAnswer * std::max(presses, 1);
+            asked.readBy = readUntil;
+        }
+        m_asked.push_back(asked);
         return;
+    }
+    m_asked.push_back(asked);
     Client& client = m_clients[asked.client];
     client.wanted = std::max(client.wanted, mark);
     if (client.inFlight == 0)
@@ -173,13 +180,10 @@ void X11FocusClientPing::handleEvent(const _XEvent& xevent, Millis now)
 
 std::optional<X11FocusClientPing::Millis> X11FocusClientPing::deadlineOf(const Asked& asked) const
 {
-    const Millis withoutAnswer = asked.kind == Kind::KeymapChange ? SettleWithoutAnswer : ReadWithoutAnswer;
-    if (asked.client == 0)
-        return asked.at + withoutAnswer;
-    const auto it = m_clients.find(asked.client);
-    if (it == m_clients.end())
-        return asked.at + withoutAnswer;
-    return asked.at + (it->second.answers ? AnswerWithin : withoutAnswer);
+    const auto it = asked.client == 0 ? m_clients.end() : m_clients.find(asked.client);
+    if (it != m_clients.end() && it->second.answers)
+        return asked.at + AnswerWithin;
+    return asked.kind == Kind::KeymapChange ? asked.at + SettleWithoutAnswer : asked.readBy;
 }
 
 bool X11FocusClientPing::isHandled(const Asked& asked, Millis now) const
@@ -201,7 +205,7 @@ void X11FocusClientPing::expirePings(Millis now)
     }
 }
 
-X11FocusClientPing::Mark X11FocusClientPing::confirmedUpTo(Millis now, Mark upTo)
+X11FocusClientPing::Mark X11FocusClientPing::confirmedUpTo(Millis now, Mark upTo, std::optional<Kind> only)
 {
     expirePings(now);
     std::erase_if(m_asked, [this, now](const Asked& asked) {
@@ -212,12 +216,14 @@ X11FocusClientPing::Mark X11FocusClientPing::confirmedUpTo(Millis now, Mark upTo
     });
     if (m_asked.empty() && !pinging)
         selectAnswers(false);
-    if (m_asked.empty())
+    std::optional<Mark> lowest;
+    for (const Asked& asked : m_asked) {
+        if (!only || asked.kind == *only)
+            lowest = std::min(lowest.value_or(asked.mark), asked.mark);
+    }
+    if (!lowest)
         return upTo;
-    Mark lowest = m_asked.front().mark;
-    for (const Asked& asked : m_asked)
-        lowest = std::min(lowest, asked.mark);
-    return lowest > 0 ? lowest - 1 : 0;
+    return *lowest > 0 ? *lowest - 1 : 0;
 }
 
 std::optional<X11FocusClientPing::Millis> X11FocusClientPing::nextDeadline() const

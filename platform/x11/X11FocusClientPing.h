@@ -17,8 +17,9 @@ union _XEvent;
 // it, so the answer says that they have handled those. Only programs that list _NET_WM_PING in their
 // WM_PROTOCOLS are asked (Qt, GTK, browsers and office programs do): some others take any WM_PROTOCOLS
 // message for a request to close (xterm does). What went to a program that is not asked, or to no window
-// (no input focus), counts as handled SettleWithoutAnswer after a keymap change and ReadWithoutAnswer
-// after a keystroke; a program that is asked but hangs gets AnswerWithin.
+// (no input focus), counts as handled SettleWithoutAnswer after a keymap change, and its keystrokes as
+// read one after the other, ReadWithoutAnswer for each key press they took (a program busy after every
+// key falls behind by as much with each); a program that is asked but hangs gets AnswerWithin.
 //
 // Marks are those of SpareKeyPool, asked in rising order; confirmedUpTo() gives the highest mark up to
 // which everything asked is handled. Callers hold the session's mutex.
@@ -37,8 +38,9 @@ public:
     // Programs read a keymap change's notice before the key events that follow it; this is for those that
     // load the new keymap apart from their events.
     static constexpr Millis SettleWithoutAnswer = 25;
-    // A program busy for a moment after a key (a second) still reads it with the keymap it was typed with.
-    static constexpr Millis ReadWithoutAnswer = 1000;
+    // A program busy for a moment after each key press (up to this long) still reads every key with the
+    // keymap it was typed with.
+    static constexpr Millis ReadWithoutAnswer = 700;
     static constexpr Millis AnswerWithin = 3000;
 
     explicit X11FocusClientPing(X11Session& session);
@@ -48,12 +50,13 @@ public:
     X11FocusClientPing& operator=(const X11FocusClientPing&) = delete;
 
     // Everything up to the mark has reached the server: to be confirmed by the program it went to. window:
-    // the window that key events were posted to; 0 for the window with the input focus (XTEST).
-    void ask(Mark mark, Kind kind, Millis now, std::uint64_t window = 0);
+    // the window that key events were posted to; 0 for the window with the input focus (XTEST). presses:
+    // the key presses a keystroke took, its modifiers' among them.
+    void ask(Mark mark, Kind kind, Millis now, std::uint64_t window = 0, int presses = 1);
     // An event read from the connection: an answer to one of our pings is taken.
     void handleEvent(const _XEvent& event, Millis now);
-    // The highest mark up to which everything asked is handled; upTo when nothing waits.
-    Mark confirmedUpTo(Millis now, Mark upTo);
+    // The highest mark up to which everything asked (of one kind) is handled; upTo when nothing waits.
+    Mark confirmedUpTo(Millis now, Mark upTo, std::optional<Kind> only = std::nullopt);
     // When confirmedUpTo() may next move on by time alone; nullopt when nothing waits.
     std::optional<Millis> nextDeadline() const;
     bool isWaiting() const
@@ -69,6 +72,7 @@ private:
         Millis sentAt = 0;    // when it went out
         Mark wanted = 0;      // the highest mark asked of this client
         Mark answered = 0;    // the highest mark it answered
+        Millis readUntil = 0; // not asked: when it has read the keystrokes sent so far, at the latest
     };
     struct Asked
     {
@@ -76,6 +80,7 @@ private:
         Kind kind = Kind::Keystroke;
         Millis at = 0;
         std::uint64_t client = 0; // 0: no window to ask
+        Millis readBy = 0;        // a keystroke to a program not asked: when it counts as read
     };
 
     // The top-level client window (the one with WM_STATE) of a window, 0 when none.
@@ -93,5 +98,6 @@ private:
     std::deque<Asked> m_asked;
     std::unordered_map<std::uint64_t, Client> m_clients;
     std::unordered_map<std::uint64_t, std::uint64_t> m_clientOfWindow;
+    Millis m_noWindowReadUntil = 0; // the same for keystrokes that went to no window
     bool m_selected = false;
 };

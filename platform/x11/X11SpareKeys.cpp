@@ -151,7 +151,9 @@ int X11SpareKeys::waitMs() const
 
 void X11SpareKeys::takeConfirmations()
 {
-    m_pool.confirm(m_ping.confirmedUpTo(now(), m_pool.lastMark()));
+    const SpareKeyPool::Millis at = now();
+    m_pool.confirm(m_ping.confirmedUpTo(at, m_pool.lastMark()));
+    m_pool.confirmMappings(m_ping.confirmedUpTo(at, m_pool.lastMark(), X11FocusClientPing::Kind::KeymapChange));
 }
 
 X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
@@ -220,7 +222,10 @@ X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
 
 void X11SpareKeys::typed(const SpareKey& key, std::uint64_t window)
 {
-    m_ping.ask(m_pool.typed({key.keycode, key.level}, now()), X11FocusClientPing::Kind::Keystroke, now(), window);
+    // The key itself, Shift for the odd levels, the level-3 key for the upper two.
+    const int presses = 1 + (key.level & 1) + (key.level >> 1 & 1);
+    m_ping.ask(
+        m_pool.typed({key.keycode, key.level}, now()), X11FocusClientPing::Kind::Keystroke, now(), window, presses);
     scheduleRestore();
 }
 

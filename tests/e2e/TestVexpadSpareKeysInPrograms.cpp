@@ -5,7 +5,7 @@
 // clicks, and the next click follows at the pace of the hand, whatever the keyboard or the window
 // manager are doing meanwhile. Every character must arrive once and in order:
 // - the German layout on a Russian keymap (no Latin letter has a key) at 4 clicks a second and at 50 ms;
-// - a keymap with two free keycodes, into a program busy 600 ms after each key;
+// - a keymap with two free keycodes at 50 ms, and into a program busy 600 ms after each key;
 // - a text by the automation interface, the keyboard ended right after Simulate has answered.
 #include "AutomationTestClient.h"
 #include "E2eHarness.h"
@@ -37,7 +37,8 @@ private slots:
     void cleanup();
     void germanLettersOnARussianKeymap_data();
     void germanLettersOnARussianKeymap();
-    void aBusyProgramOnTwoFreeKeycodes();
+    void twoFreeKeycodes_data();
+    void twoFreeKeycodes();
     void simulateAnswersWhenItsTextIsOut_data();
     void simulateAnswersWhenItsTextIsOut();
 
@@ -148,15 +149,32 @@ void TestVexpadSpareKeysInPrograms::germanLettersOnARussianKeymap()
     QCOMPARE(m_x.keyboardMapping(), keymapBefore);
 }
 
-// A program busy 600 ms after each key, on a keymap with two free keycodes: the characters that take
-// turns on them reach it as they were typed, read with the keymap they were typed with.
-void TestVexpadSpareKeysInPrograms::aBusyProgramOnTwoFreeKeycodes()
+void TestVexpadSpareKeysInPrograms::twoFreeKeycodes_data()
 {
+    QTest::addColumn<Toolkit>("toolkit");
+    QTest::addColumn<int>("busyMs");
+    QTest::addColumn<int>("paceMs");
+    // clang-format off
+    QTest::newRow("Tk busy 600 ms after each key, 4 clicks a second") << Toolkit::Tk << 600 << 250;
+    QTest::newRow("Tk, 50 ms")    << Toolkit::Tk    << 0 << 50;
+    QTest::newRow("Qt, 50 ms")    << Toolkit::Qt    << 0 << 50;
+    QTest::newRow("xterm, 50 ms") << Toolkit::Xterm << 0 << 50;
+    // clang-format on
+}
+
+// On a keymap with two free keycodes the umlauts and ß take turns on the spare keycodes: each reaches
+// the program as it was typed, read with the keymap it was typed with, also by a program busy 600 ms
+// after each key.
+void TestVexpadSpareKeysInPrograms::twoFreeKeycodes()
+{
+    QFETCH(Toolkit, toolkit);
+    QFETCH(int, busyMs);
+    QFETCH(int, paceMs);
     const QString typed = QStringLiteral("üäößüäößüäöß");
     QVERIFY(prepareKeymap(QStringLiteral("us"), 2));
     const QStringList keymapBefore = m_x.keyboardMapping();
-    QVERIFY(startKeyboard(Toolkit::Tk, 600));
-    clickAtPace(typed, 250);
+    QVERIFY(startKeyboard(toolkit, busyMs));
+    clickAtPace(typed, paceMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), typed, kTextTimeoutMs);
     QVERIFY(m_session->vexpad().terminate());
     QCOMPARE(m_x.keyboardMapping(), keymapBefore);
@@ -165,8 +183,16 @@ void TestVexpadSpareKeysInPrograms::aBusyProgramOnTwoFreeKeycodes()
 void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut_data()
 {
     QTest::addColumn<Toolkit>("toolkit");
-    QTest::newRow("Qt") << Toolkit::Qt;
-    QTest::newRow("Tk") << Toolkit::Tk;
+    QTest::addColumn<int>("busyMs");
+    QTest::addColumn<int>("freeKeycodes");
+    QTest::addColumn<QString>("text");
+    const QString text = QStringLiteral("äöüßÄÖÜ€µ§°²³éèàçñ");
+    QTest::newRow("Qt, 2 free keycodes") << Toolkit::Qt << 0 << 2 << text;
+    QTest::newRow("Tk, 2 free keycodes") << Toolkit::Tk << 0 << 2 << text;
+    // One keycode for eight characters: they take turns on it, and the program reads each a while after
+    // it was typed.
+    QTest::newRow("Tk busy 600 ms after each key, 1 free keycode")
+        << Toolkit::Tk << 600 << 1 << QStringLiteral("äöüß€µ²³ßäöü");
 }
 
 // Simulate answers once the last character has gone out, those that waited for a spare keycode among
@@ -174,10 +200,12 @@ void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut_data()
 void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut()
 {
     QFETCH(Toolkit, toolkit);
-    const QString text = QStringLiteral("äöüßÄÖÜ€µ§°²³éèàçñ");
-    QVERIFY(prepareKeymap(QStringLiteral("us"), 2));
+    QFETCH(int, busyMs);
+    QFETCH(int, freeKeycodes);
+    QFETCH(QString, text);
+    QVERIFY(prepareKeymap(QStringLiteral("us"), freeKeycodes));
     const QStringList keymapBefore = m_x.keyboardMapping();
-    QVERIFY(startKeyboard(toolkit));
+    QVERIFY(startKeyboard(toolkit, busyMs));
     QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
     AutomationTestClient client(QStringLiteral("ended"));
     QCOMPARE(AutomationTestClient::outcome(client.set(QStringLiteral("SimulateKind"), 5)), QStringLiteral("ok"));

@@ -45,10 +45,13 @@ QString shown(const SpareKeyPool::Mapping& m, int levels)
 class Keyboard
 {
 public:
-    Keyboard(const QList<int>& freeKeycodes, int levels, Millis busy = 0)
+    // settle: how long after a keymap change the program has taken it (busy when negative); programs that
+    // are not asked take a change on its own, apart from the keystrokes before it.
+    Keyboard(const QList<int>& freeKeycodes, int levels, Millis busy = 0, Millis settle = -1)
         : m_pool(levels)
         , m_levels(levels)
         , m_busy(busy)
+        , m_settle(settle < 0 ? busy : settle)
     {
         for (int kc : freeKeycodes)
             m_free.insert(Keycode(kc));
@@ -64,7 +67,7 @@ public:
             apply(m);
             changes << shown(m, m_levels);
         }
-        given(m_pool.mapped());
+        given(m_pool.mapped(), true);
         m_reserved = QStringLiteral("%1/%2 of %3").arg(r.onSpares).arg(r.wanted).arg(r.places);
         return changes;
     }
@@ -112,7 +115,7 @@ public:
                     }
                 }
                 apply(p.change);
-                given(m_pool.mapped());
+                given(m_pool.mapped(), true);
                 continue;
             case SpareKeyPool::Placement::Kind::OnSpare:
                 if (!p.ready) {
@@ -167,7 +170,7 @@ public:
             apply(m);
             shownChanges << shown(m, m_levels);
         }
-        given(m_pool.mapped());
+        given(m_pool.mapped(), true);
         return shownChanges;
     }
     // Lets the program handle everything given up to now.
@@ -230,30 +233,48 @@ private:
         }
         return c;
     }
-    // The program handles each mark busy milliseconds after it was given, in order.
-    void given(Mark mark)
+    // The program handles each keystroke busy milliseconds after it was given, in order, and takes each
+    // keymap change settle milliseconds after it was made.
+    void given(Mark mark, bool keymapChange = false)
     {
-        m_givenAt[mark] = m_now;
+        m_givenAt[mark] = Given{m_now + (keymapChange ? m_settle : m_busy), keymapChange};
         for (Change& change : m_history) {
             if (change.mark == 0)
                 change.mark = mark;
         }
     }
+    // Everything up to the first mark not handled yet is confirmed, and the keymap changes up to the first
+    // change not taken yet.
     void confirm()
     {
-        Mark handled = m_pool.confirmed();
-        for (auto it = m_givenAt.begin(); it != m_givenAt.end() && it->second + m_busy <= m_now;
-             it = m_givenAt.erase(it))
-            handled = it->first;
-        m_pool.confirm(handled);
+        std::optional<Mark> firstOpen, firstOpenChange;
+        for (const auto& [mark, g] : m_givenAt) {
+            if (g.handledAt <= m_now)
+                continue;
+            if (!firstOpen)
+                firstOpen = mark;
+            if (g.keymapChange && !firstOpenChange)
+                firstOpenChange = mark;
+        }
+        const Mark last = m_pool.lastMark();
+        m_pool.confirm(firstOpen ? *firstOpen - 1 : last);
+        m_pool.confirmMappings(firstOpenChange ? *firstOpenChange - 1 : last);
+        std::erase_if(m_givenAt, [&firstOpen](const auto& item) {
+            return !firstOpen || item.first < *firstOpen;
+        });
     }
     bool waitForTheProgram()
     {
-        if (m_givenAt.empty()) {
+        std::optional<Millis> next;
+        for (const auto& [mark, g] : m_givenAt) {
+            if (g.handledAt > m_now)
+                next = std::min(next.value_or(g.handledAt), g.handledAt);
+        }
+        if (!next) {
             QTest::qFail("asked to wait for nothing", __FILE__, __LINE__);
             return false;
         }
-        m_now = std::max(m_now + 1, m_givenAt.begin()->second + m_busy);
+        m_now = std::max(m_now + 1, *next);
         return true;
     }
 
@@ -265,13 +286,20 @@ private:
         Mark mark = 0; // 0 until the change is on the server
     };
 
+    struct Given
+    {
+        Millis handledAt = 0;
+        bool keymapChange = false;
+    };
+
     SpareKeyPool m_pool;
     int m_levels = 2;
     Millis m_busy = 0;
+    Millis m_settle = 0;
     std::set<Keycode> m_free;
     std::map<Keycode, Row> m_server;
     std::vector<Change> m_history;
-    std::map<Mark, Millis> m_givenAt;
+    std::map<Mark, Given> m_givenAt;
     std::vector<Keystroke> m_keystrokes;
     Millis m_now = 1000;
     QString m_reserved;
@@ -297,6 +325,9 @@ void TestSpareKeyPool::typing_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("paceMs");
     QTest::addColumn<int>("busyMs");
+    // When the program takes a keymap change: -1 with the keystrokes, in turn (a program that answers),
+    // else this long after it was made, apart from the keystrokes before it (one that is not asked).
+    QTest::addColumn<int>("settleMs");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("reservation");
     QTest::addColumn<QString>("onSpares");
@@ -310,39 +341,45 @@ void TestSpareKeyPool::typing_data()
     // keycodes, at most four, stay free for characters the layout does not name. Those go on a free
     // keycode's plain level before a spare's Shift level.
     QTest::newRow("four levels: pairs first, the AltGr levels last")
-        << three << 4 << "жЖзЗщшЩШ" << 50 << 0 << "ЗжШщ"
+        << three << 4 << "жЖзЗщшЩШ" << 50 << 0 << -1 << "ЗжШщ"
         << QStringList{"255=жЖщЩ", "254=зЗшШ"} << "8/8 of 12"
         << QStringList{"З@254.1", "ж@255.0", "Ш@254.3", "щ@255.2"};
     QTest::newRow("two levels: the most needed first")
-        << three << 2 << "абвгдАБ" << 50 << 0 << "аАвб"
+        << three << 2 << "абвгдАБ" << 50 << 0 << -1 << "аАвб"
         << QStringList{"255=аб", "254=вг"} << "4/7 of 6"
         << QStringList{"а@255.0", "А@253.0+", "в@254.0", "б@255.1"};
     // The free places go first, the plain level before the others; then the place used least recently,
     // wanted or not, once the program has read what was typed there.
     QTest::newRow("more characters than places, a quick hand")
-        << two << 2 << "" << 50 << 0 << "абвгдабвгд"
+        << two << 2 << "" << 50 << 0 << -1 << "абвгдабвгд"
         << QStringList{} << "0/0 of 4"
         << QStringList{"а@255.0+", "б@254.0+", "в@255.1+", "г@254.1+", "д@255.0<а",
                        "а@254.0<б", "б@255.1<в", "в@254.1<г", "г@255.0<д", "д@254.0<а"};
     // A program busy 600 ms after each key: a place goes to another character only once the program has
     // read the last keystroke there, and a character is typed only once it has the new mapping.
     QTest::newRow("one keycode, a busy program")
-        << QList<int>{255} << 2 << "" << 250 << 600 << "абвабв"
+        << QList<int>{255} << 2 << "" << 250 << 600 << -1 << "абвабв"
         << QStringList{} << "0/0 of 2"
         << QStringList{"а@255.0+~600", "б@255.1+~600", "в@255.0<а~600", "а@255.1<б~600",
                        "б@255.0<в~600", "в@255.1<а~600"};
     // Typed again on its place, no change to wait for: the next character takes the other place only once
     // the program has read what was typed there.
     QTest::newRow("a place typed on again, a busy program")
-        << QList<int>{255} << 2 << "" << 50 << 600 << "абав"
+        << QList<int>{255} << 2 << "" << 50 << 600 << -1 << "абав"
         << QStringList{} << "0/0 of 2"
         << QStringList{"а@255.0+~600", "б@255.1+~600", "а@255.0", "в@255.1<б~1100"};
     QTest::newRow("a layout on one keycode, a busy program")
-        << QList<int>{255} << 4 << "аб" << 250 << 600 << "бвбаг"
+        << QList<int>{255} << 4 << "аб" << 250 << 600 << -1 << "бвбаг"
         << QStringList{"255=аб--"} << "2/2 of 4"
         << QStringList{"б@255.1~350", "в@255.2+~600", "б@255.1", "а@255.0", "г@255.3+~600"};
+    // A program that is not asked takes a keymap change 25 ms after it was made: a new place is typed on
+    // then, whether or not the program has read the keystrokes before it (read a second later).
+    QTest::newRow("a new place, the keystroke before not read yet")
+        << QList<int>{255} << 4 << "аб" << 250 << 1000 << 25 << "бвбаг"
+        << QStringList{"255=аб--"} << "2/2 of 4"
+        << QStringList{"б@255.1", "в@255.2+~25", "б@255.1", "а@255.0", "г@255.3+~25"};
     QTest::newRow("no free keycode at all")
-        << QList<int>{} << 4 << "аб" << 50 << 0 << "аб"
+        << QList<int>{} << 4 << "аб" << 50 << 0 << -1 << "аб"
         << QStringList{} << "0/2 of 0"
         << QStringList{"а!", "б!"};
     // clang-format on
@@ -355,12 +392,13 @@ void TestSpareKeyPool::typing()
     QFETCH(QString, layout);
     QFETCH(int, paceMs);
     QFETCH(int, busyMs);
+    QFETCH(int, settleMs);
     QFETCH(QString, typed);
     QFETCH(QStringList, reservation);
     QFETCH(QString, onSpares);
     QFETCH(QStringList, expected);
 
-    Keyboard keyboard(free, levels, busyMs);
+    Keyboard keyboard(free, levels, busyMs, settleMs);
     QCOMPARE(keyboard.reserve(layout), reservation);
     QCOMPARE(keyboard.reserved(), onSpares);
     QStringList seen;

@@ -194,6 +194,31 @@ private slots:
         m_session->setEventHandler(nullptr);
     }
 
+    // A program that is not asked reads its keystrokes one after the other, each ReadWithoutAnswer per key
+    // press after the one before; a keymap change counts as taken on its own, whatever waits before it.
+    void keystrokesToAProgramNotAskedAreReadInTurn()
+    {
+        using Mark = X11FocusClientPing::Mark;
+        OtherProgram tk(false);
+        std::lock_guard lock(m_session->mutex());
+        X11FocusClientPing ping(*m_session);
+        const Millis read = X11FocusClientPing::ReadWithoutAnswer;
+        ping.ask(1, Kind::Keystroke, kAskedAt, tk.window(), 1);
+        ping.ask(2, Kind::Keystroke, kAskedAt, tk.window(), 3); // Shift, the level-3 key and the key
+        ping.ask(3, Kind::KeymapChange, kAskedAt, tk.window());
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + read - 1, 3), Mark(0));
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + read, 3), Mark(1));
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + read, 3, Kind::KeymapChange), Mark(3));
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + 4 * read - 1, 3), Mark(1));
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + 4 * read, 3), Mark(3));
+        // Later keystrokes queue behind those not read yet, not behind the time they were typed.
+        ping.ask(4, Kind::Keystroke, kAskedAt + 5 * read, tk.window(), 1);
+        ping.ask(5, Kind::Keystroke, kAskedAt + 5 * read, tk.window(), 1);
+        QCOMPARE(ping.nextDeadline(), kAskedAt + 6 * read);
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + 7 * read - 1, 5), Mark(4));
+        QCOMPARE(ping.confirmedUpTo(kAskedAt + 7 * read, 5), Mark(5));
+    }
+
 private:
     static constexpr Millis kAskedAt = 1000000;
     std::shared_ptr<X11Session> m_session;
