@@ -273,16 +273,29 @@ KeymapChangeWatch::~KeymapChangeWatch()
 
 int KeymapChangeWatch::count()
 {
+    read();
+    return m_count;
+}
+
+int KeymapChangeWatch::coreNotices()
+{
+    read();
+    return m_coreNotices;
+}
+
+void KeymapChangeWatch::read()
+{
     if (!isOpen())
-        return m_count;
+        return;
     XSync(m_display, False);
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.type == m_xkbEvent)
             ++m_count;
+        else if (event.type == MappingNotify && event.xmapping.request == MappingKeyboard)
+            ++m_coreNotices;
     }
-    return m_count;
 }
 
 XWindow XConnection::topLevelAt(QPoint screenPos) const

@@ -203,11 +203,18 @@ public:
     }
     // The notices that have arrived so far.
     int count();
+    // The core notices of a changed keyboard mapping (MappingNotify) that have arrived so far: what
+    // every program reloads its keymap on. Xvfb sends one for a core request and two for an XKB request
+    // on the core keyboard (as it changes the core keyboard and then follows it).
+    int coreNotices();
 
 private:
+    void read();
+
     _XDisplay* m_display = nullptr;
     int m_xkbEvent = -1;
     int m_count = 0;
+    int m_coreNotices = 0;
 };
 
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
