@@ -97,16 +97,15 @@ void X11FocusClientPing::ask(Mark mark, Kind kind, Millis now, std::uint64_t win
     }
     if (asked.client != 0 && !m_clients.count(asked.client))
         m_clients[asked.client].answers = takesPing(asked.client);
-    if (asked.client == 0 || !m_clients[asked.client].answers) {
-        if (kind == Kind::Keystroke) {
-            Millis& readUntil = asked.client == 0 ? m_noWindowReadUntil : m_clients[asked.client].readUntil;
-            readUntil = std::max(readUntil, now) + ReadWithoutAnswer * std::max(presses, 1);
-            asked.readBy = readUntil;
-        }
-        m_asked.push_back(asked);
-        return;
+    const bool asks = asked.client != 0 && m_clients[asked.client].answers;
+    if (!asks && kind == Kind::Keystroke) {
+        Millis& readUntil = asked.client == 0 ? m_noWindowReadUntil : m_clients[asked.client].readUntil;
+        readUntil = std::max(readUntil, now) + ReadWithoutAnswer * std::max(presses, 1);
+        asked.readBy = readUntil;
     }
     m_asked.push_back(asked);
+    if (!asks)
+        return;
     Client& client = m_clients[asked.client];
     client.wanted = std::max(client.wanted, mark);
     if (client.inFlight == 0)

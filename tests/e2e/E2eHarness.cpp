@@ -841,6 +841,15 @@ bool setKeyboardLayout(const QString& layout)
            == 0;
 }
 
+bool prepareKeymap(const XConnection& x, const QString& layout, int free, QList<int>& occupied)
+{
+    if (!setKeyboardLayout(layout))
+        return false;
+    if (free >= 0)
+        occupied = x.occupyFreeKeycodes(free);
+    return x.waitUntilWindowManagerIdle(60000);
+}
+
 bool waitUntilAutomationServer(qint64 pid, int timeoutMs)
 {
     // Asked of the bus itself, which never starts a program for it (a call to the keyboard's name would

@@ -219,6 +219,10 @@ private:
 
 // Sets the display's keyboard layout as a user would (setxkbmap, no options). True on success.
 bool setKeyboardLayout(const QString& layout);
+// Sets the keyboard layout, leaves only `free` keycodes without a symbol (all of the layout's own for -1;
+// those taken go into `occupied`, for XConnection::clearKeycodes()), and waits until the window manager has
+// grabbed its keys again after the changes (on a busy machine that takes it seconds). True on success.
+bool prepareKeymap(const XConnection& x, const QString& layout, int free, QList<int>& occupied);
 
 // Waits until the keyboard of that process id holds the automation's bus name, so that a call to the
 // name reaches it. False after the timeout.

@@ -72,9 +72,6 @@ private slots:
     void twoKeyboardsLogTheirShortageOnce();
 
 private:
-    // Sets the keymap and leaves only `free` keycodes without a symbol (all of the keymap's own for -1).
-    bool prepareKeymap(const QString& keymap, int free);
-
     QTemporaryDir m_dir;
     XConnection m_x;
     QList<int> m_occupied;
@@ -95,18 +92,6 @@ void TestVexpadSpareKeys::cleanup()
     m_session.reset();
     m_x.clearKeycodes(m_occupied);
     m_occupied.clear();
-}
-
-bool TestVexpadSpareKeys::prepareKeymap(const QString& keymap, int free)
-{
-    if (!setKeyboardLayout(keymap))
-        return false;
-    if (free >= 0)
-        m_occupied = m_x.occupyFreeKeycodes(free);
-    // The window manager grabs its keys again for every keymap change, the last case's among them (on a
-    // busy machine that takes it seconds, and it maps no window meanwhile): the case starts once it is
-    // done.
-    return m_x.waitUntilWindowManagerIdle(60000);
 }
 
 // Clicked at 50 ms, as a quick hand does; every character arrives, in click order, whether its keycode
@@ -147,7 +132,7 @@ void TestVexpadSpareKeys::aLayoutBeyondTheFreeKeycodes()
     UnicodeLayout layout(rows);
     const QString layoutFile = m_dir.filePath(QStringLiteral("unicode.vxl"));
     QVERIFY(layout.save(layoutFile));
-    QVERIFY(prepareKeymap(QStringLiteral("us"), freeKeycodes));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), freeKeycodes, m_occupied));
     const QStringList keymapBefore = m_x.keyboardMapping();
 
     m_session = std::make_unique<KeyboardSession>(kVexpad);
@@ -174,7 +159,7 @@ void TestVexpadSpareKeys::aLayoutBeyondTheFreeKeycodes()
 // them than the keymap has free keycodes. Texts by the automation interface arrive whole.
 void TestVexpadSpareKeys::automationTextOnAKeymapOfAnotherScript()
 {
-    QVERIFY(prepareKeymap(QStringLiteral("ru"), -1));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("ru"), -1, m_occupied));
     const QStringList keymapBefore = m_x.keyboardMapping();
     m_session = std::make_unique<KeyboardSession>(kVexpad);
     QVERIFY2(m_session->start({}, QString()), qPrintable(m_session->errorString()));
@@ -201,7 +186,7 @@ void TestVexpadSpareKeys::aKeymapWithoutFreeKeycodes()
     UnicodeLayout layout({QStringLiteral("жз")});
     const QString layoutFile = m_dir.filePath(QStringLiteral("full.vxl"));
     QVERIFY(layout.save(layoutFile));
-    QVERIFY(prepareKeymap(QStringLiteral("us"), 0));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), 0, m_occupied));
     const QStringList keymapBefore = m_x.keyboardMapping();
     m_session = std::make_unique<KeyboardSession>(kVexpad);
     QVERIFY2(m_session->start({layoutFile}, QString()), qPrintable(m_session->errorString()));
@@ -227,7 +212,7 @@ void TestVexpadSpareKeys::twoKeyboardsLogTheirShortageOnce()
     UnicodeLayout layout(kCyrillic);
     const QString layoutFile = m_dir.filePath(QStringLiteral("cyrillic.vxl"));
     QVERIFY(layout.save(layoutFile));
-    QVERIFY(prepareKeymap(QStringLiteral("us"), 8));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), 8, m_occupied));
     m_session = std::make_unique<KeyboardSession>(kVexpad);
     QVERIFY2(m_session->start({layoutFile}, QString()), qPrintable(m_session->errorString()));
     // The second one beside the first, not over it.

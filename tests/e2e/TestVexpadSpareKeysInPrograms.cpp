@@ -43,8 +43,6 @@ private slots:
     void simulateAnswersWhenItsTextIsOut();
 
 private:
-    // Sets the keymap and leaves only `free` keycodes without a symbol (all of the keymap's own for -1).
-    bool prepareKeymap(const QString& keymap, int free);
     bool startKeyboard(Toolkit toolkit, int busyMs = 0);
     // Clicks the German layout's keys of these captions as a person does, paceMs apart.
     void clickAtPace(const QString& captions, int paceMs);
@@ -78,15 +76,6 @@ void TestVexpadSpareKeysInPrograms::cleanup()
     m_session.reset();
     m_x.clearKeycodes(m_occupied);
     m_occupied.clear();
-}
-
-bool TestVexpadSpareKeysInPrograms::prepareKeymap(const QString& keymap, int free)
-{
-    if (!setKeyboardLayout(keymap))
-        return false;
-    if (free >= 0)
-        m_occupied = m_x.occupyFreeKeycodes(free);
-    return m_x.waitUntilWindowManagerIdle(60000);
 }
 
 bool TestVexpadSpareKeysInPrograms::startKeyboard(Toolkit toolkit, int busyMs)
@@ -137,7 +126,7 @@ void TestVexpadSpareKeysInPrograms::germanLettersOnARussianKeymap()
 {
     QFETCH(Toolkit, toolkit);
     QFETCH(int, paceMs);
-    QVERIFY(prepareKeymap(QStringLiteral("ru"), -1));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("ru"), -1, m_occupied));
     const QStringList keymapBefore = m_x.keyboardMapping();
     QVERIFY(startKeyboard(toolkit));
     KeymapChangeWatch changes;
@@ -171,7 +160,7 @@ void TestVexpadSpareKeysInPrograms::twoFreeKeycodes()
     QFETCH(int, busyMs);
     QFETCH(int, paceMs);
     const QString typed = QStringLiteral("üäößüäößüäöß");
-    QVERIFY(prepareKeymap(QStringLiteral("us"), 2));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), 2, m_occupied));
     const QStringList keymapBefore = m_x.keyboardMapping();
     QVERIFY(startKeyboard(toolkit, busyMs));
     clickAtPace(typed, paceMs);
@@ -203,7 +192,7 @@ void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut()
     QFETCH(int, busyMs);
     QFETCH(int, freeKeycodes);
     QFETCH(QString, text);
-    QVERIFY(prepareKeymap(QStringLiteral("us"), freeKeycodes));
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), freeKeycodes, m_occupied));
     const QStringList keymapBefore = m_x.keyboardMapping();
     QVERIFY(startKeyboard(toolkit, busyMs));
     QVERIFY(waitUntilAutomationServer(m_session->vexpad().processId()));
