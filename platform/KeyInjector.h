@@ -3,6 +3,7 @@
 #include "platform/PlatformResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,4 +72,12 @@ public:
     // Whether events wait for a spare key to be ready (they go out in order once it is): the caller that
     // must know that everything it sent has gone out asks until this is false.
     virtual bool isHoldingBack() const = 0;
+
+    // Called on the thread the injector was made on, from its event loop, whenever a character that
+    // waits (prepareCharacter() answered a wait, or events are held back) may be ready sooner than the
+    // wait said: a program has read what it was typed, or has gone. The default never calls it.
+    virtual void setProgressHandler(std::function<void()> handler)
+    {
+        (void)handler;
+    }
 };

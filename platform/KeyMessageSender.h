@@ -26,9 +26,9 @@ public:
     // not ready (the receiver would read the key as it was before).
     virtual PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) = 0;
 
-    // Maps the spare key for a character without a key, without waiting. Answers the milliseconds the
-    // caller should wait before asking again, while the receiver loads the new mapping or every spare key
-    // was used too recently to be given to this character (0 when the character has a key, its spare key
-    // is ready, or no keycode can take it).
-    virtual int prepareCharacter(char32_t character) = 0;
+    // Maps the spare key for a character without a key that is to be posted to the target, without
+    // waiting. Answers the milliseconds the caller should wait before asking again, while the receiver
+    // loads the new mapping or every spare key waits for a program to read what was typed on it (0 when
+    // the character has a key, its spare key is ready, or it cannot be sent).
+    virtual int prepareCharacter(WindowHandle target, char32_t character) = 0;
 };

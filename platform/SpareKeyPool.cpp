@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -21,13 +22,32 @@ bool isSmallLetter(char32_t c)
     return QChar::toUpper(c) != c;
 }
 
+template <typename Map>
+SpareKeyPool::Mark markOf(const Map& marks, SpareKeyPool::Reader reader)
+{
+    const auto it = marks.find(reader);
+    return it == marks.end() ? 0 : it->second;
+}
+
 } // namespace
 
-bool SpareKeyPool::Mapping::isEmpty() const
+char32_t SpareKeyPool::Mapping::at(int group, int level) const
 {
-    return std::all_of(characters.begin(), characters.end(), [](char32_t c) {
-        return c == 0;
-    });
+    if (group < 0 || group >= MaxGroups || level < 0 || level >= MaxLevels)
+        return 0;
+    return characters[static_cast<std::size_t>(group)][static_cast<std::size_t>(level)];
+}
+
+int SpareKeyPool::Mapping::groupCount() const
+{
+    for (int g = MaxGroups; g > 0; --g) {
+        const auto& levels = characters[static_cast<std::size_t>(g - 1)];
+        if (std::any_of(levels.begin(), levels.end(), [](char32_t c) {
+                return c != 0;
+            }))
+            return g;
+    }
+    return 0;
 }
 
 SpareKeyPool::SpareKeyPool(int levels)
@@ -40,8 +60,7 @@ void SpareKeyPool::setLevels(int levels)
         m_levels = std::clamp(levels, 1, MaxLevels);
 }
 
-SpareKeyPool::Reservation
-SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKeycodes, Millis now)
+SpareKeyPool::Reservation SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKeycodes)
 {
     const std::u32string before = std::move(m_wanted);
     m_wanted.clear();
@@ -51,20 +70,29 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
     }
 
     // A place whose character the layout no longer wants goes back, or carries a missing character, once
-    // its last keystroke is confirmed; an unconfirmed one stays for now and goes back as other places do.
+    // its keystrokes are read; until then it stays and goes back as other places do.
     std::vector<Keycode> touched;
     const auto touch = [&touched](Keycode keycode) {
         if (std::find(touched.begin(), touched.end(), keycode) == touched.end())
             touched.push_back(keycode);
     };
     for (Spare& s : m_spares) {
-        for (int l = 0; l < m_levels; ++l) {
-            Level& level = s.levels[static_cast<std::size_t>(l)];
-            if (level.character != 0 && !isWanted(level.character)
-                && before.find(level.character) != std::u32string::npos && isGivable(level)) {
-                level.character = 0;
-                level.changing = true;
-                touch(s.keycode);
+        for (auto& group : s.groups) {
+            for (int l = 0; l < m_levels; ++l) {
+                Level& level = group[static_cast<std::size_t>(l)];
+                if (level.character == 0)
+                    continue;
+                if (isWanted(level.character)) {
+                    level.returning = false;
+                } else if (before.find(level.character) != std::u32string::npos) {
+                    if (isGivable(level)) {
+                        level = Level{};
+                        level.changing = true;
+                        touch(s.keycode);
+                    } else {
+                        level.returning = true;
+                    }
+                }
             }
         }
     }
@@ -78,8 +106,6 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
             missing.push_back(c);
     }
 
-    // The free places, cheapest first: the plain and Shift levels of every keycode before the AltGr ones;
-    // on each, the spares before the free keycodes. The two levels of a pair lie side by side.
     // Some keycodes stay free for the characters typed that the layout does not name, and for other
     // programs (another keyboard): the layout takes its places on the others.
     std::vector<Keycode> newKeycodes;
@@ -88,29 +114,33 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
             newKeycodes.push_back(kc);
     }
     const std::size_t keycodes = m_spares.size() + newKeycodes.size();
-    // With one or two keycodes the layout takes them all: room for others would cost it half its places,
-    // and every keymap change while the user clicks may cost clicks (platform/README.md).
+    // With one or two keycodes the layout takes them all: room for others would cost it half its places.
     const std::size_t room = keycodes <= 2 ? 0 : std::min(RoomForOthers, keycodes / 2);
-    const std::size_t places = keycodes * static_cast<std::size_t>(m_levels);
+    const std::size_t places = keycodes * static_cast<std::size_t>(m_levels * MaxGroups);
     newKeycodes.resize(
         std::min(newKeycodes.size(), keycodes - room > m_spares.size() ? keycodes - room - m_spares.size() : 0));
 
-    // The free places, cheapest first: the plain and Shift levels of every keycode before the AltGr ones;
-    // on each, the spares before the free keycodes. The two levels of a pair lie side by side.
+    // The free places, cheapest first: the first group of every keycode before the next group, so that a
+    // group is chosen around a keystroke only where the keycodes run short; in a group the plain and
+    // Shift levels of every keycode before the AltGr ones; on each, the spares before the free keycodes.
+    // The two levels of a pair lie side by side.
     std::vector<Slot> openSlots;
-    for (int pair = 0; pair < m_levels; pair += 2) {
-        for (const Spare& s : m_spares) {
-            for (int l = pair; l < std::min(pair + 2, m_levels); ++l) {
-                if (isFree(s.levels[static_cast<std::size_t>(l)]))
-                    openSlots.push_back({s.keycode, l});
+    for (int g = 0; g < MaxGroups; ++g) {
+        for (int pair = 0; pair < m_levels; pair += 2) {
+            const int pairEnd = std::min(pair + 2, m_levels);
+            for (Spare& s : m_spares) {
+                for (int l = pair; l < pairEnd; ++l) {
+                    if (s.at({s.keycode, g, l}).character == 0)
+                        openSlots.push_back({s.keycode, g, l});
+                }
+            }
+            for (Keycode kc : newKeycodes) {
+                for (int l = pair; l < pairEnd; ++l)
+                    openSlots.push_back({kc, g, l});
             }
         }
-        for (Keycode kc : newKeycodes) {
-            for (int l = pair; l < std::min(pair + 2, m_levels); ++l)
-                openSlots.push_back({kc, l});
-        }
     }
-    // The most needed of the missing ones; arranged so that a letter and its capital share a keycode.
+    // The most needed of the missing ones; arranged so that a letter and its capital share a group.
     const std::u32string chosen = missing.substr(0, std::min(missing.size(), openSlots.size()));
 
     std::vector<bool> taken(openSlots.size(), false);
@@ -121,11 +151,15 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
             m_spares.push_back(Spare{openSlots[i].keycode, {}});
             s = &m_spares.back();
         }
-        Level& level = s->levels[static_cast<std::size_t>(openSlots[i].level)];
+        Level& level = s->at(openSlots[i]);
         level = Level{};
         level.character = c;
         level.changing = true;
         touch(s->keycode);
+    };
+    const auto pairs = [&openSlots](std::size_t i) {
+        return openSlots[i].level % 2 == 0 && openSlots[i + 1].keycode == openSlots[i].keycode
+               && openSlots[i + 1].group == openSlots[i].group && openSlots[i + 1].level == openSlots[i].level + 1;
     };
     for (char32_t c : chosen) {
         if (find(c))
@@ -134,9 +168,7 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
         if (partner != 0 && chosen.find(partner) != std::u32string::npos && !find(partner)) {
             bool paired = false;
             for (std::size_t i = 0; i + 1 < openSlots.size() && !paired; ++i) {
-                if (openSlots[i].level % 2 == 0 && !taken[i] && !taken[i + 1]
-                    && openSlots[i + 1].keycode == openSlots[i].keycode
-                    && openSlots[i + 1].level == openSlots[i].level + 1) {
+                if (!taken[i] && !taken[i + 1] && pairs(i)) {
                     assign(i, isSmallLetter(c) ? c : partner);
                     assign(i + 1, isSmallLetter(c) ? partner : c);
                     paired = true;
@@ -152,9 +184,9 @@ SpareKeyPool::reserve(std::u32string wanted, const std::vector<Keycode>& freeKey
     }
     // The most needed is the most recently used of them: when places run short, the others are given to
     // another character first.
-    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+    for (auto it = m_wanted.rbegin(); it != m_wanted.rend(); ++it) {
         if (Level* level = find(*it))
-            use(*level, now);
+            use(*level);
     }
 
     Reservation reservation;
@@ -190,37 +222,42 @@ bool SpareKeyPool::needsFreeKeycode(char32_t character) const
 {
     if (holds(character))
         return false;
-    // A character typed on a plain level needs no modifier around it: a free keycode's plain level
-    // before a spare's other levels.
-    return std::none_of(m_spares.begin(), m_spares.end(), [this](const Spare& s) {
-        return isFree(s.levels[0]);
+    // A character typed on the plain level of the first group needs no modifier and no group around it.
+    return std::none_of(m_spares.begin(), m_spares.end(), [](const Spare& s) {
+        return s.groups[0][0].character == 0;
     });
 }
 
-SpareKeyPool::Placement SpareKeyPool::place(char32_t character, Millis now, std::optional<Keycode> freeKeycode)
+SpareKeyPool::Placement SpareKeyPool::place(char32_t character, Reader target, std::optional<Keycode> freeKeycode)
 {
     Placement placement;
     if (Level* level = find(character, &placement.slot)) {
-        use(*level, now);
+        use(*level);
+        level->returning = false;
         placement.kind = Placement::Kind::OnSpare;
-        placement.ready = !level->changing && level->mappedAt <= mappingsConfirmed();
+        placement.awaited = level->mappedAt;
+        placement.ready = !level->changing && level->mappedAt <= mappingsTaken(target);
         return placement;
     }
 
-    // A free place: the lowest level, on a spare before a free keycode.
+    // A free place: the first group before the others, in a group the lowest level; a free keycode's
+    // plain level before a spare's other levels and groups.
     std::optional<Slot> free;
-    for (const Spare& s : m_spares) {
-        for (int l = 0; l < m_levels; ++l) {
-            if (isFree(s.levels[static_cast<std::size_t>(l)]) && (!free || l < free->level))
-                free = Slot{s.keycode, l};
+    for (Spare& s : m_spares) {
+        for (int g = 0; g < MaxGroups; ++g) {
+            for (int l = 0; l < m_levels; ++l) {
+                const bool cheaper = !free || g < free->group || (g == free->group && l < free->level);
+                if (cheaper && s.at({s.keycode, g, l}).character == 0)
+                    free = Slot{s.keycode, g, l};
+            }
         }
     }
-    if (freeKeycode && !isSpare(*freeKeycode) && (!free || free->level > 0)) {
+    if (freeKeycode && !isSpare(*freeKeycode) && (!free || free->group > 0 || free->level > 0)) {
         m_spares.push_back(Spare{*freeKeycode, {}});
-        free = Slot{*freeKeycode, 0};
+        free = Slot{*freeKeycode, 0, 0};
     }
 
-    // Otherwise the place least recently used whose last keystroke the program has handled.
+    // Otherwise the place least recently used whose keystrokes every program has read.
     Spare* given = nullptr;
     if (free) {
         given = spare(free->keycode);
@@ -228,27 +265,34 @@ SpareKeyPool::Placement SpareKeyPool::place(char32_t character, Millis now, std:
     } else {
         const Level* oldest = nullptr;
         for (Spare& s : m_spares) {
-            for (int l = 0; l < m_levels; ++l) {
-                const Level& level = s.levels[static_cast<std::size_t>(l)];
-                if (isGivable(level) && (!oldest || level.lastUse < oldest->lastUse)) {
-                    oldest = &level;
-                    given = &s;
-                    placement.slot = {s.keycode, l};
+            for (int g = 0; g < MaxGroups; ++g) {
+                for (int l = 0; l < m_levels; ++l) {
+                    const Level& level = s.at({s.keycode, g, l});
+                    if (isGivable(level) && (!oldest || level.lastUse < oldest->lastUse)) {
+                        oldest = &level;
+                        given = &s;
+                        placement.slot = {s.keycode, g, l};
+                    }
                 }
             }
         }
     }
     if (!given) {
-        placement.kind = m_spares.empty() ? Placement::Kind::NoKeycode : Placement::Kind::Wait;
+        if (m_spares.empty()) {
+            placement.kind = Placement::Kind::NoKeycode;
+            return placement;
+        }
+        placement.kind = Placement::Kind::Wait;
+        placement.waitingFor = unreadBy();
         return placement;
     }
-    Level& level = given->levels[static_cast<std::size_t>(placement.slot.level)];
+    Level& level = given->at(placement.slot);
     placement.kind = Placement::Kind::Map;
     placement.previous = level.character;
     level = Level{};
     level.character = character;
     level.changing = true;
-    use(level, now);
+    use(level);
     placement.change = mappingOf(*given);
     return placement;
 }
@@ -257,42 +301,100 @@ SpareKeyPool::Mark SpareKeyPool::mapped()
 {
     ++m_mark;
     for (Spare& s : m_spares) {
-        for (Level& level : s.levels) {
-            if (level.changing) {
-                level.changing = false;
-                level.mappedAt = m_mark;
+        for (auto& group : s.groups) {
+            for (Level& level : group) {
+                if (level.changing) {
+                    level.changing = false;
+                    level.mappedAt = m_mark;
+                }
             }
         }
     }
     return m_mark;
 }
 
-SpareKeyPool::Mark SpareKeyPool::typed(Slot slot, Millis now)
+SpareKeyPool::Mark SpareKeyPool::typed(Slot slot, Reader reader)
 {
     ++m_mark;
-    if (Spare* s = spare(slot.keycode); s && slot.level >= 0 && slot.level < m_levels) {
-        Level& level = s->levels[static_cast<std::size_t>(slot.level)];
-        level.typedAt = m_mark;
-        level.usedAt = now;
-    }
+    Spare* s = spare(slot.keycode);
+    if (s && reader != NoReader && slot.group >= 0 && slot.group < MaxGroups && slot.level >= 0
+        && slot.level < m_levels)
+        s->at(slot).unread[reader] = m_mark;
     return m_mark;
 }
 
-void SpareKeyPool::confirm(Mark mark)
+void SpareKeyPool::confirm(Reader reader, Mark mark)
 {
-    m_confirmed = std::max(m_confirmed, std::min(mark, m_mark));
+    if (reader == NoReader)
+        return;
+    Mark& confirmed = m_confirmed[reader];
+    confirmed = std::max(confirmed, std::min(mark, m_mark));
+    dropConfirmed();
 }
 
-void SpareKeyPool::confirmMappings(Mark mark)
+void SpareKeyPool::confirmMappings(Reader reader, Mark mark)
 {
-    m_mappingsConfirmed = std::max(m_mappingsConfirmed, std::min(mark, m_mark));
+    if (reader == NoReader)
+        return;
+    Mark& confirmed = m_mappingsConfirmed[reader];
+    confirmed = std::max(confirmed, std::min(mark, m_mark));
+}
+
+void SpareKeyPool::readerGone(Reader reader)
+{
+    for (Spare& s : m_spares) {
+        for (auto& group : s.groups) {
+            for (Level& level : group)
+                level.unread.erase(reader);
+        }
+    }
+    m_confirmed.erase(reader);
+    m_mappingsConfirmed.erase(reader);
+}
+
+void SpareKeyPool::dropConfirmed()
+{
+    for (Spare& s : m_spares) {
+        for (auto& group : s.groups) {
+            for (Level& level : group) {
+                std::erase_if(level.unread, [this](const auto& keystroke) {
+                    return keystroke.second <= markOf(m_confirmed, keystroke.first);
+                });
+            }
+        }
+    }
+}
+
+SpareKeyPool::Mark SpareKeyPool::mappingsTaken(Reader reader) const
+{
+    if (reader == NoReader)
+        return std::numeric_limits<Mark>::max();
+    return std::max(markOf(m_confirmed, reader), markOf(m_mappingsConfirmed, reader));
+}
+
+std::vector<SpareKeyPool::Reader> SpareKeyPool::unreadBy() const
+{
+    std::vector<Reader> readers;
+    for (const Spare& s : m_spares) {
+        for (const auto& group : s.groups) {
+            for (const Level& level : group) {
+                for (const auto& [reader, mark] : level.unread) {
+                    if (std::find(readers.begin(), readers.end(), reader) == readers.end())
+                        readers.push_back(reader);
+                }
+            }
+        }
+    }
+    return readers;
 }
 
 bool SpareKeyPool::awaitsConfirmation() const
 {
-    return std::any_of(m_spares.begin(), m_spares.end(), [this](const Spare& s) {
-        return std::any_of(s.levels.begin(), s.levels.end(), [this](const Level& level) {
-            return level.character != 0 && (level.mappedAt > mappingsConfirmed() || level.typedAt > m_confirmed);
+    return std::any_of(m_spares.begin(), m_spares.end(), [](const Spare& s) {
+        return std::any_of(s.groups.begin(), s.groups.end(), [](const auto& group) {
+            return std::any_of(group.begin(), group.end(), [](const Level& level) {
+                return !level.unread.empty() || level.returning;
+            });
         });
     });
 }
@@ -303,12 +405,18 @@ std::vector<SpareKeyPool::Mapping> SpareKeyPool::empty(Take take)
     std::vector<Mapping> changes;
     for (Spare& s : m_spares) {
         bool changed = false;
-        for (int l = 0; l < m_levels; ++l) {
-            Level& level = s.levels[static_cast<std::size_t>(l)];
-            if (level.character != 0 && isGivable(level) && take(level)) {
-                level.character = 0;
-                level.changing = true;
-                changed = true;
+        for (auto& group : s.groups) {
+            for (int l = 0; l < m_levels; ++l) {
+                Level& level = group[static_cast<std::size_t>(l)];
+                if (level.character == 0 || !take(level))
+                    continue;
+                if (isGivable(level)) {
+                    level = Level{};
+                    level.changing = true;
+                    changed = true;
+                } else {
+                    level.returning = true;
+                }
             }
         }
         if (changed)
@@ -320,32 +428,19 @@ std::vector<SpareKeyPool::Mapping> SpareKeyPool::empty(Take take)
     return changes;
 }
 
-std::vector<SpareKeyPool::Mapping> SpareKeyPool::takeDue(Millis now)
-{
-    return empty([this, now](const Level& level) {
-        return !isWanted(level.character) && level.usedAt + RestoreAfter <= now;
-    });
-}
-
-std::optional<SpareKeyPool::Millis> SpareKeyPool::nextDue() const
-{
-    std::optional<Millis> next;
-    for (const Spare& s : m_spares) {
-        for (const Level& level : s.levels) {
-            if (level.character == 0 || isWanted(level.character))
-                continue;
-            next = std::min(next.value_or(level.usedAt + RestoreAfter), level.usedAt + RestoreAfter);
-        }
-    }
-    return next;
-}
-
 std::vector<SpareKeyPool::Mapping> SpareKeyPool::takeAll(bool wantedToo)
 {
     if (wantedToo)
         m_wanted.clear();
     return empty([this, wantedToo](const Level& level) {
         return wantedToo || !isWanted(level.character);
+    });
+}
+
+std::vector<SpareKeyPool::Mapping> SpareKeyPool::takeReturned()
+{
+    return empty([](const Level& level) {
+        return level.returning;
     });
 }
 
@@ -376,14 +471,9 @@ bool SpareKeyPool::isWanted(char32_t character) const
     return m_wanted.find(character) != std::u32string::npos;
 }
 
-bool SpareKeyPool::isFree(const Level& level) const
+bool SpareKeyPool::isGivable(const Level& level)
 {
-    return level.character == 0;
-}
-
-bool SpareKeyPool::isGivable(const Level& level) const
-{
-    return level.character != 0 && !level.changing && level.typedAt <= m_confirmed;
+    return level.character != 0 && !level.changing && level.unread.empty();
 }
 
 SpareKeyPool::Level* SpareKeyPool::find(char32_t character, Slot* slot)
@@ -391,11 +481,14 @@ SpareKeyPool::Level* SpareKeyPool::find(char32_t character, Slot* slot)
     if (character == 0)
         return nullptr;
     for (Spare& s : m_spares) {
-        for (int l = 0; l < m_levels; ++l) {
-            if (s.levels[static_cast<std::size_t>(l)].character == character) {
-                if (slot)
-                    *slot = {s.keycode, l};
-                return &s.levels[static_cast<std::size_t>(l)];
+        for (int g = 0; g < MaxGroups; ++g) {
+            for (int l = 0; l < m_levels; ++l) {
+                Level& level = s.at({s.keycode, g, l});
+                if (level.character == character) {
+                    if (slot)
+                        *slot = {s.keycode, g, l};
+                    return &level;
+                }
             }
         }
     }
@@ -419,13 +512,15 @@ SpareKeyPool::Mapping SpareKeyPool::mappingOf(const Spare& spare) const
 {
     Mapping mapping;
     mapping.keycode = spare.keycode;
-    for (int l = 0; l < m_levels; ++l)
-        mapping.characters[static_cast<std::size_t>(l)] = spare.levels[static_cast<std::size_t>(l)].character;
+    for (int g = 0; g < MaxGroups; ++g) {
+        for (int l = 0; l < m_levels; ++l)
+            mapping.characters[static_cast<std::size_t>(g)][static_cast<std::size_t>(l)] =
+                spare.groups[static_cast<std::size_t>(g)][static_cast<std::size_t>(l)].character;
+    }
     return mapping;
 }
 
-void SpareKeyPool::use(Level& level, Millis now)
+void SpareKeyPool::use(Level& level)
 {
     level.lastUse = ++m_useCounter;
-    level.usedAt = now;
 }

@@ -79,11 +79,12 @@ void DeliveryQueue::pump()
     m_pumping = false;
 }
 
-bool DeliveryQueue::suspendFor(int milliseconds, std::coroutine_handle<> waiting)
+bool DeliveryQueue::suspendFor(int milliseconds, bool wakeable, std::coroutine_handle<> waiting)
 {
     if (m_dropped)
         return true; // stays suspended until pump() destroys it
     const std::uint64_t generation = m_generation;
+    m_waitWakeable = wakeable;
     m_inWait = true;
     m_waitEndedAtOnce = false;
     m_wait(milliseconds, [this, waiting, generation] {
@@ -106,6 +107,12 @@ void DeliveryQueue::waitOnTimer(int milliseconds, std::function<void()> then)
 {
     m_waitDone = std::move(then);
     m_waitTimer.start(std::max(0, milliseconds));
+}
+
+void DeliveryQueue::wake()
+{
+    if (m_waitWakeable && m_waitTimer.isActive())
+        m_waitTimer.start(0);
 }
 
 void DeliveryQueue::drop()

@@ -2,6 +2,7 @@
 
 #include "keyboard/delivery/DeliveryTask.h"
 #include "keyboard/delivery/ModifierModes.h"
+#include "platform/WindowHandle.h"
 
 #include <QString>
 #include <QTimer>
@@ -32,6 +33,11 @@ struct DeliveryClick
     QString text;
     int selectionStart = 0;
     int selectionEnd = 0;
+    // The program in front when it was clicked, for keys that go to whatever has the focus; 0 when that
+    // does not matter.
+    WindowHandle foreground = 0;
+    // It waited behind other clicks.
+    bool queued = false;
 };
 
 // Clicks delivered one at a time, whole and in click order. Each delivery is a coroutine that suspends
@@ -65,18 +71,20 @@ public:
     // A wait on a timer of the queue's own: what Wait does in the program.
     void waitOnTimer(int milliseconds, std::function<void()> then);
 
-    // co_await queue.pause(ms) in a delivery waits that long through Wait.
+    // co_await queue.pause(ms) in a delivery waits that long through Wait. A wakeable pause waits for
+    // something that may come sooner (a program reading what it was typed): wake() ends it early.
     struct Pause
     {
         DeliveryQueue& queue;
         int milliseconds;
+        bool wakeable = false;
         bool await_ready() const noexcept
         {
             return false;
         }
         bool await_suspend(std::coroutine_handle<> waiting)
         {
-            return queue.suspendFor(milliseconds, waiting);
+            return queue.suspendFor(milliseconds, wakeable, waiting);
         }
         void await_resume() const noexcept
         {}
@@ -85,6 +93,13 @@ public:
     {
         return {*this, milliseconds};
     }
+    Pause pauseUntilWoken(int milliseconds)
+    {
+        return {*this, milliseconds, true};
+    }
+    // Ends a wakeable pause on the queue's own timer now (from the event loop): what it waited for may
+    // have come.
+    void wake();
 
     // Called when the last queued click has been delivered (after that click's finished).
     std::function<void()> onIdle;
@@ -94,7 +109,7 @@ private:
     // Delivers queued clicks until the queue is empty or a delivery waits.
     void pump();
     // False when the wait called back at once (the delivery goes straight on).
-    bool suspendFor(int milliseconds, std::coroutine_handle<> waiting);
+    bool suspendFor(int milliseconds, bool wakeable, std::coroutine_handle<> waiting);
 
     Deliver m_deliver;
     Wait m_wait;
@@ -111,4 +126,5 @@ private:
     bool m_waitEndedAtOnce = false;
     QTimer m_waitTimer;
     std::function<void()> m_waitDone;
+    bool m_waitWakeable = false;
 };

@@ -1,18 +1,21 @@
 #include "keyboard/delivery/KeyDelivery.h"
 
+#include "keyboard/KeyboardLog.h"
 #include "keyboard/delivery/LetterModelKeyboard.h"
 #include "keyboard/delivery/TextMirror.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
 #include "platform/KeyInjector.h"
 #include "platform/ShiftState.h"
+#include "platform/WindowSystem.h"
 
 #include <unordered_set>
 
 namespace {
 
-// How often a delivery looks whether the injector has sent what it holds back.
-constexpr int kHeldBackPollMs = 5;
+// How long a delivery waits for the injector to send what it holds back before it looks again; the
+// injector wakes it as soon as it has sent it.
+constexpr int kHeldBackLookAgainMs = 1000;
 
 } // namespace
 
@@ -25,6 +28,7 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
                          WindowSystem& windows,
                          PlugInHookPoints& hooks)
     : m_currentModes(std::move(currentModes))
+    , m_windows(windows)
     , m_events(injector, keyMap, hooks)
     , m_modifiers(m_events)
     , m_textMirror(controlText, mirror)
@@ -42,6 +46,11 @@ KeyDelivery::KeyDelivery(std::function<ModifierModes()> currentModes,
     m_wait = [this](int milliseconds, std::function<void()> then) {
         m_queue.waitOnTimer(milliseconds, std::move(then));
     };
+    // A program has read what it was typed, or the injector has sent what it held back: a delivery that
+    // waits for a spare key goes on now.
+    injector.setProgressHandler([this] {
+        m_queue.wake();
+    });
     m_queue.onIdle = [this] {
         for (const auto& then : std::exchange(m_whenIdle, {}))
             then();
@@ -85,6 +94,10 @@ DeliveryClick KeyDelivery::clickOf(TLetterModel* key, bool controlButton) const
     }
     click.controlButton = controlButton;
     click.modes = m_currentModes ? m_currentModes() : ModifierModes{};
+    // Synthesised keys go to whatever has the focus when they go out: the program of the moment of the
+    // click is kept, so that a click that has to wait is not typed into another one.
+    if (m_settings.SimulateKind == VKBSK_SYSTEMSIMULATION && !m_settings.AutoActivate)
+        click.foreground = m_windows.foregroundWindow();
     const TextMirror& mirror = m_textMirror.mirror();
     click.text = mirror.text();
     click.selectionStart = mirror.selectionStart();
@@ -94,7 +107,13 @@ DeliveryClick KeyDelivery::clickOf(TLetterModel* key, bool controlButton) const
 
 void KeyDelivery::enqueue(DeliveryClick click)
 {
+    click.queued = m_queue.isBusy();
     m_queue.enqueue(std::move(click));
+}
+
+bool KeyDelivery::targetKept(const DeliveryClick& click)
+{
+    return click.foreground == 0 || m_windows.foregroundWindow() == click.foreground;
 }
 
 void KeyDelivery::SimulateLetter(TLetterModel* key, bool controlButton, std::function<void(bool delivered)> finished)
@@ -156,16 +175,27 @@ DeliveryTask KeyDelivery::deliver(DeliveryClick& click)
                                                 m_currentFocus);
         else
             co_await m_messageKinds.deliverKey(*key, click.modes, m_settings.SimulateKind, m_currentFocus, click.text);
-    } else if (m_settings.SimulateKind == VKBSK_SYSTEMSIMULATION && key) {
-        co_await m_system.simulate(*key, click.original, click.modes, m_settings.RealControls);
     } else if (m_settings.SimulateKind == VKBSK_SYSTEMSIMULATION) {
-        co_await m_system.typeText(click.text, click.modes, m_settings.RealControls);
+        const SystemSimulation::TargetKept kept = [this, &click] {
+            return targetKept(click);
+        };
+        // A click that waited behind others whose program has lost the focus meanwhile is not typed
+        // into the program that has it now.
+        if (click.queued && !kept()) {
+            qCWarning(lcKeyboard).noquote()
+                << QStringLiteral("Ein Klick wurde nicht getippt: das Programm, für das er bestimmt war, hat den Fokus "
+                                  "nicht mehr.");
+        } else if (key) {
+            co_await m_system.simulate(*key, click.original, click.modes, m_settings.RealControls, kept);
+        } else {
+            co_await m_system.typeText(click.text, click.modes, m_settings.RealControls, kept);
+        }
     }
     // Delivered means gone out: events the injector holds back until a spare key is ready still belong
     // to this click (a text's caller is answered after them, a hidden keyboard lets go of its keys after
     // them).
     while (m_events.injector().isHoldingBack())
-        co_await m_queue.pause(kHeldBackPollMs);
+        co_await m_queue.pauseUntilWoken(kHeldBackLookAgainMs);
     if (m_handlers.keyDelivered)
         m_handlers.keyDelivered(key);
 }

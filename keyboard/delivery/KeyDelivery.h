@@ -153,11 +153,14 @@ public:
 
 private:
     void enqueue(DeliveryClick click);
+    // Whether the program the click was meant for still has the focus (always, where that is not asked).
+    bool targetKept(const DeliveryClick& click);
     DeliveryClick clickOf(TLetterModel* key, bool controlButton) const;
     ModifierModes modes() const;
     DeliveryTask deliver(DeliveryClick& click);
 
     std::function<ModifierModes()> m_currentModes;
+    WindowSystem& m_windows;
     DeliverySettings m_settings;
     WindowHandle m_currentWindow = 0;
     WindowHandle m_currentFocus = 0;

@@ -5,6 +5,7 @@
 #include "keyboard/delivery/DeliverySettings.h"
 #include "keyboard/delivery/LetterModelKeyboard.h"
 #include "keyboard/delivery/ModifierKeys.h"
+#include "keyboard/delivery/SpareKeyWait.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
 #include "platform/ControlText.h"
@@ -15,10 +16,6 @@ namespace {
 
 // Characters sent between two returns to the event loop: a few milliseconds of work.
 constexpr int kCharactersPerStep = 16;
-// How long a character waits for its spare key at most: while the receiver takes the new mapping, or
-// until it has read what was typed on the places before. The sender's own waits end sooner; this bounds
-// only a keymap that keeps changing under it.
-constexpr int kSpareKeyPatienceMs = 5000;
 
 } // namespace
 
@@ -96,13 +93,14 @@ MessageDelivery::postCharacter(WindowHandle target, char32_t character, std::uin
 {
     // A message has no queue to wait in: it goes out once the spare key is ready.
     if (shiftState == ShiftState::NoKey) {
-        for (int waited = 0; waited < kSpareKeyPatienceMs;) {
-            const int wait = m_messages.prepareCharacter(character);
-            if (wait <= 0)
-                break;
-            co_await m_queue.pause(wait);
-            waited += wait;
-        }
+        KeyMessageSender& messages = m_messages;
+        SpareKeyWait wait;
+        co_await waitForSpareKey(
+            m_queue,
+            [&messages, target, character] {
+                return messages.prepareCharacter(target, character);
+            },
+            wait);
     }
     unsent.add(character, m_messages.postCharacter(target, character, shiftState));
 }

@@ -1,13 +1,16 @@
 #include "keyboard/delivery/SystemSimulation.h"
 
+#include "keyboard/KeyboardLog.h"
 #include "keyboard/delivery/DeliveryQueue.h"
 #include "keyboard/delivery/KeyEvents.h"
 #include "keyboard/delivery/LetterModelKeyboard.h"
 #include "keyboard/delivery/ModifierKeys.h"
+#include "keyboard/delivery/SpareKeyWait.h"
 #include "layout/TLetterModel.h"
 #include "persistence/Windows1252.h"
 #include "platform/KeyInjector.h"
 #include "platform/ShiftState.h"
+#include "platform/ShownCharacter.h"
 #include "platform/VirtualKeys.h"
 #include "plugins/PlugInHookPoints.h"
 
@@ -65,19 +68,44 @@ DeliveryTask SystemSimulation::typeOnKey(char32_t character, CharacterKey key, b
 
 DeliveryTask SystemSimulation::typeOnSpareKey(char32_t character, Context context)
 {
+    if (m_targetLost)
+        co_return;
     // The spare key is mapped first and typed once the program typed into has its mapping (and, for a
     // place given to this character, has read what was typed there before), so that the modifiers change
     // only around the keystroke itself.
-    for (int wait = m_events.injector().prepareCharacter(character); wait > 0;
-         wait = m_events.injector().prepareCharacter(character))
-        co_await m_queue.pause(wait);
+    KeyInjector& injector = m_events.injector();
+    SpareKeyWait wait;
+    co_await waitForSpareKey(
+        m_queue,
+        [&injector, character] {
+            return injector.prepareCharacter(character);
+        },
+        wait);
+    if (!wait.ready) {
+        qCWarning(lcKeyboard).noquote()
+            << QStringLiteral("%1 wurde nicht getippt: seine Ersatztaste wurde nicht rechtzeitig bereit.")
+                   .arg(shownCharacter(character));
+        co_return;
+    }
+    // Keys go to the program that has the focus when they go out: one that waited goes only to the
+    // program it was clicked for.
+    if (wait.waited && context.targetKept && !context.targetKept()) {
+        m_targetLost = true;
+        qCWarning(lcKeyboard).noquote()
+            << QStringLiteral("%1 und was danach im selben Klick kam, wurde nicht getippt: das Programm, für das es "
+                              "geklickt wurde, hat den Fokus nicht mehr.")
+                   .arg(shownCharacter(character));
+        co_return;
+    }
     adjust(ShiftState::Plain, context);
-    m_events.injector().typeCharacter(character);
+    injector.typeCharacter(character);
     restore(ShiftState::Plain, context);
 }
 
 DeliveryTask SystemSimulation::typeCharacter(char32_t character, bool unicodeWait, Context context)
 {
+    if (m_targetLost)
+        co_return;
     std::uint8_t vk = 0, state = 0;
     if (ScanChar(m_keyMap, character, vk, state))
         co_await typeOnKey(character, {vk, state}, unicodeWait, context);
@@ -101,12 +129,13 @@ void SystemSimulation::sendKeyCodes(const std::vector<std::uint8_t>& codes)
         m_events.up(*it);
 }
 
-DeliveryTask SystemSimulation::typeText(QString text, ModifierModes modes, bool realControls)
+DeliveryTask SystemSimulation::typeText(QString text, ModifierModes modes, bool realControls, TargetKept targetKept)
 {
     // No Unicode key's wait: a character the keymap has goes out at once, one on a spare key waits for
     // its key as it must. A long text goes out in steps through the event loop, so that the keyboard
     // answers clicks and its clients meanwhile.
-    const Context context{modes, realControls};
+    m_targetLost = false;
+    const Context context{modes, realControls, std::move(targetKept)};
     int sinceStep = 0;
     for (uint character : text.toUcs4()) {
         if (++sinceStep > kCharactersPerStep) {
@@ -120,9 +149,11 @@ DeliveryTask SystemSimulation::typeText(QString text, ModifierModes modes, bool 
 DeliveryTask SystemSimulation::simulate(TLetterModel& key,
                                         std::weak_ptr<TLetterModel> hookKey,
                                         ModifierModes modes,
-                                        bool realControls)
+                                        bool realControls,
+                                        TargetKept targetKept)
 {
-    const Context context{modes, realControls};
+    m_targetLost = false;
+    const Context context{modes, realControls, std::move(targetKept)};
     const ModifierModes& m = modes;
     const auto hooked = [&hookKey] {
         return hookKey.lock().get();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,19 +31,28 @@ public:
                      PlugInHookPoints& hooks,
                      DeliveryQueue& queue);
 
+    // Whether the program the keys are meant for still has the focus: asked after a character had to
+    // wait for its spare key. Once it answers false, the rest of the click or text is not typed (the log
+    // says so): it would go to another program.
+    using TargetKept = std::function<bool()>;
+
     // key: the values to type; hookKey: the key the plug-in hooks are shown, looked up at each hook (nil
     // once the layout has freed it).
-    DeliveryTask
-    simulate(TLetterModel& key, std::weak_ptr<TLetterModel> hookKey, ModifierModes modes, bool realControls);
+    DeliveryTask simulate(TLetterModel& key,
+                          std::weak_ptr<TLetterModel> hookKey,
+                          ModifierModes modes,
+                          bool realControls,
+                          TargetKept targetKept = {});
     // A text without a key (the automation interface's Simulate), typed as a Unicode key types its
     // characters.
-    DeliveryTask typeText(QString text, ModifierModes modes, bool realControls);
+    DeliveryTask typeText(QString text, ModifierModes modes, bool realControls, TargetKept targetKept = {});
 
 private:
     struct Context
     {
         ModifierModes modes;
         bool realControls = true;
+        TargetKept targetKept;
     };
 
     // Types one character: on the keymap's key for it, or on a spare key.
@@ -58,4 +68,7 @@ private:
     const KeyMap& m_keyMap;
     PlugInHookPoints& m_hooks;
     DeliveryQueue& m_queue;
+    // The program the click was meant for lost the focus while a character waited: what is left of the
+    // click is not typed.
+    bool m_targetLost = false;
 };

@@ -31,7 +31,7 @@ public:
     PlatformResult postKeyUp(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) override;
     PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) override;
     // Not recorded; no character needs a settle here.
-    int prepareCharacter(char32_t) override
+    int prepareCharacter(WindowHandle, char32_t) override
     {
         return 0;
     }

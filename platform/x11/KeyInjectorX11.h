@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class X11Keyboard;
@@ -26,6 +28,7 @@ public:
     std::vector<std::uint8_t> heldKeys() const override;
     void releaseHeldKeys() override;
     bool isHoldingBack() const override;
+    void setProgressHandler(std::function<void()> handler) override;
 
 private:
     void perform(const std::vector<RealKeyAction>& actions);
@@ -38,8 +41,10 @@ private:
     void sync();
     // A keystroke on the keycode with the modifiers a level needs (ShiftState: Shift, AltGr or both),
     // whatever this injector holds down at the moment: what it holds and the level does not want goes
-    // up around the keystroke, what the level wants and is not held goes down around it.
-    void typeOnLevel(std::uint32_t keycode, std::uint8_t shiftState);
+    // up around the keystroke, what the level wants and is not held goes down around it. group: the XKB
+    // group the keystroke is to be read in (a spare key's), locked around it when it is not the
+    // keyboard's; nullopt for the keyboard's own.
+    void typeOnLevel(std::uint32_t keycode, std::uint8_t shiftState, std::optional<int> group = std::nullopt);
     bool isDown(std::uint32_t keycode) const;
 
     std::shared_ptr<X11Keyboard> m_keyboard;
@@ -47,10 +52,13 @@ private:
     bool m_hasXTest = false;
     // Actions behind a character whose spare key has not settled, in order; the timer performs them.
     std::deque<RealKeyAction> m_heldBack;
+    // Some of them had to wait: who waits for them to go out is told when they have.
+    bool m_heldBackWaited = false;
     // Released since the last sync: still recorded as pressed until the server surely has the release.
     std::vector<std::uint32_t> m_releasedUnsynced;
     // The keys pressed on the server and not released, in the order they went down: what the server has
     // down because of us, whatever the planner counts (events held back count only once they went out).
     std::vector<std::uint32_t> m_down;
     QTimer m_settleTimer;
+    std::function<void()> m_progress;
 };

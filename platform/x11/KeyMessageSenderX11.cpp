@@ -43,12 +43,15 @@ PlatformResult KeyMessageSenderX11::postCharacter(WindowHandle target, char32_t 
     }
     // On the spare key prepareCharacter() made ready; one that is not ready would reach the receiver as
     // the key it was before.
-    const X11SpareKeys::SpareKey spare = m_keyboard->spareKeyFor(character);
+    const X11SpareKeys::SpareKey spare = m_keyboard->spareKeyFor(character, target);
     if (!spare.isReady())
         return PlatformResult::failed(
             QStringLiteral("no spare key ready for U+%1").arg(static_cast<quint32>(character), 4, 16));
-    // The event carries the modifiers of the character's level itself.
-    const unsigned state = m_keyboard->modifierMaskForShiftState(X11Keyboard::shiftStateOfLevel(spare.level));
+    // The event carries the modifiers of the character's level and the group of its place itself.
+    constexpr unsigned kGroupBits = 0x6000;
+    const unsigned state =
+        (m_keyboard->modifierMaskForShiftState(X11Keyboard::shiftStateOfLevel(spare.level)) & ~kGroupBits)
+        | (static_cast<unsigned>(spare.group) << 13 & kGroupBits);
     PlatformResult posted = postKey(target, spare.keycode, state, true);
     if (posted.ok())
         posted = postKey(target, spare.keycode, state, false);
@@ -57,10 +60,10 @@ PlatformResult KeyMessageSenderX11::postCharacter(WindowHandle target, char32_t 
     return posted;
 }
 
-int KeyMessageSenderX11::prepareCharacter(char32_t character)
+int KeyMessageSenderX11::prepareCharacter(WindowHandle target, char32_t character)
 {
     std::lock_guard lock(m_keyboard->session().mutex());
-    return m_keyboard->prepareCharacter(character);
+    return m_keyboard->prepareCharacter(character, target);
 }
 
 PlatformResult KeyMessageSenderX11::postKey(WindowHandle target, std::uint32_t keycode, unsigned state, bool press)

@@ -16,7 +16,7 @@ public:
     PlatformResult postKeyDown(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) override;
     PlatformResult postKeyUp(WindowHandle target, std::uint8_t vk, std::uint8_t shiftState) override;
     PlatformResult postCharacter(WindowHandle target, char32_t character, std::uint8_t shiftState) override;
-    int prepareCharacter(char32_t character) override;
+    int prepareCharacter(WindowHandle target, char32_t character) override;
 
 private:
     PlatformResult postKey(WindowHandle target, std::uint32_t keycode, unsigned state, bool press);

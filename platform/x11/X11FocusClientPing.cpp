@@ -3,7 +3,6 @@
 #include "platform/x11/X11Session.h"
 
 #include <algorithm>
-#include <memory>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,20 +35,26 @@ void X11FocusClientPing::selectAnswers(bool on)
     }
 }
 
-std::uint64_t X11FocusClientPing::clientOf(std::uint64_t window)
+X11FocusClientPing::Client X11FocusClientPing::clientOf(std::uint64_t window)
 {
+    Display* display = m_session.display();
+    if (window == 0) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        window = focus;
+    }
     if (window == None || window == PointerRoot)
         return 0;
     const auto cached = m_clientOfWindow.find(window);
     if (cached != m_clientOfWindow.end())
         return cached->second;
-    Display* display = m_session.display();
     const Atom wmState = static_cast<Atom>(m_session.atom("WM_STATE"));
     const Window root = static_cast<Window>(m_session.rootWindow());
     // The focus window lies inside its program's top-level window, which the window manager has put
     // into a frame of its own: the first window up the tree with WM_STATE is the program's. Without a
     // window manager it is the child of the root.
-    std::uint64_t client = 0;
+    Client client = 0;
     Window current = static_cast<Window>(window);
     for (int depth = 0; depth < 32 && current != None && current != root; ++depth) {
         if (m_session.readProperty(current, wmState, wmState)) {
@@ -73,46 +78,31 @@ std::uint64_t X11FocusClientPing::clientOf(std::uint64_t window)
         }
         current = parent;
     }
+    if (client != 0 && !m_pings.knows(client) && !meet(client))
+        client = 0;
     if (m_clientOfWindow.size() >= kCachedWindows)
         m_clientOfWindow.clear();
     m_clientOfWindow[window] = client;
     return client;
 }
 
-void X11FocusClientPing::ask(Mark mark, Kind kind, Millis now, std::uint64_t window, int presses)
+bool X11FocusClientPing::meet(Client client)
 {
-    if (window == 0) {
-        Window focus = None;
-        int revert = 0;
-        XGetInputFocus(m_session.display(), &focus, &revert);
-        window = focus;
-    }
-    Asked asked{mark, kind, now, clientOf(window)};
-    if (m_clients.size() >= kCachedWindows) {
-        std::erase_if(m_clients, [this](const auto& c) {
-            return c.second.inFlight == 0 && std::none_of(m_asked.begin(), m_asked.end(), [&c](const Asked& a) {
-                       return a.client == c.first;
-                   });
-        });
-    }
-    if (asked.client != 0 && !m_clients.count(asked.client))
-        m_clients[asked.client].answers = takesPing(asked.client);
-    const bool asks = asked.client != 0 && m_clients[asked.client].answers;
-    if (!asks && kind == Kind::Keystroke) {
-        Millis& readUntil = asked.client == 0 ? m_noWindowReadUntil : m_clients[asked.client].readUntil;
-        readUntil = std::max(readUntil, now) + ReadWithoutAnswer * std::max(presses, 1);
-        asked.readBy = readUntil;
-    }
-    m_asked.push_back(asked);
-    if (!asks)
-        return;
-    Client& client = m_clients[asked.client];
-    client.wanted = std::max(client.wanted, mark);
-    if (client.inFlight == 0)
-        sendPing(asked.client, mark, now);
+    // Its window is followed, so that a program that ends, or closes the window, ends its questions. A
+    // window's number may be given again once it is destroyed: a DestroyNotify made before this request
+    // was of an earlier window.
+    const unsigned long since = NextRequest(m_session.display());
+    const int error = m_session.trapErrors([&] {
+        XSelectInput(m_session.display(), static_cast<Window>(client), StructureNotifyMask);
+    });
+    if (error != 0)
+        return false;
+    m_followedSince[client] = since;
+    m_pings.meet(client, takesPing(client));
+    return true;
 }
 
-bool X11FocusClientPing::takesPing(std::uint64_t client)
+bool X11FocusClientPing::takesPing(Client client)
 {
     const std::optional<QByteArray> protocols = m_session.readProperty(client, m_session.atom("WM_PROTOCOLS"), XA_ATOM);
     if (!protocols)
@@ -124,113 +114,85 @@ bool X11FocusClientPing::takesPing(std::uint64_t client)
     return std::find(atoms, atoms + count, ping) != atoms + count;
 }
 
-void X11FocusClientPing::sendPing(std::uint64_t client, Mark mark, Millis now)
+void X11FocusClientPing::changed(Mark mark, Millis now)
+{
+    m_pings.changed(mark, now);
+    if (const Client client = clientOf())
+        ask(client, mark, now);
+}
+
+void X11FocusClientPing::ask(Client client, Mark mark, Millis now)
+{
+    if (client == 0 || !m_pings.answers(client))
+        return;
+    m_pings.ask(client, mark);
+    sendDue(now);
+}
+
+void X11FocusClientPing::sendDue(Millis now)
+{
+    for (Client client : m_pings.due(now))
+        sendPing(client, now);
+    if (!m_pings.isWaiting())
+        selectAnswers(false);
+}
+
+void X11FocusClientPing::sendPing(Client client, Millis now)
 {
     selectAnswers(true);
-    Display* display = m_session.display();
+    // A real server timestamp, as the standard has it, and never the same twice: answers are told by it.
+    auto timestamp = static_cast<ClientPings::Timestamp>(m_session.serverTime());
+    if (timestamp <= m_lastTimestamp)
+        timestamp = m_lastTimestamp + 1;
+    m_lastTimestamp = timestamp;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<Window>(client);
     event.xclient.message_type = static_cast<Atom>(m_session.atom("WM_PROTOCOLS"));
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(m_session.atom("_NET_WM_PING"));
-    // Answers come back as they went out, with the window set to the root: the mark in the timestamp's
-    // place, and our own window to tell our pings from the window manager's.
-    event.xclient.data.l[1] = static_cast<long>(mark);
+    event.xclient.data.l[1] = static_cast<long>(timestamp);
     event.xclient.data.l[2] = static_cast<long>(client);
-    event.xclient.data.l[3] = static_cast<long>(m_session.ownWindow());
     const int error = m_session.trapErrors([&] {
-        XSendEvent(display, static_cast<Window>(client), False, NoEventMask, &event);
+        XSendEvent(m_session.display(), static_cast<Window>(client), False, NoEventMask, &event);
     });
-    Client& c = m_clients[client];
     if (error != 0) {
         // The window is gone: nothing more will be read there.
-        c.answers = false;
-        c.answered = c.wanted;
-        c.inFlight = 0;
-        m_clientOfWindow.clear();
+        lost(client);
         return;
     }
-    c.inFlight = mark;
-    c.sentAt = now;
+    m_pings.sent(client, timestamp, now);
 }
 
-void X11FocusClientPing::handleEvent(const _XEvent& xevent, Millis now)
+void X11FocusClientPing::handleEvent(const _XEvent& xevent, Millis)
 {
     const XEvent& event = reinterpret_cast<const XEvent&>(xevent);
+    if (event.type == DestroyNotify) {
+        const auto followed = m_followedSince.find(event.xdestroywindow.window);
+        if (followed != m_followedSince.end() && event.xdestroywindow.serial >= followed->second)
+            lost(event.xdestroywindow.window);
+        return;
+    }
     if (event.type != ClientMessage || event.xclient.format != 32
         || event.xclient.message_type != static_cast<Atom>(m_session.atom("WM_PROTOCOLS"))
-        || event.xclient.data.l[0] != static_cast<long>(m_session.atom("_NET_WM_PING"))
-        || event.xclient.data.l[3] != static_cast<long>(m_session.ownWindow()))
+        || event.xclient.data.l[0] != static_cast<long>(m_session.atom("_NET_WM_PING")))
         return;
-    const auto client = static_cast<std::uint64_t>(static_cast<unsigned long>(event.xclient.data.l[2]));
-    const auto it = m_clients.find(client);
-    if (it == m_clients.end())
-        return;
-    Client& c = it->second;
-    const auto mark = static_cast<Mark>(static_cast<unsigned long>(event.xclient.data.l[1]));
-    c.answered = std::max(c.answered, mark);
-    if (c.inFlight != 0 && mark >= c.inFlight) {
-        c.inFlight = 0;
-        if (c.wanted > c.answered)
-            sendPing(client, c.wanted, now);
-    }
+    // 32-bit items come as longs from Xlib; the timestamp is the low 32 bits.
+    m_pings.answered(static_cast<ClientPings::Timestamp>(static_cast<unsigned long>(event.xclient.data.l[1])),
+                     static_cast<Client>(static_cast<unsigned long>(event.xclient.data.l[2]) & 0xFFFFFFFFu));
 }
 
-std::optional<X11FocusClientPing::Millis> X11FocusClientPing::deadlineOf(const Asked& asked) const
+void X11FocusClientPing::lost(Client client)
 {
-    const auto it = asked.client == 0 ? m_clients.end() : m_clients.find(asked.client);
-    if (it != m_clients.end() && it->second.answers)
-        return asked.at + AnswerWithin;
-    return asked.kind == Kind::KeymapChange ? asked.at + SettleWithoutAnswer : asked.readBy;
-}
-
-bool X11FocusClientPing::isHandled(const Asked& asked, Millis now) const
-{
-    if (asked.client != 0) {
-        const auto it = m_clients.find(asked.client);
-        if (it != m_clients.end() && it->second.answered >= asked.mark)
-            return true;
-    }
-    const std::optional<Millis> deadline = deadlineOf(asked);
-    return deadline && now >= *deadline;
-}
-
-void X11FocusClientPing::expirePings(Millis now)
-{
-    for (auto& [window, c] : m_clients) {
-        if (c.inFlight != 0 && now >= c.sentAt + AnswerWithin)
-            c.inFlight = 0;
-    }
-}
-
-X11FocusClientPing::Mark X11FocusClientPing::confirmedUpTo(Millis now, Mark upTo, std::optional<Kind> only)
-{
-    expirePings(now);
-    std::erase_if(m_asked, [this, now](const Asked& asked) {
-        return isHandled(asked, now);
+    m_pings.gone(client);
+    m_followedSince.erase(client);
+    std::erase_if(m_clientOfWindow, [client](const auto& entry) {
+        return entry.second == client;
     });
-    const bool pinging = std::any_of(m_clients.begin(), m_clients.end(), [](const auto& c) {
-        return c.second.inFlight != 0;
-    });
-    if (m_asked.empty() && !pinging)
-        selectAnswers(false);
-    std::optional<Mark> lowest;
-    for (const Asked& asked : m_asked) {
-        if (!only || asked.kind == *only)
-            lowest = std::min(lowest.value_or(asked.mark), asked.mark);
-    }
-    if (!lowest)
-        return upTo;
-    return *lowest > 0 ? *lowest - 1 : 0;
+    m_gone.push_back(client);
 }
 
-std::optional<X11FocusClientPing::Millis> X11FocusClientPing::nextDeadline() const
+std::vector<X11FocusClientPing::Client> X11FocusClientPing::takeGone()
 {
-    std::optional<Millis> next;
-    for (const Asked& asked : m_asked) {
-        if (const std::optional<Millis> deadline = deadlineOf(asked))
-            next = std::min(next.value_or(*deadline), *deadline);
-    }
-    return next;
+    return std::exchange(m_gone, {});
 }

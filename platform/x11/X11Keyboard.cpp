@@ -24,6 +24,9 @@
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
+// After the X headers, whose macros it needs and Qt must not see.
+#include "platform/x11/XkbKeySymbols.h"
+
 namespace {
 
 using KeyboardPtr = std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)>;
@@ -73,6 +76,10 @@ X11Keyboard::X11Keyboard(std::shared_ptr<X11Session> session)
     m_spareRecord = std::make_unique<X11SpareKeyRecord>(*m_session);
     m_spareRecord->clearLeftovers();
     m_spareKeys = std::make_unique<X11SpareKeys>(*m_session, *m_spareRecord);
+    m_spareKeys->setProgressHandler([this] {
+        for (const auto& listener : m_progressListeners)
+            listener();
+    });
     m_session->setEventHandler([this](const _XEvent& event) {
         m_spareKeys->handleEvent(event);
     });
@@ -264,15 +271,7 @@ void X11Keyboard::reload()
     }
     m_spareKeys->keymapRead(
         std::move(emptyKeycodes), spareKeyType(*m_session, xkb.get(), m_level3Mask), [&](std::uint32_t keycode) {
-            X11SpareKeys::Symbols symbols{};
-            if (keycode < static_cast<std::uint32_t>(minKey) || keycode > static_cast<std::uint32_t>(maxKey)
-                || XkbKeyNumGroups(xkb.get(), static_cast<int>(keycode)) == 0)
-                return symbols;
-            const int width = std::min<int>(XkbKeyGroupWidth(xkb.get(), static_cast<int>(keycode), 0), symbols.size());
-            for (int l = 0; l < width; ++l)
-                symbols[static_cast<std::size_t>(l)] =
-                    static_cast<std::uint32_t>(XkbKeySymEntry(xkb.get(), static_cast<int>(keycode), l, 0));
-            return symbols;
+            return xkbKeySymbols(xkb.get(), static_cast<int>(keycode));
         });
 
     for (int kc = maxKey; kc >= minKey; --kc) {
@@ -376,18 +375,23 @@ unsigned X11Keyboard::modifierMaskForShiftState(std::uint8_t shiftState) const
     return mask;
 }
 
-X11SpareKeys::SpareKey X11Keyboard::spareKeyFor(char32_t character)
+X11SpareKeys::SpareKey X11Keyboard::spareKeyFor(char32_t character, std::uint64_t window)
 {
     update();
-    return m_spareKeys->spareKeyFor(character);
+    return m_spareKeys->spareKeyFor(character, window);
 }
 
-int X11Keyboard::prepareCharacter(char32_t character)
+int X11Keyboard::prepareCharacter(char32_t character, std::uint64_t window)
 {
     update();
     if (keyForCharacter(character))
         return 0;
-    return m_spareKeys->spareKeyFor(character).waitMs;
+    return m_spareKeys->spareKeyFor(character, window).waitMs;
+}
+
+void X11Keyboard::addProgressListener(std::function<void()> listener)
+{
+    m_progressListeners.push_back(std::move(listener));
 }
 
 void X11Keyboard::spareKeyTyped(const X11SpareKeys::SpareKey& key, std::uint64_t window)

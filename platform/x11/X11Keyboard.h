@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,18 +60,22 @@ public:
     // The X modifier state for a shift-state byte (ShiftState), including the current keyboard group.
     unsigned modifierMaskForShiftState(std::uint8_t shiftState) const;
 
-    // The spare keycode and level to type a character without a key on (X11SpareKeys::spareKeyFor):
-    // mapped now when it was on none; never waits, the caller waits waitMs and asks again.
-    X11SpareKeys::SpareKey spareKeyFor(char32_t character);
+    // The spare keycode, group and level to type a character without a key on into the program of the
+    // window (0: the one with the input focus; X11SpareKeys::spareKeyFor): mapped now when it was on
+    // none; never waits, the caller waits waitMs and asks again (sooner when a progress listener is told).
+    X11SpareKeys::SpareKey spareKeyFor(char32_t character, std::uint64_t window = 0);
     // Makes a character ready to type: nothing for one the keymap has a key for; otherwise its spare
     // keycode, mapped now when it was on none. The milliseconds to wait before asking again (0: ready,
-    // or it has a key, or no keycode can take it).
-    int prepareCharacter(char32_t character);
+    // or it has a key, or it cannot be typed).
+    int prepareCharacter(char32_t character, std::uint64_t window = 0);
     // A keystroke on a spare key has reached the server; window: where it was posted, 0 for the window
     // with the input focus.
     void spareKeyTyped(const X11SpareKeys::SpareKey& key, std::uint64_t window = 0);
     // The shift state (ShiftState) that selects a level of a spare key: Shift, AltGr, both or none.
     static std::uint8_t shiftStateOfLevel(int level);
+    // Told, on the thread that reads the connection, whenever a program has confirmed what it read or has
+    // gone: a character that waits for its spare key may be ready now. Listeners must not call back in.
+    void addProgressListener(std::function<void()> listener);
     // Keeps the characters of the list (most needed first) that the keymap has no key for on spare
     // keycodes from now on, in place of the previous list (X11SpareKeys::reserve). Follows keymap changes:
     // a character that gains a key gives its spare back, one that loses its key gets one.
@@ -124,6 +129,7 @@ private:
     // The characters of the loaded layout, most needed first.
     std::u32string m_layoutCharacters;
     std::unique_ptr<X11SpareKeys> m_spareKeys; // uses the record: goes before it
+    std::vector<std::function<void()>> m_progressListeners;
     // Reads the connection's events as they come, so that a keymap change is followed at once (the
     // reserved characters mapped again) rather than at the next key, and the answers of programs to the
     // spare keys' pings are taken.

@@ -112,6 +112,9 @@ X11Session::X11Session(_XDisplay* display)
                         XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
                         XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
         XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+        XkbStateRec state{};
+        if (XkbGetState(m_display, XkbUseCoreKbd, &state) == Success)
+            m_group = m_reportedGroup = state.group;
     } else {
         m_xkbEventBase = -1;
         qCWarning(lcPlatform) << "the X server has no XKB extension; key mapping falls back to the core keymap";
@@ -181,13 +184,20 @@ bool X11Session::takeKeyboardChange()
             XRefreshKeyboardMapping(&event.xmapping);
             m_keyboardChanged = true;
         } else if (m_xkbEventBase >= 0 && event.type == m_xkbEventBase) {
-            m_keyboardChanged = true;
+            // The keyboard types characters of spare keys with a group of their own, locked around the
+            // keystroke and unlocked after it: only a group that stays counts as a change.
+            const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+            if (xkbEvent.any.xkb_type == XkbStateNotify)
+                m_group = xkbEvent.state.group;
+            else
+                m_keyboardChanged = true;
         } else if (m_eventHandler) {
             m_eventHandler(event);
         }
     }
-    const bool changed = m_keyboardChanged;
+    const bool changed = m_keyboardChanged || m_group != m_reportedGroup;
     m_keyboardChanged = false;
+    m_reportedGroup = m_group;
     return changed;
 }
 

@@ -46,8 +46,8 @@ public:
     std::uint64_t serverTime();
 
     // Reads the events waiting on the connection without blocking; returns true when one of them says
-    // the keyboard mapping or the keyboard group changed since the last call. The other events go to the
-    // event handler.
+    // the keyboard mapping changed since the last call, or the keyboard group is another than it was then. The other
+    // events go to the event handler.
     bool takeKeyboardChange();
     void setEventHandler(std::function<void(const _XEvent& event)> handler)
     {
@@ -93,6 +93,9 @@ private:
     std::uint64_t m_timeWindow = 0;
     int m_xkbEventBase = -1;
     bool m_keyboardChanged = false;
+    // The keyboard group as the last StateNotify gave it, and as the last takeKeyboardChange() reported.
+    int m_group = 0;
+    int m_reportedGroup = 0;
     long m_rootEventMask = 0;
     std::function<void(const _XEvent& event)> m_eventHandler;
 };

@@ -71,6 +71,9 @@ void X11SpareKeyRecord::publish(const std::vector<Entry>& entries)
     m_published = true;
 }
 
+void X11SpareKeyRecord::publishReaders(const std::vector<std::pair<std::uint64_t, bool>>&)
+{}
+
 bool X11SpareKeyRecord::isEmptyOnServer(std::uint32_t keycode)
 {
     int perKeycode = 0;

@@ -40,6 +40,10 @@ public:
     // the list names every keycode that may hold one of our symbols.
     void publish(const std::vector<Entry>& entries);
 
+    // The programs that may still read keystrokes typed on the recorded keycodes: their windows, and
+    // whether each answers pings.
+    void publishReaders(const std::vector<std::pair<std::uint64_t, bool>>& readers);
+
     // Whether the keycode has no symbol on any level right now, asked of the server (not of a copy of
     // the keymap that another client's change may not have reached yet).
     bool isEmptyOnServer(std::uint32_t keycode);

@@ -1,12 +1,12 @@
 #include "platform/x11/X11SpareKeys.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/ShownCharacter.h"
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11SpareKeyRecord.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -17,16 +17,19 @@
 #include <poll.h>
 #include <xkbcommon/xkbcommon.h>
 
+// After the X headers, whose macros it needs and Qt must not see.
+#include "platform/x11/XkbKeySymbols.h"
+
 namespace {
 
 using KeyboardPtr = std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)>;
 
-// How often a character that waits for the program's answer asks again.
-constexpr int kAskAgainMs = 5;
-// How often places that are due to go back look again whether their program has read them.
-constexpr int kRestoreAgainMs = 50;
-// At the end, how long the program typed into gets to read the last keystrokes on spare keys.
-constexpr SpareKeyPool::Millis kEndWaitMs = 1000;
+// At the end, how long the programs that answer pings get to read the last keystrokes on spare keys;
+// what they have not read then stays for the watcher.
+constexpr std::int64_t kEndWaitMs = 1000;
+// How long a waiting character sleeps when nothing but an answer can move it on (the progress handler
+// wakes it sooner).
+constexpr int kAnswerWaitMs = 1000;
 
 void freeKeyboard(XkbDescPtr xkb)
 {
@@ -41,29 +44,12 @@ KeySym keysymOf(char32_t character)
 X11SpareKeys::Symbols symbolsOf(const SpareKeyPool::Mapping& mapping, int levels)
 {
     X11SpareKeys::Symbols symbols{};
-    for (int l = 0; l < levels && l < SpareKeyPool::MaxLevels; ++l)
-        symbols[static_cast<std::size_t>(l)] =
-            static_cast<std::uint32_t>(keysymOf(mapping.characters[static_cast<std::size_t>(l)]));
+    for (int g = 0; g < mapping.groupCount(); ++g) {
+        for (int l = 0; l < levels && l < SpareKeyPool::MaxLevels; ++l)
+            symbols[static_cast<std::size_t>(g)][static_cast<std::size_t>(l)] =
+                static_cast<std::uint32_t>(keysymOf(mapping.at(g, l)));
+    }
     return symbols;
-}
-
-X11SpareKeys::Symbols symbolsOnServer(XkbDescPtr xkb, int keycode)
-{
-    X11SpareKeys::Symbols symbols{};
-    if (XkbKeyNumGroups(xkb, keycode) == 0)
-        return symbols;
-    const int width = std::min<int>(XkbKeyGroupWidth(xkb, keycode, 0), SpareKeyPool::MaxLevels);
-    for (int l = 0; l < width; ++l)
-        symbols[static_cast<std::size_t>(l)] = static_cast<std::uint32_t>(XkbKeySymEntry(xkb, keycode, l, 0));
-    return symbols;
-}
-
-// A character for the log: itself and its code point.
-QString shown(char32_t character)
-{
-    return QStringLiteral("„%1“ (U+%2)")
-        .arg(QString::fromUcs4(&character, 1),
-             QString::number(static_cast<quint32>(character), 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 QString listed(const std::u32string& characters)
@@ -83,39 +69,38 @@ X11SpareKeys::X11SpareKeys(X11Session& session, X11SpareKeyRecord& record)
     : m_session(session)
     , m_record(record)
     , m_ping(session)
-    , m_restoreTimer(std::make_unique<QTimer>())
-{
-    m_restoreTimer->setSingleShot(true);
-    QObject::connect(m_restoreTimer.get(), &QTimer::timeout, m_restoreTimer.get(), [this] {
-        std::lock_guard lock(m_session.mutex());
-        restoreDue();
-    });
-}
+{}
 
 X11SpareKeys::~X11SpareKeys()
 {
     // The event loop has ended: the connection is read here. A program that reads a keystroke on a spare
-    // keycode after the keycode has gone back types nothing, so it gets a moment to read the last ones.
+    // keycode after the keycode has changed types something else, or nothing: programs that answer get a
+    // moment to read the last ones, and what is still unread then stays mapped for the watcher.
     Display* display = m_session.display();
-    const SpareKeyPool::Millis until = now() + kEndWaitMs;
+    m_progress = nullptr;
+    const std::int64_t until = now() + kEndWaitMs;
+    m_session.setEventHandler([this](const _XEvent& event) {
+        m_ping.handleEvent(event, now());
+    });
     takeConfirmations();
-    while (m_ping.isWaiting() && now() < until) {
+    const auto waitsForAnswer = [this] {
+        const std::vector<SpareKeyPool::Reader> readers = m_pool.unreadBy();
+        return std::any_of(readers.begin(), readers.end(), [this](SpareKeyPool::Reader r) {
+            return m_ping.answers(r);
+        });
+    };
+    while (waitsForAnswer() && now() < until) {
         pollfd watch{ConnectionNumber(display), POLLIN, 0};
         if (!m_session.hasQueuedEvents())
-            ::poll(&watch, 1, kAskAgainMs);
-        // Answers reach handleEvent() through the session's event handler, or are read right here.
-        m_session.setEventHandler([this](const _XEvent& event) {
-            m_ping.handleEvent(event, now());
-        });
+            ::poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(1, until - now())));
         m_session.takeKeyboardChange();
         takeConfirmations();
     }
     m_session.setEventHandler(nullptr);
-    m_pool.confirm(m_pool.lastMark());
     restore(m_pool.takeAll(true));
 }
 
-SpareKeyPool::Millis X11SpareKeys::now()
+std::int64_t X11SpareKeys::now()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -141,30 +126,74 @@ void X11SpareKeys::keymapRead(std::vector<std::uint32_t> emptyKeycodes,
     m_pool.setLevels(type.levels);
 }
 
-int X11SpareKeys::waitMs() const
+void X11SpareKeys::confirmFor(SpareKeyPool::Reader reader)
 {
-    const std::optional<SpareKeyPool::Millis> deadline = m_ping.nextDeadline();
-    if (!deadline)
-        return 1;
-    return static_cast<int>(std::clamp<SpareKeyPool::Millis>(*deadline - now(), 1, kAskAgainMs));
+    m_pool.confirm(reader, m_ping.handled(reader));
+    m_pool.confirmMappings(reader, m_ping.mappingsTaken(reader, now()));
 }
 
 void X11SpareKeys::takeConfirmations()
 {
-    const SpareKeyPool::Millis at = now();
-    m_pool.confirm(m_ping.confirmedUpTo(at, m_pool.lastMark()));
-    m_pool.confirmMappings(m_ping.confirmedUpTo(at, m_pool.lastMark(), X11FocusClientPing::Kind::KeymapChange));
+    m_ping.sendDue(now());
+    for (SpareKeyPool::Reader gone : m_ping.takeGone())
+        m_pool.readerGone(gone);
+    for (SpareKeyPool::Reader reader : m_pool.unreadBy())
+        confirmFor(reader);
+    if (m_pool.awaitsConfirmation())
+        restore(m_pool.takeReturned());
+    // The watcher learns whom the spare keys wait for, should the keyboard end before they have read.
+    std::vector<std::pair<std::uint64_t, bool>> readers;
+    for (SpareKeyPool::Reader reader : m_pool.unreadBy())
+        readers.emplace_back(reader, m_ping.answers(reader));
+    std::sort(readers.begin(), readers.end());
+    if (readers != m_publishedReaders) {
+        m_record.publishReaders(readers);
+        m_publishedReaders = std::move(readers);
+    }
 }
 
-X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
+int X11SpareKeys::waitMs() const
+{
+    const std::int64_t at = now();
+    std::int64_t until = at + kAnswerWaitMs;
+    if (const std::optional<std::int64_t> deadline = m_ping.nextDeadline(at))
+        until = std::min(until, *deadline);
+    for (const auto& [character, since] : m_waitingSince)
+        until = std::min(until, since + GiveUpAfterMs);
+    return static_cast<int>(std::clamp<std::int64_t>(until - at, 1, kAnswerWaitMs));
+}
+
+X11SpareKeys::SpareKey X11SpareKeys::waiting(char32_t character, SpareKey key)
+{
+    const std::int64_t since = m_waitingSince.try_emplace(character, now()).first->second;
+    if (now() >= since + GiveUpAfterMs)
+        return refuse(character,
+                      QStringLiteral("das Programm, in das getippt wird, hat %1 s lang nicht gelesen, was zuvor auf "
+                                     "den Ersatztasten getippt wurde")
+                          .arg(GiveUpAfterMs / 1000));
+    key.waitMs = waitMs();
+    return key;
+}
+
+X11SpareKeys::SpareKey X11SpareKeys::refuse(char32_t character, const QString& why)
+{
+    m_waitingSince.erase(character);
+    qCWarning(lcPlatform).noquote()
+        << QStringLiteral("%1 wurde nicht getippt: %2.").arg(shownCharacter(character), why);
+    return {};
+}
+
+X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character, std::uint64_t window)
 {
     if (keysymOf(character) == NoSymbol)
         return {};
     takeConfirmations();
+    const SpareKeyPool::Reader target = m_ping.clientOf(window);
+    confirmFor(target);
     Display* display = m_session.display();
     SpareKeyPool::Placement placement;
     if (m_pool.holds(character)) {
-        placement = m_pool.place(character, now());
+        placement = m_pool.place(character, target);
     } else {
         // Another keyboard may have mapped a keycode that our copy of the keymap still shows empty: the
         // check on the server, the record and the mapping happen in one grab.
@@ -175,7 +204,7 @@ X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
             if (!keycodes.empty())
                 free = keycodes.front();
         }
-        placement = m_pool.place(character, now(), free);
+        placement = m_pool.place(character, target, free);
         std::vector<std::uint32_t> leftOut;
         if (placement.kind == SpareKeyPool::Placement::Kind::Map) {
             // Recorded before it is mapped, so that a keyboard killed in between leaves nothing
@@ -189,32 +218,51 @@ X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
                 m_pool.forget(leftOut);
             publish();
             XSync(display, False);
-            m_ping.ask(m_pool.mapped(), X11FocusClientPing::Kind::KeymapChange, now());
+            const SpareKeyPool::Mark mark = m_pool.mapped();
+            m_ping.changed(mark, now());
+            m_ping.ask(target, mark, now());
+            // Another program took the keycode meanwhile: the character is placed again.
             if (!leftOut.empty())
-                return {0, 0, 1}; // another program took the keycode meanwhile: ask again
+                return waiting(character, {});
         } else {
             XFlush(display);
         }
     }
-    const SpareKey key{placement.slot.keycode, placement.slot.level, 0};
+    const SpareKey key{placement.slot.keycode, placement.slot.group, placement.slot.level, 0};
     switch (placement.kind) {
     case SpareKeyPool::Placement::Kind::OnSpare:
-        scheduleRestore();
-        return placement.ready ? key : SpareKey{key.keycode, key.level, waitMs()};
+        if (placement.ready) {
+            m_waitingSince.erase(character);
+            return key;
+        }
+        m_ping.ask(target, placement.awaited, now());
+        return waiting(character, key);
     case SpareKeyPool::Placement::Kind::Map:
         m_toldNoKeycode = false;
-        scheduleRestore();
-        return {key.keycode, key.level, waitMs()};
-    case SpareKeyPool::Placement::Kind::Wait:
-        return {0, 0, waitMs()};
+        return waiting(character, key);
+    case SpareKeyPool::Placement::Kind::Wait: {
+        // A place frees up only when a program that holds one can say that it has read it: those that
+        // cannot be asked never can while they run, and typing over their places would change what they
+        // read.
+        const bool canWait =
+            std::any_of(placement.waitingFor.begin(), placement.waitingFor.end(), [this](SpareKeyPool::Reader reader) {
+                return m_ping.answers(reader);
+            });
+        if (!canWait)
+            return refuse(character,
+                          QStringLiteral("jede Ersatztaste trägt Zeichen, die ein Programm noch lesen könnte, das "
+                                         "nicht gefragt werden kann"));
+        return waiting(character, {});
+    }
     case SpareKeyPool::Placement::Kind::NoKeycode:
         break;
     }
+    m_waitingSince.erase(character);
     if (!m_toldNoKeycode) {
         qCWarning(lcPlatform).noquote()
             << QStringLiteral("Die Tastaturbelegung hat keinen freien Tastencode: %1 und andere Zeichen ohne eigene "
                               "Taste können nicht getippt werden.")
-                   .arg(shown(character));
+                   .arg(shownCharacter(character));
         m_toldNoKeycode = true;
     }
     return {};
@@ -222,17 +270,18 @@ X11SpareKeys::SpareKey X11SpareKeys::spareKeyFor(char32_t character)
 
 void X11SpareKeys::typed(const SpareKey& key, std::uint64_t window)
 {
-    // The key itself, Shift for the odd levels, the level-3 key for the upper two.
-    const int presses = 1 + (key.level & 1) + (key.level >> 1 & 1);
-    m_ping.ask(
-        m_pool.typed({key.keycode, key.level}, now()), X11FocusClientPing::Kind::Keystroke, now(), window, presses);
-    scheduleRestore();
+    const SpareKeyPool::Reader reader = m_ping.clientOf(window);
+    const SpareKeyPool::Mark mark = m_pool.typed({key.keycode, key.group, key.level}, reader);
+    m_ping.ask(reader, mark, now());
+    takeConfirmations();
 }
 
 void X11SpareKeys::handleEvent(const _XEvent& event)
 {
     m_ping.handleEvent(event, now());
     takeConfirmations();
+    if (m_progress)
+        m_progress();
 }
 
 void X11SpareKeys::reserve(const std::u32string& wanted, bool byLayout)
@@ -244,7 +293,7 @@ void X11SpareKeys::reserve(const std::u32string& wanted, bool byLayout)
                                                 ? freeKeycodes(std::numeric_limits<std::size_t>::max())
                                                 : std::vector<std::uint32_t>{};
     const std::vector<SpareKeyPool::Mapping> before = m_pool.spares();
-    const SpareKeyPool::Reservation reservation = m_pool.reserve(wanted, free, now());
+    const SpareKeyPool::Reservation reservation = m_pool.reserve(wanted, free);
     std::vector<std::uint32_t> leftOut;
     if (!reservation.changes.empty()) {
         // Recorded before they are mapped; the characters given back stay recorded until they are gone.
@@ -257,13 +306,12 @@ void X11SpareKeys::reserve(const std::u32string& wanted, bool byLayout)
             m_pool.forget(leftOut);
         publish();
         XSync(display, False);
-        m_ping.ask(m_pool.mapped(), X11FocusClientPing::Kind::KeymapChange, now());
+        m_ping.changed(m_pool.mapped(), now());
     } else {
         XFlush(display);
     }
     if (byLayout)
         tellShortage(wanted, reservation);
-    scheduleRestore();
 }
 
 void X11SpareKeys::tellShortage(const std::u32string& wanted, const SpareKeyPool::Reservation& reservation)
@@ -318,15 +366,17 @@ std::vector<std::uint32_t> X11SpareKeys::changeMapping(const std::vector<SpareKe
         return leftOut;
     Display* display = m_session.display();
     // The keymap as the server has it now, read within the caller's grab: nobody can change it between
-    // this read and our change.
-    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd), freeKeyboard);
+    // this read and our change. With the key actions: changing the number of groups of a key looks at
+    // them (and Xlib reads them without a check).
+    KeyboardPtr xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask, XkbUseCoreKbd),
+                    freeKeyboard);
     std::vector<SpareKeyPool::Mapping> applied;
     for (const SpareKeyPool::Mapping& change : changes) {
         const auto it = m_onServer.find(change.keycode);
         const Symbols ours = it != m_onServer.end() ? it->second : Symbols{};
         if (xkb
             && (change.keycode < xkb->min_key_code || change.keycode > xkb->max_key_code
-                || symbolsOnServer(xkb.get(), static_cast<int>(change.keycode)) != ours)) {
+                || xkbKeySymbols(xkb.get(), static_cast<int>(change.keycode)) != ours)) {
             leftOut.push_back(change.keycode);
             m_onServer.erase(change.keycode);
             continue;
@@ -346,23 +396,27 @@ std::vector<std::uint32_t> X11SpareKeys::changeMapping(const std::vector<SpareKe
     }
 
     // Through XKB, all keys in one request: clients get one notice and reload the keymap once, however
-    // many keys change (every notice makes window managers grab their keys again). The keys between
-    // ours in the request's range go back as the server has them, read within the same grab.
+    // many keys change (every notice makes window managers grab their keys again). Each group of a spare
+    // keycode has the spare key type; the keys between ours in the request's range go back as the server
+    // has them, read within the same grab.
     bool prepared = xkb != nullptr;
     XkbMapChangesRec mapChanges{};
     for (std::size_t i = 0; prepared && i < applied.size(); ++i) {
         const auto keycode = static_cast<int>(applied[i].keycode);
-        if (applied[i].isEmpty()) {
+        const int groups = applied[i].groupCount();
+        if (groups == 0) {
             prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 0, XkbGroup1Mask, nullptr, &mapChanges) == Success;
             continue;
         }
-        int types[XkbNumKbdGroups] = {m_type.index};
-        prepared = XkbChangeTypesOfKey(xkb.get(), keycode, 1, XkbGroup1Mask, types, &mapChanges) == Success;
-        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, m_type.levels) : nullptr;
+        int types[XkbNumKbdGroups] = {m_type.index, m_type.index, m_type.index, m_type.index};
+        prepared = XkbChangeTypesOfKey(xkb.get(), keycode, groups, XkbAllGroupsMask, types, &mapChanges) == Success;
+        KeySym* syms = prepared ? XkbResizeKeySyms(xkb.get(), keycode, groups * m_type.levels) : nullptr;
         prepared = syms != nullptr;
         const Symbols symbols = symbolsOf(applied[i], m_type.levels);
-        for (int l = 0; prepared && l < m_type.levels; ++l)
-            syms[l] = symbols[static_cast<std::size_t>(l)];
+        for (int g = 0; prepared && g < groups; ++g) {
+            for (int l = 0; l < m_type.levels; ++l)
+                syms[g * m_type.levels + l] = symbols[static_cast<std::size_t>(g)][static_cast<std::size_t>(l)];
+        }
     }
     if (prepared) {
         mapChanges.changed = XkbKeySymsMask;
@@ -371,9 +425,10 @@ std::vector<std::uint32_t> X11SpareKeys::changeMapping(const std::vector<SpareKe
         if (XkbChangeMap(display, xkb.get(), &mapChanges))
             return leftOut;
     }
-    // Without XKB: the core request, one for each keycode, with the plain and Shift levels.
+    // Without XKB: the core request, one for each keycode, with the plain and Shift levels of the first
+    // group (the others cannot be had without XKB).
     for (const SpareKeyPool::Mapping& change : applied) {
-        KeySym syms[2] = {keysymOf(change.characters[0]), keysymOf(change.characters[1])};
+        KeySym syms[2] = {keysymOf(change.at(0, 0)), keysymOf(change.at(0, 1))};
         XChangeKeyboardMapping(display, static_cast<int>(change.keycode), 2, syms, 1);
     }
     return leftOut;
@@ -391,74 +446,35 @@ void X11SpareKeys::restore(const std::vector<SpareKeyPool::Mapping>& changes)
         m_pool.forget(leftOut);
     publish();
     XSync(display, False);
-    m_pool.mapped();
-}
-
-void X11SpareKeys::restoreDue()
-{
-    takeConfirmations();
-    restore(m_pool.takeDue(now()));
-    scheduleRestore();
+    m_ping.changed(m_pool.mapped(), now());
 }
 
 void X11SpareKeys::restoreLoose()
 {
     takeConfirmations();
     restore(m_pool.takeAll(false));
-    scheduleRestore();
-}
-
-void X11SpareKeys::restoreAll()
-{
-    takeConfirmations();
-    restore(m_pool.takeAll(true));
-    scheduleRestore();
-}
-
-void X11SpareKeys::scheduleRestore()
-{
-    const SpareKeyPool::Millis at = now();
-    const std::optional<SpareKeyPool::Millis> due = m_pool.nextDue();
-    int ms = -1;
-    if (due) {
-        ms = static_cast<int>(std::max<SpareKeyPool::Millis>(0, *due - at));
-        // Due already but not read yet by its program: looked at again until it is.
-        if (ms == 0)
-            ms = kRestoreAgainMs;
-    }
-    QTimer* timer = m_restoreTimer.get();
-    // Callers may be on another thread than the timer's.
-    QMetaObject::invokeMethod(timer, [timer, ms] {
-        if (ms < 0)
-            timer->stop();
-        else
-            timer->start(ms);
-    });
 }
 
 void X11SpareKeys::publish(const std::vector<SpareKeyPool::Mapping>& changing)
 {
     std::vector<X11SpareKeyRecord::Entry> entries;
-    const auto add = [&entries, this](const SpareKeyPool::Mapping& m) {
-        for (int l = 0; l < m_pool.levels(); ++l) {
-            const char32_t c = m.characters[static_cast<std::size_t>(l)];
-            if (c != 0)
-                entries.emplace_back(m.keycode, static_cast<std::uint32_t>(keysymOf(c)));
+    const auto add = [&entries](std::uint32_t keycode, const Symbols& symbols) {
+        for (const auto& group : symbols) {
+            for (std::uint32_t keysym : group) {
+                if (keysym != NoSymbol)
+                    entries.emplace_back(keycode, keysym);
+            }
         }
     };
     for (const SpareKeyPool::Mapping& m : m_pool.spares())
-        add(m);
+        add(m.keycode, symbolsOf(m, m_pool.levels()));
     for (const SpareKeyPool::Mapping& m : changing)
-        add(m);
+        add(m.keycode, symbolsOf(m, m_pool.levels()));
     // What the server holds now stays recorded until the change is on.
     for (const SpareKeyPool::Mapping& m : changing) {
         const auto it = m_onServer.find(m.keycode);
-        if (it == m_onServer.end())
-            continue;
-        for (std::uint32_t keysym : it->second) {
-            if (keysym != NoSymbol)
-                entries.emplace_back(m.keycode, keysym);
-        }
+        if (it != m_onServer.end())
+            add(m.keycode, it->second);
     }
     m_record.publish(entries);
 }

@@ -378,7 +378,9 @@ void TestKeyInjectorX11::charactersWithoutKey()
     QVERIFY(!m_services.keyInjector->typeCharacter(0).ok());
     QVERIFY(!m_services.keyInjector->typeCharacter(0xD800).ok());
 
-    // A spare key has no place in the key map while it is borrowed, and is empty again later.
+    // A spare key has no place in the key map while it is borrowed; it stays mapped while the keyboard
+    // is shown (every keymap change costs clicks under a window manager), and is empty again once the
+    // keyboard lets go of its keys (hidden, small mode) and the program has read what was typed on it.
     QVERIFY(!m_services.keyMap->keyForCharacter(U'€'));
     int spare = 0;
     for (const KeyLogEntry& e : keyLog(*m_target)) {
@@ -398,6 +400,8 @@ void TestKeyInjectorX11::charactersWithoutKey()
         XFree(syms);
         return first;
     };
+    QVERIFY(firstSymbol() != NoSymbol);
+    m_services.keyInjector->releaseHeldKeys();
     QTRY_COMPARE_WITH_TIMEOUT(firstSymbol(), KeySym(NoSymbol), 5000);
     XCloseDisplay(display);
 }

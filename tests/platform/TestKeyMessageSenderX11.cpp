@@ -82,7 +82,7 @@ void TestKeyMessageSenderX11::reachesAWindowWithoutFocus()
 void TestKeyMessageSenderX11::charactersWithoutKey()
 {
     for (char32_t c : {U'€', U'ŧ'}) {
-        QTRY_COMPARE(m_services.keyMessageSender->prepareCharacter(c), 0);
+        QTRY_COMPARE(m_services.keyMessageSender->prepareCharacter(m_target->window(), c), 0);
         QVERIFY(m_services.keyMessageSender->postCharacter(m_target->window(), c, 255).ok());
     }
     QTRY_COMPARE(m_target->text(), QStringLiteral("€ŧ"));

@@ -1,10 +1,12 @@
-// Which spare keycode and level each character goes on, checked without a display. A small stand-in
-// server keeps every change of its keymap with its time; a stand-in program handles each keystroke and
-// each change some time after it reached the server (its "busy" time) and confirms it then; the clock
-// moves at the pace of the clicks. The program reads each keystroke with the keymap the server has when
-// it handles it (as programs built on Xlib do: they take a change as soon as they read its notice, also
-// for keys read before it), so what it reads is exactly what was typed only if no place was given to
-// another character before its last keystroke was handled.
+// Which spare keycode, group and level each character goes on, checked without a display. A small
+// stand-in server keeps every change of its keymap with its time; stand-in programs handle each keystroke
+// and each change in turn, some time after it reached the server (their "busy" time); those that answer
+// pings confirm what they have handled, the others never do; the clock moves at the pace of the clicks.
+// A program reads each keystroke with the keymap the server has when it handles it (as programs built on
+// Xlib do: they take a change as soon as they read its notice, also for keys read before it), and in the
+// group and level the keystroke was typed with (the server writes them into the key event): what it reads
+// is exactly what was typed only if no place was given to another character before every program had
+// handled its keystrokes there.
 #include "platform/SpareKeyPool.h"
 
 #include <QList>
@@ -18,8 +20,11 @@
 namespace {
 
 using Keycode = SpareKeyPool::Keycode;
-using Millis = SpareKeyPool::Millis;
 using Mark = SpareKeyPool::Mark;
+using Reader = SpareKeyPool::Reader;
+using Millis = std::int64_t;
+
+constexpr Millis kSettle = 25;
 
 QString text(char32_t c)
 {
@@ -32,26 +37,34 @@ std::u32string u32(const QString& s)
     return std::u32string(codes.begin(), codes.end());
 }
 
-// "255=аА" (levels from the plain one; "-" for none).
+// "255=аА--|бБ--" (the groups the keycode has, each from its plain level; "-" for none).
 QString shown(const SpareKeyPool::Mapping& m, int levels)
 {
-    QString row;
-    for (int l = 0; l < levels; ++l)
-        row += text(m.characters[static_cast<std::size_t>(l)]);
-    return QStringLiteral("%1=%2").arg(m.keycode).arg(row);
+    QStringList groups;
+    for (int g = 0; g < std::max(1, m.groupCount()); ++g) {
+        QString row;
+        for (int l = 0; l < levels; ++l)
+            row += text(m.at(g, l));
+        groups << row;
+    }
+    return QStringLiteral("%1=%2").arg(m.keycode).arg(groups.join(QLatin1Char('|')));
 }
 
-// The keyboard's side, as X11SpareKeys plays it, against a server and a program of its own.
+// A program keys are typed into.
+struct Program
+{
+    Reader id = 1;
+    Millis busy = 0;     // how long after each key press it is busy
+    bool answers = true; // it can be asked (it lists _NET_WM_PING)
+};
+
+// The keyboard's side, as X11SpareKeys plays it, against a server and programs of its own.
 class Keyboard
 {
 public:
-    // settle: how long after a keymap change the program has taken it (busy when negative); programs that
-    // are not asked take a change on its own, apart from the keystrokes before it.
-    Keyboard(const QList<int>& freeKeycodes, int levels, Millis busy = 0, Millis settle = -1)
+    Keyboard(const QList<int>& freeKeycodes, int levels)
         : m_pool(levels)
         , m_levels(levels)
-        , m_busy(busy)
-        , m_settle(settle < 0 ? busy : settle)
     {
         for (int kc : freeKeycodes)
             m_free.insert(Keycode(kc));
@@ -61,13 +74,13 @@ public:
     QStringList reserve(const QString& wanted)
     {
         confirm();
-        const SpareKeyPool::Reservation r = m_pool.reserve(u32(wanted), freeKeycodes(), m_now);
+        const SpareKeyPool::Reservation r = m_pool.reserve(u32(wanted), freeKeycodes());
         QStringList changes;
         for (const SpareKeyPool::Mapping& m : r.changes) {
             apply(m);
             changes << shown(m, m_levels);
         }
-        given(m_pool.mapped(), true);
+        changed(m_pool.mapped());
         m_reserved = QStringLiteral("%1/%2 of %3").arg(r.onSpares).arg(r.wanted).arg(r.places);
         return changes;
     }
@@ -76,28 +89,35 @@ public:
         return m_reserved;
     }
 
-    // Types a character as the injector does: asks, waits as told, and types once its key is ready.
-    // Answers "ж@255.0" (on a spare, keycode and level), "ж@255.0+" (mapped on a free place),
-    // "ж@255.0<п" (given the place of п), each with "~N" for the milliseconds it waited, or "ж!" (no
-    // keycode at all).
-    QString type(char32_t c)
+    // Types a character into the program as the injector does: asks, waits as told, and types once its
+    // key is ready. Answers "ж@255.1.0" (on a spare: keycode, group, level), "ж@255.1.0+" (mapped on a
+    // free place), "ж@255.1.0<п" (given the place of п), each with "~N" for the milliseconds it waited;
+    // "ж!" (no keycode at all) or "ж?" (every place waits for a program that cannot be asked).
+    QString type(char32_t c, const Program& program)
     {
+        meet(program);
         QString how;
         const Millis asked = m_now;
         for (int tries = 0; tries < 1000; ++tries) {
             confirm();
             const std::optional<Keycode> free =
                 m_pool.needsFreeKeycode(c) && !m_free.empty() ? std::optional(*m_free.rbegin()) : std::nullopt;
-            const SpareKeyPool::Placement p = m_pool.place(c, m_now, free);
+            const SpareKeyPool::Placement p = m_pool.place(c, program.id, free);
             switch (p.kind) {
             case SpareKeyPool::Placement::Kind::NoKeycode:
                 return text(c) + QLatin1Char('!');
-            case SpareKeyPool::Placement::Kind::Wait:
-                if (!waitForTheProgram())
+            case SpareKeyPool::Placement::Kind::Wait: {
+                const bool canWait = std::any_of(p.waitingFor.begin(), p.waitingFor.end(), [this](Reader r) {
+                    return m_programs.at(r).answers;
+                });
+                if (!canWait)
+                    return text(c) + QLatin1Char('?');
+                if (!waitForThePrograms())
                     return {};
                 continue;
+            }
             case SpareKeyPool::Placement::Kind::Map:
-                if (p.change.keycode != p.slot.keycode || p.change.characters[std::size_t(p.slot.level)] != c) {
+                if (p.change.keycode != p.slot.keycode || p.change.at(p.slot.group, p.slot.level) != c) {
                     QTest::qFail("the change does not put the character on its place", __FILE__, __LINE__);
                     return {};
                 }
@@ -115,11 +135,11 @@ public:
                     }
                 }
                 apply(p.change);
-                given(m_pool.mapped(), true);
+                changed(m_pool.mapped());
                 continue;
             case SpareKeyPool::Placement::Kind::OnSpare:
                 if (!p.ready) {
-                    if (!waitForTheProgram())
+                    if (!waitForThePrograms())
                         return {};
                     continue;
                 }
@@ -127,11 +147,17 @@ public:
                     QTest::qFail("typed on a place that holds another character", __FILE__, __LINE__);
                     return {};
                 }
-                const Mark mark = m_pool.typed(p.slot, m_now);
-                m_keystrokes.push_back({p.slot, m_now + m_busy, mark});
-                given(mark);
-                QString result =
-                    QStringLiteral("%1@%2.%3%4").arg(text(c)).arg(p.slot.keycode).arg(p.slot.level).arg(how);
+                const Mark mark = m_pool.typed(p.slot, program.id);
+                State& state = m_state[program.id];
+                state.handledUntil = std::max(state.handledUntil, m_now) + program.busy;
+                state.given.push_back({mark, state.handledUntil});
+                m_keystrokes.push_back({p.slot, program.id, state.handledUntil, mark});
+                QString result = QStringLiteral("%1@%2.%3.%4%5")
+                                     .arg(text(c))
+                                     .arg(p.slot.keycode)
+                                     .arg(p.slot.group)
+                                     .arg(p.slot.level)
+                                     .arg(how);
                 if (m_now > asked)
                     result += QStringLiteral("~%1").arg(m_now - asked);
                 return result;
@@ -142,11 +168,13 @@ public:
     }
 
     // What the program read: each keystroke with the keymap the server had when it handled it.
-    QString programRead() const
+    QString programRead(Reader program) const
     {
         QString read;
-        for (const Keystroke& k : m_keystrokes)
-            read += text(characterAt(k));
+        for (const Keystroke& k : m_keystrokes) {
+            if (k.program == program)
+                read += text(characterAt(k));
+        }
         return read;
     }
 
@@ -162,7 +190,7 @@ public:
     {
         return m_pool;
     }
-    // Carries out changes that empty places (takeDue, takeAll).
+    // Carries out changes that empty places (takeAll, takeReturned).
     QStringList restore(const std::vector<SpareKeyPool::Mapping>& changes)
     {
         QStringList shownChanges;
@@ -170,22 +198,29 @@ public:
             apply(m);
             shownChanges << shown(m, m_levels);
         }
-        given(m_pool.mapped(), true);
+        changed(m_pool.mapped());
         return shownChanges;
     }
-    // Lets the program handle everything given up to now.
-    void confirmAll()
+    // Lets time pass until every program has handled everything it was given.
+    void letProgramsCatchUp()
     {
-        m_pool.confirm(m_pool.lastMark());
-        m_givenAt.clear();
+        for (const auto& [id, state] : m_state)
+            m_now = std::max(m_now, state.handledUntil);
+        confirm();
+    }
+    void programGone(Reader program)
+    {
+        m_programs.erase(program);
+        m_state.erase(program);
+        m_pool.readerGone(program);
     }
     QString server() const
     {
         QStringList mapped;
-        for (const auto& [kc, row] : m_server) {
+        for (const auto& [kc, characters] : m_server) {
             SpareKeyPool::Mapping m;
             m.keycode = kc;
-            m.characters = row;
+            m.characters = characters;
             mapped << shown(m, m_levels);
         }
         return mapped.join(QLatin1Char(' '));
@@ -195,18 +230,41 @@ private:
     struct Keystroke
     {
         SpareKeyPool::Slot slot;
+        Reader program = 0;
         Millis handledAt = 0;
         Mark mark = 0;
     };
-    using Row = std::array<char32_t, SpareKeyPool::MaxLevels>;
+    struct Given
+    {
+        Mark mark = 0;
+        Millis handledAt = 0;
+    };
+    // What a program was given, in order, and when it will have handled it.
+    struct State
+    {
+        Millis handledUntil = 0;
+        std::vector<Given> given;
+    };
+    struct Change
+    {
+        Millis at = 0;
+        Keycode keycode = 0;
+        SpareKeyPool::Characters characters{};
+        Mark mark = 0; // 0 until the change is on the server
+    };
 
     std::vector<Keycode> freeKeycodes() const
     {
         return {m_free.rbegin(), m_free.rend()}; // highest first
     }
+    void meet(const Program& program)
+    {
+        m_programs[program.id] = program;
+        m_state.try_emplace(program.id);
+    }
     void apply(const SpareKeyPool::Mapping& m)
     {
-        m_history.push_back({m_now, m.keycode, m.characters, 0});
+        m_history.push_back({m_now, m.keycode, m.characters});
         if (m.isEmpty()) {
             m_server.erase(m.keycode);
             m_free.insert(m.keycode);
@@ -215,97 +273,97 @@ private:
             m_free.erase(m.keycode);
         }
     }
+    // Every program is told of a keymap change and takes it in turn with its keystrokes.
+    void changed(Mark mark)
+    {
+        for (Change& change : m_history) {
+            if (change.mark == 0)
+                change.mark = mark;
+        }
+        m_changes.emplace_back(mark, m_now);
+        for (auto& [id, state] : m_state)
+            state.given.push_back({mark, std::max(state.handledUntil, m_now)});
+    }
     char32_t serverHas(SpareKeyPool::Slot slot) const
     {
         const auto it = m_server.find(slot.keycode);
-        return it == m_server.end() ? 0 : it->second[std::size_t(slot.level)];
+        return it == m_server.end() ? 0 : it->second[std::size_t(slot.group)][std::size_t(slot.level)];
     }
-    // The keystroke as the program reads it: with every change made before it handled the keystroke. A
-    // change made at that very moment came before it when it went to the server before the keystroke,
-    // after it when it followed the keystroke's confirmation.
+    // The keystroke as the program reads it: with every change made before it handled it, in the
+    // keystroke's own group and level. A change made at that very moment came before it when it went to
+    // the server before the keystroke, after it when it followed the keystroke's confirmation.
     char32_t characterAt(const Keystroke& k) const
     {
         char32_t c = 0;
         for (const Change& change : m_history) {
             const bool before = change.at < k.handledAt || (change.at == k.handledAt && change.mark < k.mark);
             if (before && change.keycode == k.slot.keycode)
-                c = change.row[std::size_t(k.slot.level)];
+                c = change.characters[std::size_t(k.slot.group)][std::size_t(k.slot.level)];
         }
         return c;
     }
-    // The program handles each keystroke busy milliseconds after it was given, in order, and takes each
-    // keymap change settle milliseconds after it was made.
-    void given(Mark mark, bool keymapChange = false)
-    {
-        m_givenAt[mark] = Given{m_now + (keymapChange ? m_settle : m_busy), keymapChange};
-        for (Change& change : m_history) {
-            if (change.mark == 0)
-                change.mark = mark;
-        }
-    }
-    // Everything up to the first mark not handled yet is confirmed, and the keymap changes up to the first
-    // change not taken yet.
+    // Programs that answer confirm everything up to the first thing they have not handled yet; every
+    // program takes a keymap change kSettle after it was made (its notice comes before the keys that
+    // follow); those that cannot be asked confirm no keystroke.
     void confirm()
     {
-        std::optional<Mark> firstOpen, firstOpenChange;
-        for (const auto& [mark, g] : m_givenAt) {
-            if (g.handledAt <= m_now)
-                continue;
-            if (!firstOpen)
-                firstOpen = mark;
-            if (g.keymapChange && !firstOpenChange)
-                firstOpenChange = mark;
+        Mark taken = 0;
+        for (const auto& [mark, at] : m_changes) {
+            if (at + kSettle <= m_now)
+                taken = mark;
         }
-        const Mark last = m_pool.lastMark();
-        m_pool.confirm(firstOpen ? *firstOpen - 1 : last);
-        m_pool.confirmMappings(firstOpenChange ? *firstOpenChange - 1 : last);
-        std::erase_if(m_givenAt, [&firstOpen](const auto& item) {
-            return !firstOpen || item.first < *firstOpen;
-        });
+        for (auto& [id, state] : m_state) {
+            m_pool.confirmMappings(id, taken);
+            if (!m_programs.at(id).answers)
+                continue;
+            Mark handled = m_pool.lastMark();
+            for (const Given& g : state.given) {
+                if (g.handledAt > m_now) {
+                    handled = g.mark - 1;
+                    break;
+                }
+            }
+            m_pool.confirm(id, handled);
+        }
     }
-    bool waitForTheProgram()
+    // Time passes to the next moment a program has handled something more, or takes a change.
+    bool waitForThePrograms()
     {
         std::optional<Millis> next;
-        for (const auto& [mark, g] : m_givenAt) {
-            if (g.handledAt > m_now)
-                next = std::min(next.value_or(g.handledAt), g.handledAt);
+        const auto consider = [&next, this](Millis at) {
+            if (at > m_now)
+                next = std::min(next.value_or(at), at);
+        };
+        for (const auto& [id, state] : m_state) {
+            for (const Given& g : state.given)
+                consider(g.handledAt);
         }
+        for (const auto& [mark, at] : m_changes)
+            consider(at + kSettle);
         if (!next) {
             QTest::qFail("asked to wait for nothing", __FILE__, __LINE__);
             return false;
         }
-        m_now = std::max(m_now + 1, *next);
+        m_now = *next;
         return true;
     }
 
-    struct Change
-    {
-        Millis at = 0;
-        Keycode keycode = 0;
-        Row row{};
-        Mark mark = 0; // 0 until the change is on the server
-    };
-
-    struct Given
-    {
-        Millis handledAt = 0;
-        bool keymapChange = false;
-    };
-
     SpareKeyPool m_pool;
     int m_levels = 2;
-    Millis m_busy = 0;
-    Millis m_settle = 0;
     std::set<Keycode> m_free;
-    std::map<Keycode, Row> m_server;
+    std::map<Keycode, SpareKeyPool::Characters> m_server;
     std::vector<Change> m_history;
-    std::map<Mark, Given> m_givenAt;
+    std::vector<std::pair<Mark, Millis>> m_changes;
+    std::map<Reader, Program> m_programs;
+    std::map<Reader, State> m_state;
     std::vector<Keystroke> m_keystrokes;
     Millis m_now = 1000;
     QString m_reserved;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Program)
 
 class TestSpareKeyPool : public QObject
 {
@@ -316,6 +374,7 @@ private slots:
     void typing();
     void aNewLayoutTakesThePlacesOfTheOld();
     void placesGoBackOnceRead();
+    void aProgramThatCannotBeAskedKeepsItsPlaces();
 };
 
 void TestSpareKeyPool::typing_data()
@@ -324,10 +383,7 @@ void TestSpareKeyPool::typing_data()
     QTest::addColumn<int>("levels");
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("paceMs");
-    QTest::addColumn<int>("busyMs");
-    // When the program takes a keymap change: -1 with the keystrokes, in turn (a program that answers),
-    // else this long after it was made, apart from the keystrokes before it (one that is not asked).
-    QTest::addColumn<int>("settleMs");
+    QTest::addColumn<Program>("program");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("reservation");
     QTest::addColumn<QString>("onSpares");
@@ -335,51 +391,46 @@ void TestSpareKeyPool::typing_data()
 
     const QList<int> two{254, 255};
     const QList<int> three{253, 254, 255};
+    const Program quick{1, 0, true};
+    const Program busyAnswering{1, 600, true};
+    const Program busyNotAsked{1, 600, false};
     // clang-format off
-    // Four places a keycode: a letter and its capital on the plain and Shift levels of one key, as on a
-    // real keyboard; the AltGr levels once every keycode's plain and Shift levels are taken. Half of the
-    // keycodes, at most four, stay free for characters the layout does not name. Those go on a free
-    // keycode's plain level before a spare's Shift level.
+    // A letter and its capital on the plain and Shift levels of one group of a key, as on a real
+    // keyboard; the AltGr levels once every keycode's plain and Shift levels of the group are taken; the
+    // next group once the first is full everywhere. Half of the keycodes, at most four, stay free for
+    // characters the layout does not name. Those go on a free keycode's plain level first.
     QTest::newRow("four levels: pairs first, the AltGr levels last")
-        << three << 4 << "жЖзЗщшЩШ" << 50 << 0 << -1 << "ЗжШщ"
-        << QStringList{"255=жЖщЩ", "254=зЗшШ"} << "8/8 of 12"
-        << QStringList{"З@254.1", "ж@255.0", "Ш@254.3", "щ@255.2"};
-    QTest::newRow("two levels: the most needed first")
-        << three << 2 << "абвгдАБ" << 50 << 0 << -1 << "аАвб"
-        << QStringList{"255=аб", "254=вг"} << "4/7 of 6"
-        << QStringList{"а@255.0", "А@253.0+", "в@254.0", "б@255.1"};
-    // The free places go first, the plain level before the others; then the place used least recently,
-    // wanted or not, once the program has read what was typed there.
-    QTest::newRow("more characters than places, a quick hand")
-        << two << 2 << "" << 50 << 0 << -1 << "абвгдабвгд"
-        << QStringList{} << "0/0 of 4"
-        << QStringList{"а@255.0+", "б@254.0+", "в@255.1+", "г@254.1+", "д@255.0<а",
-                       "а@254.0<б", "б@255.1<в", "в@254.1<г", "г@255.0<д", "д@254.0<а"};
-    // A program busy 600 ms after each key: a place goes to another character only once the program has
-    // read the last keystroke there, and a character is typed only once it has the new mapping.
-    QTest::newRow("one keycode, a busy program")
-        << QList<int>{255} << 2 << "" << 250 << 600 << -1 << "абвабв"
-        << QStringList{} << "0/0 of 2"
-        << QStringList{"а@255.0+~600", "б@255.1+~600", "в@255.0<а~600", "а@255.1<б~600",
-                       "б@255.0<в~600", "в@255.1<а~600"};
-    // Typed again on its place, no change to wait for: the next character takes the other place only once
-    // the program has read what was typed there.
-    QTest::newRow("a place typed on again, a busy program")
-        << QList<int>{255} << 2 << "" << 50 << 600 << -1 << "абав"
-        << QStringList{} << "0/0 of 2"
-        << QStringList{"а@255.0+~600", "б@255.1+~600", "а@255.0", "в@255.1<б~1100"};
-    QTest::newRow("a layout on one keycode, a busy program")
-        << QList<int>{255} << 4 << "аб" << 250 << 600 << -1 << "бвбаг"
-        << QStringList{"255=аб--"} << "2/2 of 4"
-        << QStringList{"б@255.1~350", "в@255.2+~600", "б@255.1", "а@255.0", "г@255.3+~600"};
-    // A program that is not asked takes a keymap change 25 ms after it was made: a new place is typed on
-    // then, whether or not the program has read the keystrokes before it (read a second later).
-    QTest::newRow("a new place, the keystroke before not read yet")
-        << QList<int>{255} << 4 << "аб" << 250 << 1000 << 25 << "бвбаг"
-        << QStringList{"255=аб--"} << "2/2 of 4"
-        << QStringList{"б@255.1", "в@255.2+~25", "б@255.1", "а@255.0", "г@255.3+~25"};
+        << three << 4 << "жЖзЗщшЩШ" << 50 << quick << "ЗжШщ"
+        << QStringList{"255=жЖщЩ", "254=зЗшШ"} << "8/8 of 48"
+        << QStringList{"З@254.0.1", "ж@255.0.0", "Ш@254.0.3", "щ@255.0.2"};
+    QTest::newRow("two levels: the second group once the first is full")
+        << three << 2 << "абвгдАБ" << 50 << quick << "аАвдб"
+        << QStringList{"255=аА|вг", "254=бБ|д-"} << "7/7 of 24"
+        << QStringList{"а@255.0.0", "А@255.0.1", "в@255.1.0", "д@254.1.0", "б@254.0.0"};
+    // The German layout's fourteen characters a US keymap lacks, on the one free keycode it has: sixteen
+    // places in four groups. Typing them changes no keymap, and a program however far behind reads each
+    // right.
+    QTest::newRow("one keycode holds a layout, a busy program that cannot be asked")
+        << QList<int>{255} << 4 << "äöüßÄÖÜ€µ²³§°´" << 50 << busyNotAsked << "ÜäµöÄ´ß"
+        << QStringList{"255=äÄöÖ|üÜß€|µ²³§|°´--"} << "14/14 of 16"
+        << QStringList{"Ü@255.1.1", "ä@255.0.0", "µ@255.2.0", "ö@255.0.2", "Ä@255.0.1", "´@255.3.1", "ß@255.1.2"};
+    // Free places first, each typed on once the program has taken its change; then the place used least
+    // recently whose keystrokes the program has handled: a program that answers is waited for.
+    QTest::newRow("more characters than places, a program that answers")
+        << QList<int>{255} << 2 << "" << 50 << busyAnswering << "абвгдежзиабв"
+        << QStringList{} << "0/0 of 8"
+        << QStringList{"а@255.0.0+", "б@255.0.1+~25", "в@255.1.0+~25", "г@255.1.1+~25", "д@255.2.0+~25",
+                       "е@255.2.1+~25", "ж@255.3.0+~25", "з@255.3.1+~25", "и@255.0.0<а~50", "а@255.0.1<б~550",
+                       "б@255.1.0<в~550", "в@255.1.1<г~550"};
+    // One that cannot be asked never says that it has read a keystroke: its places are not given to
+    // another character, which is not typed rather than typed wrong.
+    QTest::newRow("more characters than places, a program that cannot be asked")
+        << QList<int>{255} << 2 << "" << 50 << busyNotAsked << "абвгдежзиа"
+        << QStringList{} << "0/0 of 8"
+        << QStringList{"а@255.0.0+~25", "б@255.0.1+~25", "в@255.1.0+~25", "г@255.1.1+~25", "д@255.2.0+~25",
+                       "е@255.2.1+~25", "ж@255.3.0+~25", "з@255.3.1+~25", "и?", "а@255.0.0"};
     QTest::newRow("no free keycode at all")
-        << QList<int>{} << 4 << "аб" << 50 << 0 << -1 << "аб"
+        << QList<int>{} << 4 << "аб" << 50 << quick << "аб"
         << QStringList{} << "0/2 of 0"
         << QStringList{"а!", "б!"};
     // clang-format on
@@ -391,78 +442,105 @@ void TestSpareKeyPool::typing()
     QFETCH(int, levels);
     QFETCH(QString, layout);
     QFETCH(int, paceMs);
-    QFETCH(int, busyMs);
-    QFETCH(int, settleMs);
+    QFETCH(Program, program);
     QFETCH(QString, typed);
     QFETCH(QStringList, reservation);
     QFETCH(QString, onSpares);
     QFETCH(QStringList, expected);
 
-    Keyboard keyboard(free, levels, busyMs, settleMs);
+    Keyboard keyboard(free, levels);
     QCOMPARE(keyboard.reserve(layout), reservation);
     QCOMPARE(keyboard.reserved(), onSpares);
+    keyboard.pass(kSettle);
     QStringList seen;
     QString typeable;
     for (uint c : typed.toUcs4()) {
         keyboard.pass(paceMs);
-        const QString result = keyboard.type(c);
+        const QString result = keyboard.type(c, program);
         if (QTest::currentTestFailed())
             return;
         seen << result;
-        if (!result.endsWith(QLatin1Char('!')))
+        if (!result.endsWith(QLatin1Char('!')) && !result.endsWith(QLatin1Char('?')))
             typeable += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
     }
     QCOMPARE(seen, expected);
-    QCOMPARE(keyboard.programRead(), typeable);
+    QCOMPARE(keyboard.programRead(program.id), typeable);
 }
 
 // A new layout: the places of the old one's characters carry the new one's, in one change, and what is
 // left goes back; a place typed on a moment ago stays until the program has read its keystroke.
 void TestSpareKeyPool::aNewLayoutTakesThePlacesOfTheOld()
 {
-    Keyboard keyboard({251, 252, 253, 254, 255}, 2, 300);
+    const Program program{1, 300, true};
+    Keyboard keyboard({251, 252, 253, 254, 255}, 2);
     QCOMPARE(keyboard.reserve("абв"), (QStringList{"255=аб", "254=в-"}));
-    keyboard.pass(300);
-    QCOMPARE(keyboard.type(U'в'), "в@254.0");
+    keyboard.pass(kSettle);
+    QCOMPARE(keyboard.type(U'в', program), "в@254.0.0");
     keyboard.pass(10);
-    // в is typed and not read yet: it stays until it is, like any other place.
+    // в is typed and not read yet: it stays until it is, then goes back.
     QCOMPARE(keyboard.reserve("г"), (QStringList{"255=г-"}));
     QCOMPARE(keyboard.server(), "254=в- 255=г-");
-    keyboard.pass(SpareKeyPool::RestoreAfter);
-    keyboard.confirmAll();
-    QCOMPARE(keyboard.restore(keyboard.pool().takeDue(keyboard.now())), (QStringList{"254=--"}));
+    QVERIFY(keyboard.pool().awaitsConfirmation());
+    keyboard.letProgramsCatchUp();
+    QCOMPARE(keyboard.restore(keyboard.pool().takeReturned()), (QStringList{"254=--"}));
     QCOMPARE(keyboard.server(), "255=г-");
 
     // A character that gained a key is no longer wanted: its place goes back.
     QCOMPARE(keyboard.reserve(""), (QStringList{"255=--"}));
     QCOMPARE(keyboard.server(), "");
-    QCOMPARE(keyboard.programRead(), "в");
+    QCOMPARE(keyboard.programRead(program.id), "в");
 }
 
-// Places whose character no layout wants go back some time after their last use, and every place when
-// the keyboard is hidden or ends: each only once the program has read what was typed on it.
+// Hiding the keyboard gives back the places of characters no layout wants, and its end every place: each
+// only once the programs have read what was typed on it.
 void TestSpareKeyPool::placesGoBackOnceRead()
 {
-    Keyboard keyboard({253, 254, 255}, 2, 200);
+    const Program program{1, 200, true};
+    Keyboard keyboard({253, 254, 255}, 2);
     QCOMPARE(keyboard.reserve("а"), (QStringList{"255=а-"}));
-    keyboard.pass(200);
-    QCOMPARE(keyboard.type(U'€'), "€@254.0+~200");
-    QCOMPARE(keyboard.type(U'а'), "а@255.0");
-    const Millis typedAt = keyboard.now();
-    QCOMPARE(keyboard.pool().nextDue(), std::optional<Millis>(typedAt + SpareKeyPool::RestoreAfter));
+    keyboard.pass(kSettle);
+    QCOMPARE(keyboard.type(U'€', program), "€@254.0.0+");
+    QCOMPARE(keyboard.type(U'а', program), "а@255.0.0");
 
     // Nothing goes back while the program has not read it, whatever is asked.
     QVERIFY(keyboard.pool().awaitsConfirmation());
-    QCOMPARE(keyboard.restore(keyboard.pool().takeAll(true)), QStringList{});
-    keyboard.pass(SpareKeyPool::RestoreAfter);
-    QCOMPARE(keyboard.restore(keyboard.pool().takeDue(keyboard.now())), QStringList{});
+    QCOMPARE(keyboard.restore(keyboard.pool().takeAll(false)), QStringList{});
+    QCOMPARE(keyboard.server(), "254=€- 255=а-");
 
-    keyboard.confirmAll();
+    keyboard.letProgramsCatchUp();
+    // The layout's character stays for the next click; the other goes as asked.
+    QCOMPARE(keyboard.restore(keyboard.pool().takeReturned()), (QStringList{"254=--"}));
     QVERIFY(!keyboard.pool().awaitsConfirmation());
-    // The layout's character was taken with the rest: every place goes.
-    QCOMPARE(keyboard.restore(keyboard.pool().takeDue(keyboard.now())), (QStringList{"255=--", "254=--"}));
+    QCOMPARE(keyboard.restore(keyboard.pool().takeAll(true)), (QStringList{"255=--"}));
     QVERIFY(keyboard.pool().isEmpty());
-    QCOMPARE(keyboard.programRead(), "€а");
+    QCOMPARE(keyboard.programRead(program.id), "€а");
+}
+
+// What was typed into a program that cannot be asked holds its place against every other program while
+// that program runs, however long ago it was typed; once it is gone the place may change.
+void TestSpareKeyPool::aProgramThatCannotBeAskedKeepsItsPlaces()
+{
+    const Program tk{7, 0, false};
+    const Program qt{8, 0, true};
+    Keyboard keyboard({255}, 2);
+    keyboard.reserve("");
+    QCOMPARE(keyboard.type(U'а', tk), "а@255.0.0+~25");
+    keyboard.pass(60000);
+    for (char32_t c : std::u32string(U"бвгдежз"))
+        QVERIFY(!keyboard.type(c, qt).endsWith(QLatin1Char('?')));
+    keyboard.pass(60000);
+    // Every place but а's was read by the program that answers.
+    QCOMPARE(keyboard.type(U'и', qt), "и@255.0.1<б");
+    QCOMPARE(keyboard.type(U'к', qt), "к@255.1.0<в");
+    keyboard.letProgramsCatchUp();
+    QCOMPARE(keyboard.pool().unreadBy(), std::vector<Reader>{tk.id});
+
+    keyboard.programGone(tk.id);
+    QVERIFY(keyboard.pool().unreadBy().empty());
+    keyboard.pass(60000);
+    QCOMPARE(keyboard.type(U'л', qt), "л@255.0.0<а");
+    QCOMPARE(keyboard.programRead(tk.id), "а");
+    QCOMPARE(keyboard.programRead(qt.id), "бвгдежзикл");
 }
 
 QTEST_GUILESS_MAIN(TestSpareKeyPool)

@@ -1,7 +1,8 @@
-// Whether the program that keystrokes went to has handled them, asked of real programs on a real X server:
-// a Qt window (Qt answers to StructureNotify on the root), a program that answers as the window manager
-// standard says (SubstructureNotify), one that lists no ping (Tk, xterm) and one that lists it but hangs.
-// Time is handed in by the test, so the answer is told apart from the fallback deadlines.
+// The ping on a real X server: it goes out as the window manager standard has it (a server timestamp, the
+// program's window, the rest 0) only to programs that list _NET_WM_PING; the answers of a Qt window (Qt
+// answers to StructureNotify on the root), of a program that answers as the standard says
+// (SubstructureNotify) and of one that zeroes the window in its answer are taken; a program whose window
+// is destroyed after it was asked is gone.
 #include "platform/x11/X11FocusClientPing.h"
 #include "platform/x11/X11Session.h"
 
@@ -13,16 +14,14 @@
 
 namespace {
 
-using Kind = X11FocusClientPing::Kind;
 using Millis = X11FocusClientPing::Millis;
+using Mark = X11FocusClientPing::Mark;
 
 enum class Program
 {
     QtWindow,       // this test's own Qt window, answered by Qt's event loop
     StandardAnswer, // answers to SubstructureNotify | SubstructureRedirect, as GTK does
-    ListsNoPing,    // WM_PROTOCOLS without _NET_WM_PING
-    Hangs,          // lists _NET_WM_PING, never reads its events
-    NoFocusWindow,  // keystrokes that went to no window
+    ZeroesWindow,   // answers with data.l[2..4] zeroed, as the standard allows of older programs
 };
 
 // A program of our own on its own connection: a top-level window and the protocols it lists.
@@ -53,20 +52,30 @@ public:
     {
         return m_window;
     }
-    // Answers the pings that came, as the window manager standard asks.
-    void answerPings()
+    void destroy()
+    {
+        XDestroyWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    // Answers the pings that came, as the window manager standard asks; zeroWindow: with l[2..4] zeroed.
+    // The pings' data are kept.
+    void answerPings(bool zeroWindow = false)
     {
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
             if (event.type != ClientMessage)
                 continue;
+            received.push_back(event.xclient);
             const Window root = DefaultRootWindow(m_display);
             event.xclient.window = root;
+            if (zeroWindow)
+                event.xclient.data.l[2] = event.xclient.data.l[3] = event.xclient.data.l[4] = 0;
             XSendEvent(m_display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
         }
         XFlush(m_display);
     }
+    std::vector<XClientMessageEvent> received;
 
 private:
     Display* m_display = nullptr;
@@ -76,7 +85,6 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Program)
-Q_DECLARE_METATYPE(Kind)
 
 class TestX11FocusClientPing : public QObject
 {
@@ -89,54 +97,29 @@ private slots:
         QVERIFY(m_session);
     }
 
-    void handledOnAnswerOrAfterItsDeadline_data()
+    void answered_data()
     {
         QTest::addColumn<Program>("program");
-        QTest::addColumn<Kind>("kind");
-        // 0: confirmed by the program's answer; otherwise the time after which it counts as handled.
-        QTest::addColumn<Millis>("deadline");
-        // clang-format off
-        QTest::newRow("Qt, keystroke")             << Program::QtWindow       << Kind::Keystroke    << Millis(0);
-        QTest::newRow("Qt, keymap change")         << Program::QtWindow       << Kind::KeymapChange << Millis(0);
-        QTest::newRow("standard answer")           << Program::StandardAnswer << Kind::Keystroke    << Millis(0);
-        QTest::newRow("lists no ping, keystroke")  << Program::ListsNoPing    << Kind::Keystroke
-                                                   << X11FocusClientPing::ReadWithoutAnswer;
-        QTest::newRow("lists no ping, keymap")     << Program::ListsNoPing    << Kind::KeymapChange
-                                                   << X11FocusClientPing::SettleWithoutAnswer;
-        QTest::newRow("hangs")                     << Program::Hangs          << Kind::Keystroke
-                                                   << X11FocusClientPing::AnswerWithin;
-        QTest::newRow("no focus window")           << Program::NoFocusWindow  << Kind::Keystroke
-                                                   << X11FocusClientPing::ReadWithoutAnswer;
-        // clang-format on
+        QTest::newRow("Qt") << Program::QtWindow;
+        QTest::newRow("standard answer") << Program::StandardAnswer;
+        QTest::newRow("window zeroed in the answer") << Program::ZeroesWindow;
     }
 
-    void handledOnAnswerOrAfterItsDeadline()
+    void answered()
     {
         QFETCH(Program, program);
-        QFETCH(Kind, kind);
-        QFETCH(Millis, deadline);
-
         QWindow qtWindow;
         std::unique_ptr<OtherProgram> other;
         std::uint64_t window = 0;
-        switch (program) {
-        case Program::QtWindow:
+        if (program == Program::QtWindow) {
             qtWindow.resize(50, 50);
             qtWindow.show();
             QVERIFY(QTest::qWaitForWindowExposed(&qtWindow));
             window = qtWindow.winId();
-            break;
-        case Program::StandardAnswer:
-        case Program::ListsNoPing:
-        case Program::Hangs:
-            other = std::make_unique<OtherProgram>(program != Program::ListsNoPing);
+        } else {
+            other = std::make_unique<OtherProgram>(true);
             QVERIFY(other->window() != None);
             window = other->window();
-            break;
-        case Program::NoFocusWindow:
-            XSetInputFocus(m_session->display(), None, RevertToNone, CurrentTime);
-            XSync(m_session->display(), False);
-            break;
         }
 
         std::lock_guard lock(m_session->mutex());
@@ -144,79 +127,78 @@ private slots:
         m_session->setEventHandler([&ping](const _XEvent& event) {
             ping.handleEvent(event, kAskedAt);
         });
-        constexpr X11FocusClientPing::Mark mark = 7;
-        ping.ask(mark, kind, kAskedAt, window);
+        const X11FocusClientPing::Client client = ping.clientOf(window);
+        QCOMPARE(client, window);
+        QVERIFY(ping.answers(client));
+        constexpr Mark mark = 7;
+        ping.ask(client, mark, kAskedAt);
         QVERIFY(ping.isWaiting());
-
-        if (deadline == 0) {
-            // Answered while no time has passed on the test's clock: the answer alone confirms it.
-            QTRY_VERIFY_WITH_TIMEOUT(
-                [&] {
-                    if (other)
-                        other->answerPings();
-                    m_session->takeKeyboardChange();
-                    return ping.confirmedUpTo(kAskedAt, mark) == mark;
-                }(),
-                10000);
-            QVERIFY(!ping.isWaiting());
-        } else {
-            QCOMPARE(ping.nextDeadline(), kAskedAt + deadline);
-            // Whatever comes back meanwhile (nothing should), it waits until its deadline.
-            QTest::qWait(50);
-            m_session->takeKeyboardChange();
-            QCOMPARE(ping.confirmedUpTo(kAskedAt + deadline - 1, mark), mark - 1);
-            QCOMPARE(ping.confirmedUpTo(kAskedAt + deadline, mark), mark);
-        }
-        m_session->setEventHandler(nullptr);
-    }
-
-    // Keystrokes to two programs: each answer confirms only what went to its program.
-    void eachProgramAnswersForItsOwnKeystrokes()
-    {
-        OtherProgram answering(true);
-        OtherProgram hanging(true);
-        std::lock_guard lock(m_session->mutex());
-        X11FocusClientPing ping(*m_session);
-        m_session->setEventHandler([&ping](const _XEvent& event) {
-            ping.handleEvent(event, kAskedAt);
-        });
-        ping.ask(1, Kind::Keystroke, kAskedAt, answering.window());
-        ping.ask(2, Kind::Keystroke, kAskedAt, hanging.window());
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                answering.answerPings();
+                if (other)
+                    other->answerPings(program == Program::ZeroesWindow);
                 m_session->takeKeyboardChange();
-                return ping.confirmedUpTo(kAskedAt, 2) == 1;
+                return ping.handled(client) == mark;
             }(),
             10000);
-        QCOMPARE(ping.nextDeadline(), kAskedAt + X11FocusClientPing::AnswerWithin);
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + X11FocusClientPing::AnswerWithin, 2), X11FocusClientPing::Mark(2));
+        QVERIFY(!ping.isWaiting());
+        if (other) {
+            // As the standard has it: a server timestamp (not our mark), the window, the rest 0.
+            QCOMPARE(other->received.size(), std::size_t(1));
+            const XClientMessageEvent& sent = other->received.front();
+            QCOMPARE(sent.message_type, XInternAtom(m_session->display(), "WM_PROTOCOLS", False));
+            QCOMPARE(sent.data.l[0], static_cast<long>(XInternAtom(m_session->display(), "_NET_WM_PING", False)));
+            QVERIFY(sent.data.l[1] > static_cast<long>(mark));
+            QCOMPARE(static_cast<Window>(sent.data.l[2]), other->window());
+            QCOMPARE(sent.data.l[3], 0L);
+            QCOMPARE(sent.data.l[4], 0L);
+        }
         m_session->setEventHandler(nullptr);
     }
 
-    // A program that is not asked reads its keystrokes one after the other, each ReadWithoutAnswer per key
-    // press after the one before; a keymap change counts as taken on its own, whatever waits before it.
-    void keystrokesToAProgramNotAskedAreReadInTurn()
+    // A program that lists no ping is never sent one (xterm would close), and confirms nothing.
+    void aProgramThatListsNoPing()
     {
-        using Mark = X11FocusClientPing::Mark;
         OtherProgram tk(false);
         std::lock_guard lock(m_session->mutex());
         X11FocusClientPing ping(*m_session);
-        const Millis read = X11FocusClientPing::ReadWithoutAnswer;
-        ping.ask(1, Kind::Keystroke, kAskedAt, tk.window(), 1);
-        ping.ask(2, Kind::Keystroke, kAskedAt, tk.window(), 3); // Shift, the level-3 key and the key
-        ping.ask(3, Kind::KeymapChange, kAskedAt, tk.window());
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + read - 1, 3), Mark(0));
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + read, 3), Mark(1));
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + read, 3, Kind::KeymapChange), Mark(3));
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + 4 * read - 1, 3), Mark(1));
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + 4 * read, 3), Mark(3));
-        // Later keystrokes queue behind those not read yet, not behind the time they were typed.
-        ping.ask(4, Kind::Keystroke, kAskedAt + 5 * read, tk.window(), 1);
-        ping.ask(5, Kind::Keystroke, kAskedAt + 5 * read, tk.window(), 1);
-        QCOMPARE(ping.nextDeadline(), kAskedAt + 6 * read);
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + 7 * read - 1, 5), Mark(4));
-        QCOMPARE(ping.confirmedUpTo(kAskedAt + 7 * read, 5), Mark(5));
+        const X11FocusClientPing::Client client = ping.clientOf(tk.window());
+        QCOMPARE(client, tk.window());
+        QVERIFY(!ping.answers(client));
+        ping.ask(client, 3, kAskedAt);
+        QVERIFY(!ping.isWaiting());
+        QTest::qWait(50);
+        tk.answerPings();
+        QVERIFY(tk.received.empty());
+        QCOMPARE(ping.handled(client), Mark(0));
+    }
+
+    // A program whose window is destroyed after it was asked, without an answer: it is gone, and its
+    // questions end with it.
+    void aProgramThatIsGone()
+    {
+        OtherProgram program(true);
+        std::lock_guard lock(m_session->mutex());
+        X11FocusClientPing ping(*m_session);
+        m_session->setEventHandler([&ping](const _XEvent& event) {
+            ping.handleEvent(event, kAskedAt);
+        });
+        const X11FocusClientPing::Client client = ping.clientOf(program.window());
+        ping.ask(client, 4, kAskedAt);
+        QVERIFY(ping.isWaiting());
+        program.destroy();
+        std::vector<X11FocusClientPing::Client> gone;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                m_session->takeKeyboardChange();
+                const std::vector<X11FocusClientPing::Client> more = ping.takeGone();
+                gone.insert(gone.end(), more.begin(), more.end());
+                return !gone.empty();
+            }(),
+            10000);
+        QCOMPARE(gone, std::vector<X11FocusClientPing::Client>{client});
+        QVERIFY(!ping.isWaiting());
+        m_session->setEventHandler(nullptr);
     }
 
 private:
