@@ -115,9 +115,9 @@ void DeliveryQueue::wake()
         m_waitTimer.start(0);
 }
 
-void DeliveryQueue::drop()
+int DeliveryQueue::drop()
 {
-    clear(true);
+    return clear(true);
 }
 
 void DeliveryQueue::discard()
@@ -125,9 +125,10 @@ void DeliveryQueue::discard()
     clear(false);
 }
 
-void DeliveryQueue::clear(bool tell)
+int DeliveryQueue::clear(bool tell)
 {
     ++m_generation;
+    const int dropped = static_cast<int>(m_queue.size()) + (m_current ? 1 : 0);
     std::vector<std::function<void(bool)>> told;
     if (m_current && m_current->finished)
         told.push_back(std::exchange(m_current->finished, nullptr));
@@ -150,4 +151,5 @@ void DeliveryQueue::clear(bool tell)
         for (const auto& finished : told)
             finished(false);
     }
+    return dropped;
 }

@@ -63,8 +63,9 @@ public:
     // The click being delivered; nil between deliveries.
     const DeliveryClick* current() const;
     // Drops every queued click and the rest of the one being delivered: a wait that ends afterwards
-    // resumes nothing. Each dropped click is told (finished(false)), in click order.
-    void drop();
+    // resumes nothing. Each dropped click is told (finished(false)), in click order. How many there
+    // were.
+    int drop();
     // As drop, telling nobody: for the end of the queue's owner, whose callbacks may be gone.
     void discard();
 
@@ -105,7 +106,7 @@ public:
     std::function<void()> onIdle;
 
 private:
-    void clear(bool tell);
+    int clear(bool tell);
     // Delivers queued clicks until the queue is empty or a delivery waits.
     void pump();
     // False when the wait called back at once (the delivery goes straight on).

@@ -319,7 +319,13 @@ void KeyDelivery::ReleaseModifiers()
 
 void KeyDelivery::ReleaseAllModifiers()
 {
-    m_queue.drop();
+    // Clicks and texts still waiting (for a spare key, for a program to read) are not typed any more:
+    // said, not lost without a word.
+    if (const int dropped = m_queue.drop(); dropped > 0)
+        qCWarning(lcKeyboard).noquote()
+            << QStringLiteral("%1 Klick(s) oder Text(e) wurden nicht mehr getippt: die Tastatur wurde beendet, bevor "
+                              "sie gesendet waren.")
+                   .arg(dropped);
     ReleaseHeldKeys();
     for (const auto& then : std::exchange(m_whenIdle, {}))
         then();
