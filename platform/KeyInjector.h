@@ -35,11 +35,11 @@ public:
     virtual void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) = 0;
 
     // Makes typeCharacter(character) ready without waiting: for a character the keymap has no key for,
-    // the X11 implementation maps it temporarily onto a level of a spare key and restores it later.
-    // Answers the milliseconds after which the caller should ask again, while the program typed into
-    // takes the new mapping or every spare key waits until that program has read the last keystroke on
-    // it (0 when the keymap has a key for the character, its spare key is ready, or no keycode can take
-    // it): asked until it answers 0, typeCharacter then types at once.
+    // the X11 implementation puts it on a place of a spare key. Answers the milliseconds after which the
+    // caller should ask again, while the program typed into takes the new mapping or every place waits
+    // until a program has read what was typed there; 0 when the keymap has a key for the character or
+    // its spare key is ready: typeCharacter then types at once; negative when it cannot be typed (no
+    // keycode, or no place that may change: the log says why): the caller types nothing.
     virtual int prepareCharacter(char32_t character) = 0;
 
     // Types one character. A character the keymap has a key for is typed on that key with the modifiers

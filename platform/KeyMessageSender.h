@@ -29,6 +29,6 @@ public:
     // Maps the spare key for a character without a key that is to be posted to the target, without
     // waiting. Answers the milliseconds the caller should wait before asking again, while the receiver
     // loads the new mapping or every spare key waits for a program to read what was typed on it (0 when
-    // the character has a key, its spare key is ready, or it cannot be sent).
+    // the character has a key or its spare key is ready; negative when it cannot be sent).
     virtual int prepareCharacter(WindowHandle target, char32_t character) = 0;
 };

@@ -63,6 +63,10 @@ public:
         return QStringLiteral("die Tastaturbelegung hat keine Taste dafür (SimulateKind 3 und 5 tippen auch solche "
                               "Zeichen)");
     }
+    static QString noSpareKey()
+    {
+        return QStringLiteral("keine Ersatztaste frei, die sich ändern darf (das Protokoll sagt, warum)");
+    }
     static QString noTarget()
     {
         return QStringLiteral("kein Fenster gemerkt, an das sie gehen (mit AutoActivate=false merkt die Tastatur "
@@ -101,6 +105,10 @@ MessageDelivery::postCharacter(WindowHandle target, char32_t character, std::uin
                 return messages.prepareCharacter(target, character);
             },
             wait);
+        if (!wait.typeable || !wait.ready) {
+            unsent.add(character, Unsent::noSpareKey());
+            co_return;
+        }
     }
     unsent.add(character, m_messages.postCharacter(target, character, shiftState));
 }

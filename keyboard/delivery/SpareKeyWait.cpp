@@ -8,7 +8,8 @@ DeliveryTask waitForSpareKey(DeliveryQueue& queue, std::function<int()> prepare,
 {
     QElapsedTimer clock;
     clock.start();
-    for (int wait = prepare(); wait > 0; wait = prepare()) {
+    int wait = prepare();
+    for (; wait > 0; wait = prepare()) {
         if (clock.elapsed() >= SpareKeyWait::PatienceMs) {
             result.ready = false;
             co_return;
@@ -16,4 +17,5 @@ DeliveryTask waitForSpareKey(DeliveryQueue& queue, std::function<int()> prepare,
         result.waited = true;
         co_await queue.pauseUntilWoken(wait);
     }
+    result.typeable = wait == 0;
 }

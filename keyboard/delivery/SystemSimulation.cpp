@@ -81,6 +81,8 @@ DeliveryTask SystemSimulation::typeOnSpareKey(char32_t character, Context contex
             return injector.prepareCharacter(character);
         },
         wait);
+    if (!wait.typeable)
+        co_return;
     if (!wait.ready) {
         qCWarning(lcKeyboard).noquote()
             << QStringLiteral("%1 wurde nicht getippt: seine Ersatztaste wurde nicht rechtzeitig bereit.")

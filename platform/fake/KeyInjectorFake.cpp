@@ -20,6 +20,8 @@ void KeyInjectorFake::sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint
 
 int KeyInjectorFake::prepareCharacter(char32_t character)
 {
+    if (m_untypeable.find(character) != std::u32string::npos)
+        return -1;
     // As a spare key: the settle time the first time, ready from then on.
     if (m_settleMilliseconds <= 0 || m_prepared.find(character) != std::u32string::npos)
         return 0;

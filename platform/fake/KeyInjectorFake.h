@@ -29,7 +29,8 @@ public:
 
     void sendKeyEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) override;
     // Not recorded: it sends nothing. Answers the settle time set with setSettleMilliseconds the first
-    // time a character is prepared, 0 (ready) from then on, as for a spare key the X11 injector maps.
+    // time a character is prepared, 0 (ready) from then on, as for a spare key the X11 injector maps;
+    // -1 for a character set with setUntypeable.
     int prepareCharacter(char32_t character) override;
     PlatformResult typeCharacter(char32_t character) override;
     // Not recorded in calls(): kept for reservedCharacters().
@@ -76,8 +77,15 @@ public:
         m_prepared.clear();
     }
 
+    // What prepareCharacter answers for it from now on: it cannot be typed (no place may change).
+    void setUntypeable(char32_t character)
+    {
+        m_untypeable.push_back(character);
+    }
+
 private:
     std::vector<Call> m_calls;
+    std::u32string m_untypeable;
     int m_settleMilliseconds = 0;
     std::u32string m_prepared;
     bool m_holdingBack = false;

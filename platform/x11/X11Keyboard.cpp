@@ -386,7 +386,8 @@ int X11Keyboard::prepareCharacter(char32_t character, std::uint64_t window)
     update();
     if (keyForCharacter(character))
         return 0;
-    return m_spareKeys->spareKeyFor(character, window).waitMs;
+    const X11SpareKeys::SpareKey key = m_spareKeys->spareKeyFor(character, window);
+    return key.isNone() ? -1 : key.waitMs;
 }
 
 void X11Keyboard::addProgressListener(std::function<void()> listener)

@@ -66,7 +66,7 @@ public:
     X11SpareKeys::SpareKey spareKeyFor(char32_t character, std::uint64_t window = 0);
     // Makes a character ready to type: nothing for one the keymap has a key for; otherwise its spare
     // keycode, mapped now when it was on none. The milliseconds to wait before asking again (0: ready,
-    // or it has a key, or it cannot be typed).
+    // or it has a key; negative: it cannot be typed, which the log was told).
     int prepareCharacter(char32_t character, std::uint64_t window = 0);
     // A keystroke on a spare key has reached the server; window: where it was posted, 0 for the window
     // with the input focus.

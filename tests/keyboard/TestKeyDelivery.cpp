@@ -14,6 +14,7 @@
 #include "platform/fake/WindowSystemFake.h"
 #include "plugins/PlugInHookPoints.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <deque>
@@ -815,6 +816,46 @@ private slots:
                               "hook23 66 0",
                               "internal"}));
         QVERIFY(!f.delivery.isBusy());
+    }
+
+    // Keys go to whatever has the focus when they go out: a character that had to wait for its spare key
+    // goes only to the program that was in front when it was clicked. Clicked for 100, which lost the
+    // front to 101 while the character waited: it and the rest of its click are not typed (the log says
+    // so), nor a click that waited behind it; the click made once 101 was in front is typed there.
+    void aCharacterThatWaitedGoesOnlyToItsProgram()
+    {
+        Fixture f;
+        f.holdWaits = true;
+        f.injector.setSettleMilliseconds(25);
+        f.windows.setForegroundWindow(100);
+        auto slow = f.key(ltUniCodeKey, "$20AC;$0061");
+        auto behind = f.key(ltSimpleKey, "b");
+        auto later = f.key(ltSimpleKey, "c");
+        f.delivery.SimulateLetter(slow.get(), false);
+        f.delivery.SimulateLetter(behind.get(), false);
+        f.windows.setForegroundWindow(101);
+        f.delivery.SimulateLetter(later.get(), false);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("„€“ \\(U\\+20AC\\) und was danach")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Ein Klick wurde nicht getippt")));
+        while (f.endWait()) {
+        }
+        QCOMPARE(f.injector.log(), QStringList{"char U+0063"});
+        QVERIFY(!f.delivery.isBusy());
+    }
+
+    // A character the platform says cannot be typed (no place may change) is left out, the rest of the
+    // text goes on.
+    void aCharacterThatCannotBeTypedIsLeftOut()
+    {
+        Fixture f;
+        f.injector.setUntypeable(U'ñ');
+        f.delivery.SetSimulateKind(VKBSK_SYSTEMSIMULATION);
+        bool delivered = false;
+        f.delivery.SimulateText(QString::fromUtf8("añb"), [&delivered](bool ok) {
+            delivered = ok;
+        });
+        QVERIFY(delivered);
+        QCOMPARE(f.injector.log(), (QStringList{"char U+0061", "char U+0062"}));
     }
 
     // The layout may free its keys (a layout change) while their clicks wait in the queue.
