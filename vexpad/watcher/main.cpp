@@ -51,6 +51,14 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     const pid_t keyboard = ::getppid();
 
+    // Before the display: opening takes the lowest free descriptor, which is 3 when the keyboard passed no
+    // record, and a descriptor that is not the record is closed.
+    std::unique_ptr<PressedKeyRecord> pressed = PressedKeyRecord::open(kPressedRecordDescriptor);
+    if (!pressed)
+        std::fputs("vexpad-watcher: ohne die Liste der gedrückten Tasten; nur Ersatztasten werden "
+                   "zurückgesetzt\n",
+                   stderr);
+
     Display* display = XOpenDisplay(argv[1]);
     if (!display) {
         std::fprintf(stderr, "vexpad-watcher: kann die Anzeige %s nicht öffnen\n", argv[1]);
@@ -63,11 +71,6 @@ int main(int argc, char** argv)
         XCloseDisplay(display);
         return 1;
     }
-    std::unique_ptr<PressedKeyRecord> pressed = PressedKeyRecord::open(kPressedRecordDescriptor);
-    if (!pressed)
-        std::fputs("vexpad-watcher: ohne die Liste der gedrückten Tasten; nur Ersatztasten werden "
-                   "zurückgesetzt\n",
-                   stderr);
 
     KeyboardEndWatch watch(display, record, std::move(pressed), STDIN_FILENO);
     watch.waitForEnd(kConnectionGrace);
