@@ -40,9 +40,10 @@ struct PlatformServices
     // Starts the keyboard's watcher program, found from the program's own folder (installed:
     // <libexecdir>/orvex/vexpad-watcher; in the build beside the program). When this keyboard ends without
     // its own clean-up (a crash, SIGKILL, an abort), the watcher releases the keys it held down and
-    // restores the spare keycodes it had mapped. Call it once, on the GUI thread (the watcher is reaped
-    // from the event loop). False with the reason when it did not start; the fakes leave nothing behind and
-    // answer true.
+    // restores the spare keycodes it had mapped, those that programs may still read keystrokes on once
+    // they have read them (platform/README.md, "The keyboard's watcher"). Call it once, on the GUI thread
+    // (the watcher is reaped from the event loop). False with the reason when it did not start; the fakes
+    // leave nothing behind and answer true.
     std::function<bool(QString* error)> startEndWatcher;
     // True for the X11 set, false for the fakes.
     bool realDesktop = false;

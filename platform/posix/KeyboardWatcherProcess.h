@@ -30,8 +30,9 @@ public:
                                                          const QByteArray& recordName,
                                                          int pressedRecordDescriptor,
                                                          QString* error);
-    // Closes the pipe. The watcher ends once the keyboard's record is gone (its owner window destroyed);
-    // it is reaped by the application's event loop, or by init after this process has ended.
+    // Closes the pipe. The watcher ends once the keyboard's connection has closed and it has undone what
+    // the keyboard left, which for spare keycodes that programs may still read waits until they have read
+    // them; it is reaped by the application's event loop, or by init after this process has ended.
     ~KeyboardWatcherProcess();
 
     KeyboardWatcherProcess(const KeyboardWatcherProcess&) = delete;

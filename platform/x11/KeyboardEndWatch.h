@@ -6,10 +6,11 @@
 class PressedKeyRecord;
 struct _XDisplay;
 
-// The watcher's work for one keyboard: wait for its end, then undo what it left on the X server. An
-// orderly end leaves nothing (the keyboard released its keys, restored its spare keycodes and deleted
-// its record first), so the undoing has nothing to do then; after a crash or SIGKILL it releases the
-// keys the keyboard held and restores the spare keycodes it had mapped.
+// The watcher's work for one keyboard: wait for its end, then undo what it left on the X server. After a
+// crash or SIGKILL it releases the keys the keyboard held and restores the spare keycodes it had mapped.
+// An orderly end releases the keys and restores what the programs have read; a record it leaves names
+// keycodes that programs may still read keystrokes on, and those the watcher restores once the programs
+// listed beside the record have read them (X11SpareKeyReaderWait).
 class KeyboardEndWatch
 {
 public:
@@ -37,14 +38,27 @@ public:
 
     // Releases every key the keyboard recorded as pressed that the server has down, and restores the
     // spare keycodes of this keyboard and of every other ended one (never those of a running one).
+    //
+    // With programs listed beside this keyboard's record that may still read keystrokes typed on its
+    // keycodes, the keys are released and other keyboards' keycodes restored at once, but this keyboard's
+    // only once each of those programs has answered a _NET_WM_PING sent now or its window is destroyed;
+    // meanwhile the watcher owns the record's selection, so that a keyboard started meanwhile leaves the
+    // record alone. Without a time limit: a program that cannot be asked (Tk, xterm) holds the keycodes
+    // until its window is destroyed, since a keycode restored before the program has read a keystroke
+    // typed on it makes that keystroke type nothing.
     Undone undo();
 
 private:
     // The window that owns the record's selection, watched for its destruction; 0 when there is none.
     unsigned long watchOwner();
+    int releaseKeys();
+    int restoreSpareKeys();
+    // Makes a window of ours the owner of the record's selection, if the record is still there.
+    bool takeOverRecord();
 
     _XDisplay* m_display;
     unsigned long m_record;
     std::unique_ptr<PressedKeyRecord> m_pressed;
     int m_lifeDescriptor;
+    unsigned long m_heir = 0; // our window that owns the record's selection while the programs read
 };

@@ -18,14 +18,25 @@ class X11Session;
 // server: a record whose selection has no owner belongs to a keyboard that is gone. Each run writes only
 // its own property, so two keyboards never race on one list, and a running keyboard's keycodes are never
 // touched by another.
+//
+// Beside the record the run lists the programs that may still read keystrokes typed on the recorded
+// keycodes (publishReaders()), for the keyboard's watcher: a keycode restored before a program has read a
+// keystroke typed on it makes that keystroke type nothing, so a keycode left mapped at the end is restored
+// by the watcher only once those programs have read what was typed (SpareKeyLeftovers.h).
 class X11SpareKeyRecord
 {
 public:
     // keycode and the keysym mapped on it
     using Entry = std::pair<std::uint32_t, std::uint32_t>;
+    // top-level window and whether it answers _NET_WM_PING
+    using Reader = std::pair<std::uint64_t, bool>;
 
     explicit X11SpareKeyRecord(X11Session& session);
-    // Removes the record. The keys must have been restored before.
+    // Gives up the selection. The record and its readers are removed only when the last publish() was
+    // empty (every keycode restored, or none ever mapped); otherwise both stay on the root window for the
+    // keyboard's watcher, which restores the keycodes once the listed programs have read the keystrokes
+    // typed on them (at once with no readers listed), or for the next keyboard to start when there is no
+    // watcher.
     ~X11SpareKeyRecord();
 
     X11SpareKeyRecord(const X11SpareKeyRecord&) = delete;
@@ -40,12 +51,13 @@ public:
     // the list names every keycode that may hold one of our symbols.
     void publish(const std::vector<Entry>& entries);
 
-    // The programs that may still read keystrokes typed on the recorded keycodes: their windows, and
-    // whether each answers pings.
-    void publishReaders(const std::vector<std::pair<std::uint64_t, bool>>& readers);
+    // Replaces the list of programs that may still read keystrokes typed on the recorded keycodes: a root
+    // window property named like the record with SpareKeyLeftovers::ReadersPrefix, pairs of 32-bit
+    // CARDINALs (window, 1 when it answers _NET_WM_PING else 0). An empty list deletes the property.
+    void publishReaders(const std::vector<Reader>& readers);
 
-    // Whether the keycode has no symbol on any level right now, asked of the server (not of a copy of
-    // the keymap that another client's change may not have reached yet).
+    // Whether the keycode has no symbol on any level of any group right now, asked of the server (not of
+    // a copy of the keymap that another client's change may not have reached yet).
     bool isEmptyOnServer(std::uint32_t keycode);
 
     // The name of this run's selection and property, which the watcher program is given.
@@ -57,7 +69,9 @@ public:
 private:
     X11Session& m_session;
     QByteArray m_recordName;
-    std::uint64_t m_name = 0;  // the atom naming both the selection and the property
-    std::uint64_t m_owner = 0; // the window that owns the selection
+    std::uint64_t m_name = 0;    // the atom naming both the selection and the property
+    std::uint64_t m_readers = 0; // the atom of the readers property
+    std::uint64_t m_owner = 0;   // the window that owns the selection
     bool m_published = false;
+    bool m_readersPublished = false;
 };

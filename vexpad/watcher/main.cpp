@@ -1,7 +1,16 @@
 // vexpad-watcher DISPLAY RECORD: started by vexpad for each of its keyboards, never by a user. When the
-// keyboard ends without releasing the keys it holds or restoring the spare keycodes it mapped (a crash,
-// SIGKILL, an abort), the watcher does it in its place, then ends; after an orderly end it finds nothing
-// to do and ends as well.
+// keyboard has ended, orderly or not (a crash, SIGKILL, an abort), the watcher releases at once the keys
+// it left held, and restores the spare keycodes it left mapped, then ends.
+//
+// Spare keycodes are restored only once the programs that may still read keystrokes typed on them have
+// read them: a program looks a keymap change up when it reads the change's notice, also for keys typed
+// before it, so a keycode restored first makes a busy program's keystrokes type nothing. The keyboard
+// lists those programs beside its record (SpareKeyLeftovers.h); with none listed the keycodes are restored
+// at once. Otherwise the watcher takes over the record's selection (a keyboard started meanwhile leaves it
+// alone) and waits, asleep, until each listed window has answered a _NET_WM_PING sent after the keyboard's
+// end or been destroyed (KeyboardEndWatch::undo, X11SpareKeyReaderWait). There is no time limit: a window
+// that cannot be asked and stays open (an xterm) keeps the watcher, and the keycodes, until it closes,
+// or until the display closes.
 //
 // DISPLAY is the keyboard's display, RECORD the name of its spare-key record (SpareKeyLeftovers.h). The
 // standard input is a pipe that the keyboard's process alone can write to, descriptor 3 the keyboard's
@@ -42,6 +51,14 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     const pid_t keyboard = ::getppid();
 
+    // Before the display: opening takes the lowest free descriptor, which is 3 when the keyboard passed no
+    // record, and a descriptor that is not the record is closed.
+    std::unique_ptr<PressedKeyRecord> pressed = PressedKeyRecord::open(kPressedRecordDescriptor);
+    if (!pressed)
+        std::fputs("vexpad-watcher: ohne die Liste der gedrückten Tasten; nur Ersatztasten werden "
+                   "zurückgesetzt\n",
+                   stderr);
+
     Display* display = XOpenDisplay(argv[1]);
     if (!display) {
         std::fprintf(stderr, "vexpad-watcher: kann die Anzeige %s nicht öffnen\n", argv[1]);
@@ -54,11 +71,6 @@ int main(int argc, char** argv)
         XCloseDisplay(display);
         return 1;
     }
-    std::unique_ptr<PressedKeyRecord> pressed = PressedKeyRecord::open(kPressedRecordDescriptor);
-    if (!pressed)
-        std::fputs("vexpad-watcher: ohne die Liste der gedrückten Tasten; nur Ersatztasten werden "
-                   "zurückgesetzt\n",
-                   stderr);
 
     KeyboardEndWatch watch(display, record, std::move(pressed), STDIN_FILENO);
     watch.waitForEnd(kConnectionGrace);
