@@ -43,6 +43,15 @@ X11FocusClientPing::Client X11FocusClientPing::clientOf(std::uint64_t window)
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
         window = focus;
+        // The focus follows the pointer: keys go to the window under it.
+        if (focus == PointerRoot) {
+            Window root = None, child = None;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int mask = 0;
+            XQueryPointer(
+                display, static_cast<Window>(m_session.rootWindow()), &root, &child, &rootX, &rootY, &x, &y, &mask);
+            window = child;
+        }
     }
     if (window == None || window == PointerRoot)
         return 0;
