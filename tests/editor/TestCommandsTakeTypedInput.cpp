@@ -108,24 +108,6 @@ QToolButton* toolButtonOf(QMainWindow& window, QAction* action)
     return nullptr;
 }
 
-bool activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] {
-        return window->isActiveWindow();
-    });
-}
-
-QWidget* rowControl(TKeyInspectorForm& inspector, const QString& property)
-{
-    TPropertyGrid& grid = *inspector.KeyInspector();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->GetPropertyName() == property)
-            return grid.GetCellControl(1, r);
-    }
-    return nullptr;
-}
-
 // The editor with the layout "a b|c", key a active, and "XYZ" typed into its caption in the inspector,
 // not confirmed.
 struct TypingEditor
@@ -155,7 +137,7 @@ struct TypingEditor
         TKeyInspectorForm& inspector = *form->KeyInspectorForm();
         if (!activate(&inspector))
             return false;
-        caption = qobject_cast<TPropertyEdit*>(rowControl(inspector, QStringLiteral("Caption")));
+        caption = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, QStringLiteral("Caption")));
         if (!caption)
             return false;
         caption->setFocus();

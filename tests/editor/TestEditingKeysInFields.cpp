@@ -16,24 +16,6 @@
 
 namespace {
 
-bool activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] {
-        return window->isActiveWindow();
-    });
-}
-
-QWidget* rowControl(TKeyInspectorForm& inspector, const QString& property)
-{
-    TPropertyGrid& grid = *inspector.KeyInspector();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->GetPropertyName() == property)
-            return grid.GetCellControl(1, r);
-    }
-    return nullptr;
-}
-
 // A field of the editor given the focus: a row of the inspector for key "a", or a control of the options
 // page (with no active key then).
 QWidget* focusField(TMainForm& form, const QString& field)
@@ -48,7 +30,7 @@ QWidget* focusField(TMainForm& form, const QString& field)
         form.SetActiveLetter(findKey(*form.LetterPanel1()->LetterLineModel(), QStringLiteral("a")));
         if (!activate(form.KeyInspectorForm()))
             return nullptr;
-        control = rowControl(*form.KeyInspectorForm(), field);
+        control = inspectorRowControl(*form.KeyInspectorForm(), field);
     }
     if (!control)
         return nullptr;

@@ -64,30 +64,12 @@ QString valueOf(const TLetterModel& key, const QString& property)
     return QString::fromLatin1(GetStrPropValue(&key, GetPropInfoByName(&key, property.toStdString())).c_str());
 }
 
-QWidget* rowControl(TKeyInspectorForm& inspector, const QString& property, int offset = 0)
-{
-    TPropertyGrid& grid = *inspector.KeyInspector();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->GetPropertyName() == property)
-            return grid.GetCellControl(1, r + offset);
-    }
-    return nullptr;
-}
-
 // Typed key by key, as a user types (QTest::keyClicks takes no characters outside Latin-1).
 void typeInto(QWidget* control, const QString& text)
 {
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::KeyAction::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-bool activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] {
-        return window->isActiveWindow();
-    });
 }
 
 } // namespace
@@ -151,7 +133,7 @@ private slots:
         TKeyInspectorForm& inspector = *form.KeyInspectorForm();
         QVERIFY(inspector.isVisible());
         QVERIFY(activate(&inspector));
-        auto* edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, property));
+        auto* edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, property));
         QVERIFY(edit);
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -169,7 +151,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Tab);
             break;
         case Leave::ClickAnotherRow:
-            QTest::mouseClick(rowControl(inspector, property, 1), Qt::LeftButton);
+            QTest::mouseClick(inspectorRowControl(inspector, property, 1), Qt::LeftButton);
             break;
         case Leave::ClickAnotherKey:
             QTest::mouseClick(form.LetterPanel1()->FindLetterButton(second), Qt::LeftButton);
@@ -318,7 +300,7 @@ private slots:
         form.SetActiveLetter(key);
         TKeyInspectorForm& inspector = *form.KeyInspectorForm();
         QVERIFY(activate(&inspector));
-        auto* spin = qobject_cast<QSpinBox*>(rowControl(inspector, property));
+        auto* spin = qobject_cast<QSpinBox*>(inspectorRowControl(inspector, property));
         QVERIFY(spin);
         spin->setFocus();
         QTRY_VERIFY(spin->hasFocus());
@@ -361,7 +343,7 @@ private slots:
         form.SetActiveLetter(key);
         TKeyInspectorForm& inspector = *form.KeyInspectorForm();
         QVERIFY(activate(&inspector));
-        auto* edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, "Caption"));
+        auto* edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, "Caption"));
         QVERIFY(edit);
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -389,7 +371,7 @@ private slots:
         form.SetActiveLetter(first);
         TKeyInspectorForm& inspector = *form.KeyInspectorForm();
         QVERIFY(activate(&inspector));
-        auto* edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, "Caption"));
+        auto* edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, "Caption"));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         typeInto(edit, "NE3");
@@ -400,7 +382,7 @@ private slots:
         QCOMPARE(inspector.KeyInspector()->RowCount(), 1);
         // Typed again into the next key, and the window torn down before it is left.
         form.SetActiveLetter(findKey(editor.lines(), "c"));
-        edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, "Caption"));
+        edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, "Caption"));
         edit->setFocus();
         typeInto(edit, "X");
         editor.form.reset();

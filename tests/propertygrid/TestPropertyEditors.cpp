@@ -41,6 +41,18 @@ void pressEnter(QWidget* w)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
+// The window shown and active, and the control in it given the focus.
+bool showWithFocusOn(QWidget& window, QWidget* control)
+{
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    control->setFocus();
+    return QTest::qWaitFor([control] {
+        return control->hasFocus();
+    });
+}
+
 } // namespace
 
 class TestPropertyEditors : public QObject
@@ -436,10 +448,7 @@ void TestPropertyEditors::editSaysWhenInputIsCut()
         messages << m;
     };
     edit->Bind(&b.property);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(showWithFocusOn(window, edit));
     QApplication::clipboard()->setText(QString(pasted, QLatin1Char('x')));
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -590,10 +599,7 @@ void TestPropertyEditors::spinEditRefusesNumbersOutOfRange()
         messages << m;
     };
     spin->Bind(&b.property);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    spin->setFocus();
-    QTRY_VERIFY(spin->hasFocus());
+    QVERIFY(showWithFocusOn(window, spin));
     QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(spin, typed);
     QCOMPARE(int(GetOrdPropValue(&b.object, b.property.PropInfo)), stored);
@@ -641,10 +647,7 @@ void TestPropertyEditors::spinEditEscapePutsBackTheValue()
     auto* spin = new TPropertySpinEdit(&window);
     spin->SetAllowedRange(1, 100);
     spin->Bind(&b.property);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    spin->setFocus();
-    QTRY_VERIFY(spin->hasFocus());
+    QVERIFY(showWithFocusOn(window, spin));
     bool taken = false;
     for (const QString& step : steps) {
         if (step == QLatin1String("Enter")) {
