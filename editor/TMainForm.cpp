@@ -6,8 +6,10 @@
 #include "editor/EditorDialogs.h"
 #include "editor/EditorSettings.h"
 #include "editor/FastKeyInput.h"
+#include "editor/FieldEditingKeys.h"
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
+#include "editor/PendingInputFirst.h"
 #include "editor/TemplateDirectory.h"
 #include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
@@ -58,6 +60,14 @@ TMainForm::TMainForm(EditorDialogs& dialogs, QStringList arguments, QWidget* par
     SettingsFile = EditorSettings::userFile();
 
     m_actions = std::make_unique<EditorActions>(*this);
+    // Before anything else connects to the actions: every command first takes what was typed into a view.
+    m_pendingInputFirst = new PendingInputFirst(
+        [this] {
+            applyPendingInput();
+        },
+        this);
+    m_pendingInputFirst->guardActions(actions());
+    new FieldEditingKeys(*this);
     createPanel();
     createStatusBars();
     createComponents();
@@ -214,6 +224,7 @@ void TMainForm::createComponents()
     };
 
     m_popup = new PanelPopup(*m_letterPanel, *m_editing, m_actions->GetUniCodeKeyAction);
+    m_pendingInputFirst->guardMenu(m_popup->MainPopup());
 
     // Every click on a key makes it the active key; the panel's own behaviour happens as well.
     const auto select = [this](QObject*, TLetterModel* key, bool) {
@@ -445,8 +456,6 @@ void TMainForm::createDialogs()
 void TMainForm::setTryLayoutHooks()
 {
     testLayout = [this] {
-        // The keyboard shows the layout as the user sees it, with what was typed into it.
-        applyPendingInput();
         if (!m_tryLayout)
             createTryLayout();
         m_tryLayout->Start(*m_letterPanel, *m_layoutOptions, m_actions->ExecuteOXWithSystemMenuAction->isChecked());
@@ -646,10 +655,12 @@ void TMainForm::fastKeyPress(const QString& text)
     unsigned char byte = 0;
     if (!unicodeToWindows1252(text.at(0).unicode(), byte))
         return;
-    if (!m_fastInput->Apply(*key, static_cast<char>(byte)))
-        return;
-    RedrawLetterPanel();
-    markModified();
+    m_pendingInputFirst->run([&] {
+        if (!m_fastInput->Apply(*key, static_cast<char>(byte)))
+            return;
+        RedrawLetterPanel();
+        markModified();
+    });
 }
 
 void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
@@ -659,8 +670,10 @@ void TMainForm::ApplyInternalLayout(TLetterPanelStyle style)
 
 void TMainForm::applyPendingInput()
 {
-    m_keyInspectorForm->ApplyPendingInput();
-    m_layoutOptionsPage->ApplyPendingInput();
+    if (m_keyInspectorForm)
+        m_keyInspectorForm->ApplyPendingInput();
+    if (m_layoutOptionsPage)
+        m_layoutOptionsPage->ApplyPendingInput();
 }
 
 void TMainForm::markModified()

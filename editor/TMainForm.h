@@ -28,6 +28,7 @@ class EditorDialogs;
 class FastKeyInput;
 class KeyAppearanceCommands;
 class PanelPopup;
+class PendingInputFirst;
 class TKeyInspectorForm;
 class TKeyStructureForm;
 class TLayoutOptionsPage;
@@ -43,7 +44,9 @@ class TryLayoutInKeyboard;
 //
 // The window is wiring: the document lives in DocumentCycle, the active key and the key and row
 // commands in EditingCommands, colours, fonts and pictures in KeyAppearanceCommands, fast key input in
-// FastKeyInput, the panel's pop-up in PanelPopup, the settings in EditorSettings. Its own operations
+// FastKeyInput, the panel's pop-up in PanelPopup, the settings in EditorSettings. PendingInputFirst
+// makes every command take what was typed into a view first; FieldEditingKeys leaves the keys that edit
+// text to the field that has the focus. Its own operations
 // below are steps it runs itself, in the hooks and connections it makes: a clicked key, a key activated
 // in the structure tree, a layout loaded (the active key shown in every view, the panel redrawn or
 // rebuilt, the settings). No tool window or dialog knows the window: they raise signals, and the commands
@@ -163,7 +166,8 @@ private:
     void fastKeyPress(const QString& text);
     // Every edit, here or in a tool window, marks the document changed, and the views show it.
     void markModified();
-    // What was typed into the inspector or the options page and not yet confirmed goes into the layout.
+    // What was typed into the inspector or the options page and not yet confirmed goes into the layout:
+    // before every command (PendingInputFirst) and before the document is saved or replaced.
     void applyPendingInput();
     void firstShow();
 
@@ -178,6 +182,7 @@ private:
     std::unique_ptr<KeyAppearanceCommands> m_appearance;
     std::unique_ptr<DocumentCycle> m_document;
     PanelPopup* m_popup = nullptr;
+    PendingInputFirst* m_pendingInputFirst = nullptr;
 
     QTabWidget* m_pageControl = nullptr;
     QWidget* m_layoutSheet = nullptr;

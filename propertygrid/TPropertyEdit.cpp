@@ -19,6 +19,8 @@ TPropertyEdit::TPropertyEdit(QWidget* parent)
     setMaxLength(static_cast<int>(MaxEditableLength));
     connect(this, &QLineEdit::returnPressed, this, &TPropertyEdit::Apply);
     connect(this, &QLineEdit::textChanged, this, &TPropertyEdit::textEdited);
+    // The edit has neither validator nor input mask: it rejects input only past its maximum length.
+    connect(this, &QLineEdit::inputRejected, this, &TPropertyEdit::inputTooLong);
 }
 
 TPropertyEdit::~TPropertyEdit()
@@ -180,6 +182,18 @@ void TPropertyEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TPropertyEdit::inputTooLong()
+{
+    if (isReadOnly())
+        return;
+    const QString message =
+        tr("Der Text ist zu lang: hier sind höchstens %1 Zeichen möglich, der Rest wurde nicht übernommen.")
+            .arg(MaxEditableLength);
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(rect().bottomLeft()), message, this);
+    Refuse(message);
 }
 
 void TPropertyEdit::textEdited()

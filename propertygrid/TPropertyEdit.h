@@ -12,7 +12,8 @@
 // property does not hold.
 //
 // A string longer than MaxEditableLength is shown cut, and the edit is read-only: it cannot hold the
-// whole value, and writing back the part it holds would drop the rest.
+// whole value, and writing back the part it holds would drop the rest. Typing or pasting past that
+// length keeps what fits, and a message says so (the edit never cuts a text without a word).
 class TPropertyEdit : public QLineEdit, public TPropertyEditorControl
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ protected:
 
 private:
     void textEdited();
+    void inputTooLong();
 
     bool m_showing = false;
     qsizetype m_fullLength = 0;

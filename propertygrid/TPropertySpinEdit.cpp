@@ -5,6 +5,7 @@
 #include "propertygrid/TKwProperty.h"
 #include "propertygrid/TPropertyRefreshEvent.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -44,10 +46,16 @@ TPropertySpinEdit::TPropertySpinEdit(QWidget* parent)
 
 void TPropertySpinEdit::Bind(TKwProperty* property)
 {
+    // Another property (or another object's): nothing typed for the one before is put back into it.
+    if (property != Property) {
+        m_entryValue.reset();
+        m_refusedText.clear();
+    }
     Property = property;
     if (!property || !property->HasType() || !property->Instance)
         return;
     m_showing = true;
+    const int cursor = lineEdit()->cursorPosition();
     const TPropInfo& info = property->PropInfo;
     if (info.PropType->Kind == tkInteger) {
         const auto value = static_cast<int>(GetOrdPropValue(property->Instance, info));
@@ -59,6 +67,13 @@ void TPropertySpinEdit::Bind(TKwProperty* property)
         setRange(static_cast<int>(Minimum()), static_cast<int>(Maximum()));
         // Halves go to the even neighbour, as the platform's rounding does.
         setValue(clampToInt(std::nearbyint(GetFloatPropValue(property->Instance, info))));
+    }
+    // The number refused stays in view while the user is at work in the edit, the spin box holding the
+    // property's value: a digit typed next makes it longer, and is refused too, rather than going onto
+    // the value put back (typing 99999 into 0..255 would otherwise write 65 and 659's 65 in turn).
+    if (!m_refusedText.isEmpty()) {
+        lineEdit()->setText(m_refusedText);
+        lineEdit()->setCursorPosition(cursor);
     }
     m_showing = false;
 }
@@ -101,11 +116,51 @@ int TPropertySpinEdit::SpinValue() const
 
 void TPropertySpinEdit::showPropertyValue()
 {
+    m_refusedText.clear();
     if (!Property)
         return;
     UpdatePropertyValue();
     // Typing goes on from the end of what is shown.
     lineEdit()->end(false);
+}
+
+void TPropertySpinEdit::rememberEntryValue()
+{
+    if (m_entryValue || !Property || !Property->HasType() || !Property->Instance)
+        return;
+    const TPropInfo& info = Property->PropInfo;
+    if (Property->Kind() == tkInteger)
+        m_entryValue = HeldValue{GetOrdPropValue(Property->Instance, info), 0};
+    else if (Property->Kind() == tkFloat)
+        m_entryValue = HeldValue{0, GetFloatPropValue(Property->Instance, info)};
+}
+
+bool TPropertySpinEdit::restoreEntryValue()
+{
+    TKwProperty* property = Property;
+    if (m_entryValue && property && property->Instance) {
+        const HeldValue entry = *m_entryValue;
+        TryWrite([&] {
+            if (property->Kind() == tkInteger)
+                property->SetOrdValue(property->Instance, property->PropInfo, entry.ordinal);
+            else if (property->Kind() == tkFloat)
+                property->SetFloatValue(property->Instance, property->PropInfo, entry.number);
+        });
+    }
+    // The write may have unbound this edit (the grid showed another object): then it shows nothing more.
+    return Property == property;
+}
+
+void TPropertySpinEdit::refuse(const QString& why)
+{
+    m_refusedText = lineEdit()->text();
+    // Put back before the message: the write is an edit that went through, which clears messages.
+    if (restoreEntryValue()) {
+        UpdatePropertyValue();
+        Refuse(why + QLatin1Char(' ') + tr("Es gilt wieder der vorige Wert %1.").arg(textFromValue(value())));
+    } else {
+        Refuse(why);
+    }
 }
 
 void TPropertySpinEdit::Apply()
@@ -116,6 +171,7 @@ void TPropertySpinEdit::Apply()
     const TTypeKind kind = property->Kind();
     if (kind != tkInteger && kind != tkFloat)
         return;
+    rememberEntryValue();
     const QString text = cleanText().trimmed();
     // A sign alone is the start of a number, not one.
     if (text == QLatin1String("-") || text == QLatin1String("+"))
@@ -126,26 +182,30 @@ void TPropertySpinEdit::Apply()
         typed = 0;
     if (typed < Minimum() || typed > Maximum()) {
         // A cleared edit is where the user is about to type a number.
-        if (text.isEmpty())
-            return;
-        Refuse(tr("Der Wert %1 liegt außerhalb von %2..%3.").arg(text).arg(Minimum()).arg(Maximum()));
-        showPropertyValue();
+        if (!text.isEmpty())
+            refuse(tr("Der Wert %1 liegt außerhalb von %2..%3.").arg(text).arg(Minimum()).arg(Maximum()));
         return;
     }
     const auto value = static_cast<int>(typed);
-    const bool written = TryWrite([&] {
+    QString failure;
+    try {
         if (kind == tkInteger)
             property->SetOrdValue(property->Instance, property->PropInfo, value);
         else
             property->SetFloatValue(property->Instance, property->PropInfo, value);
-    });
-    // A property that did not take the value (it is computed, or clamps) shows what it holds. The
-    // write may have unbound this edit (the grid showed another object): then it shows nothing more.
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    // The write may have unbound this edit (the grid showed another object): then it shows nothing more.
     if (Property != property)
         return;
-    if (!written)
-        showPropertyValue();
-    else if (kind == tkInteger && GetOrdPropValue(property->Instance, property->PropInfo) != value)
+    if (!failure.isEmpty()) {
+        refuse(failure);
+        return;
+    }
+    m_refusedText.clear();
+    // A property that did not take the value (it is computed, or clamps) shows what it holds.
+    if (kind == tkInteger && GetOrdPropValue(property->Instance, property->PropInfo) != value)
         showPropertyValue();
 }
 
@@ -166,11 +226,32 @@ void TPropertySpinEdit::fixup(QString& input) const
         QSpinBox::fixup(input);
 }
 
+void TPropertySpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    // The spin box turns what is no number yet into one as it is left, which writes it.
+    QSpinBox::focusOutEvent(event);
+    // Its own context menu takes the focus for a while: that is no leaving.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    m_entryValue.reset();
+    showPropertyValue();
+}
+
 void TPropertySpinEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && m_entryValue) {
+        if (restoreEntryValue())
+            showPropertyValue();
+        m_entryValue.reset();
+        event->accept();
+        return;
+    }
     QSpinBox::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Apply();
+        // Confirmed: a later refusal or Escape goes back to this value.
+        m_entryValue.reset();
+    }
 }
 
 void TPropertySpinEdit::wheelEvent(QWheelEvent* event)
@@ -192,6 +273,9 @@ QValidator::State TPropertySpinEdit::validate(QString& input, int& pos) const
 
 void TPropertySpinEdit::textEdited()
 {
-    if (!m_showing && ApplyOnChange)
+    if (m_showing)
+        return;
+    rememberEntryValue();
+    if (ApplyOnChange)
         Apply();
 }

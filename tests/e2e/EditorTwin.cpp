@@ -6,10 +6,13 @@
 #include "persistence/IniFile.h"
 #include "propertygrid/TPropertyGrid.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 using namespace vexedit;
@@ -139,6 +142,22 @@ void resizeLike(const XConnection& x, XWindow program, QWidget* twinWindow)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+bool runBoth(QDialog* twinDialog, QAction* twinCommand, const std::function<void()>& steps)
+{
+    bool ran = false;
+    QTimer opened;
+    opened.setSingleShot(true);
+    QObject::connect(&opened, &QTimer::timeout, twinDialog, [&] {
+        ran = true;
+        steps();
+        if (twinDialog->isVisible())
+            twinDialog->reject();
+    });
+    opened.start(0);
+    twinCommand->trigger();
+    return ran && !QTest::currentTestFailed();
 }
 
 void saveAs(VexeditSession& editor, const XConnection& x, const QByteArray& name)

@@ -15,6 +15,10 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
+class QAction;
+class QDialog;
 class QWidget;
 
 namespace vexedit {
@@ -32,7 +36,14 @@ inline constexpr unsigned long XK_Home = 0xff50;
 inline constexpr unsigned long XK_End = 0xff57;
 inline constexpr unsigned long XK_F3 = 0xffc0;
 inline constexpr unsigned long XK_F4 = 0xffc1;
+inline constexpr unsigned long XK_Escape = 0xff1b;
+inline constexpr unsigned long XK_Left = 0xff51;
+inline constexpr unsigned long XK_Insert = 0xff63;
+inline constexpr unsigned long XK_Delete = 0xffff;
+inline constexpr unsigned long XK_BackSpace = 0xff08;
+inline constexpr unsigned long XK_F7 = 0xffc4;
 inline constexpr unsigned long XK_Alt_L = 0xffe9;
+inline constexpr unsigned long XK_Control_L = 0xffe3;
 inline constexpr unsigned long XK_Shift_L = 0xffe1;
 
 // A key press for the program (keysym, Shift) and the same for the twin (Qt key, modifiers).
@@ -70,6 +81,11 @@ QWidget* keyButton(const vexedit::TMainForm& form, int row, int index);
 bool writeSideBySideSettings();
 // The twin's window at the size of the program's, laid out.
 void resizeLike(const XConnection& x, XWindow program, QWidget* twinWindow);
+// Opens a modal dialog of the twin with its command and runs steps while it is open: they open the
+// program's dialog and do there what they do in the twin's. A dialog still open after the steps (they
+// failed) is cancelled. True when the steps ran and nothing failed.
+bool runBoth(QDialog* twinDialog, QAction* twinCommand, const std::function<void()>& steps);
+
 // Datei > Speichern unter... in the program, a bare name typed: the file lands in the working folder.
 // Returns once the program is back in its main window (check QTest::currentTestFailed()).
 void saveAs(VexeditSession& editor, const XConnection& x, const QByteArray& name);

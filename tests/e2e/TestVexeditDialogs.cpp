@@ -48,7 +48,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -57,25 +56,6 @@ using namespace vexedit;
 using namespace e2e;
 
 namespace {
-
-// Opens a modal dialog of the twin with its command and runs steps while it is open: they open the
-// program's dialog and do there what they do in the twin's. A dialog still open after the steps (they
-// failed) is cancelled. True when the steps ran and nothing failed.
-bool runBoth(QDialog* twinDialog, QAction* twinCommand, const std::function<void()>& steps)
-{
-    bool ran = false;
-    QTimer opened;
-    opened.setSingleShot(true);
-    QObject::connect(&opened, &QTimer::timeout, twinDialog, [&] {
-        ran = true;
-        steps();
-        if (twinDialog->isVisible())
-            twinDialog->reject();
-    });
-    opened.start(0);
-    twinCommand->trigger();
-    return ran && !QTest::currentTestFailed();
-}
 
 // Where a spin box's up arrow lies in it.
 QPoint upArrowOf(const QSpinBox* spin)

@@ -12,6 +12,7 @@
 #include "layout/LayoutText.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterPanel.h"
+#include "propertygrid/TPropertyGrid.h"
 
 #include <QDialog>
 #include <QDir>
@@ -64,6 +65,27 @@ inline QString fileStatusText(const TMainForm& form)
 inline QString fileStatusHint(const TMainForm& form)
 {
     return form.findChild<QStatusBar*>(QStringLiteral("FileStatusBar"))->toolTip();
+}
+
+// Makes the window the active one; false when it does not become so.
+inline bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] {
+        return window->isActiveWindow();
+    });
+}
+
+// The editor control of a property's row in the key inspector (or of the row offset rows below it);
+// nil when the grid shows no such row.
+inline QWidget* inspectorRowControl(TKeyInspectorForm& inspector, const QString& property, int offset = 0)
+{
+    TPropertyGrid& grid = *inspector.KeyInspector();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->GetPropertyName() == property)
+            return grid.GetCellControl(1, r + offset);
+    }
+    return nullptr;
 }
 
 // A character typed on the window, as the keyboard hands it over (any character, not only ASCII).

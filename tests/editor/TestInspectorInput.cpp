@@ -12,8 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -62,30 +64,12 @@ QString valueOf(const TLetterModel& key, const QString& property)
     return QString::fromLatin1(GetStrPropValue(&key, GetPropInfoByName(&key, property.toStdString())).c_str());
 }
 
-QWidget* rowControl(TKeyInspectorForm& inspector, const QString& property, int offset = 0)
-{
-    TPropertyGrid& grid = *inspector.KeyInspector();
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        if (grid.GetRowProperty(r) && grid.GetRowProperty(r)->GetPropertyName() == property)
-            return grid.GetCellControl(1, r + offset);
-    }
-    return nullptr;
-}
-
 // Typed key by key, as a user types (QTest::keyClicks takes no characters outside Latin-1).
 void typeInto(QWidget* control, const QString& text)
 {
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::KeyAction::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-bool activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] {
-        return window->isActiveWindow();
-    });
 }
 
 } // namespace
@@ -149,7 +133,7 @@ private slots:
         TKeyInspectorForm& inspector = *form.KeyInspectorForm();
         QVERIFY(inspector.isVisible());
         QVERIFY(activate(&inspector));
-        auto* edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, property));
+        auto* edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, property));
         QVERIFY(edit);
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -167,7 +151,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Tab);
             break;
         case Leave::ClickAnotherRow:
-            QTest::mouseClick(rowControl(inspector, property, 1), Qt::LeftButton);
+            QTest::mouseClick(inspectorRowControl(inspector, property, 1), Qt::LeftButton);
             break;
         case Leave::ClickAnotherKey:
             QTest::mouseClick(form.LetterPanel1()->FindLetterButton(second), Qt::LeftButton);
@@ -273,6 +257,107 @@ private slots:
         QCOMPARE(options.AspectRatio, stored);
     }
 
+    // A number field writes as the user types. A number it refuses puts back the value the key had
+    // when the field was entered (not the part written on the way) and says so, in the window and the
+    // status bar; Escape puts that value back too. Once left, the field shows what the key holds, and the
+    // file holds it.
+    void refusedNumberPutsBackTheValue_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("message"); // empty: none
+        // clang-format off
+        QTest::newRow("width 150, Tab")       << "WidthScale"         << "150"         << "tab"
+            << "Der Wert 150 liegt außerhalb von 1..100. Es gilt wieder der vorige Wert 1.";
+        QTest::newRow("width huge, Tab")      << "WidthScale"         << "99999999999" << "tab"
+            << "Der Wert 99999999999 liegt außerhalb von 1..100. Es gilt wieder der vorige Wert 1.";
+        QTest::newRow("text colour huge, Tab") << "LetterColor"       << "99999999999" << "tab"
+            << "Der Wert 99999999999 liegt außerhalb von -2147483648..2147483647. Es gilt wieder der vorige Wert 0.";
+        QTest::newRow("picture 999, Enter")   << "InternalGlyphIndex" << "999"         << "enter"
+            << "Der Wert 999 liegt außerhalb von -1..";
+        QTest::newRow("width 4, Escape")      << "WidthScale"         << "4"           << "escape" << "";
+        QTest::newRow("colour 4, Escape")     << "Color"              << "4"           << "escape" << "";
+        // clang-format on
+    }
+
+    void refusedNumberPutsBackTheValue()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, message);
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setLayout(*form.LetterPanel1(), "a b|c");
+        const QString file = editor.path("layout.vxl");
+        form.Document().SetDocumentFileName(file);
+        TLetterModel* key = findKey(editor.lines(), "a");
+        const TPropInfo info = GetPropInfoByName(key, property.toStdString());
+        const std::int64_t before = GetOrdPropValue(key, info);
+        form.SetActiveLetter(key);
+        TKeyInspectorForm& inspector = *form.KeyInspectorForm();
+        QVERIFY(activate(&inspector));
+        auto* spin = qobject_cast<QSpinBox*>(inspectorRowControl(inspector, property));
+        QVERIFY(spin);
+        spin->setFocus();
+        QTRY_VERIFY(spin->hasFocus());
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, typed);
+        if (message.isEmpty()) {
+            QVERIFY(GetOrdPropValue(key, info) != before); // written as typed
+        } else {
+            QCOMPARE(GetOrdPropValue(key, info), before);
+            QVERIFY2(inspector.LastMessage().startsWith(message), qPrintable(inspector.LastMessage()));
+            QCOMPARE(mainStatusText(form), inspector.LastMessage());
+        }
+        if (leave == QLatin1String("tab"))
+            QTest::keyClick(spin, Qt::Key_Tab);
+        else if (leave == QLatin1String("enter"))
+            QTest::keyClick(spin, Qt::Key_Return);
+        else
+            QTest::keyClick(spin, Qt::Key_Escape);
+        QCOMPARE(GetOrdPropValue(key, info), before);
+        QCOMPARE(spin->text(), QString::number(before));
+        QTest::keyClick(spin, Qt::Key_Tab);
+        QCOMPARE(spin->text(), QString::number(before));
+        form.Actions().SaveDocumentAction->trigger();
+        TLetterLineModel saved;
+        TOXLayoutOptionContainer options;
+        QVERIFY(LoadLayoutFile(file, options, saved));
+        QCOMPARE(GetOrdPropValue(saved.GetLetter(0, 0), info), before);
+    }
+
+    // Text pasted into a caption past the most an edit holds is cut there, and the window and the status
+    // bar say so; confirmed, the caption holds what the field shows.
+    void pastedTextTooLongIsToldOf()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        setLayout(*form.LetterPanel1(), "a b|c");
+        TLetterModel* key = findKey(editor.lines(), "a");
+        form.SetActiveLetter(key);
+        TKeyInspectorForm& inspector = *form.KeyInspectorForm();
+        QVERIFY(activate(&inspector));
+        auto* edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, "Caption"));
+        QVERIFY(edit);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QApplication::clipboard()->setText(QString(40000, QLatin1Char('x')));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        const QString told = QStringLiteral(
+            "Der Text ist zu lang: hier sind höchstens 32767 Zeichen möglich, der Rest wurde nicht übernommen.");
+        QCOMPARE(inspector.LastMessage(), told);
+        QCOMPARE(mainStatusText(form), told);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(key->Caption.size(), std::size_t(TPropertyEdit::MaxEditableLength));
+    }
+
     // A write on leaving that makes the grid show another object, or a grid torn down with text typed
     // into it, neither writes into the wrong key nor leaves an edit bound to a freed property.
     void layoutReplacedWhileTyping()
@@ -286,7 +371,7 @@ private slots:
         form.SetActiveLetter(first);
         TKeyInspectorForm& inspector = *form.KeyInspectorForm();
         QVERIFY(activate(&inspector));
-        auto* edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, "Caption"));
+        auto* edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, "Caption"));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         typeInto(edit, "NE3");
@@ -297,7 +382,7 @@ private slots:
         QCOMPARE(inspector.KeyInspector()->RowCount(), 1);
         // Typed again into the next key, and the window torn down before it is left.
         form.SetActiveLetter(findKey(editor.lines(), "c"));
-        edit = qobject_cast<TPropertyEdit*>(rowControl(inspector, "Caption"));
+        edit = qobject_cast<TPropertyEdit*>(inspectorRowControl(inspector, "Caption"));
         edit->setFocus();
         typeInto(edit, "X");
         editor.form.reset();

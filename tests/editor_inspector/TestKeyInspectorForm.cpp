@@ -242,7 +242,9 @@ private slots:
     }
 
     // Input the key cannot take, or a value it takes otherwise, leaves the grid showing what the key
-    // holds; a refusal says why, and the next edit that goes through takes the message away.
+    // holds once confirmed; a refusal says why, and the next edit that goes through takes the message
+    // away. A number refused leaves the key as it was before the first keystroke, not with the part of
+    // the number written on the way (300 does not leave 30).
     void refusedInputShowsTheKeysValue_data()
     {
         QTest::addColumn<int>("type");
@@ -253,14 +255,14 @@ private slots:
         // clang-format off
         QTest::newRow("caption outside Windows-1252") << int(ltSimpleKey)   << "Caption"            << "Pfeil→Ω" << "A"  << true;
         QTest::newRow("key code of a letter key")     << int(ltSimpleKey)   << "VirtualKeyCode"     << "30"      << "65" << true;
-        QTest::newRow("key code 300")                 << int(ltKeyCodeOnly) << "VirtualKeyCode"     << "300"     << "30" << true;
+        QTest::newRow("key code 300")                 << int(ltKeyCodeOnly) << "VirtualKeyCode"     << "300"     << "0"  << true;
         QTest::newRow("key code 200")                 << int(ltKeyCodeOnly) << "VirtualKeyCode"     << "200"     << "200" << false;
         QTest::newRow("width 0")                      << int(ltSimpleKey)   << "WidthScale"         << "0"       << "1"  << true;
         QTest::newRow("width -3")                     << int(ltSimpleKey)   << "WidthScale"         << "-3"      << "1"  << true;
-        QTest::newRow("width 99999")                  << int(ltSimpleKey)   << "WidthScale"         << "99999"   << "99" << true;
+        QTest::newRow("width 99999")                  << int(ltSimpleKey)   << "WidthScale"         << "99999"   << "1"  << true;
         QTest::newRow("width 4")                      << int(ltSimpleKey)   << "WidthScale"         << "4"       << "4"  << false;
         QTest::newRow("picture -5")                   << int(ltSimpleKey)   << "InternalGlyphIndex" << "-5"      << "-1" << true;
-        QTest::newRow("picture 9999")                 << int(ltSimpleKey)   << "InternalGlyphIndex" << "9999"    << "9"  << true;
+        QTest::newRow("picture 9999")                 << int(ltSimpleKey)   << "InternalGlyphIndex" << "9999"    << "-1" << true;
         // clang-format on
     }
 
@@ -287,8 +289,7 @@ private slots:
         // Typed key by key, as a user types (QTest::keyClicks takes no characters outside Latin-1).
         for (const QChar c : typed)
             QTest::sendKeyEvent(QTest::KeyAction::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        if (qobject_cast<QLineEdit*>(control))
-            QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Return);
         const TPropInfo info = GetPropInfoByName(key, property.toStdString());
         const QString value = info.PropType->Kind == tkInteger ? QString::number(GetOrdPropValue(key, info))
                                                                : ansiToUnicode(GetStrPropValue(key, info));

@@ -8,6 +8,8 @@
 #include "propertygrid/PropertyWork.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -39,6 +41,18 @@ void pressEnter(QWidget* w)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
+// The window shown and active, and the control in it given the focus.
+bool showWithFocusOn(QWidget& window, QWidget* control)
+{
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    control->setFocus();
+    return QTest::qWaitFor([control] {
+        return control->hasFocus();
+    });
+}
+
 } // namespace
 
 class TestPropertyEditors : public QObject
@@ -61,6 +75,8 @@ private slots:
     void editWritesWhenLeft_data();
     void editWritesWhenLeft();
     void editShowsAValueTooLongForItCut();
+    void editSaysWhenInputIsCut_data();
+    void editSaysWhenInputIsCut();
     void comboBox_data();
     void comboBox();
     void comboBoxListsIdentifiersInOrder();
@@ -68,6 +84,8 @@ private slots:
     void comboBoxWritesOnlyWhenConfirmed();
     void spinEditRefusesNumbersOutOfRange_data();
     void spinEditRefusesNumbersOutOfRange();
+    void spinEditEscapePutsBackTheValue_data();
+    void spinEditEscapePutsBackTheValue();
     void spinEditShowsAValueOutsideTheRange();
     void spinEditLeftWithoutANumber_data();
     void spinEditLeftWithoutANumber();
@@ -398,6 +416,52 @@ void TestPropertyEditors::editShowsAValueTooLongForItCut()
     QCOMPARE(edit->text(), "kurz");
 }
 
+// Text pasted or typed past the longest text the edit holds is cut there, as Qt cuts it, and the edit
+// says so; the cut text is written as usual when it is confirmed.
+void TestPropertyEditors::editSaysWhenInputIsCut_data()
+{
+    QTest::addColumn<int>("before"); // characters in the edit
+    QTest::addColumn<int>("pasted");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<bool>("told");
+    const int most = int(TPropertyEdit::MaxEditableLength);
+    // clang-format off
+    QTest::newRow("40,000 pasted")            << 0        << 40000 << most       << true;
+    QTest::newRow("fits exactly")             << 0        << most  << most       << false;
+    QTest::newRow("one more onto a long one") << most - 1 << 2     << most       << true;
+    QTest::newRow("short")                    << 0        << 10    << 10         << false;
+    // clang-format on
+}
+
+void TestPropertyEditors::editSaysWhenInputIsCut()
+{
+    QFETCH(int, before);
+    QFETCH(int, pasted);
+    QFETCH(int, kept);
+    QFETCH(bool, told);
+    Bound b("Text");
+    b.object.Text = std::string(static_cast<std::size_t>(before), 'a');
+    QWidget window;
+    auto* edit = new TPropertyEdit(&window);
+    QStringList messages;
+    edit->OnInputRefused = [&](const QString& m) {
+        messages << m;
+    };
+    edit->Bind(&b.property);
+    QVERIFY(showWithFocusOn(window, edit));
+    QApplication::clipboard()->setText(QString(pasted, QLatin1Char('x')));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text().size(), kept);
+    QCOMPARE(messages.size(), told ? 1 : 0);
+    if (told)
+        QCOMPARE(messages.constFirst(),
+                 QStringLiteral("Der Text ist zu lang: hier sind höchstens 32767 Zeichen möglich, der Rest wurde "
+                                "nicht übernommen."));
+    pressEnter(edit);
+    QCOMPARE(qsizetype(b.object.Text.size()), qsizetype(kept));
+}
+
 void TestPropertyEditors::comboBox_data()
 {
     QTest::addColumn<QString>("typed");
@@ -494,6 +558,10 @@ void TestPropertyEditors::comboBoxWritesOnlyWhenConfirmed()
 
 // A number the property cannot take is refused with a message, however it came to be typed, and the
 // edit shows what the property holds again; numbers within the range are written as they are typed.
+// The spin edit writes as the user types: a number refused on its way (outside the range) puts back the
+// value the property had before the first keystroke, not the part of the number written before, and
+// says so. The refused number stays in view while the user is at it, so that the next digit is refused
+// too; leaving the edit shows the value the property holds.
 void TestPropertyEditors::spinEditRefusesNumbersOutOfRange_data()
 {
     QTest::addColumn<QString>("name");
@@ -501,12 +569,12 @@ void TestPropertyEditors::spinEditRefusesNumbersOutOfRange_data()
     QTest::addColumn<int>("maximum");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // the first one
     // clang-format off
-    QTest::newRow("byte given 300")      << "Small" << 1 << 0   << "300"   << 30 << "Der Wert 300 liegt außerhalb von 0..255.";
-    QTest::newRow("narrowed, too large") << "Count" << 1 << 100 << "150"   << 15 << "Der Wert 150 liegt außerhalb von 1..100.";
-    QTest::newRow("narrowed, negative")  << "Count" << 1 << 100 << "-3"    << 7  << "Der Wert -3 liegt außerhalb von 1..100.";
-    QTest::newRow("narrowed, huge")      << "Count" << 1 << 100 << "99999999999" << 99 << "Der Wert 999 liegt außerhalb von 1..100.";
+    QTest::newRow("byte given 300")      << "Small" << 1 << 0   << "300"   << 7  << "Der Wert 300 liegt außerhalb von 0..255. Es gilt wieder der vorige Wert 7.";
+    QTest::newRow("narrowed, too large") << "Count" << 1 << 100 << "150"   << 7  << "Der Wert 150 liegt außerhalb von 1..100. Es gilt wieder der vorige Wert 7.";
+    QTest::newRow("narrowed, negative")  << "Count" << 1 << 100 << "-3"    << 7  << "Der Wert -3 liegt außerhalb von 1..100. Es gilt wieder der vorige Wert 7.";
+    QTest::newRow("narrowed, huge")      << "Count" << 1 << 100 << "99999999999" << 7 << "Der Wert 999 liegt außerhalb von 1..100. Es gilt wieder der vorige Wert 7.";
     QTest::newRow("narrowed, within")    << "Count" << 1 << 100 << "42"    << 42 << "";
     // clang-format on
 }
@@ -520,22 +588,83 @@ void TestPropertyEditors::spinEditRefusesNumbersOutOfRange()
     QFETCH(int, stored);
     QFETCH(QString, message);
     Bound b(name.toLatin1().constData());
-    TPropertySpinEdit spin;
+    QWidget window;
+    auto* spin = new TPropertySpinEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
     if (minimum <= maximum)
-        spin.SetAllowedRange(minimum, maximum);
+        spin->SetAllowedRange(minimum, maximum);
     QStringList messages;
-    spin.OnInputRefused = [&](const QString& m) {
+    spin->OnInputRefused = [&](const QString& m) {
         messages << m;
     };
-    spin.Bind(&b.property);
-    spin.show();
-    spin.setFocus();
-    QTest::keyClick(&spin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(&spin, typed);
+    spin->Bind(&b.property);
+    QVERIFY(showWithFocusOn(window, spin));
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, typed);
     QCOMPARE(int(GetOrdPropValue(&b.object, b.property.PropInfo)), stored);
-    QCOMPARE(spin.value(), stored);
-    QCOMPARE(spin.text(), QString::number(stored));
+    QCOMPARE(spin->text(), typed); // what was typed, refused or not
     QCOMPARE(messages.value(0), message);
+    // Refreshed meanwhile (the inspector does after every write), it still shows the number refused.
+    spin->UpdatePropertyValue();
+    QCOMPARE(spin->text(), typed);
+    // Left, it shows what the property holds; leaving writes nothing more.
+    const int changes = b.changes;
+    other->setFocus();
+    QTRY_VERIFY(!spin->hasFocus());
+    QCOMPARE(spin->text(), QString::number(stored));
+    QCOMPARE(int(GetOrdPropValue(&b.object, b.property.PropInfo)), stored);
+    QCOMPARE(b.changes, changes);
+}
+
+// Escape puts back the value the property had when the edit was entered, or last confirmed with Enter,
+// and shows it; with nothing changed, Escape is left to the window.
+void TestPropertyEditors::spinEditEscapePutsBackTheValue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("steps"); // text typed over the edit's, "Enter", "Escape"
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("escapeTaken");
+    // clang-format off
+    QTest::newRow("typed, Escape")          << "Count"   << QStringList{"4", "Escape"}                 << 7.0 << "7" << true;
+    QTest::newRow("Enter, typed, Escape")   << "Count"   << QStringList{"4", "Enter", "5", "Escape"}   << 4.0 << "4" << true;
+    QTest::newRow("refused, Escape")        << "Count"   << QStringList{"150", "Escape"}               << 7.0 << "7" << true;
+    QTest::newRow("float kept exactly")     << "Precise" << QStringList{"4", "Escape"}                 << 2.5 << "2" << true;
+    QTest::newRow("nothing typed, Escape")  << "Count"   << QStringList{"Escape"}                      << 7.0 << "7" << false;
+    // clang-format on
+}
+
+void TestPropertyEditors::spinEditEscapePutsBackTheValue()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, steps);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(bool, escapeTaken);
+    Bound b(name.toLatin1().constData());
+    QWidget window;
+    auto* spin = new TPropertySpinEdit(&window);
+    spin->SetAllowedRange(1, 100);
+    spin->Bind(&b.property);
+    QVERIFY(showWithFocusOn(window, spin));
+    bool taken = false;
+    for (const QString& step : steps) {
+        if (step == QLatin1String("Enter")) {
+            pressEnter(spin);
+        } else if (step == QLatin1String("Escape")) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(spin, &escape);
+            taken = escape.isAccepted();
+        } else {
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(spin, step);
+        }
+    }
+    const double value = name == QLatin1String("Precise") ? b.object.Precise : b.object.Count();
+    QCOMPARE(value, stored);
+    QCOMPARE(spin->text(), shown);
+    QCOMPARE(taken, escapeTaken);
 }
 
 // A value the property holds from elsewhere (a file) is shown as it is, even outside the range the user
