@@ -8,6 +8,7 @@
 #include "editor/FastKeyInput.h"
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
+#include "editor/StatusLabel.h"
 #include "editor/TemplateDirectory.h"
 #include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
@@ -154,10 +155,10 @@ void TMainForm::createStatusBars()
     m_mainStatusBar = new QStatusBar(central);
     m_mainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
     m_mainStatusBar->setSizeGripEnabled(false);
-    m_mainStatusLabel = new QLabel(m_mainStatusBar);
+    // A long text (a long file name, the notes on a layout read) is cut at the window's edge, and read
+    // whole in its tool tip: it never widens the window.
+    m_mainStatusLabel = new StatusLabel(m_mainStatusBar);
     m_mainStatusLabel->setObjectName(QStringLiteral("MainStatusLabel"));
-    // A long text (a long file name, a message) is cut at the window's edge: it never widens the window.
-    m_mainStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_mainStatusBar->addWidget(m_mainStatusLabel, 1);
     central->layout()->addWidget(m_mainStatusBar);
 

@@ -2,6 +2,7 @@
 // the class that does the work, and the views follow the active key and the page shown.
 #include "EditorTestSupport.h"
 #include "editor/EditorActions.h"
+#include "editor/StatusLabel.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TLetterTreeWidget.h"
 #include "editor/inspector/TKeyInspectorForm.h"
@@ -17,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 class TestEditorWiring : public QObject
 {
@@ -224,6 +227,73 @@ private slots:
                                         .arg(form.width())));
             }
         }
+    }
+
+    // The notes on a layout just read (a ratio, a margin and a key width) are longer than the status
+    // line at the window's usual width: the line shows their beginning and "…", and the whole text comes
+    // up as its tool tip, when the mouse rests on it and when it is clicked.
+    void statusNotesCanBeRead()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        const QString file = editor.path(QStringLiteral("odd.vxl"));
+        {
+            TLetterLineModel lines;
+            auto key = std::make_unique<TLetterModel>();
+            key->Caption = key->LetterValue = "a";
+            key->WidthScale = 0;
+            key->Lines = &lines;
+            lines.AddLetter(lines.AddLine(), std::move(key));
+            lines.MarginLeft = 20000;
+            TOXLayoutOptionContainer options;
+            options.AspectRatio = -1;
+            QVERIFY(SaveLayoutFile(file, options, lines));
+        }
+        form.resize(680, 530);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(680, 530);
+        editor.dialogs.openAnswers.push_back(file);
+        form.Actions().OpenDocumentAction->trigger();
+        auto* line = form.findChild<StatusLabel*>(QStringLiteral("MainStatusLabel"));
+        QVERIFY(line);
+        const QString whole = line->text();
+        QVERIFY2(whole.endsWith(QStringLiteral("Die Breitenskalierung von \"Taste0 (a)\" in Zeile0 fehlt oder ist 0 "
+                                               "und wurde auf 1 gesetzt.")),
+                 qPrintable(whole));
+        QVERIFY(line->IsCut());
+        QVERIFY(line->ShownText().endsWith(QChar(0x2026)));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->ShownText()) <= line->contentsRect().width());
+
+        const auto tipText = [] {
+            return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() : QString();
+        };
+        const QPoint middle = line->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, middle, line->mapToGlobal(middle));
+        QCoreApplication::sendEvent(line, &rest);
+        QTRY_COMPARE(tipText(), whole);
+        // Wrapped into lines, not one line as wide as the text.
+        const QWidget* tip = nullptr;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->objectName() == QLatin1String("qtooltip_label"))
+                tip = window;
+        }
+        QVERIFY(tip);
+        QVERIFY2(tip->width() < line->fontMetrics().horizontalAdvance(whole) / 2,
+                 qPrintable(QString::number(tip->width())));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseClick(line, Qt::LeftButton, {}, middle);
+        QTRY_COMPARE(tipText(), whole);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        // A text that fits has no tool tip.
+        line->setText(QStringLiteral("kurz"));
+        QVERIFY(!line->IsCut());
+        QCOMPARE(line->ShownText(), QStringLiteral("kurz"));
+        QCoreApplication::sendEvent(line, &rest);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     // Loading a layout shows the busy cursor until the editor is back in its event loop.
