@@ -1,5 +1,6 @@
 #include "editor/TMainForm.h"
 
+#include "editor/DialogsAboveToolWindows.h"
 #include "editor/DocumentCycle.h"
 #include "editor/EditingCommands.h"
 #include "editor/EditorActions.h"
@@ -354,6 +355,8 @@ void TMainForm::createToolWindows()
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->installEventFilter(this);
     };
+    // Every dialog comes up above them.
+    new DialogsAboveToolWindows(this);
     m_keyInspectorForm = new TKeyInspectorForm(this);
     makeToolWindow(m_keyInspectorForm, {5, 13, TKeyInspectorForm::DefaultWidth, 480});
     m_keyInspectorForm->SetLetterPanel(m_letterPanel);

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QWindow>
 
 class TestEditorWiring : public QObject
 {
@@ -41,6 +42,8 @@ private slots:
                                  << "vexedit::TSelectUniCodeKeyForm" << true;
         QTest::newRow("Neu") << "NewLayoutAction"
                              << "vexedit::TNewLayoutForm" << true;
+        QTest::newRow("Informationen") << "AboutAction"
+                                       << "TAboutBox" << true;
         QTest::newRow("F11") << "ShowKeyInspectorAction"
                              << "vexedit::TKeyInspectorForm" << false;
         QTest::newRow("F12") << "ShowKeyStructureAction"
@@ -64,17 +67,22 @@ private slots:
 
         QString shown;
         if (modal) {
-            // The dialog runs its own event loop: look at it from there, then cancel it.
+            // The dialog runs its own event loop: look at it from there, then cancel it. Like every dialog
+            // it stays on top, as the tool windows do, so that it comes up above them.
+            bool onTop = false;
             QTimer probe;
             QObject::connect(&probe, &QTimer::timeout, [&] {
                 if (QWidget* dialog = QApplication::activeModalWidget()) {
                     shown = QString::fromLatin1(dialog->metaObject()->className());
+                    onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+                            && dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
                     dialog->close();
                 }
             });
             probe.start(10);
             command->trigger();
             QVERIFY(!form.Document().Modified());
+            QVERIFY(onTop);
         } else {
             command->setChecked(false);
             const auto visibleWindow = [&] {
