@@ -11,6 +11,7 @@
 #include "editor/PanelPopup.h"
 #include "editor/StatusLabel.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/ToolBarRows.h"
 #include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
 #include "editor/dialogs/TKeyStructureForm.h"
@@ -535,6 +536,10 @@ void TMainForm::LoadSettings()
     // bars can be read.
     if (s.MainWindowState == 0 && !s.MainWindowBoundsStored && !s.KeyInspectorPlaceStored && !s.KeyStructurePlaceStored)
         ArrangeFirstStart(s.MainWindow, s.KeyInspector, s.KeyStructure, ToolBarsWidth(), area);
+    // A narrow window (a small screen) shows its tool bars in more rows, no command hidden.
+    FitToolBars(*this,
+                {a.ActionToolBar1, a.ActionToolBar2, a.ActionToolBar3},
+                s.MainWindowState == 0 ? std::min(s.MainWindow.width(), area.width()) : area.width());
     for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
                               std::pair{a.ShowKeyStructureAction, s.ShowKeyStructure},
                               std::pair{a.AllowFastKeyInputAction, s.AllowFastKeyInput},
@@ -570,11 +575,7 @@ void TMainForm::LoadSettings()
 
 int TMainForm::ToolBarsWidth() const
 {
-    int width = 0;
-    for (const QToolBar* bar : findChildren<QToolBar*>())
-        width = std::max(width, bar->sizeHint().width());
-    // The tool bar area's own margins beside the bars.
-    return width + 16;
+    return vexedit::ToolBarsWidth(findChildren<QToolBar*>());
 }
 
 bool TMainForm::SaveSettings()

@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "editor/EditorActions.h"
 #include "editor/StatusLabel.h"
+#include "editor/ToolBarRows.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TLetterTreeWidget.h"
 #include "editor/inspector/TKeyInspectorForm.h"
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QWindow>
+
+#include <algorithm>
 
 class TestEditorWiring : public QObject
 {
@@ -208,23 +211,52 @@ private slots:
             QCOMPARE(describeLayout(editor.lines()), "a b|c");
     }
 
-    // At the width the window takes at its first start (where the screen has room), every command of
-    // its tool bars shows: none hides behind a bar's extension button.
+    // At the width the window takes at its first start where the screen has room, every command of its
+    // tool bars shows, each bar in a row. A window narrower than its tool bars (at the first start on a
+    // small screen) shows them in more rows: every command shows, in its order, and no bar is cut short
+    // behind its extension button.
+    void toolBarsShowEveryCommand_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as wide as the tool bars") << 0;
+        QTest::newRow("first start at 1024 x 768") << 638;
+        QTest::newRow("first start at 800 x 600") << 489;
+        QTest::newRow("narrowest arranged") << 400;
+    }
+
     void toolBarsShowEveryCommand()
     {
+        QFETCH(int, width);
         EditorUnderTest editor;
         TMainForm& form = *editor.form;
+        const int wide = form.ToolBarsWidth();
+        if (width == 0)
+            width = wide;
+        // Started as wide as the bars need; then made as narrow as a small screen makes it.
+        QFile settings(form.SettingsFile);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[MainApplication]\nMainWindowWidth=" + QByteArray::number(wide) + "\n");
+        settings.close();
+        const EditorActions& a = form.Actions();
+        QList<QAction*> commands;
+        for (const QToolBar* bar : {a.ActionToolBar1, a.ActionToolBar2, a.ActionToolBar3})
+            commands += bar->actions();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // After the start, which gives the window the settings' size.
-        form.resize(form.ToolBarsWidth(), 500);
+        FitToolBars(form, {a.ActionToolBar1, a.ActionToolBar2, a.ActionToolBar3}, width);
+        form.resize(width, 500);
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        const QList<QToolBar*> bars = form.findChildren<QToolBar*>();
-        QCOMPARE(bars.size(), 3);
-        for (QToolBar* bar : bars) {
+        QList<QToolBar*> rows = form.findChildren<QToolBar*>();
+        // More rows only where the window is narrower than the bars.
+        QCOMPARE(rows.size() == 3, width >= wide);
+        std::sort(rows.begin(), rows.end(), [](const QToolBar* one, const QToolBar* other) {
+            return one->y() < other->y();
+        });
+        QList<QAction*> shown;
+        for (QToolBar* bar : rows) {
             for (QAction* action : bar->actions()) {
                 QWidget* button = bar->widgetForAction(action);
                 QVERIFY2(button && button->isVisible(),
@@ -233,8 +265,10 @@ private slots:
                                         .arg(bar->width())
                                         .arg(bar->sizeHint().width())
                                         .arg(form.width())));
+                shown << action;
             }
         }
+        QCOMPARE(shown, commands);
     }
 
     // The notes on a layout just read (a ratio, a margin and a key width) are longer than the status
