@@ -1,5 +1,5 @@
 # orvex_add_test(<name> SOURCES ... [LIBS ...] [OFFSCREEN] [X11] [WM] [DBUS] [AUDIO] [TIMEOUT s] [ARGS ...]
-#                [PARTS <function>...])
+#                [PARTS <function>...] [SCREENS <width>x<height>...])
 #
 # One Qt Test executable per unit. Every test runs through tests/tools/run-isolated.sh, which gives it a
 # temporary HOME and XDG folders; X11 starts a private Xvfb, WM adds openbox (EWMH, struts) to it, DBUS gives
@@ -9,6 +9,9 @@
 # each with its own display, bus and time limit: a test whose cases each start programs anew stays well
 # inside its limit on a loaded machine. The test <name>.parts then fails when the executable has a test
 # function that no part runs.
+#
+# With SCREENS (a display test) the executable is run once per screen size named there, as the test
+# <name>.<width>x<height>, on an Xvfb of that size (1280x1024 otherwise): how the programs fit small screens.
 #
 # Labels (ctest -L): unit (none of the others), offscreen, x11 (every test with a display, WM ones too),
 # wm, dbus (the tests that talk to the session bus; a display test gets a private bus of its own all the
@@ -22,6 +25,9 @@ function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_label
     if(ORVEX_AUDIO_TEST)
         list(APPEND flags --audio)
         list(APPEND labels audio)
+    endif()
+    if(ORVEX_TEST_SCREEN)
+        list(APPEND flags --screen ${ORVEX_TEST_SCREEN})
     endif()
     if(x11 OR wm)
         list(APPEND flags --x11)
@@ -53,8 +59,9 @@ function(_orvex_register_isolated name offscreen x11 wm dbus timeout extra_label
 endfunction()
 
 function(orvex_add_test name)
-    cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS;AUDIO" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;PARTS" ${ARGN})
+    cmake_parse_arguments(T "OFFSCREEN;X11;WM;DBUS;AUDIO" "TIMEOUT" "SOURCES;LIBS;ARGS;LABELS;PARTS;SCREENS" ${ARGN})
     set(ORVEX_AUDIO_TEST ${T_AUDIO}) # seen by _orvex_register_isolated, which keeps its signature
+    set(ORVEX_TEST_SCREEN) # the same
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     # Helpers several tests share (tests/support), included by name.
@@ -64,6 +71,17 @@ function(orvex_add_test name)
     target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                                ORVEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(T_SCREENS)
+        if(T_PARTS)
+            message(FATAL_ERROR "orvex_add_test(${name}): PARTS and SCREENS together are not supported")
+        endif()
+        foreach(screen IN LISTS T_SCREENS)
+            set(ORVEX_TEST_SCREEN ${screen})
+            _orvex_register_isolated(${name}.${screen} "${T_OFFSCREEN}" "${T_X11}" "${T_WM}" "${T_DBUS}" "${T_TIMEOUT}"
+                                     "${T_LABELS}" $<TARGET_FILE:${name}> ${T_ARGS})
+        endforeach()
+        return()
+    endif()
     if(NOT T_PARTS)
         _orvex_register_isolated(${name} "${T_OFFSCREEN}" "${T_X11}" "${T_WM}" "${T_DBUS}" "${T_TIMEOUT}" "${T_LABELS}"
                                  $<TARGET_FILE:${name}> ${T_ARGS})

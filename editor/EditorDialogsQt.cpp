@@ -10,13 +10,6 @@ namespace vexedit {
 
 namespace {
 
-// The editor's tool windows stay on top of every other window: a question or dialog that did not would
-// come up (partly) under them, on a small screen with its buttons hidden.
-void keepAboveToolWindows(QWidget& dialog)
-{
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-}
-
 QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title, request.directory);
@@ -29,7 +22,6 @@ QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    keepAboveToolWindows(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -56,7 +48,6 @@ EditorDialogs::Answer EditorDialogsQt::askYesNoCancel(QWidget* parent, const QSt
     QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
-    keepAboveToolWindows(box);
     box.exec();
     if (box.clickedButton() == yes)
         return Answer::Yes;
@@ -72,14 +63,12 @@ void EditorDialogsQt::showMessage(QWidget* parent, const QString& text)
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    keepAboveToolWindows(box);
     box.exec();
 }
 
 std::optional<QColor> EditorDialogsQt::chooseColor(QWidget* parent, const QColor& initial)
 {
     QColorDialog dialog(initial, parent);
-    keepAboveToolWindows(dialog);
     if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
     return dialog.selectedColor();
@@ -88,7 +77,6 @@ std::optional<QColor> EditorDialogsQt::chooseColor(QWidget* parent, const QColor
 std::optional<QFont> EditorDialogsQt::chooseFont(QWidget* parent, const QFont& initial)
 {
     QFontDialog dialog(initial, parent);
-    keepAboveToolWindows(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFont();

@@ -1,5 +1,6 @@
 #include "editor/TMainForm.h"
 
+#include "editor/DialogsAboveToolWindows.h"
 #include "editor/DocumentCycle.h"
 #include "editor/EditingCommands.h"
 #include "editor/EditorActions.h"
@@ -10,7 +11,9 @@
 #include "editor/KeyAppearanceCommands.h"
 #include "editor/PanelPopup.h"
 #include "editor/PendingInputFirst.h"
+#include "editor/StatusLabel.h"
 #include "editor/TemplateDirectory.h"
+#include "editor/ToolBarRows.h"
 #include "editor/ToolWindowPlacement.h"
 #include "editor/WindowGeometry.h"
 #include "editor/dialogs/TKeyStructureForm.h"
@@ -164,10 +167,10 @@ void TMainForm::createStatusBars()
     m_mainStatusBar = new QStatusBar(central);
     m_mainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
     m_mainStatusBar->setSizeGripEnabled(false);
-    m_mainStatusLabel = new QLabel(m_mainStatusBar);
+    // A long text (a long file name, the notes on a layout read) is cut at the window's edge, and read
+    // whole in its tool tip: it never widens the window.
+    m_mainStatusLabel = new StatusLabel(m_mainStatusBar);
     m_mainStatusLabel->setObjectName(QStringLiteral("MainStatusLabel"));
-    // A long text (a long file name, a message) is cut at the window's edge: it never widens the window.
-    m_mainStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_mainStatusBar->addWidget(m_mainStatusLabel, 1);
     central->layout()->addWidget(m_mainStatusBar);
 
@@ -364,6 +367,8 @@ void TMainForm::createToolWindows()
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->installEventFilter(this);
     };
+    // Every dialog comes up above them.
+    new DialogsAboveToolWindows(this);
     m_keyInspectorForm = new TKeyInspectorForm(this);
     makeToolWindow(m_keyInspectorForm, {5, 13, TKeyInspectorForm::DefaultWidth, 480});
     m_keyInspectorForm->SetLetterPanel(m_letterPanel);
@@ -540,6 +545,10 @@ void TMainForm::LoadSettings()
     // bars can be read.
     if (s.MainWindowState == 0 && !s.MainWindowBoundsStored && !s.KeyInspectorPlaceStored && !s.KeyStructurePlaceStored)
         ArrangeFirstStart(s.MainWindow, s.KeyInspector, s.KeyStructure, ToolBarsWidth(), area);
+    // A narrow window (a small screen) shows its tool bars in more rows, no command hidden.
+    FitToolBars(*this,
+                {a.ActionToolBar1, a.ActionToolBar2, a.ActionToolBar3},
+                s.MainWindowState == 0 ? std::min(s.MainWindow.width(), area.width()) : area.width());
     for (auto [action, on] : {std::pair{a.ShowKeyInspectorAction, s.ShowKeyInspector},
                               std::pair{a.ShowKeyStructureAction, s.ShowKeyStructure},
                               std::pair{a.AllowFastKeyInputAction, s.AllowFastKeyInput},
@@ -575,11 +584,7 @@ void TMainForm::LoadSettings()
 
 int TMainForm::ToolBarsWidth() const
 {
-    int width = 0;
-    for (const QToolBar* bar : findChildren<QToolBar*>())
-        width = std::max(width, bar->sizeHint().width());
-    // The tool bar area's own margins beside the bars.
-    return width + 16;
+    return vexedit::ToolBarsWidth(findChildren<QToolBar*>());
 }
 
 bool TMainForm::SaveSettings()

@@ -29,6 +29,7 @@ class FastKeyInput;
 class KeyAppearanceCommands;
 class PanelPopup;
 class PendingInputFirst;
+class StatusLabel;
 class TKeyInspectorForm;
 class TKeyStructureForm;
 class TLayoutOptionsPage;
@@ -190,7 +191,7 @@ private:
     QGroupBox* m_layoutGroupBox = nullptr;
     TLetterPanel* m_letterPanel = nullptr;
     QStatusBar* m_mainStatusBar = nullptr;
-    QLabel* m_mainStatusLabel = nullptr;
+    StatusLabel* m_mainStatusLabel = nullptr;
     QStatusBar* m_fileStatusBar = nullptr;
     QLabel* m_fileStatusLabel = nullptr;
     // The refused input the main status bar shows; empty when it shows none.

@@ -12,6 +12,10 @@ namespace {
 
 // The narrowest a tool window is made to stand beside the main window: the key inspector's first design.
 constexpr int kNarrowestBeside = 210;
+// The narrowest main window arranged beside the tool windows at the first start (its tool bars break
+// into more rows to fit), and the lowest a tool window is made there.
+constexpr int kNarrowestMain = 400;
+constexpr int kLowestToolWindow = 150;
 
 // Room left for a window manager's frame around a window's client area, on each side (title bar and
 // border), and between two windows.
@@ -22,15 +26,28 @@ constexpr int kGap = 5;
 
 bool ArrangeFirstStart(QRect& main, QRect& inspector, QRect& structure, int mainWidth, const QRect& area)
 {
-    const int column = inspector.width() + kFrameRoom;
-    const int width = std::max(main.width(), mainWidth);
-    if (area.width() < kGap + column + kGap + width + kFrameRoom
-        || area.height() < kGap + inspector.height() + kFrameRoom + kGap + structure.height() + kFrameRoom)
+    const int wantedMain = std::max(main.width(), mainWidth);
+    // The insides of the column and of the main window side by side: the area less frames and gaps.
+    const int room = area.width() - 3 * kGap - 2 * kFrameRoom;
+    // The inspector at its full width where the main window beside it keeps the width of its tool bars;
+    // on a smaller screen the column takes a third of it, no narrower than the inspector's first design.
+    int column = inspector.width();
+    if (room - column < wantedMain)
+        column = std::clamp(area.width() / 3 - kFrameRoom, kNarrowestBeside, inspector.width());
+    const int mainClient = std::min(wantedMain, room - column);
+    // One tool window below the other; on a low screen the structure window gives up height first, down
+    // to two fifths of the column.
+    const int columnRoom = area.height() - 2 * kGap - 2 * kFrameRoom;
+    const int structureHeight = std::min(structure.height(), columnRoom * 2 / 5);
+    const int inspectorHeight = std::min(inspector.height(), columnRoom - structureHeight);
+    if (mainClient < kNarrowestMain || std::min(structureHeight, inspectorHeight) < kLowestToolWindow)
         return false;
-    inspector.moveTopLeft(area.topLeft() + QPoint(kGap, kGap));
-    structure.moveTopLeft(QPoint(area.left() + kGap, inspector.bottom() + kFrameRoom + kGap));
-    const int left = area.left() + kGap + column + kGap;
-    main = QRect(left, main.top(), std::min(width, area.right() - kFrameRoom - left), main.height());
+    inspector = QRect(area.left() + kGap, area.top() + kGap, column, inspectorHeight);
+    structure = QRect(area.left() + kGap,
+                      inspector.bottom() + kFrameRoom + kGap,
+                      std::min(structure.width(), column),
+                      structureHeight);
+    main = QRect(area.left() + kGap + column + kFrameRoom + kGap, main.top(), mainClient, main.height());
     return true;
 }
 

@@ -26,11 +26,14 @@ QRect FirstToolWindowBounds(
 WindowGeometry::Wanted
 FirstToolWindowPlace(const QMainWindow& main, const QRect& mainSaved, const QRect& wanted, const QRect& screen);
 
-// The three windows at the editor's first start (the settings give none of them a place) on a screen
-// area wide enough for the key inspector at its full width beside a main window of mainWidth columns
-// (wide enough for its tool bars): the inspector at the area's left edge, the key structure window
-// below it and the main window right of them. False, and nothing changed, on a narrower area: the
-// defaults and FirstToolWindowBounds place them there. Bounds as the settings keep them.
+// The three windows at the editor's first start (the settings give none of them a place): the key
+// inspector at the area's left edge, the key structure window below it and the main window right of
+// them. The inspector keeps its full width where the main window beside it can still be mainWidth
+// columns wide (wide enough for its tool bars in one row each); on a smaller screen the column takes a
+// third of the area (no less than 210 columns) and the main window the rest, and on a low one the tool
+// windows are made lower. False, and nothing changed, where even so the main window would be narrower
+// than 400 columns or a tool window lower than 150 rows: the defaults and FirstToolWindowBounds place
+// them there. Bounds as the settings keep them.
 bool ArrangeFirstStart(QRect& main, QRect& inspector, QRect& structure, int mainWidth, const QRect& area);
 
 } // namespace vexedit

@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 namespace {
 
 constexpr const char* kRowListName = "NEWLETTERLINE";
@@ -17,27 +19,47 @@ QString textOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// What the user is told when keys narrower than one unit (or without a width: a key block without the
-// entry reads as 0) were read: the first of them, named as the editor's key tree shows it, with its
-// value, and how many more there were. A caption is there to recognise the key by; a few characters do.
-QString raisedWidthNote(int line, int index, const TLetterModel& key, std::int32_t width, int further)
+// A key as the editor's key tree shows it, for the user to find it by: a caption is there to recognise
+// the key by; a few characters do.
+QString keyName(int line, int index, const TLetterModel& key)
 {
     constexpr std::size_t kShownCaption = 20;
     QString caption = ansiToUnicode(key.Caption.substr(0, kShownCaption));
     if (key.Caption.size() > kShownCaption)
         caption += QChar(0x2026); // …
     // One pass of arg() each: a caption may hold "%1" itself.
-    const QString name =
-        QStringLiteral("\"Taste%1 (%2)\" in Zeile%3").arg(QString::number(index), caption, QString::number(line));
-    QString note =
+    return QStringLiteral("\"Taste%1 (%2)\" in Zeile%3").arg(QString::number(index), caption, QString::number(line));
+}
+
+// How many more keys a note is true of, besides the one it names.
+QString furtherKeys(int further)
+{
+    if (further == 1)
+        return QStringLiteral(" Ebenso bei 1 weiteren Taste.");
+    if (further > 1)
+        return QStringLiteral(" Ebenso bei %1 weiteren Tasten.").arg(further);
+    return QString();
+}
+
+// What the user is told when keys narrower than one unit (or without a width: a key block without the
+// entry reads as 0) were read: the first of them, with its value, and how many more there were.
+QString raisedWidthNote(int line, int index, const TLetterModel& key, std::int32_t width, int further)
+{
+    const QString name = keyName(line, index, key);
+    const QString note =
         width == 0 ? QStringLiteral("Die Breitenskalierung von %1 fehlt oder ist 0 und wurde auf 1 gesetzt.").arg(name)
                    : QStringLiteral("Die Breitenskalierung %1 von %2 ist kleiner als 1 und wurde auf 1 gesetzt.")
                          .arg(QString::number(width), name);
-    if (further == 1)
-        note += QStringLiteral(" Ebenso bei 1 weiteren Taste.");
-    else if (further > 1)
-        note += QStringLiteral(" Ebenso bei %1 weiteren Tasten.").arg(further);
-    return note;
+    return note + furtherKeys(further);
+}
+
+// A key code outside 0..255 in the file: the key keeps its low byte (300 gives 44), as every program has
+// read it, and saves that.
+QString narrowedCodeNote(int line, int index, const TLetterModel& key, std::int64_t read, int further)
+{
+    return QStringLiteral("Der virtuelle KeyCode %1 von %2 liegt außerhalb von 0..255 und wurde als %3 gelesen.")
+               .arg(QString::number(read), keyName(line, index, key), QString::number(key.StoredVirtualKeyCode()))
+           + furtherKeys(further);
 }
 
 } // namespace
@@ -60,12 +82,30 @@ bool ReadLetterLineModel(TClassSaveStream& stream,
     if (!stream.ReadClassHeader(*model) || !stream.ReadPropertiesUntilForeign(model.get()))
         return false;
     int row = model->AddLine();
+    // The key codes the file holds outside 0..255, by the key they were read into (each key's read
+    // values are listed by the time it is appended).
+    struct Narrowed
+    {
+        int line = 0;
+        int index = 0;
+        std::int64_t read = 0;
+    };
+    std::vector<Narrowed> narrowed;
+    std::size_t narrowedSeen = 0;
     const auto append = [&](std::unique_ptr<TObject> item) {
+        for (std::size_t i = narrowedSeen; i < stream.NarrowedValues.size(); ++i) {
+            const TClassSaveStream::NarrowedValue& value = stream.NarrowedValues[i];
+            if (value.object == item.get() && sameTextAscii(value.property, "VirtualKeyCode"))
+                narrowed.push_back({row, model->LetterCount(row), value.read});
+        }
+        narrowedSeen = stream.NarrowedValues.size();
         std::unique_ptr<TLetterModel> key(static_cast<TLetterModel*>(item.release()));
         model->AddLetter(row, std::move(key));
     };
     while (true) {
         const std::int64_t rowStart = stream.Position();
+        // What a key of an earlier row read and did not keep is none of this row's keys.
+        narrowedSeen = stream.NarrowedValues.size();
         if (stream.ReadList(TLetterModel::staticClassInfo(), kRowListName, append)) {
             row = model->AddLine();
             continue;
@@ -104,6 +144,17 @@ bool ReadLetterLineModel(TClassSaveStream& stream,
     }
     if (raised > 0)
         stream.Notes.append(raisedWidthNote(first.line, first.index, *first.key, first.width, raised - 1));
+    // Only where the key keeps the code it read: a character key's code follows its character, whatever
+    // the file held, and is saved so.
+    std::erase_if(narrowed, [&model](const Narrowed& n) {
+        const TLetterModel& key = *model->GetLetter(n.line, n.index);
+        return key.VirtualKeyCode() != key.StoredVirtualKeyCode();
+    });
+    if (!narrowed.empty()) {
+        const Narrowed& n = narrowed.front();
+        stream.Notes.append(narrowedCodeNote(
+            n.line, n.index, *model->GetLetter(n.line, n.index), n.read, static_cast<int>(narrowed.size()) - 1));
+    }
     result = std::move(model);
     return true;
 }

@@ -23,7 +23,8 @@ class TClassSaveStream;
 void WriteLetterLineModel(TClassSaveStream& stream, const TLetterLineModel& layout);
 // Reads one line-model block into a new layout whose options start as those of defaults. False, and
 // result untouched, when no complete block follows; the reader's exceptions pass through. A key read
-// with a WidthScale below 1 (or none) is given 1, which the stream's Notes then say.
+// with a WidthScale below 1 (or none) is given 1, and a key code outside 0..255 that the key keeps (of a
+// key-code key) keeps its low byte; the stream's Notes then say so.
 bool ReadLetterLineModel(TClassSaveStream& stream,
                          const TLetterLineModel& defaults,
                          std::unique_ptr<TLetterLineModel>& result);

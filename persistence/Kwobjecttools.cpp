@@ -169,6 +169,11 @@ void SetOrdPropValue(TObject* object, const TPropInfo& info, std::int64_t value)
     info.SetProc.Ord(object, truncateOrdinal(info.PropType, value));
 }
 
+std::int64_t StoredOrdinal(const TPropInfo& info, std::int64_t value)
+{
+    return truncateOrdinal(info.PropType, value);
+}
+
 void SetFloatPropValue(TObject* object, const TPropInfo& info, double value)
 {
     if (IsReadOnlyProperty(info))

@@ -32,6 +32,9 @@ TObject* GetObjectPropValue(const TObject* object, const TPropInfo& info);
 
 // Writes an ordinal, keeping only the bits the property's ordinal type holds (BYTE(300) stores 44).
 void SetOrdPropValue(TObject* object, const TPropInfo& info, std::int64_t value);
+// The value SetOrdPropValue stores for an integer of the property's type: its low bits (300 for a Byte
+// gives 44, -5 gives 251); every other value as it is.
+std::int64_t StoredOrdinal(const TPropInfo& info, std::int64_t value);
 // Writes a float, rounded to the property's float type.
 void SetFloatPropValue(TObject* object, const TPropInfo& info, double value);
 void SetStrPropValue(TObject* object, const TPropInfo& info, const AnsiString& value);

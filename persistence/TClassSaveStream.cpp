@@ -111,6 +111,7 @@ void TClassSaveStream::InitFormatState()
     SuppressAssign = false;
     Errors.clear();
     Notes.clear();
+    NarrowedValues.clear();
     m_errorPositions.clear();
     m_furthestRead = 0;
     LastLexCode = 0;

@@ -93,7 +93,8 @@ public:
     bool ReadBinHeader(std::int32_t& count);
     bool ReadBinFooter();
 
-    // Back to the state of a new stream: IndentLevel 0, no errors or notes, reader state cleared.
+    // Back to the state of a new stream: IndentLevel 0, no errors, notes or narrowed values, reader state
+    // cleared.
     void InitFormatState();
 
     std::int32_t IndentLevel = 0;
@@ -102,6 +103,17 @@ public:
     // What a read that went through changed of what the text holds, for the user (German, one sentence
     // each): values the reader of a class does not keep as written. No complaint: the read succeeds.
     QStringList Notes;
+    // An integer the text holds that its property cannot (BYTE(300)): the property keeps the value's low
+    // bits, as layout files have always been read, and the reader lists it here for the reader of the
+    // object to name, since only it knows which object the user knows it by.
+    struct NarrowedValue
+    {
+        const TObject* object = nullptr;
+        AnsiString property;
+        std::int64_t read = 0;
+        std::int64_t stored = 0;
+    };
+    std::vector<NarrowedValue> NarrowedValues;
     std::int32_t LastLexCode = 0;
 
     static constexpr std::int32_t LexEndOfData = 4;

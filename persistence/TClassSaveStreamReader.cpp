@@ -356,6 +356,8 @@ bool TClassSaveStream::ReadValue(TObject* object, const TPropInfo& info)
                 SetOrdPropValue(object, info, v);
             }))
             return false;
+        if (const std::int64_t stored = StoredOrdinal(info, v); stored != v && !SuppressAssign)
+            NarrowedValues.push_back({object, info.Name, v, stored});
         return closeValue();
     }
     case tkInt64: {

@@ -33,7 +33,6 @@ TSelectInternalPictureForm::TSelectInternalPictureForm(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Internes Bild wählen"));
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setFixedSize(261, 255);
 
     m_list = new QListWidget(this);

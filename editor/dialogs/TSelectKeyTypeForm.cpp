@@ -101,7 +101,6 @@ TSelectKeyTypeForm::TSelectKeyTypeForm(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tastentyp wählen"));
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     resize(634, 448);
 
     m_mainPages = new QTabWidget(this);

@@ -58,7 +58,6 @@ TSelectUniCodeKeyForm::TSelectUniCodeKeyForm(QWidget* parent)
     , m_processStarter(new ProcessStarterPosix(this))
 {
     setWindowTitle(QStringLiteral("Unicode ID wählen"));
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 
     // Laid out, not placed: every text keeps the room it needs in whatever font the desktop uses, and
     // the dialog grows with it.

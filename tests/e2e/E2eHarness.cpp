@@ -215,6 +215,23 @@ QList<XWindow> XConnection::stackingOrder() const
     return windows;
 }
 
+QList<XWindow> XConnection::topLevelsBottomToTop() const
+{
+    QList<XWindow> windows;
+    if (!m_display)
+        return windows;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+        return windows;
+    for (unsigned int i = 0; i < count; ++i)
+        windows << children[i];
+    if (children)
+        XFree(children);
+    return windows;
+}
+
 QRect XConnection::workArea() const
 {
     const QList<long> a = cardinals(m_display ? DefaultRootWindow(m_display) : 0, "_NET_WORKAREA");

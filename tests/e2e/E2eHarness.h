@@ -110,6 +110,8 @@ public:
     QStringList atomNames(XWindow window, const char* property) const;
     // The window manager's client windows from the bottom to the top (_NET_CLIENT_LIST_STACKING).
     QList<XWindow> stackingOrder() const;
+    // The X server's top-level windows (frames, menus, unframed windows) from the bottom to the top.
+    QList<XWindow> topLevelsBottomToTop() const;
     // The window manager's work area of the first desktop (_NET_WORKAREA); empty when unset.
     QRect workArea() const;
 

@@ -470,6 +470,38 @@ private slots:
         QCOMPARE(readAll(editor.path("again.vxl")), readAll(editor.path("expected.vxl")));
     }
 
+    // A key code outside 0..255 that a key-code key keeps (its low byte, as always) is named in the status
+    // bar with the other values changed on reading, and saved as kept.
+    void keyCodeOutsideAByteIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("300") << QByteArray("300") << QByteArray("44");
+        QTest::newRow("-5") << QByteArray("-5") << QByteArray("251");
+    }
+
+    void keyCodeOutsideAByteIsNamed()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(QByteArray, kept);
+        EditorUnderTest editor;
+        const QString file = editor.path("code.vxl");
+        writeAll(file,
+                 "TLETTERLINEMODEL(NEWLETTERLINE(TLETTERMODEL(Caption=STRING('Druck');"
+                 "LetterType=TLETTERTYPE(ltKeyCodeOnly);WidthScale=INTEGER(1);VirtualKeyCode=BYTE("
+                     + code + "););););");
+        editor.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.form.get()));
+        editor.dialogs.openAnswers.push_back(file);
+        editor.form->Actions().OpenDocumentAction->trigger();
+        QCOMPARE(mainStatusText(*editor.form),
+                 QStringLiteral("\"code.vxl\" geladen. Der virtuelle KeyCode %1 von \"Taste0 (Druck)\" in Zeile0 liegt "
+                                "außerhalb von 0..255 und wurde als %2 gelesen.")
+                     .arg(QString::fromLatin1(code), QString::fromLatin1(kept)));
+        QVERIFY(editor.form->Document().SaveToChosenFile(editor.path("again.vxl")));
+        QVERIFY(readAll(editor.path("again.vxl")).contains("VirtualKeyCode=BYTE(" + kept + ");"));
+    }
+
     void commandLineFileThatIsNoLayout()
     {
         QTemporaryDir dir;

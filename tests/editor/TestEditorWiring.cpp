@@ -2,6 +2,8 @@
 // the class that does the work, and the views follow the active key and the page shown.
 #include "EditorTestSupport.h"
 #include "editor/EditorActions.h"
+#include "editor/StatusLabel.h"
+#include "editor/ToolBarRows.h"
 #include "editor/dialogs/TKeyStructureForm.h"
 #include "editor/dialogs/TLetterTreeWidget.h"
 #include "editor/inspector/TKeyInspectorForm.h"
@@ -17,8 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
+#include <QWindow>
+
+#include <algorithm>
 
 class TestEditorWiring : public QObject
 {
@@ -38,6 +45,8 @@ private slots:
                                  << "vexedit::TSelectUniCodeKeyForm" << true;
         QTest::newRow("Neu") << "NewLayoutAction"
                              << "vexedit::TNewLayoutForm" << true;
+        QTest::newRow("Informationen") << "AboutAction"
+                                       << "TAboutBox" << true;
         QTest::newRow("F11") << "ShowKeyInspectorAction"
                              << "vexedit::TKeyInspectorForm" << false;
         QTest::newRow("F12") << "ShowKeyStructureAction"
@@ -61,17 +70,22 @@ private slots:
 
         QString shown;
         if (modal) {
-            // The dialog runs its own event loop: look at it from there, then cancel it.
+            // The dialog runs its own event loop: look at it from there, then cancel it. Like every dialog
+            // it stays on top, as the tool windows do, so that it comes up above them.
+            bool onTop = false;
             QTimer probe;
             QObject::connect(&probe, &QTimer::timeout, [&] {
                 if (QWidget* dialog = QApplication::activeModalWidget()) {
                     shown = QString::fromLatin1(dialog->metaObject()->className());
+                    onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint)
+                            && dialog->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
                     dialog->close();
                 }
             });
             probe.start(10);
             command->trigger();
             QVERIFY(!form.Document().Modified());
+            QVERIFY(onTop);
         } else {
             command->setChecked(false);
             const auto visibleWindow = [&] {
@@ -197,23 +211,52 @@ private slots:
             QCOMPARE(describeLayout(editor.lines()), "a b|c");
     }
 
-    // At the width the window takes at its first start (where the screen has room), every command of
-    // its tool bars shows: none hides behind a bar's extension button.
+    // At the width the window takes at its first start where the screen has room, every command of its
+    // tool bars shows, each bar in a row. A window narrower than its tool bars (at the first start on a
+    // small screen) shows them in more rows: every command shows, in its order, and no bar is cut short
+    // behind its extension button.
+    void toolBarsShowEveryCommand_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as wide as the tool bars") << 0;
+        QTest::newRow("first start at 1024 x 768") << 638;
+        QTest::newRow("first start at 800 x 600") << 489;
+        QTest::newRow("narrowest arranged") << 400;
+    }
+
     void toolBarsShowEveryCommand()
     {
+        QFETCH(int, width);
         EditorUnderTest editor;
         TMainForm& form = *editor.form;
+        const int wide = form.ToolBarsWidth();
+        if (width == 0)
+            width = wide;
+        // Started as wide as the bars need; then made as narrow as a small screen makes it.
+        QFile settings(form.SettingsFile);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[MainApplication]\nMainWindowWidth=" + QByteArray::number(wide) + "\n");
+        settings.close();
+        const EditorActions& a = form.Actions();
+        QList<QAction*> commands;
+        for (const QToolBar* bar : {a.ActionToolBar1, a.ActionToolBar2, a.ActionToolBar3})
+            commands += bar->actions();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // After the start, which gives the window the settings' size.
-        form.resize(form.ToolBarsWidth(), 500);
+        FitToolBars(form, {a.ActionToolBar1, a.ActionToolBar2, a.ActionToolBar3}, width);
+        form.resize(width, 500);
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        const QList<QToolBar*> bars = form.findChildren<QToolBar*>();
-        QCOMPARE(bars.size(), 3);
-        for (QToolBar* bar : bars) {
+        QList<QToolBar*> rows = form.findChildren<QToolBar*>();
+        // More rows only where the window is narrower than the bars.
+        QCOMPARE(rows.size() == 3, width >= wide);
+        std::sort(rows.begin(), rows.end(), [](const QToolBar* one, const QToolBar* other) {
+            return one->y() < other->y();
+        });
+        QList<QAction*> shown;
+        for (QToolBar* bar : rows) {
             for (QAction* action : bar->actions()) {
                 QWidget* button = bar->widgetForAction(action);
                 QVERIFY2(button && button->isVisible(),
@@ -222,8 +265,77 @@ private slots:
                                         .arg(bar->width())
                                         .arg(bar->sizeHint().width())
                                         .arg(form.width())));
+                shown << action;
             }
         }
+        QCOMPARE(shown, commands);
+    }
+
+    // The notes on a layout just read (a ratio, a margin and a key width) are longer than the status
+    // line at the window's usual width: the line shows their beginning and "…", and the whole text comes
+    // up as its tool tip, when the mouse rests on it and when it is clicked.
+    void statusNotesCanBeRead()
+    {
+        EditorUnderTest editor;
+        TMainForm& form = *editor.form;
+        const QString file = editor.path(QStringLiteral("odd.vxl"));
+        {
+            TLetterLineModel lines;
+            auto key = std::make_unique<TLetterModel>();
+            key->Caption = key->LetterValue = "a";
+            key->WidthScale = 0;
+            key->Lines = &lines;
+            lines.AddLetter(lines.AddLine(), std::move(key));
+            lines.MarginLeft = 20000;
+            TOXLayoutOptionContainer options;
+            options.AspectRatio = -1;
+            QVERIFY(SaveLayoutFile(file, options, lines));
+        }
+        form.resize(680, 530);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(680, 530);
+        editor.dialogs.openAnswers.push_back(file);
+        form.Actions().OpenDocumentAction->trigger();
+        auto* line = form.findChild<StatusLabel*>(QStringLiteral("MainStatusLabel"));
+        QVERIFY(line);
+        const QString whole = line->text();
+        QVERIFY2(whole.endsWith(QStringLiteral("Die Breitenskalierung von \"Taste0 (a)\" in Zeile0 fehlt oder ist 0 "
+                                               "und wurde auf 1 gesetzt.")),
+                 qPrintable(whole));
+        QVERIFY(line->IsCut());
+        QVERIFY(line->ShownText().endsWith(QChar(0x2026)));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->ShownText()) <= line->contentsRect().width());
+
+        const auto tipText = [] {
+            return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() : QString();
+        };
+        const QPoint middle = line->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, middle, line->mapToGlobal(middle));
+        QCoreApplication::sendEvent(line, &rest);
+        QTRY_COMPARE(tipText(), whole);
+        // Wrapped into lines, not one line as wide as the text.
+        const QWidget* tip = nullptr;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->objectName() == QLatin1String("qtooltip_label"))
+                tip = window;
+        }
+        QVERIFY(tip);
+        QVERIFY2(tip->width() < line->fontMetrics().horizontalAdvance(whole) / 2,
+                 qPrintable(QString::number(tip->width())));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseClick(line, Qt::LeftButton, {}, middle);
+        QTRY_COMPARE(tipText(), whole);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        // A text that fits has no tool tip.
+        line->setText(QStringLiteral("kurz"));
+        QVERIFY(!line->IsCut());
+        QCOMPARE(line->ShownText(), QStringLiteral("kurz"));
+        QCoreApplication::sendEvent(line, &rest);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     // Loading a layout shows the busy cursor until the editor is back in its event loop.

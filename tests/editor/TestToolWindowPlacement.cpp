@@ -61,9 +61,10 @@ private slots:
         QCOMPARE(FirstToolWindowBounds(wanted, kFrame, mainOuter, menuBottom, kScreen), bounds);
     }
 
-    // At the first start on a screen with room, the inspector stands at its full width at the left edge,
-    // the structure window below it, the main window right of them as wide as its tool bars need; on a
-    // smaller screen nothing changes.
+    // At the first start the inspector stands at the left edge, the structure window below it, the main
+    // window right of them: on a screen with room the inspector at its full width and the main window as
+    // wide as its tool bars need; on a smaller screen the column takes a third and the main window the
+    // rest, the tool windows made lower on a low one; on a very small screen nothing changes.
     void firstStartArrangement_data()
     {
         QTest::addColumn<QRect>("area");
@@ -79,10 +80,18 @@ private slots:
             << QRect(460, 247, 760, 530) << QRect(5, 35, 420, 480) << QRect(5, 549, 277, 263);
         QTest::newRow("narrow tool bars")   << kScreen << 500 << true
             << QRect(460, 247, 680, 530) << QRect(5, 5, 420, 480) << QRect(5, 519, 277, 263);
-        QTest::newRow("1024 x 768")         << QRect(0, 0, 1024, 768) << 760 << false
-            << QRect(300, 247, 680, 530) << QRect(5, 5, 420, 480) << QRect(993, 273, 277, 263);
-        QTest::newRow("1366 x 768, too low") << QRect(0, 0, 1366, 768) << 760 << false
-            << QRect(300, 247, 680, 530) << QRect(5, 5, 420, 480) << QRect(993, 273, 277, 263);
+        // The inspector lower, so that the structure window keeps its height.
+        QTest::newRow("1366 x 768")         << QRect(0, 0, 1366, 768) << 760 << true
+            << QRect(460, 119, 760, 530) << QRect(5, 5, 420, 435) << QRect(5, 474, 277, 263);
+        // A third for the column: the main window narrower than its tool bars, which break into rows.
+        QTest::newRow("1024 x 768")         << QRect(0, 0, 1024, 768) << 760 << true
+            << QRect(351, 119, 638, 530) << QRect(5, 5, 311, 435) << QRect(5, 474, 277, 263);
+        // The structure window as narrow as the column, and lower: two fifths of it.
+        QTest::newRow("800 x 600")          << QRect(0, 0, 800, 600) << 760 << true
+            << QRect(276, 35, 489, 530) << QRect(5, 5, 236, 318) << QRect(5, 357, 236, 212);
+        // The main window would be narrower than 400 columns.
+        QTest::newRow("640 x 480")          << QRect(0, 0, 640, 480) << 760 << false
+            << QRect(-20, -25, 680, 530) << QRect(5, 5, 420, 480) << QRect(353, 273, 277, 263);
         // clang-format on
     }
 
@@ -94,9 +103,10 @@ private slots:
         QFETCH(QRect, main);
         QFETCH(QRect, inspector);
         QFETCH(QRect, structure);
-        QRect m(300, 247, 680, 530);
+        // The defaults on that screen: the main window in the middle, the structure window at the right.
+        QRect m((area.right() + 1 - 680) / 2, (area.bottom() + 1 - 530) / 2, 680, 530);
         QRect i(5, 5, 420, 480);
-        QRect s(993, 273, 277, 263);
+        QRect s(area.right() + 1 - 277 - 10, 273, 277, 263);
         QCOMPARE(ArrangeFirstStart(m, i, s, mainWidth, area), arranged);
         QCOMPARE(m, main);
         QCOMPARE(i, inspector);

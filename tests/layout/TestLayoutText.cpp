@@ -193,6 +193,62 @@ private slots:
         QCOMPARE(r.Notes, notes);
     }
 
+    // A key code outside 0..255 keeps its low byte, as it has always been read, and saves so; the reader
+    // names the first key that keeps such a code, and counts the others. A character key's code follows
+    // its character whatever the file holds: nothing to say of it.
+    void narrowedKeyCodesAreNoted_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QStringList>("notes");
+        // A key-code key with the code given, and a character key "a" with the code 300.
+        const auto codeKey = [](const char* code) {
+            return "TLETTERMODEL(Caption=STRING('Druck');LetterType=TLETTERTYPE(ltKeyCodeOnly);WidthScale=INTEGER(1);"
+                   "VirtualKeyCode=BYTE("
+                   + QByteArray(code) + "););";
+        };
+        const QByteArray letterKey =
+            "TLETTERMODEL(Caption=STRING('a');LetterValue=STRING('a');"
+            "LetterType=TLETTERTYPE(ltSimpleKey);WidthScale=INTEGER(1);VirtualKeyCode=BYTE(300););";
+        const auto row = [](const QByteArray& keys) {
+            return "NEWLETTERLINE(" + keys + ");";
+        };
+        // clang-format off
+        QTest::newRow("300")           << row(codeKey("300")) << 44
+            << QStringList{"Der virtuelle KeyCode 300 von \"Taste0 (Druck)\" in Zeile0 liegt außerhalb von 0..255 und wurde als 44 gelesen."};
+        QTest::newRow("-5")            << row(codeKey("-5")) << 251
+            << QStringList{"Der virtuelle KeyCode -5 von \"Taste0 (Druck)\" in Zeile0 liegt außerhalb von 0..255 und wurde als 251 gelesen."};
+        QTest::newRow("0 and 255")     << row(codeKey("255") + codeKey("0")) << 255
+            << QStringList{};
+        QTest::newRow("character key") << row(letterKey) << 44
+            << QStringList{};
+        // The character key of the first row is not counted; the first key-code key of the second row is named.
+        QTest::newRow("two rows")      << row(letterKey) + row(codeKey("12") + codeKey("256") + codeKey("1000")) << 44
+            << QStringList{"Der virtuelle KeyCode 256 von \"Taste1 (Druck)\" in Zeile1 liegt außerhalb von 0..255 und wurde als 0 gelesen."
+                           " Ebenso bei 1 weiteren Taste."};
+        // clang-format on
+    }
+
+    void narrowedKeyCodesAreNoted()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(int, stored);
+        QFETCH(QStringList, notes);
+        TClassSaveString r(("TLETTERLINEMODEL(" + rows + ");").toStdString());
+        TLetterLineModel m;
+        TOXLayoutOptionContainer options;
+        QVERIFY(LoadLayoutWithOptions(r, options, m));
+        QCOMPARE(int(m.GetLetter(0, 0)->StoredVirtualKeyCode()), stored);
+        QCOMPARE(r.Notes, notes);
+        // Saved as kept: read back, the layout holds nothing more to say.
+        const QByteArray saved = saveWhole(options, m);
+        TClassSaveString back(saved.toStdString());
+        TLetterLineModel again;
+        QVERIFY(LoadLayoutWithOptions(back, options, again));
+        QCOMPARE(back.Notes, QStringList());
+        QCOMPARE(saveWhole(options, again), saved);
+    }
+
     void failedLoadsLoseNothing_data()
     {
         QTest::addColumn<QByteArray>("text");

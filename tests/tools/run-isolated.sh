@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] [--audio] [--time-limit s] -- command [args...]
+# run-isolated.sh [--offscreen] [--x11] [--wm] [--dbus] [--audio] [--screen WxH] [--time-limit s] -- command [args...]
 #
 # Runs one test apart from the desktop it was started from. Before anything starts, every variable that
 # leads to the caller's session is removed (display, bus, audio server, accessibility bus, session
@@ -15,6 +15,8 @@
 # way out (the test's end, a failed start, SIGTERM, SIGINT) the test is ended first, then every other
 # process below this script, then the servers, and the temporary folder is removed; nothing the run
 # started outlives it, and nothing outside it is touched.
+# --screen gives the run's Xvfb a screen of that size (1280x1024 by default): a test of how the programs
+# fit a small screen.
 # With --time-limit the run ends the test itself after that many seconds, as on SIGTERM: ctest kills a
 # test at its TIMEOUT with SIGKILL, which leaves no moment to remove the temporary folder.
 # --audio starts a PulseAudio server of the test's own with one null sink "orvex_null" (PULSE_SERVER
@@ -49,10 +51,11 @@ for name in $(compgen -e); do
     esac
 done
 
-offscreen=0 x11=0 wm=0 dbus=0 audio=0 time_limit=
+offscreen=0 x11=0 wm=0 dbus=0 audio=0 time_limit= screen=1280x1024
 while [ $# -gt 0 ]; do
     case "$1" in
     --time-limit) time_limit=${2:-}; shift ;;
+    --screen) screen=${2:-}; shift ;;
     --offscreen) offscreen=1 ;;
     --x11) x11=1 ;;
     --wm) x11=1; wm=1 ;;
@@ -67,6 +70,8 @@ done
 case "$time_limit" in
 *[!0-9]*) echo "run-isolated: --time-limit takes whole seconds, not \"$time_limit\"" >&2; exit 2 ;;
 esac
+[[ "$screen" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] ||
+    { echo "run-isolated: --screen takes a width and a height such as 800x600, not \"$screen\"" >&2; exit 2; }
 ready_timeout=${ORVEX_READY_TIMEOUT:-60}
 
 # An X11 test always gets a private bus: Qt on xcb otherwise starts a stray session bus of its own.
@@ -243,7 +248,7 @@ fi
 
 if [ "$x11" = 1 ]; then
     command -v Xvfb >/dev/null || { echo "run-isolated: Xvfb is not installed" >&2; exit 2; }
-    start Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension XTEST +extension RANDR \
+    start Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset +extension XTEST +extension RANDR \
         3>"$tmp/display" >"$tmp/xvfb.log" 2>&1
     wait_ready "${pids[-1]}" test -s "$tmp/display" ||
         fail "Xvfb did not start within ${ready_timeout} s" "$tmp/xvfb.log"
