@@ -29,10 +29,7 @@ namespace {
 
 const QString kMainTitle = QStringLiteral("Formwright für Orvex");
 const QStringList kToolTitles{QStringLiteral("Tasten-Inspektor"), QStringLiteral("Tasten-Struktur")};
-constexpr unsigned long XK_Escape = 0xff1b;
 constexpr unsigned long XK_F1 = 0xffbe;
-constexpr unsigned long XK_F7 = 0xffc4;
-constexpr unsigned long XK_Control_L = 0xffe3;
 
 QString settingsFile()
 {
