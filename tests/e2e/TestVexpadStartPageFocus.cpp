@@ -105,6 +105,9 @@ private slots:
         QVERIFY(!inside.isNull());
         x.click(inside);
         QVERIFY(x.waitUntilPointerFree());
+        // Once the window manager has handled the click: under xfwm4 a click on the keyboard that followed
+        // at once was lost now and then (a hand takes longer to get there).
+        QVERIFY(x.waitUntilWindowManagerIdle());
         QVERIFY(m_session->waitUntilKeyboardIdle());
         QTRY_VERIFY_WITH_TIMEOUT(m_session->targetHasFocus(), kTimeoutMs);
         QVERIFY2(m_session->focusProblem().isEmpty(), qPrintable(m_session->focusProblem()));
