@@ -142,7 +142,13 @@ private:
             }(),
             kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(aboveAll(dialog, others), QString(), kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), focus == Focus::Takes ? dialog : target(), kTimeoutMs);
+        if (focus == Focus::Takes) {
+            QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), dialog, kTimeoutMs);
+        } else {
+            // Once the window manager has handled the map, which is when it would give the focus.
+            QVERIFY(x().waitUntilWindowManagerIdle());
+            QCOMPARE(x().activeWindow(), target());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(centring(dialog), QString(), kTimeoutMs);
         // Activated by the keyboard itself, not by the window manager's grace.
         QVERIFY2(!m_session->vexpad().standardError().contains(QStringLiteral("not activated")),
