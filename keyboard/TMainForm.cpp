@@ -14,6 +14,7 @@
 #include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/placement/WindowPlacement.h"
 #include "keyboard/windows/DialogsOnTop.h"
+#include "keyboard/windows/NoFocusWindow.h"
 #include "keyboard/windows/ShowBeforeChildren.h"
 #include "keyboard/windows/SideButtonBar.h"
 #include "keyboard/windows/SmallMode.h"
@@ -49,10 +50,7 @@ TMainForm::TMainForm(PlatformServices& platform, QStringList arguments, QWidget*
     setObjectName(QStringLiteral("keyboardWindow"));
     setWindowRole(QStringLiteral("frmMain"));
     // Topmost, borderless and never activated by a click: the program being typed into keeps the focus.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(Qt::NoFocus);
+    NoFocusWindow::prepare(*this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     createComponents();
 
     m_layouts->RegisterBuiltInLayouts();

@@ -39,6 +39,11 @@ public:
     // False once the window has been destroyed (handles of gone windows are harmless elsewhere too).
     virtual bool isWindow(WindowHandle window) = 0;
 
+    // Whether a window manager has the window in its care: the window carries WM_STATE, which the window
+    // manager sets when it takes a window on and removes once it has let go of one its program hid,
+    // having handed the focus elsewhere if the window held it. False without a window manager.
+    virtual bool isManaged(WindowHandle window) = 0;
+
     // Asks the window manager to activate the window (as a pager would). Ok means the request was sent;
     // the activation itself happens asynchronously.
     virtual PlatformResult activateWindow(WindowHandle window) = 0;

@@ -11,6 +11,8 @@ packages=(
     # keyboard's own connection that hears of the desktop's changes
     libxcb1-dev
     xvfb xauth x11-utils x11-xkb-utils xkb-data openbox dbus dbus-bin
+    # the window managers besides openbox that TestVexpadStartPageFocus starts in its place
+    metacity xfwm4 icewm fluxbox
     fonts-dejavu-core
     clang libclang-rt-14-dev
     # the format check of the tests (the Debian 12 version: another formats some lines otherwise)

@@ -1,5 +1,6 @@
 #include "keyboard/feedback/CharacterWindow.h"
 
+#include "keyboard/windows/NoFocusWindow.h"
 #include "layout/DrawnText.h"
 
 #include <QEvent>
@@ -20,10 +21,7 @@ CharacterWindow::CharacterWindow(CharacterSheet sheet, QWidget* parent)
     setWindowRole(QStringLiteral("character"));
     setWindowTitle(DrawnText::bounded(m_sheet.Name));
     // As the keyboard window: on top, and the program being typed into keeps the focus.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(Qt::NoFocus);
+    NoFocusWindow::prepare(*this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_frameTimer.setInterval(m_sheet.FrameMs);
     connect(&m_frameTimer, &QTimer::timeout, this, &CharacterWindow::nextFrame);
     m_balloonTimer.setSingleShot(true);

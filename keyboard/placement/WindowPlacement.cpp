@@ -7,6 +7,7 @@
 #include "keyboard/placement/FitOnScreen.h"
 #include "keyboard/placement/TApplicationBarMarker.h"
 #include "keyboard/placement/UsableBounds.h"
+#include "keyboard/windows/NoFocusWindow.h"
 #include "keyboard/windows/SideButtonBar.h"
 #include "layout/TOXLayoutOptionContainer.h"
 
@@ -368,13 +369,15 @@ void WindowPlacement::CancelLayoutLoad()
 void WindowPlacement::ApplyBorderStyle(bool moveAble, bool resizeAble, bool activatable)
 {
     Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
-    if (!activatable)
-        flags |= Qt::WindowDoesNotAcceptFocus;
     if (!moveAble)
         flags |= Qt::FramelessWindowHint;
     const bool visible = m_window.isVisible();
     const QRect bounds(m_window.pos(), m_window.size());
-    m_window.setWindowFlags(flags);
+    // The window is made anew with the new flags; without AutoActivate it never takes the focus.
+    if (activatable)
+        m_window.setWindowFlags(flags);
+    else
+        NoFocusWindow::prepare(m_window, flags);
     m_fixedSize = moveAble && !resizeAble;
     if (!m_fixedSize) {
         m_window.setMinimumSize(0, 0);

@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,8 @@ DialogsOnTop::DialogsOnTop(WindowSystem& windows, QObject* parent)
     , m_windows(windows)
 {
     qApp->installEventFilter(this);
+    m_handBack.setInterval(kHandBackIntervalMs);
+    connect(&m_handBack, &QTimer::timeout, this, &DialogsOnTop::handBack);
 }
 
 DialogsOnTop::~DialogsOnTop()
@@ -48,6 +53,12 @@ bool DialogsOnTop::eventFilter(QObject* watched, QEvent* event)
         // the map is set here.
         if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
             opening(*dialog);
+        else if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow() && !m_shown.isEmpty())
+            m_appearing.append(widget);
+        break;
+    case QEvent::Hide:
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            closed(*dialog);
         break;
     case QEvent::Expose:
         // Mapped and framed: only now does the window exist for the window manager (and for another
@@ -59,6 +70,18 @@ bool DialogsOnTop::eventFilter(QObject* watched, QEvent* event)
                     m_opening.erase(it);
                     bringToFront(*dialog);
                     break;
+                }
+            }
+            // Another window of ours that came up while dialogs are open ("erster Start" follows the
+            // keyboard shortly after the start) is mapped on top of its layer: the dialogs go above it
+            // again, in the order they were opened.
+            if (m_appearing.removeIf([window](const QPointer<QWidget>& w) {
+                    return !w || w->windowHandle() == window;
+                })
+                > 0) {
+                for (const QPointer<QDialog>& dialog : std::as_const(m_shown)) {
+                    if (dialog && dialog->isVisible())
+                        dialog->raise();
                 }
             }
         }
@@ -105,6 +128,12 @@ void DialogsOnTop::opening(QDialog& dialog)
             &dialog);
     }
     placement->Place();
+    // The program that has the focus before the dialog is mapped (the window manager may give the dialog
+    // the focus on its own as it maps it).
+    if (takesFocus(dialog)) {
+        if (const WindowHandle active = m_windows.foregroundWindow(); isOtherProgram(active))
+            m_returnTo = active;
+    }
     m_opening.removeIf([](const QPointer<QDialog>& d) {
         return !d;
     });
@@ -112,13 +141,71 @@ void DialogsOnTop::opening(QDialog& dialog)
         m_opening.append(&dialog);
 }
 
+bool DialogsOnTop::takesFocus(const QDialog& dialog)
+{
+    return !dialog.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+bool DialogsOnTop::isOtherProgram(WindowHandle window)
+{
+    // The window manager may still name a window of ours that Qt has destroyed.
+    return window != 0 && m_windows.isWindow(window)
+           && m_windows.windowInfo(window).processId != QCoreApplication::applicationPid();
+}
+
 void DialogsOnTop::bringToFront(QDialog& dialog)
 {
-    dialog.raise();
+    m_shown.removeAll(&dialog);
+    m_shown.append(&dialog);
     // The native window's id: Qt makes a new one when the stay-on-top hint changes, and the widget may
     // still name the old one.
     const WId id = dialog.windowHandle() ? dialog.windowHandle()->winId() : dialog.winId();
+    dialog.raise();
+    if (!takesFocus(dialog))
+        return;
     const PlatformResult result = m_windows.activateWindow(static_cast<WindowHandle>(id));
     if (!result.ok())
         qCInfo(lcKeyboard).noquote() << "dialog" << dialog.windowTitle() << "not activated:" << result.message;
+}
+
+bool DialogsOnTop::focusDialogShown(const QDialog* except)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<QDialog*>(w);
+        if (other && other != except && other->isVisible() && takesFocus(*other))
+            return true;
+    }
+    return false;
+}
+
+void DialogsOnTop::closed(QDialog& dialog)
+{
+    m_opening.removeAll(&dialog);
+    m_shown.removeIf([&dialog](const QPointer<QDialog>& d) {
+        return !d || d == &dialog;
+    });
+    if (!takesFocus(dialog) || m_returnTo == 0 || focusDialogShown(&dialog))
+        return;
+    m_closedDialog = dialog.windowHandle() ? static_cast<WindowHandle>(dialog.windowHandle()->winId()) : 0;
+    m_handBackLooks = 0;
+    m_handBack.start();
+}
+
+void DialogsOnTop::handBack()
+{
+    // The window manager hands the dialog's focus on when it lets go of the dialog, to a window of its
+    // choosing; an activation that reached it before would be overtaken by that choice (openbox, which
+    // learns of a focus change only from the focus events that follow it, still took the dialog for
+    // focused). So the focus goes back once the manager has let go.
+    if (m_windows.isManaged(m_closedDialog) && ++m_handBackLooks < kHandBackLooks)
+        return;
+    m_handBack.stop();
+    // Not while another dialog has taken the focus, nor from a program the user went to meanwhile. The
+    // active window the manager names may still be the dialog (openbox leaves it named when it hands the
+    // focus to a window that refuses it).
+    if (focusDialogShown(nullptr) || isOtherProgram(m_windows.foregroundWindow()) || !m_windows.isWindow(m_returnTo))
+        return;
+    const PlatformResult result = m_windows.activateWindow(m_returnTo);
+    if (!result.ok())
+        qCInfo(lcKeyboard).noquote() << "focus not given back:" << result.message;
 }

@@ -1,5 +1,7 @@
 #include "keyboard/windows/TActionForm.h"
 
+#include "keyboard/windows/NoFocusWindow.h"
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,7 +22,9 @@ TActionForm::TActionForm(QWidget* parent)
     setObjectName(QStringLiteral("ActionForm"));
     setWindowRole(QStringLiteral("frmActions"));
     setWindowTitle(tr("Aktionen"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Worked with the mouse alone: the program being typed into keeps the focus while it is open.
+    NoFocusWindow::prepare(*this,
+                           Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(234, 227);
 
     addButton(tr("Informationen"), "aboutPushButton", 8);

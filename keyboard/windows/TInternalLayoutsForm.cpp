@@ -1,6 +1,7 @@
 #include "keyboard/windows/TInternalLayoutsForm.h"
 
 #include "keyboard/KeyboardLog.h"
+#include "keyboard/windows/NoFocusWindow.h"
 #include "layout/DrawnText.h"
 #include "layout/LetterPanel.h"
 #include "layout/OrvexShared.h"
@@ -28,7 +29,8 @@ TInternalLayoutsForm::TInternalLayoutsForm(QWidget* parent)
     setObjectName(QStringLiteral("InternalLayoutsForm"));
     setWindowRole(QStringLiteral("frmInternalLayouts"));
     setWindowTitle(tr("Internes Tastaturlayout wählen"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Worked with the mouse alone: the program being typed into keeps the focus while it is open.
+    NoFocusWindow::prepare(*this, windowFlags() | Qt::WindowStaysOnTopHint);
     resize(540, 380);
     QFont tahoma(QStringLiteral("Tahoma"));
     setFont(tahoma);

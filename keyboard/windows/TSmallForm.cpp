@@ -1,5 +1,6 @@
 #include "keyboard/windows/TSmallForm.h"
 
+#include "keyboard/windows/NoFocusWindow.h"
 #include "layout/TKwSpeedButton.h"
 
 #include <QFontInfo>
@@ -15,10 +16,7 @@ TSmallForm::TSmallForm(QWidget* parent)
     setWindowRole(QStringLiteral("frmSmall"));
     // Like the keyboard window: on top of everything, and a click never takes the focus from the program
     // being typed into.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(Qt::NoFocus);
+    NoFocusWindow::prepare(*this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     resize(149, 123);
 
     const auto button = [this](const char* name, const QString& caption) {

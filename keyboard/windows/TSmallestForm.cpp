@@ -1,5 +1,6 @@
 #include "keyboard/windows/TSmallestForm.h"
 
+#include "keyboard/windows/NoFocusWindow.h"
 #include "layout/DrawnText.h"
 #include "layout/TKwSpeedButton.h"
 
@@ -8,10 +9,8 @@ TSmallestForm::TSmallestForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("smallestWindow"));
     setWindowRole(QStringLiteral("frmSmallest"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(Qt::NoFocus);
+    // On top of everything, and a click never takes the focus from the program being typed into.
+    NoFocusWindow::prepare(*this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     resize(149, 36);
 
     m_button = new TKwSpeedButton(this);

@@ -2,6 +2,7 @@
 
 #include "keyboard/KeyboardLog.h"
 #include "keyboard/KeyboardOptions.h"
+#include "keyboard/windows/NoFocusWindow.h"
 #include "platform/ShippedFiles.h"
 
 #include <QCheckBox>
@@ -23,9 +24,9 @@ TStartUpInfoForm::TStartUpInfoForm(QWidget* parent)
     setObjectName(QStringLiteral("startUpInfoForm"));
     setWindowRole(QStringLiteral("frmStartUpInfo"));
     setWindowTitle(tr("erster Start"));
-    // A tool window on top of the keyboard that does not take the focus when it appears.
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // A tool window on top of the keyboard, with a frame to close it by, that never takes the focus: the
+    // page is read and scrolled with the mouse.
+    NoFocusWindow::prepare(*this, Qt::Tool | Qt::WindowStaysOnTopHint);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     setFont(tahoma);

@@ -21,6 +21,18 @@ public:
     WindowHandle foregroundWindow() override;
     WindowHandle focusWindow() override;
     bool isWindow(WindowHandle window) override;
+    // As a test sets it (setManaged); no window is managed at first.
+    bool isManaged(WindowHandle window) override
+    {
+        return m_managed.contains(window);
+    }
+    void setManaged(WindowHandle window, bool managed)
+    {
+        if (managed)
+            m_managed.insert(window);
+        else
+            m_managed.remove(window);
+    }
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
     // Recorded; the window stays as covered as it was (a window manager that does not let it rise).
@@ -67,6 +79,7 @@ private:
     std::vector<WindowHandle> m_activations;
     std::vector<WindowHandle> m_raised;
     QSet<WindowHandle> m_uncovered;
+    QSet<WindowHandle> m_managed;
     std::uint64_t m_changes = 0;
     int m_queries = 0;
 };

@@ -95,6 +95,19 @@ bool WindowSystemX11::isWindow(WindowHandle window)
     return error == 0 && status != 0;
 }
 
+bool WindowSystemX11::isManaged(WindowHandle window)
+{
+    if (window == 0)
+        return false;
+    std::lock_guard lock(m_session->mutex());
+    const std::uint64_t wmState = m_session->atom("WM_STATE");
+    // Its first field is the state: 0 withdrawn, 1 normal, 3 iconic.
+    const std::optional<QByteArray> state = m_session->readProperty(window, wmState, wmState);
+    // Xlib hands 32-bit items as longs.
+    return state && state->size() >= static_cast<qsizetype>(sizeof(long))
+           && *reinterpret_cast<const long*>(state->constData()) != 0;
+}
+
 PlatformResult WindowSystemX11::activateWindow(WindowHandle window)
 {
     std::lock_guard lock(m_session->mutex());

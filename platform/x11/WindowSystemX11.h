@@ -22,6 +22,7 @@ public:
     WindowHandle foregroundWindow() override;
     WindowHandle focusWindow() override;
     bool isWindow(WindowHandle window) override;
+    bool isManaged(WindowHandle window) override;
     PlatformResult activateWindow(WindowHandle window) override;
     WindowInfo windowInfo(WindowHandle window) override;
     void raiseWindow(WindowHandle window) override;

@@ -579,6 +579,10 @@ bool XConnection::hasWindowManager() const
 
 bool XConnection::waitUntilWindowManagerIdle(int timeoutMs) const
 {
+    const auto checkWindow = static_cast<XWindow>(
+        firstCardinal(m_display, DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW));
+    if (checkWindow != 0 && title(checkWindow) == QLatin1String("Fluxbox"))
+        return true;
     // The window manager answers a frame-extents request for a window of ours by setting a property on
     // it; it handles its events in order, so by then it has handled everything that came before.
     const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
@@ -1200,12 +1204,21 @@ bool KeyboardSession::start(const QStringList& vexpadArguments, const QString& k
         m_error = m_target->errorString();
         return false;
     }
-    const QDeadlineTimer deadline(10000);
-    while (!targetHasFocus() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
+    // A window manager that keeps a new window from taking the focus (xfwm4 now and then with Tk) gives
+    // it on a click into the window, as a user gives it; nothing else is on the screen yet.
+    if (!waitFor(
+            [this] {
+                return targetHasFocus();
+            },
+            3000)) {
+        m_x.click(m_x.geometry(m_target->window()).center());
+        (void)m_x.waitUntilPointerFree();
     }
-    if (!targetHasFocus()) {
+    if (!waitFor(
+            [this] {
+                return targetHasFocus();
+            },
+            10000)) {
         m_error = QStringLiteral("the target program did not become active");
         return false;
     }

@@ -125,8 +125,9 @@ public:
     // pointer events sent so far have reached their windows. Probes with a grab of its own.
     bool waitUntilPointerFree(int timeoutMs = 5000) const;
     // Waits until the window manager has handled every event that reached it so far (a keymap change
-    // among them, for which it grabs its keys again): it answers a request for frame extents (openbox
-    // does; false after the timeout or without such a window manager).
+    // among them, for which it grabs its keys again): it answers a request for frame extents (openbox,
+    // metacity, xfwm4 and icewm do; false after the timeout or without a window manager). fluxbox lists
+    // the request but answers it only for windows it manages, so it cannot be waited for: true at once.
     bool waitUntilWindowManagerIdle(int timeoutMs = 10000) const;
     // Whether a window manager runs on the display (it names its check window on the root window).
     bool hasWindowManager() const;

@@ -159,8 +159,8 @@ private slots:
         QVERIFY(x().ping(actions));
 
         // "internes Layout wählen..."
-        // On a loaded server openbox now and then swallows the first click on a freshly mapped dialog
-        // (it is still handing it the focus); a user clicks again, and so does the test.
+        // On a loaded server openbox now and then swallows the first click on a freshly mapped dialog; a
+        // user clicks again, and so does the test.
         TActionForm twinActions;
         const QPoint internalLayout =
             twinPlace(*twinActions.button("internalLayoutPushButton"), x().geometry(actions).size());
@@ -186,10 +186,9 @@ private slots:
         const QListWidget& twinList = *twinLayouts.LayoutsListBox();
         const QPoint fourthLine =
             twinList.viewport()->mapTo(&twinLayouts, twinList.visualItemRect(twinList.item(3)).center());
-        // As with the action window: clicked once the window manager has given the new window the focus,
-        // and again while it stays open (a click it swallowed). The window closes on "Übernehmen": nothing
-        // left to ping.
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), layouts, kTimeoutMs);
+        // As with the action window: clicked again while it stays open (a click openbox swallowed). The
+        // window closes on "Übernehmen": nothing left to ping. It never takes the focus.
+        QCOMPARE(x().activeWindow(), XWindow(m_session->target().window()));
         for (int attempt = 0; attempt < 3 && window("frmInternalLayouts") != 0; ++attempt) {
             clickIn(layouts, fourthLine);
             x().click(x().geometry(layouts).topLeft() + accept);

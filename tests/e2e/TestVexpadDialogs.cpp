@@ -1,7 +1,9 @@
 // The keyboard's dialogs as the desktop stacks them (openbox, real pointer clicks and key presses):
 // each one opens above every other window of the keyboard ("erster Start", "Aktionen", the keyboard
-// itself), centred on the screen, with the focus and drawn (while "erster Start" is open too), whether a
-// click in the action window or a client over the automation interface opened it.
+// itself), centred on the screen and drawn (while "erster Start" is open too), whether a click in the
+// action window or a client over the automation interface opened it. "Aktionen", worked with the mouse
+// alone, leaves the focus with the program typed into; the others take it, and give it back when they
+// close.
 #include "E2eHarness.h"
 #include "FileBytes.h"
 #include "KeyTargetProcess.h"
@@ -54,6 +56,10 @@ private:
     XWindow titled(const QString& title) const
     {
         return x().findWindow(pid(), "vexpad", title);
+    }
+    XWindow target() const
+    {
+        return m_session->target().window();
     }
 
     // Started with the target program in front; "erster Start" has come up over the keyboard.
@@ -115,8 +121,16 @@ private:
         return QStringLiteral("%1,%2 %3x%4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height());
     }
 
-    // Checks that the dialog is in front of the keyboard's other windows, centred, active and drawn.
-    void checkInFront(XWindow dialog, const QList<XWindow>& others)
+    // Whether a dialog takes the focus when it opens, or leaves it with the program typed into.
+    enum class Focus
+    {
+        Takes,
+        Leaves,
+    };
+
+    // Checks that the dialog is in front of the keyboard's other windows, centred, drawn, and active or
+    // not as focus says.
+    void checkInFront(XWindow dialog, const QList<XWindow>& others, Focus focus = Focus::Takes)
     {
         QVERIFY(dialog != 0);
         QVERIFY(settled(dialog).isValid());
@@ -128,7 +142,13 @@ private:
             }(),
             kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(aboveAll(dialog, others), QString(), kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), dialog, kTimeoutMs);
+        if (focus == Focus::Takes) {
+            QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), dialog, kTimeoutMs);
+        } else {
+            // Once the window manager has handled the map, which is when it would give the focus.
+            QVERIFY(x().waitUntilWindowManagerIdle());
+            QCOMPARE(x().activeWindow(), target());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(centring(dialog), QString(), kTimeoutMs);
         // Activated by the keyboard itself, not by the window manager's grace.
         QVERIFY2(!m_session->vexpad().standardError().contains(QStringLiteral("not activated")),
@@ -216,21 +236,22 @@ private slots:
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");
         XWindow actions = openActions();
-        checkInFront(actions, {startUp});
+        checkInFront(actions, {startUp}, Focus::Leaves);
         const QRect first = outer(actions);
 
         const XWindow about = openFromActions(actions, kInformationen, QStringLiteral("Informationen"));
         checkInFront(about, {startUp, actions});
         QVERIFY(x().tapKeysym(kReturn)); // "OK"
         QTRY_VERIFY_WITH_TIMEOUT(titled(QStringLiteral("Informationen")) == 0, kTimeoutMs);
+        // The program typed into has the focus again, not "Aktionen".
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), target(), kTimeoutMs);
 
-        // Closed and opened again: the same place, in the middle.
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), actions, kTimeoutMs);
-        QVERIFY(x().tapKeysym(kEscape));
+        // Closed by its close box and opened again: the same place, in the middle.
+        QVERIFY(x().closeWindow(actions));
         QTRY_VERIFY_WITH_TIMEOUT(m_session->window("frmActions") == 0, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(x().isViewable(m_session->vexpad().window()), kTimeoutMs);
         actions = openActions();
-        checkInFront(actions, {startUp});
+        checkInFront(actions, {startUp}, Focus::Leaves);
         QCOMPARE(outer(actions), first);
     }
 
@@ -258,7 +279,7 @@ private slots:
         QVERIFY(client.waitForFinished(kTimeoutMs));
         QCOMPARE(client.exitCode(), 0);
         // The target program gets the focus back.
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), XWindow(m_session->target().window()), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), target(), kTimeoutMs);
     }
 
     // The action window's file dialog and the message it leads to.
@@ -272,7 +293,7 @@ private slots:
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");
         const XWindow actions = openActions();
-        checkInFront(actions, {startUp});
+        checkInFront(actions, {startUp}, Focus::Leaves);
         const XWindow dialog = openFromActions(actions, kLayoutLaden, QStringLiteral("Layout laden"));
         checkInFront(dialog, {startUp, actions});
 
@@ -295,7 +316,7 @@ private slots:
         checkInFront(message, {startUp, actions});
         QVERIFY(x().tapKeysym(kReturn));
         QTRY_VERIFY_WITH_TIMEOUT(!x().isViewable(message), kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), actions, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), target(), kTimeoutMs);
     }
 
     // The plug-in list, its file dialog and the message that the chosen file is no plug-in: each above
@@ -310,7 +331,7 @@ private slots:
         QVERIFY(start());
         const XWindow startUp = m_session->window("frmStartUpInfo");
         const XWindow actions = openActions();
-        checkInFront(actions, {startUp});
+        checkInFront(actions, {startUp}, Focus::Leaves);
         const QString title = QStringLiteral("Erweiterungsmodule");
         const XWindow plugIns = openFromActions(actions, kPlugIns, title);
         checkInFront(plugIns, {startUp, actions});
@@ -338,7 +359,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), plugIns, kTimeoutMs);
         QVERIFY(x().tapKeysym(kEscape));
         QTRY_VERIFY_WITH_TIMEOUT(titled(title) == 0, kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), actions, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(x().activeWindow(), target(), kTimeoutMs);
     }
 };
 

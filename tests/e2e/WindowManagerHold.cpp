@@ -1,11 +1,10 @@
 #include "WindowManagerHold.h"
 
 #include "E2eHarness.h"
+#include "WindowManagerProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <csignal>
@@ -17,21 +16,12 @@ namespace e2e {
 
 namespace {
 
-// The openbox whose environment names this display: the one run-isolated.sh started for the test.
+// The window manager of this display: the openbox run-isolated.sh started, or the one a test started
+// in its place.
 qint64 windowManagerOfThisDisplay()
 {
-    const QByteArray display = "DISPLAY=" + qgetenv("DISPLAY");
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "openbox")
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(display))
+    for (const QString& name : WindowManagerProcess::known()) {
+        if (const qint64 pid = WindowManagerProcess::runningOnThisDisplay(name.toLatin1()))
             return pid;
     }
     return 0;

@@ -4,9 +4,9 @@
 
 namespace e2e {
 
-// The test's own window manager (the openbox of $DISPLAY) held still and let go again: a window manager
-// that answers late, as one on a loaded machine does. Whatever a program asks of it meanwhile (to map a
-// window, to move one) waits until it is let go, at the latest when this object goes.
+// The test's own window manager (the openbox of $DISPLAY, or the one WindowManagerProcess started) held still and let
+// go again: a window manager that answers late, as one on a loaded machine does. Whatever a program asks of it
+// meanwhile (to map a window, to move one) waits until it is let go, at the latest when this object goes.
 class WindowManagerHold
 {
 public:
