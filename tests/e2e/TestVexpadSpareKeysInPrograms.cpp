@@ -27,7 +27,7 @@ namespace {
 const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
 constexpr int kTextTimeoutMs = 60000;
 // The watcher notices a program's window go and restores what was kept for it.
-constexpr int kRestoreTimeoutMs = 30000;
+constexpr int kRestoreTimeoutMs = 15000;
 // The letters of the German layout, none of which a Russian keymap has.
 const QString kLetters = QStringLiteral("qwertzuiopasdfghjklyxcvbnmüäö");
 
