@@ -115,6 +115,7 @@ private slots:
     void simulateIntoABusyProgram();
     void turnsWaitForABusyProgramsAnswers();
     void clicksIntoABusyProgram();
+    void aProgramThatAnswersPingsAtOnce_data();
     void aProgramThatAnswersPingsAtOnce();
     void aWaitingCharacterStaysWithItsProgram();
     void germanTextOnARussianKeymapAtTenClicksASecond_data();
@@ -306,19 +307,40 @@ void TestVexpadSpareKeysReadLate::clicksIntoABusyProgram()
     QCOMPARE(noSymbolPresses(m_session->target()), 0);
 }
 
+void TestVexpadSpareKeysReadLate::aProgramThatAnswersPingsAtOnce_data()
+{
+    QTest::addColumn<int>("freeKeycodes");
+    QTest::addColumn<int>("busyMs");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    // Every character has a place of its own: the layout's fourteen and two more.
+    QTest::newRow("2 free keycodes")
+        << 2 << 0 << QStringLiteral("äöüß€µ§°²³éè");
+    // The layout's fourteen and two more fill the places; the last five take places in turn, each once
+    // the program has answered a ping sent after the keystrokes on it.
+    QTest::newRow("1 free keycode, busy 600 ms after each key")
+        << 1 << 600 << QStringLiteral("äöüßÄÖÜ€µ§°²³´éèàçñÉÈ");
+    // clang-format on
+}
+
 // A plain Xlib program that lists _NET_WM_PING and answers each ping as soon as it reads it, before the
 // key events it read with it: its answer tells nothing about those keys. It got a key as NoSymbol in
-// place of "€" (typed on a keycode whose change it had not taken). On two free keycodes every one of
-// these characters has a place of its own.
+// place of "€" (typed on a keycode whose change it had not taken).
 void TestVexpadSpareKeysReadLate::aProgramThatAnswersPingsAtOnce()
 {
-    const QString text = QStringLiteral("äöüß€µ§°²³éè");
-    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), 2, m_occupied));
-    QVERIFY(startKeyboard(Toolkit::Xlib));
+    QFETCH(int, freeKeycodes);
+    QFETCH(int, busyMs);
+    QFETCH(QString, text);
+    QVERIFY(prepareKeymap(m_x, QStringLiteral("us"), freeKeycodes, m_occupied));
+    QVERIFY(startKeyboard(Toolkit::Xlib, busyMs));
     const std::unique_ptr<AutomationTestClient> client = automation();
     QVERIFY(client);
     QCOMPARE(AutomationTestClient::outcome(client->call(QStringLiteral("Simulate"), {text})), QStringLiteral("ok"));
     QVERIFY2(waitForLength(m_session->target(), text.size()), qPrintable(m_session->target().text()));
+    QEXPECT_FAIL("1 free keycode, busy 600 ms after each key",
+                 "its early answers count as proof that it has read the keys before them: their places are given "
+                 "to other characters before it has looked them up (\"ÉñÈ\" for \"€µ³\")",
+                 Abort);
     QCOMPARE(m_session->target().text(), text);
     QCOMPARE(characterPresses(m_session->target()).size(), text.size());
     QCOMPARE(noSymbolPresses(m_session->target()), 0);
