@@ -7,6 +7,9 @@
 // - the German layout on a Russian keymap (no Latin letter has a key) at 4 clicks a second and at 50 ms;
 // - a keymap with two free keycodes at 50 ms, and into a program busy 600 ms after each key;
 // - a text by the automation interface, the keyboard ended right after Simulate has answered.
+// After the keyboard has ended, places whose keystrokes a program may still read stay mapped until it has
+// read them: for Tk and xterm, which cannot be asked, until the program is gone (the keyboard's watcher
+// restores them then). Each case checks that the keymap is as before once the program has been closed.
 #include "AutomationTestClient.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
@@ -23,6 +26,8 @@ namespace {
 
 const QString kVexpad = QStringLiteral(ORVEX_BIN_DIR "/vexpad");
 constexpr int kTextTimeoutMs = 60000;
+// The watcher notices a program's window go and restores what was kept for it.
+constexpr int kRestoreTimeoutMs = 15000;
 // The letters of the German layout, none of which a Russian keymap has.
 const QString kLetters = QStringLiteral("qwertzuiopasdfghjklyxcvbnmüäö");
 
@@ -44,6 +49,8 @@ private slots:
 
 private:
     bool startKeyboard(Toolkit toolkit, int busyMs = 0);
+    // Closes the program typed into; then the keymap must come back to what it was.
+    void stopTargetAndCompareKeymap(const QStringList& keymapBefore);
     // Clicks the German layout's keys of these captions as a person does, paceMs apart.
     void clickAtPace(const QString& captions, int paceMs);
 
@@ -105,6 +112,12 @@ void TestVexpadSpareKeysInPrograms::clickAtPace(const QString& captions, int pac
     }
 }
 
+void TestVexpadSpareKeysInPrograms::stopTargetAndCompareKeymap(const QStringList& keymapBefore)
+{
+    m_session->target().stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.keyboardMapping(), keymapBefore, kRestoreTimeoutMs);
+}
+
 void TestVexpadSpareKeysInPrograms::germanLettersOnARussianKeymap_data()
 {
     QTest::addColumn<Toolkit>("toolkit");
@@ -135,7 +148,7 @@ void TestVexpadSpareKeysInPrograms::germanLettersOnARussianKeymap()
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), kLetters, kTextTimeoutMs);
     QCOMPARE(changes.count(), 0);
     QVERIFY(m_session->vexpad().terminate());
-    QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+    stopTargetAndCompareKeymap(keymapBefore);
 }
 
 void TestVexpadSpareKeysInPrograms::twoFreeKeycodes_data()
@@ -166,7 +179,7 @@ void TestVexpadSpareKeysInPrograms::twoFreeKeycodes()
     clickAtPace(typed, paceMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), typed, kTextTimeoutMs);
     QVERIFY(m_session->vexpad().terminate());
-    QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+    stopTargetAndCompareKeymap(keymapBefore);
 }
 
 void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut_data()
@@ -201,7 +214,7 @@ void TestVexpadSpareKeysInPrograms::simulateAnswersWhenItsTextIsOut()
     QCOMPARE(AutomationTestClient::outcome(client.call(QStringLiteral("Simulate"), {text})), QStringLiteral("ok"));
     QVERIFY(m_session->vexpad().terminate());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->target().text(), text, kTextTimeoutMs);
-    QCOMPARE(m_x.keyboardMapping(), keymapBefore);
+    stopTargetAndCompareKeymap(keymapBefore);
 }
 
 QTEST_MAIN(TestVexpadSpareKeysInPrograms)

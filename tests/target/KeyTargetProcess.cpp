@@ -27,6 +27,7 @@ bool KeyTargetProcess::isAvailable(Toolkit toolkit)
 {
     switch (toolkit) {
     case Toolkit::Qt:
+    case Toolkit::Xlib:
         return true;
     case Toolkit::Tk:
         return !QStandardPaths::findExecutable(QStringLiteral("wish")).isEmpty();
@@ -49,7 +50,11 @@ bool KeyTargetProcess::start(const QString& title, int timeoutMs)
     QFile::remove(log);
     switch (m_toolkit) {
     case Toolkit::Qt:
-        m_process->start(programPath(), arguments);
+        m_process->start(programPath(), arguments << QStringLiteral("--busy") << QString::number(m_busyMs));
+        break;
+    case Toolkit::Xlib:
+        m_process->start(QStringLiteral(ORVEX_KEYTARGET_XLIB_PATH),
+                         arguments << QStringLiteral("--busy") << QString::number(m_busyMs));
         break;
     case Toolkit::Tk:
         if (title.isEmpty())

@@ -13,17 +13,19 @@
 class KeyTargetProcess
 {
 public:
-    // The program typed into: orvex-keytarget (Qt), its Tk twin (wish, a text widget), or xterm with a
-    // program that writes what the terminal gets into the text file (its log has "ready" alone).
+    // The program typed into: orvex-keytarget (Qt), its Tk twin (wish, a text widget), its plain Xlib twin
+    // (orvex-keytarget-xlib, which answers a ping the moment it reads it), or xterm with a program that
+    // writes what the terminal gets into the text file (its log has "ready" alone).
     enum class Toolkit
     {
         Qt,
         Tk,
         Xterm,
+        Xlib,
     };
 
     KeyTargetProcess();
-    // busyMs: the Tk target blocks its event loop that long after each key press.
+    // busyMs: the target blocks its event loop that long after each key press (not xterm).
     explicit KeyTargetProcess(Toolkit toolkit, int busyMs = 0);
     ~KeyTargetProcess();
 
@@ -37,6 +39,7 @@ public:
     {
         return m_window;
     }
+    // The process typed into (xterm's for xterm).
     qint64 processId() const
     {
         return m_pid;

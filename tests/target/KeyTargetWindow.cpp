@@ -5,16 +5,18 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 #include <xcb/xcb.h>
 
-KeyTargetWindow::KeyTargetWindow(const QString& logPath, const QString& textPath, QWidget* parent)
+KeyTargetWindow::KeyTargetWindow(const QString& logPath, const QString& textPath, int busyMs, QWidget* parent)
     : QWidget(parent)
     , m_log(logPath)
     , m_textPath(textPath)
+    , m_busyMs(busyMs)
 {
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("targetPlainTextEdit"));
@@ -75,6 +77,14 @@ bool KeyTargetWindow::eventFilter(QObject* watched, QEvent* event)
         line[QStringLiteral("autorepeat")] = key->isAutoRepeat();
         line[QStringLiteral("synthetic")] = takeSynthetic(key->nativeScanCode(), event->type() == QEvent::KeyPress);
         writeLine(line);
+        if (event->type() == QEvent::KeyPress && m_busyMs > 0) {
+            // A busy program: the edit handles the key here (QObject::event is public), then the event
+            // loop stands still, with the key's character in the text already. The block is what this
+            // program stands for.
+            static_cast<QObject*>(m_edit)->event(event);
+            QThread::msleep(static_cast<unsigned long>(m_busyMs));
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

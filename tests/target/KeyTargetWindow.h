@@ -13,7 +13,8 @@ class KeyTargetWindow : public QWidget, public QAbstractNativeEventFilter
     Q_OBJECT
 
 public:
-    KeyTargetWindow(const QString& logPath, const QString& textPath, QWidget* parent = nullptr);
+    // busyMs: how long the window blocks after each key press its edit has handled.
+    KeyTargetWindow(const QString& logPath, const QString& textPath, int busyMs = 0, QWidget* parent = nullptr);
     ~KeyTargetWindow() override;
 
     bool isLogOpen() const
@@ -34,6 +35,7 @@ private:
     QPlainTextEdit* m_edit = nullptr;
     QFile m_log;
     QString m_textPath;
+    int m_busyMs = 0;
     bool takeSynthetic(quint32 keycode, bool press);
 
     struct RawKey

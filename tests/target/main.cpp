@@ -2,7 +2,7 @@
 // tests of the key delivery.
 //
 // Command line:
-//   orvex-keytarget --log <file> [--text <file>] [--title <window title>]
+//   orvex-keytarget --log <file> [--text <file>] [--title <window title>] [--busy <ms>]
 //
 // --log   Appends one JSON object per line, flushed at once (read it while the program runs):
 //           {"event":"ready","window":<X window id>,"pid":<pid>}        once the window is shown
@@ -13,6 +13,9 @@
 //           {"event":"activate"|"deactivate"}   the window became active or lost that
 // --text  Rewritten (atomically) with the edit's whole text, UTF-8, at start and after every change.
 // --title The window title (default "orvex-keytarget").
+// --busy  Blocks the event loop that long after each key press the edit handles, as a busy program's
+//         often is. Qt answers a _NET_WM_PING in turn with the events before it, so the program is one
+//         that can be asked whether it has read its keys, and is behind.
 //
 // The text edit has the focus from the start and exposes its text over AT-SPI: the accessibility
 // bridge is switched on here, so a session bus with org.a11y.Bus (at-spi2-core) is all it needs.
@@ -39,14 +42,24 @@ int main(int argc, char** argv)
         QStringLiteral("text"), QStringLiteral("File with the current text."), QStringLiteral("file"));
     const QCommandLineOption titleOption(
         QStringLiteral("title"), QStringLiteral("Window title."), QStringLiteral("title"));
-    parser.addOptions({logOption, textOption, titleOption});
+    const QCommandLineOption busyOption(QStringLiteral("busy"),
+                                        QStringLiteral("Milliseconds to block after each key press."),
+                                        QStringLiteral("ms"),
+                                        QStringLiteral("0"));
+    parser.addOptions({logOption, textOption, titleOption, busyOption});
     parser.process(app);
     if (!parser.isSet(logOption)) {
         qWarning("orvex-keytarget: --log <file> is required");
         return 2;
     }
+    bool busyIsNumber = false;
+    const int busyMs = parser.value(busyOption).toInt(&busyIsNumber);
+    if (!busyIsNumber || busyMs < 0) {
+        qWarning("orvex-keytarget: --busy takes milliseconds, not \"%s\"", qPrintable(parser.value(busyOption)));
+        return 2;
+    }
 
-    KeyTargetWindow window(parser.value(logOption), parser.value(textOption));
+    KeyTargetWindow window(parser.value(logOption), parser.value(textOption), busyMs);
     if (!window.isLogOpen())
         return 1;
     window.setWindowTitle(parser.isSet(titleOption) ? parser.value(titleOption) : QStringLiteral("orvex-keytarget"));
