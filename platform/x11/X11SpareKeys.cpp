@@ -419,9 +419,19 @@ std::vector<std::uint32_t> X11SpareKeys::changeMapping(const std::vector<SpareKe
         }
     }
     if (prepared) {
+        // The change names every spare keycode we hold, not only those that change. A program built on Xlib
+        // fetches the keys a notice names when it next looks a key up, and forgets a notice that arrives
+        // while that fetch waits for its reply; the fetch then brings every spare keycode as it is at that
+        // moment, so no later change to one of them is missed.
+        std::uint32_t first = applied.front().keycode;
+        std::uint32_t last = applied.back().keycode;
+        for (const auto& [keycode, symbols] : m_onServer) {
+            first = std::min(first, keycode);
+            last = std::max(last, keycode);
+        }
         mapChanges.changed = XkbKeySymsMask;
-        mapChanges.first_key_sym = static_cast<KeyCode>(applied.front().keycode);
-        mapChanges.num_key_syms = static_cast<unsigned char>(applied.back().keycode - applied.front().keycode + 1);
+        mapChanges.first_key_sym = static_cast<KeyCode>(first);
+        mapChanges.num_key_syms = static_cast<unsigned char>(last - first + 1);
         if (XkbChangeMap(display, xkb.get(), &mapChanges))
             return leftOut;
     }

@@ -108,16 +108,27 @@ public:
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
-            if (event.type == m_xkbEvent)
-                ++m_count;
+            if (event.type != m_xkbEvent)
+                continue;
+            ++m_count;
+            const auto& notice = reinterpret_cast<const XkbMapNotifyEvent&>(event);
+            if (notice.xkb_type == XkbMapNotify && (notice.changed & XkbKeySymsMask))
+                m_lastKeys = {notice.first_key_sym, notice.first_key_sym + notice.num_key_syms - 1};
         }
         return m_count;
+    }
+    // The first and last keycode the last notice of changed keys named.
+    std::pair<int, int> lastKeys()
+    {
+        count();
+        return m_lastKeys;
     }
 
 private:
     Display* m_display;
     int m_xkbEvent = -1;
     int m_count = 0;
+    std::pair<int, int> m_lastKeys{0, -1};
 };
 
 // The keycodes whose first level holds the keysym, asked of the server.
@@ -153,6 +164,7 @@ private slots:
     void charactersOnTheirOwnKey();
     void charactersWithoutKey();
     void layoutCharactersStayMapped();
+    void everyChangeNamesEverySpareKeycode();
     void altKeypadCodeEntry();
     void altCodeOfACharacterWithItsOwnKey();
     void releaseHeldKeys();
@@ -483,6 +495,35 @@ void TestKeyInjectorX11::layoutCharactersStayMapped()
     m_services.keyInjector->reserveCharacters({});
     QCOMPARE(onSpares(XK_tslash), 0);
     QCOMPARE(onSpares(XK_dstroke), 0);
+}
+
+// A keymap change names every spare keycode the keyboard holds, not only the one that changes: a program
+// built on Xlib fetches the keys a notice names when it next looks a key up, and forgets a notice that
+// arrives while that fetch waits for its reply (a busy Tk read a third group added to one keycode as the
+// first group of that keycode); the fetch then brings every spare keycode as it is at that moment.
+void TestKeyInjectorX11::everyChangeNamesEverySpareKeycode()
+{
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    const QString layout = QString::fromUtf8("äöüß€µ");
+    const QList<uint> codes = layout.toUcs4();
+    m_services.keyInjector->reserveCharacters(std::u32string(codes.begin(), codes.end()));
+    QList<int> spares;
+    for (KeySym sym : {XK_adiaeresis, XK_odiaeresis, XK_udiaeresis, XK_ssharp, XK_EuroSign, XK_mu})
+        spares += keycodesWithSymbol(display, sym);
+    std::sort(spares.begin(), spares.end());
+    QVERIFY2(spares.size() == 6 && spares.front() != spares.back(), "the layout's characters on several keycodes");
+
+    KeymapChanges notices;
+    QVERIFY(notices.isOpen());
+    QVERIFY(m_services.keyInjector->prepareCharacter(U'ŋ') > 0);
+    const QList<int> eng = keycodesWithSymbol(display, XK_eng);
+    QCOMPARE(eng.size(), 1);
+    const auto [first, last] = notices.lastKeys();
+    QVERIFY2(first <= std::min(spares.front(), eng.front()) && last >= std::max(spares.back(), eng.front()),
+             qPrintable(QStringLiteral("named %1..%2").arg(first).arg(last)));
+    m_services.keyInjector->releaseHeldKeys();
 }
 
 void TestKeyInjectorX11::altKeypadCodeEntry()
