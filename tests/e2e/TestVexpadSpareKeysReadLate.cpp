@@ -10,6 +10,7 @@
 #include "AutomationTestClient.h"
 #include "E2eHarness.h"
 #include "KeyTargetProcess.h"
+#include "WindowManagerProcess.h"
 #include "layout/TLetterLineModel.h"
 #include "layout/TLetterModel.h"
 #include "layout/TLetterPanel.h"
@@ -140,6 +141,7 @@ private:
     QString m_germanFile;
     QList<int> m_occupied;
     std::unique_ptr<KeyboardSession> m_session;
+    std::unique_ptr<WindowManagerProcess> m_windowManager;
 };
 
 void TestVexpadSpareKeysReadLate::initTestCase()
@@ -160,6 +162,7 @@ void TestVexpadSpareKeysReadLate::cleanup()
         m_session->reportFailure(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(' ')
                                  + QString::fromUtf8(QTest::currentDataTag()));
     m_session.reset();
+    m_windowManager.reset();
     m_x.clearKeycodes(m_occupied);
     m_occupied.clear();
 }
@@ -425,19 +428,30 @@ void TestVexpadSpareKeysReadLate::aWaitingCharacterStaysWithItsProgram()
 
 void TestVexpadSpareKeysReadLate::germanTextOnARussianKeymapAtTenClicksASecond_data()
 {
+    QTest::addColumn<QString>("windowManager");
     QTest::addColumn<Toolkit>("toolkit");
-    QTest::newRow("Qt") << Toolkit::Qt;
-    QTest::newRow("Tk") << Toolkit::Tk;
-    QTest::newRow("xterm") << Toolkit::Xterm;
+    // Both hold the clicks on the keyboard while they grab their keys again after a keymap change.
+    for (const QString wm : {QStringLiteral("openbox"), QStringLiteral("metacity")}) {
+        QTest::addRow("%s, Qt", qPrintable(wm)) << wm << Toolkit::Qt;
+        QTest::addRow("%s, Tk", qPrintable(wm)) << wm << Toolkit::Tk;
+        QTest::addRow("%s, xterm", qPrintable(wm)) << wm << Toolkit::Xterm;
+    }
 }
 
 // No Latin letter has a key on a Russian keymap. Capitals and Ä Ö Ü took turns on the spare keycodes,
-// and each keymap change made openbox grab its keys again while it held the clicks on the keyboard:
-// at 10 clicks a second the text came out in the wrong case with characters lost. The layout's
+// and each keymap change made openbox (and metacity) grab its keys again while it held the clicks on the
+// keyboard: at 10 clicks a second the text came out in the wrong case with characters lost. The layout's
 // characters are all on the spare keycodes from the start now, so the clicks change no keymap.
 void TestVexpadSpareKeysReadLate::germanTextOnARussianKeymapAtTenClicksASecond()
 {
+    QFETCH(QString, windowManager);
     QFETCH(Toolkit, toolkit);
+    // The run's own openbox, or another window manager in its place (the openbox rows come first).
+    if (windowManager != QLatin1String("openbox")) {
+        QVERIFY2(WindowManagerProcess::isInstalled(windowManager), "the window managers come with the test packages");
+        m_windowManager = std::make_unique<WindowManagerProcess>();
+        QVERIFY2(m_windowManager->start(windowManager), qPrintable(m_windowManager->errorString()));
+    }
     const QString text = QStringLiteral("Grüße€Maß@Äpfel öde Übung süß");
     QVERIFY(prepareKeymap(m_x, QStringLiteral("ru"), -1, m_occupied));
     QVERIFY(startKeyboard(toolkit));
